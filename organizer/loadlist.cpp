@@ -1,0 +1,28 @@
+#include "organizer/listoperations.h"
+#include "organizer/slotaccess.h"
+
+#include "storage/windows1252.h"
+
+void PickListFile(MainWindowState &state)
+{
+    state.txtList = state.File1;
+}
+
+void LoadList(MainWindowState &state, const QDir &workingDir)
+{
+    const ListFile list = ReadListFile(workingDir, state.txtList);
+    ApplyColors(state, list.WindowColor, list.LabelColor);
+    state.cmbAlias.Clear();
+    state.cmbName.Clear();
+    // Free slots ahead of the first name are shown on the way to it: their details are overwritten
+    // by the next slot, their aliases stay in the alias box ahead of the name's own.
+    for (const NameRecord &record : list.Names) {
+        if (!record.Name.isEmpty())
+            state.cmbName.Append(DecodeText(record.Name));
+        if (state.cmbName.text.isEmpty()) {
+            state.cmbName.text = DecodeText(record.Name);
+            ShowDetails(state, record);
+            AppendAliases(state.cmbAlias, record);
+        }
+    }
+}

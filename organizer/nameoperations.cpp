@@ -1,0 +1,73 @@
+#include "organizer/listoperations.h"
+#include "organizer/slotaccess.h"
+
+#include "storage/windows1252.h"
+
+void SelectName(MainWindowState &state, const QDir &workingDir)
+{
+    const ListFile list = ReadListFile(workingDir, state.txtList);
+    ApplyColors(state, list.WindowColor, list.LabelColor);
+    state.cmbAlias.Clear();
+    const SoughtText name = Sought(state.cmbName.text);
+    for (const NameRecord &record : list.Names) {
+        if (Matches(record.Name, name)) {
+            ShowDetails(state, record);
+            AppendAliases(state.cmbAlias, record);
+        }
+    }
+}
+
+void AddName(MainWindowState &state, const QDir &workingDir)
+{
+    QByteArray name = EncodeText(state.cmbName.text);
+    ListFile list = ReadListFile(workingDir, state.txtList);
+    bool placed = false;
+    for (NameRecord &record : list.Names) {
+        if (record.Name.isEmpty()) {
+            record.Name = list.Keep(std::move(name));
+            for (StoredText NameRecord::*detail : NameRecord::Details)
+                record.*detail = StoredText();
+            placed = true;
+            break;
+        }
+    }
+    WriteListFile(workingDir, state.txtList, list);
+    if (placed) {
+        for (QString MainWindowState::*box : MainWindowState::DetailBoxes)
+            (state.*box).clear();
+    }
+    FillNameBox(state, list);
+}
+
+void DeleteName(MainWindowState &state, const QDir &workingDir)
+{
+    ListFile list = ReadListFile(workingDir, state.txtList);
+    const SoughtText name = Sought(state.cmbName.text);
+    for (NameRecord &record : list.Names) {
+        if (Matches(record.Name, name))
+            record = NameRecord();
+    }
+    WriteListFile(workingDir, state.txtList, list);
+    FillNameBox(state, list);
+}
+
+void SaveList(MainWindowState &state, const QDir &workingDir)
+{
+    std::array<QByteArray, kDetailCount> details;
+    for (int i = 0; i < kDetailCount; ++i)
+        details[i] = EncodeText(state.*MainWindowState::DetailBoxes[i]);
+    ListFile list = ReadListFile(workingDir, state.txtList);
+    list.WindowColor = state.WindowColor;
+    list.LabelColor = state.LabelColor;
+    std::array<StoredText, kDetailCount> kept;
+    for (int i = 0; i < kDetailCount; ++i)
+        kept[i] = list.Keep(std::move(details[i]));
+    const SoughtText name = Sought(state.cmbName.text);
+    for (NameRecord &record : list.Names) {
+        if (Matches(record.Name, name)) {
+            for (int i = 0; i < kDetailCount; ++i)
+                record.*NameRecord::Details[i] = kept[i];
+        }
+    }
+    WriteListFile(workingDir, state.txtList, list);
+}

@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# Builds Quorvane with its tests, benchmark and fuzz target, and runs every test.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+scripts/ensure-packages.sh cmake ninja-build g++ qt6-base-dev libgl-dev libbenchmark-dev \
+    clang-14 libclang-rt-14-dev
+
+jobs=$(nproc)
+cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORVANE_BUILD_BENCH=ON
+cmake --build build/test -j "$jobs"
+ctest --test-dir build/test --output-on-failure -j "$jobs"

@@ -1,0 +1,65 @@
+#include "search/searchlists.h"
+
+#include "storage/itemreader.h"
+#include "storage/listfile.h"
+#include "storage/listregister.h"
+#include "storage/storageerror.h"
+#include "storage/windows1252.h"
+
+#include <optional>
+
+namespace {
+
+const QString kNameHit = QStringLiteral("--");
+
+// Stored texts are compared as bytes: one sought text that Windows-1252 cannot hold, or an empty
+// one, matches nothing.
+std::optional<QByteArray> SoughtBytes(const QString &text)
+{
+    if (text.isEmpty())
+        return std::nullopt;
+    return TryEncodeText(text);
+}
+
+void SearchList(const QDir &workingDir, StoredText entry, const std::optional<QByteArray> &name,
+                const std::optional<QByteArray> &alias, const HitSink &onHit)
+{
+    const QString listName = DecodeText(entry);
+    const QString fileName = listName + QStringLiteral(".lst");
+    ItemReader reader = ItemReader::Open(workingDir.filePath(fileName), fileName, kListFileItems);
+    reader.ReadNumber();
+    reader.ReadNumber();
+    for (int slot = 0; slot < kNameSlots; ++slot) {
+        const StoredText slotName = reader.ReadText();
+        for (int detail = 0; detail < kDetailCount; ++detail)
+            reader.ReadText();
+        if (name && slotName == QByteArrayView(*name))
+            onHit({listName, DecodeText(slotName), kNameHit});
+        for (int i = 0; i < kAliasSlots; ++i) {
+            const StoredText slotAlias = reader.ReadText();
+            if (alias && slotAlias == QByteArrayView(*alias))
+                onHit({listName, DecodeText(slotName), DecodeText(slotAlias)});
+        }
+    }
+}
+
+} // namespace
+
+QList<UnreadableList> SearchLists(const QDir &workingDir, const QString &name, const QString &alias,
+                                  const HitSink &onHit)
+{
+    const ListRegister listRegister = ReadRegister(workingDir);
+    const std::optional<QByteArray> soughtName = SoughtBytes(name);
+    const std::optional<QByteArray> soughtAlias = SoughtBytes(alias);
+    QList<UnreadableList> unreadable;
+    for (StoredText entry : listRegister.Entries) {
+        if (entry.isEmpty())
+            continue;
+        try {
+            SearchList(workingDir, entry, soughtName, soughtAlias, onHit);
+        } catch (const StorageError &error) {
+            unreadable.append({DecodeText(entry), error.message()});
+        }
+    }
+    return unreadable;
+}

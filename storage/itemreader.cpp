@@ -1,0 +1,144 @@
+#include "storage/itemreader.h"
+
+#include "storage/storageerror.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <cstring>
+#include <limits>
+
+ItemReader ItemReader::Open(const QString &path, const QString &shownName, int itemsInLayout)
+{
+    if (shownName.isEmpty())
+        throw StorageError(QStringLiteral("No file name given: pick a list file or type its name."));
+    const QFileInfo info(path);
+    if (!info.exists())
+        throw StorageError(QStringLiteral("File not found: %1").arg(shownName));
+    if (info.isDir())
+        throw StorageError(QStringLiteral("Not a file but a folder: %1").arg(shownName));
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw StorageError(QStringLiteral("Cannot open %1: %2").arg(shownName, file.errorString()));
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw StorageError(QStringLiteral("Cannot read %1: %2").arg(shownName, file.errorString()));
+    return ItemReader(std::move(bytes), shownName, itemsInLayout);
+}
+
+ItemReader::ItemReader(QByteArray bytes, QString shownName, int itemsInLayout)
+    : m_bytes(std::move(bytes)), m_size(m_bytes.size()), m_itemsInLayout(itemsInLayout),
+      m_shownName(std::move(shownName))
+{
+    // Detach now: texts are unescaped in place and handed out as views, so the buffer must be
+    // this reader's own and must never move afterwards.
+    m_data = m_bytes.data();
+}
+
+void ItemReader::BeginItem()
+{
+    ++m_item;
+    if (m_pos >= m_size)
+        ThrowPastEnd();
+}
+
+StoredText ItemReader::ReadText()
+{
+    BeginItem();
+    if (m_data[m_pos] != '"')
+        ThrowDamaged(m_pos, QStringLiteral("a text in double quotes was expected"));
+    const qsizetype contentStart = m_pos + 1;
+    const char *quote = static_cast<const char *>(std::memchr(m_data + contentStart, '"', m_size - contentStart));
+    if (!quote)
+        ThrowDamaged(m_pos, QStringLiteral("a text has no closing double quote"));
+    qsizetype closingQuote = quote - m_data;
+    qsizetype contentEnd = closingQuote;
+    if (closingQuote + 1 < m_size && m_data[closingQuote + 1] == '"')
+        closingQuote = SkipDoubledQuotes(closingQuote, contentEnd);
+    ConsumeDelimiter(closingQuote + 1);
+    return StoredText(m_data + contentStart, contentEnd - contentStart);
+}
+
+// A doubled quote stands for one quote. The text is shifted left over each second quote, which
+// keeps it inside its own bytes; the bytes freed at its end are blanked so that line counts hold.
+qsizetype ItemReader::SkipDoubledQuotes(qsizetype firstQuote, qsizetype &contentEnd)
+{
+    qsizetype write = firstQuote + 1;
+    qsizetype read = firstQuote + 2;
+    for (;;) {
+        const char *quote = static_cast<const char *>(std::memchr(m_data + read, '"', m_size - read));
+        if (!quote)
+            ThrowDamaged(firstQuote, QStringLiteral("a text has no closing double quote"));
+        const qsizetype at = quote - m_data;
+        std::memmove(m_data + write, m_data + read, at - read);
+        write += at - read;
+        if (at + 1 < m_size && m_data[at + 1] == '"') {
+            m_data[write++] = '"';
+            read = at + 2;
+            continue;
+        }
+        contentEnd = write;
+        std::memset(m_data + write, ' ', at - write);
+        return at;
+    }
+}
+
+ColorValue ItemReader::ReadNumber()
+{
+    BeginItem();
+    qsizetype at = m_pos;
+    const bool negative = m_data[at] == '-';
+    if (negative)
+        ++at;
+    const qsizetype firstDigit = at;
+    qint64 value = 0;
+    constexpr qint64 kLimit = qint64(std::numeric_limits<qint32>::max()) + 1;
+    while (at < m_size && m_data[at] >= '0' && m_data[at] <= '9') {
+        value = value * 10 + (m_data[at] - '0');
+        if (value > kLimit)
+            ThrowDamaged(m_pos, QStringLiteral("a number is outside the range of a colour value"));
+        ++at;
+    }
+    if (at == firstDigit)
+        ThrowDamaged(m_pos, QStringLiteral("a whole number was expected"));
+    if (negative)
+        value = -value;
+    if (value > std::numeric_limits<qint32>::max())
+        ThrowDamaged(m_pos, QStringLiteral("a number is outside the range of a colour value"));
+    ConsumeDelimiter(at);
+    return static_cast<ColorValue>(value);
+}
+
+void ItemReader::ConsumeDelimiter(qsizetype at)
+{
+    if (at < m_size && m_data[at] == ',') {
+        m_pos = at + 1;
+        return;
+    }
+    if (at + 1 < m_size && m_data[at] == '\r' && m_data[at + 1] == '\n') {
+        m_pos = at + 2;
+        return;
+    }
+    if (at >= m_size)
+        ThrowDamaged(at, QStringLiteral("the last line does not end with CR LF"));
+    ThrowDamaged(at, QStringLiteral("a comma or a line end (CR LF) was expected after an item"));
+}
+
+void ItemReader::ThrowDamaged(qsizetype at, const QString &what) const
+{
+    const qsizetype line = 1 + std::count(m_data, m_data + std::min(at, m_size), '\n');
+    throw StorageError(QStringLiteral("Damaged file: %1 (line %2, item %3 of %4): %5")
+                           .arg(m_shownName)
+                           .arg(line)
+                           .arg(m_item)
+                           .arg(m_itemsInLayout)
+                           .arg(what));
+}
+
+void ItemReader::ThrowPastEnd() const
+{
+    throw StorageError(QStringLiteral("Input past end of file: %1 (item %2 of %3)")
+                           .arg(m_shownName)
+                           .arg(m_item)
+                           .arg(m_itemsInLayout));
+}

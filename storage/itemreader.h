@@ -1,0 +1,41 @@
+#pragma once
+
+#include "storage/colorvalue.h"
+#include "storage/storedtext.h"
+
+#include <QByteArray>
+#include <QString>
+
+// Reads the items of a list file or the register one after another. Commas and CR LF line ends
+// both end an item; anything the writer never produces is refused with an error that says where.
+class ItemReader
+{
+public:
+    // Reads the whole file at path; shownName names it in messages, itemsInLayout is how many
+    // items its layout holds. Throws StorageError when the file cannot be read.
+    static ItemReader Open(const QString &path, const QString &shownName, int itemsInLayout);
+
+    ItemReader(QByteArray bytes, QString shownName, int itemsInLayout);
+
+    // The next text item, unescaped; it points into this reader's bytes (see TakeBytes).
+    StoredText ReadText();
+    ColorValue ReadNumber();
+
+    // The bytes that the texts read so far point into; keep them for as long as those texts.
+    QByteArray TakeBytes() { return std::move(m_bytes); }
+
+private:
+    void BeginItem();
+    qsizetype SkipDoubledQuotes(qsizetype closingQuote, qsizetype &contentEnd);
+    void ConsumeDelimiter(qsizetype at);
+    [[noreturn]] void ThrowDamaged(qsizetype at, const QString &what) const;
+    [[noreturn]] void ThrowPastEnd() const;
+
+    QByteArray m_bytes;
+    char *m_data = nullptr;
+    qsizetype m_size = 0;
+    qsizetype m_pos = 0;
+    int m_item = 0;
+    int m_itemsInLayout = 0;
+    QString m_shownName;
+};

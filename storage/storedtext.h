@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+
+#include <vector>
+
+// A text as the files hold it: Windows-1252 bytes, without quotes or escapes. It is a view; the
+// ListFile or ListRegister that holds it owns the bytes, so a text lives as long as its holder.
+using StoredText = QByteArrayView;
+
+// Owns the bytes that the StoredTexts of one list or register point into. Copies share the bytes,
+// which are never changed once kept, so every copy's views stay valid.
+class TextStore
+{
+public:
+    StoredText Keep(QByteArray bytes)
+    {
+        m_buffers.push_back(std::move(bytes));
+        return QByteArrayView(m_buffers.back());
+    }
+
+private:
+    std::vector<QByteArray> m_buffers;
+};
