@@ -3,20 +3,151 @@
 #include "storage/storageerror.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QRandomGenerator>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
-QString SystemError()
+// The new bytes are written to an unnamed file in the target's folder, which gets a name of the
+// shape ".NAME.saving-XXXXXX" only for the moment before it replaces the old file. A process ended
+// in that moment leaves it behind, complete; the next save of the same file removes it. (QSaveFile
+// leaves "NAME.XXXXXX" in that moment, a shape a person's own files may have, so it is not used.)
+constexpr int kSuffixLength = 6;
+
+QString TemporaryPrefix(const QString &fileName)
 {
-    return QString::fromLocal8Bit(std::strerror(errno));
+    return QStringLiteral(".") + fileName + QStringLiteral(".saving-");
 }
+
+bool IsTemporaryOf(const QString &entry, const QString &prefix)
+{
+    if (entry.size() != prefix.size() + kSuffixLength || !entry.startsWith(prefix))
+        return false;
+    return std::all_of(entry.cbegin() + prefix.size(), entry.cend(),
+                       [](QChar c) { return c.isLetterOrNumber() && c.unicode() < 0x80; });
+}
+
+void RemoveLeftovers(const QDir &folder, const QString &fileName)
+{
+    const QString prefix = TemporaryPrefix(fileName);
+    for (const QString &entry : folder.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        if (IsTemporaryOf(entry, prefix))
+            QFile::remove(folder.filePath(entry));
+    }
+}
+
+QString NewTemporaryPath(const QDir &folder, const QString &fileName)
+{
+    static constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    QString name = TemporaryPrefix(fileName);
+    for (int i = 0; i < kSuffixLength; ++i)
+        name += QLatin1Char(kLetters[QRandomGenerator::global()->bounded(int(sizeof kLetters) - 1)]);
+    return folder.filePath(name);
+}
+
+QString SystemError(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+// One save in progress: its descriptor and, once it has one, the temporary name, both given up
+// when the save ends without having replaced the file.
+class PendingSave
+{
+public:
+    explicit PendingSave(QString shownName) : m_shownName(std::move(shownName)) {}
+    ~PendingSave()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        if (!m_temporary.isEmpty())
+            ::unlink(QFile::encodeName(m_temporary).constData());
+    }
+    PendingSave(const PendingSave &) = delete;
+    PendingSave &operator=(const PendingSave &) = delete;
+
+    [[noreturn]] void Fail(const QString &reason) const
+    {
+        throw StorageError(QStringLiteral("Cannot save %1: %2").arg(m_shownName, reason));
+    }
+    [[noreturn]] void FailWithErrno() const { Fail(SystemError(errno)); }
+
+    // Opens the file the bytes go to, unnamed where the file system allows it; it takes the
+    // permissions of the file it replaces, if any.
+    void Open(const QDir &folder, const QString &fileName, const struct stat *replaced)
+    {
+        m_fd = ::open(QFile::encodeName(folder.path()).constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+        if (m_fd < 0 && (errno == EOPNOTSUPP || errno == EISDIR)) {
+            // No unnamed files here: the file has its temporary name from the start.
+            do {
+                m_temporary = NewTemporaryPath(folder, fileName);
+                m_fd =
+                    ::open(QFile::encodeName(m_temporary).constData(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0666);
+            } while (m_fd < 0 && errno == EEXIST);
+        }
+        if (m_fd < 0) {
+            const int error = errno;
+            m_temporary.clear();
+            Fail(SystemError(error));
+        }
+        if (replaced && ::fchmod(m_fd, replaced->st_mode & 07777) != 0)
+            FailWithErrno();
+    }
+
+    void Write(QByteArrayView bytes)
+    {
+        const char *data = bytes.data();
+        qsizetype left = bytes.size();
+        while (left > 0) {
+            const ssize_t written = ::write(m_fd, data, size_t(left));
+            if (written < 0 && errno == EINTR)
+                continue;
+            if (written < 0)
+                FailWithErrno();
+            if (written == 0)
+                Fail(SystemError(ENOSPC));
+            data += written;
+            left -= written;
+        }
+        if (::fdatasync(m_fd) != 0)
+            FailWithErrno();
+    }
+
+    // Gives the written file its temporary name beside target, if it has none yet, closes it and
+    // moves it over target.
+    void Replace(const QDir &folder, const QString &target)
+    {
+        const QByteArray unnamed = "/proc/self/fd/" + QByteArray::number(m_fd);
+        while (m_temporary.isEmpty()) {
+            const QString candidate = NewTemporaryPath(folder, QFileInfo(target).fileName());
+            if (::linkat(AT_FDCWD, unnamed.constData(), AT_FDCWD, QFile::encodeName(candidate).constData(),
+                         AT_SYMLINK_FOLLOW) == 0)
+                m_temporary = candidate;
+            else if (errno != EEXIST)
+                FailWithErrno();
+        }
+        const int fd = std::exchange(m_fd, -1);
+        if (::close(fd) != 0)
+            FailWithErrno();
+        if (::rename(QFile::encodeName(m_temporary).constData(), QFile::encodeName(target).constData()) != 0)
+            FailWithErrno();
+        m_temporary.clear();
+    }
+
+private:
+    QString m_shownName;
+    int m_fd = -1;
+    QString m_temporary;
+};
 
 void SyncFolder(const QString &folder, const QString &shownName)
 {
@@ -25,7 +156,7 @@ void SyncFolder(const QString &folder, const QString &shownName)
         return;
     // Some file systems cannot sync a folder; the file itself is already on disk then.
     const bool failed = ::fsync(fd) != 0 && errno != EINVAL && errno != EROFS;
-    const QString reason = failed ? SystemError() : QString();
+    const QString reason = failed ? SystemError(errno) : QString();
     ::close(fd);
     if (failed)
         throw StorageError(QStringLiteral("Saved %1, but its folder could not be synced: %2").arg(shownName, reason));
@@ -35,32 +166,27 @@ void SyncFolder(const QString &folder, const QString &shownName)
 
 void SaveFileAtomically(const QString &path, const QString &shownName, QByteArrayView bytes)
 {
-    const QFileInfo info(path);
+    QFileInfo info(path);
+    // Saving through a symbolic link keeps the link and replaces the file it points to.
+    for (int hops = 0; info.isSymLink() && hops < 40; ++hops)
+        info.setFile(info.symLinkTarget());
     if (info.isDir())
         throw StorageError(QStringLiteral("Cannot save %1: a folder of that name is in the way.").arg(shownName));
     if (!info.dir().exists())
         throw StorageError(QStringLiteral("Cannot save %1: the folder does not exist.").arg(shownName));
-    // QSaveFile would replace a read-only file through its folder; a read-only file stays unsaved.
+    // Replacing goes through the folder, which would let a read-only file be saved; it stays unsaved.
     if (info.exists() && !info.isWritable())
         throw StorageError(QStringLiteral("Cannot save %1: the file is read-only.").arg(shownName));
 
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        throw StorageError(QStringLiteral("Cannot save %1: %2").arg(shownName, file.errorString()));
-
-    // Qt 6.4's commit() can report success after a failed final write on a full disk, so every
-    // step is checked here, and the data is synced before the rename makes it the file.
-    const auto fail = [&](const QString &reason) {
-        file.cancelWriting();
-        throw StorageError(QStringLiteral("Cannot save %1: %2").arg(shownName, reason));
-    };
-    if (file.write(bytes.data(), bytes.size()) != bytes.size())
-        fail(file.errorString());
-    if (!file.flush())
-        fail(file.errorString());
-    if (::fdatasync(file.handle()) != 0)
-        fail(SystemError());
-    if (!file.commit())
-        throw StorageError(QStringLiteral("Cannot save %1: %2").arg(shownName, file.errorString()));
-    SyncFolder(info.absolutePath(), shownName);
+    const QString target = info.absoluteFilePath();
+    const QDir folder = info.absoluteDir();
+    RemoveLeftovers(folder, info.fileName());
+    // A file that is replaced keeps its permissions; a new one gets the usual ones.
+    struct stat old;
+    const bool replacing = ::stat(QFile::encodeName(target).constData(), &old) == 0;
+    PendingSave save(shownName);
+    save.Open(folder, info.fileName(), replacing ? &old : nullptr);
+    save.Write(bytes);
+    save.Replace(folder, target);
+    SyncFolder(folder.path(), shownName);
 }

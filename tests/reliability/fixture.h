@@ -1,0 +1,36 @@
+#pragma once
+
+#include "organizer/mainwindowstate.h"
+
+#include <QByteArray>
+#include <QDir>
+#include <QString>
+
+// The files the reliability tests and their helper programs work on, built the same way by both.
+
+inline const QString kFullListFile = QStringLiteral("Full.lst");
+// The name whose slot SaveList and the alias commands work on; its alias slot 50 is free.
+inline const QString kWorkedName = QStringLiteral("Name 25");
+// A name whose fifty alias slots are all used.
+inline const QString kFullName = QStringLiteral("Name 40");
+inline const QString kToggledAlias = QStringLiteral("Toggled alias");
+
+// Fifty names, each with seven details and fifty aliases, except the one free alias slot of
+// kWorkedName: about 45 kB, as a list kept for years would be.
+QByteArray FullListBytes();
+
+// A register whose first usedEntries entries name lists "Kept 1", "Kept 2", ...
+QByteArray RegisterBytesWith(int usedEntries);
+
+// The state SaveList saves from in round n of the kill trials; even and odd rounds differ in
+// the details and colours they store.
+MainWindowState SaveRoundState(int round);
+
+// The bare name AddList is given in round n of the kill trials (n from 1).
+QString NewListName(int round);
+
+void WriteBytes(const QString &path, const QByteArray &bytes);
+QByteArray ReadBytes(const QString &path);
+
+// One round of a kill-trial scenario (see saveloop.cpp) on folder; throws StorageError.
+void RunRound(const QString &scenario, int round, const QDir &folder);

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDir>
+#include <QMap>
+#include <QProcessEnvironment>
+#include <QString>
+#include <QStringList>
+
+// Every file of a folder by name, hidden ones included, with its bytes.
+using FolderFiles = QMap<QString, QByteArray>;
+FolderFiles ReadFolderFiles(const QDir &folder);
+
+// Files that are in after but neither as in before nor as in saved (an absent file counts as a
+// state of its own), one line each for a test's message; empty when every file is old or new.
+QString FilesNeitherOldNorNew(const FolderFiles &before, const FolderFiles &saved, const FolderFiles &after);
+
+struct CommandResult
+{
+    int exitCode = -1;
+    QString error;
+};
+
+// Runs the listcommand program on folder with arguments, in environment, and waits for it.
+CommandResult RunListCommand(const QDir &folder, const QStringList &arguments,
+                             const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment(),
+                             const QStringList &prefix = {});

@@ -1,0 +1,29 @@
+// Saves over and over until it is killed, for the test that kills it at random moments.
+//
+//   saveloop FOLDER SaveList|AliasToggle|AliasOnFullName|AddList
+//
+// Runs RunRound for rounds 1, 2, ... Prints "ready" once it is about to start.
+
+#include "storage/storageerror.h"
+#include "tests/reliability/fixture.h"
+
+#include <QDir>
+
+#include <cstdio>
+
+int main(int argc, char *argv[])
+{
+    if (argc != 3)
+        return 2;
+    const QDir folder(QString::fromLocal8Bit(argv[1]));
+    const QString scenario = QString::fromLocal8Bit(argv[2]);
+    std::printf("ready\n");
+    std::fflush(stdout);
+    try {
+        for (int round = 1;; ++round)
+            RunRound(scenario, round, folder);
+    } catch (const StorageError &error) {
+        std::fprintf(stderr, "%s\n", error.message().toLocal8Bit().constData());
+        return 1;
+    }
+}

@@ -1,0 +1,226 @@
+// Kills a process that saves over and over at random moments, and checks after every kill that
+// each file holds, byte for byte, what one of its saves left there: never a mix, never a part.
+
+#include "storage/listfile.h"
+#include "storage/listregister.h"
+#include "tests/reliability/fixture.h"
+
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QtTest>
+
+#include <optional>
+
+namespace {
+
+// The kill falls anywhere in this long after the process said it is ready: several saves.
+constexpr int kLatestKillMicroseconds = 25000;
+
+// QUORVANE_KILL_TRIALS sets the kills per case, for a longer run by hand.
+int TrialsPerCase()
+{
+    const int trials = qEnvironmentVariableIntValue("QUORVANE_KILL_TRIALS");
+    return trials > 0 ? trials : 200;
+}
+
+quint32 Seed()
+{
+    bool given = false;
+    const quint32 seed = qEnvironmentVariable("QUORVANE_KILL_SEED").toUInt(&given);
+    return given ? seed : QRandomGenerator::system()->generate();
+}
+
+void EmptyFolder(const QDir &folder)
+{
+    for (const QString &entry : folder.entryList(QDir::Files | QDir::Hidden | QDir::System))
+        QFile::remove(folder.filePath(entry));
+}
+
+// What a completed save may leave in the one file a scenario rewrites: the file as it started and
+// after each further round, as long as a round still changes it.
+QList<QByteArray> StatesAfterRounds(const QString &scenario, const QString &file, int rounds, const QDir &scratch)
+{
+    QList<QByteArray> states = {ReadBytes(scratch.filePath(file))};
+    for (int round = 1; round <= rounds; ++round) {
+        RunRound(scenario, round, scratch);
+        const QByteArray bytes = ReadBytes(scratch.filePath(file));
+        if (!states.contains(bytes))
+            states.append(bytes);
+    }
+    return states;
+}
+
+} // namespace
+
+class KilledMidSave : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void everyFileIsOldOrNew_data();
+    void everyFileIsOldOrNew();
+    void nextSaveRemovesOnlyItsLeftovers_data();
+    void nextSaveRemovesOnlyItsLeftovers();
+
+private:
+    // Starts the save loop, kills it at a random moment and checks that it was still saving.
+    void KillWhileSaving(const QString &scenario, QRandomGenerator &random);
+
+    std::optional<QTemporaryDir> m_dir;
+    QDir m_work;
+    QDir m_scratch;
+};
+
+void KilledMidSave::init()
+{
+    m_dir.emplace();
+    QVERIFY(m_dir->isValid());
+    const QDir root(m_dir->path());
+    QVERIFY(root.mkdir(QStringLiteral("work")));
+    QVERIFY(root.mkdir(QStringLiteral("scratch")));
+    m_work = QDir(root.filePath(QStringLiteral("work")));
+    m_scratch = QDir(root.filePath(QStringLiteral("scratch")));
+}
+
+void KilledMidSave::cleanup()
+{
+    m_dir.reset();
+}
+
+void KilledMidSave::KillWhileSaving(const QString &scenario, QRandomGenerator &random)
+{
+    QProcess process;
+    process.start(QStringLiteral(SAVELOOP), {m_work.path(), scenario});
+    QVERIFY(process.waitForStarted());
+    QVERIFY(process.waitForReadyRead(10000));
+    QThread::usleep(random.bounded(kLatestKillMicroseconds));
+    QVERIFY2(process.state() == QProcess::Running, process.readAllStandardError().constData());
+    process.kill();
+    QVERIFY(process.waitForFinished());
+    QCOMPARE(process.exitStatus(), QProcess::CrashExit);
+}
+
+void KilledMidSave::everyFileIsOldOrNew_data()
+{
+    QTest::addColumn<QString>("scenario");
+    QTest::addColumn<int>("usedEntries"); // of the register, for AddList
+    QTest::newRow("SaveList on a full list") << QStringLiteral("SaveList") << 0;
+    QTest::newRow("AddAlias and DeleteAlias on a full list") << QStringLiteral("AliasToggle") << 0;
+    QTest::newRow("AddAlias on a name with every alias slot used") << QStringLiteral("AliasOnFullName") << 0;
+    QTest::newRow("AddList on a full register") << QStringLiteral("AddList") << kRegisterEntries;
+    QTest::newRow("AddList on a register with free entries") << QStringLiteral("AddList") << kRegisterEntries - 3;
+}
+
+void KilledMidSave::everyFileIsOldOrNew()
+{
+    QFETCH(QString, scenario);
+    QFETCH(int, usedEntries);
+    const bool addList = scenario == QLatin1String("AddList");
+    // AddList rewrites the register and leaves new lists; the others rewrite the full list.
+    const QString rewritten = addList ? kRegisterFileName : kFullListFile;
+    const QByteArray start = addList ? RegisterBytesWith(usedEntries) : FullListBytes();
+    WriteBytes(m_scratch.filePath(rewritten), start);
+    WriteBytes(m_work.filePath(rewritten), start);
+    const QList<QByteArray> states =
+        StatesAfterRounds(scenario, rewritten, addList ? kRegisterEntries - usedEntries + 1 : 2, m_scratch);
+    const QByteArray newList = ListFileBytes(NewListFile());
+    const QRegularExpression newListName(QStringLiteral("^New (\\d+)\\.lst$"));
+    // What a save killed between naming its file and moving it into place leaves behind.
+    const QRegularExpression temporaryName(QStringLiteral("^\\.(.+)\\.saving-[A-Za-z0-9]{6}$"));
+
+    const quint32 seed = Seed();
+    QRandomGenerator random(seed);
+    QList<int> endings(states.size());
+    QSet<QString> leftovers;
+    int newLists = 0;
+    const int trials = TrialsPerCase();
+    for (int trial = 0; trial < trials; ++trial) {
+        if (addList) {
+            EmptyFolder(m_work);
+            WriteBytes(m_work.filePath(rewritten), start);
+        }
+        KillWhileSaving(scenario, random);
+        if (QTest::currentTestFailed())
+            return;
+
+        const auto stateOf = [&](const QString &file) {
+            const QByteArray bytes = ReadBytes(m_work.filePath(file));
+            return bytes == newList && file != rewritten ? 0 : states.indexOf(bytes);
+        };
+        const QString where = QStringLiteral(" after trial %1 (seed %2)").arg(trial).arg(seed);
+        const int ending = stateOf(rewritten);
+        QVERIFY2(ending >= 0, qPrintable(rewritten + QStringLiteral(" is damaged") + where));
+        ++endings[ending];
+        newLists = 0;
+        int lastNewList = 0;
+        for (const QString &entry : m_work.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+            const QRegularExpressionMatch leftover = temporaryName.match(entry);
+            const QRegularExpressionMatch created = newListName.match(entry);
+            if (leftover.hasMatch()) {
+                leftovers.insert(entry);
+                QVERIFY2(leftover.captured(1) == rewritten || newListName.match(leftover.captured(1)).hasMatch(),
+                         qPrintable(entry + where));
+            } else if (addList && created.hasMatch()) {
+                ++newLists;
+                lastNewList = std::max(lastNewList, created.captured(1).toInt());
+            } else {
+                QVERIFY2(entry == rewritten, qPrintable(QStringLiteral("unexpected ") + entry + where));
+            }
+            QVERIFY2(entry == rewritten || stateOf(entry) >= 0,
+                     qPrintable(entry + QStringLiteral(" is damaged") + where));
+        }
+        QCOMPARE(lastNewList, newLists);
+        if (addList) {
+            // Each round writes its list, then registers it: the register is one round behind at most.
+            const int last = int(states.size()) - 1;
+            QVERIFY2(ending == std::min(newLists, last) || ending == std::min(newLists - 1, last),
+                     qPrintable(QStringLiteral("%1 lists written, register after %2 rounds").arg(newLists).arg(ending) +
+                                where));
+        }
+    }
+
+    QStringList counts;
+    for (int i = 0; i < states.size(); ++i)
+        counts.append(QString::number(endings[i]));
+    qInfo("%d kills (seed %u); %s ended as its start and after rounds 1, 2, ...: %s; temporary files left: %d", trials,
+          seed, qPrintable(rewritten), qPrintable(counts.join(QStringLiteral(", "))), int(leftovers.size()));
+    if (states.size() > 1)
+        QVERIFY2(endings.first() < trials, "no kill came after a completed save");
+
+    // The next save clears what an ended one left.
+    RunRound(scenario, addList ? newLists + 1 : 1, m_work);
+    const QStringList left =
+        m_work.entryList({QLatin1Char('.') + rewritten + QStringLiteral(".saving-*")}, QDir::Files | QDir::Hidden);
+    QVERIFY2(left.isEmpty(), qPrintable(left.join(QStringLiteral(", "))));
+}
+
+void KilledMidSave::nextSaveRemovesOnlyItsLeftovers_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<bool>("removed");
+    QTest::newRow("left by an ended save of the list") << QStringLiteral(".Full.lst.saving-Ab3dE9") << true;
+    QTest::newRow("a person's copy") << QStringLiteral("Full.lst.backup") << false;
+    QTest::newRow("QSaveFile's shape") << QStringLiteral("Full.lst.Ab3dE9") << false;
+    QTest::newRow("one letter short") << QStringLiteral(".Full.lst.saving-Ab3dE") << false;
+    QTest::newRow("one letter more") << QStringLiteral(".Full.lst.saving-Ab3dE9x") << false;
+    QTest::newRow("left by a save of another list") << QStringLiteral(".Other.lst.saving-Ab3dE9") << false;
+}
+
+void KilledMidSave::nextSaveRemovesOnlyItsLeftovers()
+{
+    QFETCH(QString, file);
+    QFETCH(bool, removed);
+    WriteBytes(m_work.filePath(kFullListFile), FullListBytes());
+    WriteBytes(m_work.filePath(file), "kept for years");
+    RunRound(QStringLiteral("SaveList"), 1, m_work);
+    QCOMPARE(QFileInfo::exists(m_work.filePath(file)), !removed);
+}
+
+QTEST_GUILESS_MAIN(KilledMidSave)
+#include "tst_killedmidsave.moc"

@@ -1,0 +1,212 @@
+// Saves while writes and syncs fail, as on a full or failing disk: every save must report the
+// error and leave each file byte for byte as it was (or, once a file has taken its place, as saved).
+
+#include "storage/listfile.h"
+#include "tests/reliability/fixture.h"
+#include "tests/reliability/folderfiles.h"
+
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <cerrno>
+#include <optional>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+namespace {
+
+// SaveList rewrites the full list, RegisterList the register alone, and AddList writes a new list
+// and then the register.
+const QStringList kSaveList = {QStringLiteral("SaveList"), kFullListFile, kWorkedName,
+                               QStringLiteral("Saved under a write fault")};
+const QStringList kRegisterList = {QStringLiteral("RegisterList"), QStringLiteral("Added")};
+const QStringList kAddList = {QStringLiteral("AddList"), QStringLiteral("Fresh")};
+constexpr int kUsedEntries = 97;
+constexpr qint64 kPage = 4096;
+
+void PutStartingFiles(const QDir &folder)
+{
+    WriteBytes(folder.filePath(kFullListFile), FullListBytes());
+    WriteBytes(folder.filePath(QStringLiteral("Lists.dat")), RegisterBytesWith(kUsedEntries));
+}
+
+// What the command leaves when nothing fails, from a copy of the starting files.
+FolderFiles SavedFiles(const QStringList &command, const QDir &scratch)
+{
+    PutStartingFiles(scratch);
+    const CommandResult result = RunListCommand(scratch, command);
+    if (result.exitCode != 0)
+        qFatal("%s fails without a fault: %s", qPrintable(command.first()), qPrintable(result.error));
+    return ReadFolderFiles(scratch);
+}
+
+} // namespace
+
+class WriteFaults : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void failingCallKeepsFiles_data();
+    void failingCallKeepsFiles();
+    void fullDiskKeepsFiles_data();
+    void fullDiskKeepsFiles();
+
+private:
+    std::optional<QTemporaryDir> m_dir;
+    QDir m_work;
+    QDir m_scratch;
+    QString m_mounted;
+};
+
+void WriteFaults::init()
+{
+    m_dir.emplace();
+    QVERIFY(m_dir->isValid());
+    const QDir root(QFileInfo(m_dir->path()).canonicalFilePath());
+    QVERIFY(root.mkdir(QStringLiteral("work")) && root.mkdir(QStringLiteral("scratch")));
+    m_work = QDir(root.filePath(QStringLiteral("work")));
+    m_scratch = QDir(root.filePath(QStringLiteral("scratch")));
+}
+
+void WriteFaults::cleanup()
+{
+    if (!m_mounted.isEmpty())
+        QProcess::execute(QStringLiteral("umount"), {m_mounted});
+    m_mounted.clear();
+    m_dir.reset();
+}
+
+void WriteFaults::failingCallKeepsFiles_data()
+{
+    QTest::addColumn<QStringList>("command");
+    QTest::addColumn<QString>("call");
+    QTest::addColumn<qint64>("offset");
+    QTest::addColumn<int>("error");
+    QTest::addColumn<bool>("keepsOld");
+
+    const struct
+    {
+        QStringList command;
+        qint64 size;
+    } saves[] = {
+        {kSaveList, FullListBytes().size()},
+        {kRegisterList, RegisterBytesWith(kUsedEntries).size()},
+        {kAddList, ListFileBytes(NewListFile()).size()},
+    };
+    const struct
+    {
+        const char *call;
+        int error;
+        const char *label;
+    } writeFaults[] = {{"write", ENOSPC, "ENOSPC"}, {"write", EIO, "EIO"}, {"short-write", ENOSPC, "ENOSPC"}};
+    for (const auto &save : saves) {
+        for (qint64 offset = 0; offset < save.size; offset += 512) {
+            for (const auto &fault : writeFaults)
+                QTest::addRow("%s, %s %s at byte %lld", qPrintable(save.command.first()), fault.call, fault.label,
+                              offset)
+                    << save.command << QString::fromLatin1(fault.call) << offset << fault.error << true;
+        }
+        QTest::addRow("%s, fdatasync EIO", qPrintable(save.command.first()))
+            << save.command << QStringLiteral("fdatasync") << qint64(0) << EIO << true;
+        // Only the folder is synced with fsync, once the new file has taken the old one's place.
+        QTest::addRow("%s, fsync EIO", qPrintable(save.command.first()))
+            << save.command << QStringLiteral("fsync") << qint64(0) << EIO << false;
+    }
+}
+
+void WriteFaults::failingCallKeepsFiles()
+{
+    QFETCH(QStringList, command);
+    QFETCH(QString, call);
+    QFETCH(qint64, offset);
+    QFETCH(int, error);
+    QFETCH(bool, keepsOld);
+    PutStartingFiles(m_work);
+    const FolderFiles before = ReadFolderFiles(m_work);
+    const FolderFiles saved = SavedFiles(command, m_scratch);
+
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(WRITEFAULT));
+    // A sanitized helper wants its runtime first; the shim goes ahead of it on purpose.
+    environment.insert(QStringLiteral("ASAN_OPTIONS"),
+                       environment.value(QStringLiteral("ASAN_OPTIONS")) + QStringLiteral(":verify_asan_link_order=0"));
+    environment.insert(QStringLiteral("QUORVANE_FAULT_FOLDER"), m_work.path());
+    environment.insert(QStringLiteral("QUORVANE_FAULT_CALL"), call);
+    environment.insert(QStringLiteral("QUORVANE_FAULT_OFFSET"), QString::number(offset));
+    environment.insert(QStringLiteral("QUORVANE_FAULT_ERRNO"), QString::number(error));
+    const CommandResult result = RunListCommand(m_work, command, environment);
+
+    QCOMPARE(result.exitCode, 1);
+    QVERIFY2(result.error.contains(QString::fromLocal8Bit(std::strerror(error))), qPrintable(result.error));
+    const FolderFiles after = ReadFolderFiles(m_work);
+    if (keepsOld)
+        QCOMPARE(after, before);
+    else
+        QVERIFY2(FilesNeitherOldNorNew(before, saved, after).isEmpty(),
+                 qPrintable(FilesNeitherOldNorNew(before, saved, after)));
+}
+
+void WriteFaults::fullDiskKeepsFiles_data()
+{
+    QTest::addColumn<QStringList>("command");
+    QTest::addColumn<qint64>("freePages");
+    QTest::addColumn<bool>("succeeds");
+    // Each free page more lets the save's write get further before the disk is full.
+    const qint64 listPages = (FullListBytes().size() + kPage - 1) / kPage;
+    for (qint64 pages = 0; pages < listPages; ++pages)
+        QTest::addRow("SaveList with %lld pages free", pages) << kSaveList << pages << false;
+    QTest::newRow("SaveList with room") << kSaveList << listPages + 1 << true;
+    QTest::newRow("RegisterList with no page free") << kRegisterList << qint64(0) << false;
+    QTest::newRow("RegisterList with room") << kRegisterList << qint64(2) << true;
+    // The new list takes three pages; with those free the register is the save that fails.
+    for (qint64 pages = 0; pages <= 3; ++pages)
+        QTest::addRow("AddList with %lld pages free", pages) << kAddList << pages << false;
+    QTest::newRow("AddList with room") << kAddList << qint64(6) << true;
+}
+
+void WriteFaults::fullDiskKeepsFiles()
+{
+    QFETCH(QStringList, command);
+    QFETCH(qint64, freePages);
+    QFETCH(bool, succeeds);
+    if (::geteuid() != 0)
+        QSKIP("mounting a small disk needs root");
+    if (QProcess::execute(QStringLiteral("mount"),
+                          {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
+                           QStringLiteral("size=256k"), QStringLiteral("tmpfs"), m_work.path()}) != 0)
+        QSKIP("cannot mount a tmpfs here");
+    m_mounted = m_work.path();
+    PutStartingFiles(m_work);
+    const FolderFiles saved = SavedFiles(command, m_scratch);
+
+    struct statvfs disk;
+    QCOMPARE(::statvfs(QFile::encodeName(m_work.path()).constData(), &disk), 0);
+    WriteBytes(m_work.filePath(QStringLiteral("filler")),
+               QByteArray(qint64(disk.f_bavail) * disk.f_bsize - freePages * kPage, 'f'));
+    QCOMPARE(::statvfs(QFile::encodeName(m_work.path()).constData(), &disk), 0);
+    QCOMPARE(qint64(disk.f_bavail), freePages);
+    const FolderFiles before = ReadFolderFiles(m_work);
+
+    const CommandResult result = RunListCommand(m_work, command);
+    const FolderFiles after = ReadFolderFiles(m_work);
+    QCOMPARE(result.exitCode, succeeds ? 0 : 1);
+    if (!succeeds)
+        QVERIFY2(result.error.contains(QString::fromLocal8Bit(std::strerror(ENOSPC))), qPrintable(result.error));
+    FolderFiles savedWithFiller = saved;
+    savedWithFiller.insert(QStringLiteral("filler"), before.value(QStringLiteral("filler")));
+    QVERIFY2(FilesNeitherOldNorNew(before, savedWithFiller, after).isEmpty(),
+             qPrintable(FilesNeitherOldNorNew(before, savedWithFiller, after)));
+    if (command != kAddList)
+        QCOMPARE(after, succeeds ? savedWithFiller : before);
+    // Nothing of a failed save stays behind to fill the disk.
+    QCOMPARE(::statvfs(QFile::encodeName(m_work.path()).constData(), &disk), 0);
+    if (!succeeds && command != kAddList)
+        QCOMPARE(qint64(disk.f_bavail), freePages);
+}
+
+QTEST_GUILESS_MAIN(WriteFaults)
+#include "tst_writefaults.moc"
