@@ -87,6 +87,7 @@ void WriteFaults::failingCallKeepsFiles_data()
     QTest::addColumn<qint64>("offset");
     QTest::addColumn<int>("error");
     QTest::addColumn<bool>("keepsOld");
+    QTest::addColumn<bool>("noTmpFile");
 
     const struct
     {
@@ -103,18 +104,28 @@ void WriteFaults::failingCallKeepsFiles_data()
         int error;
         const char *label;
     } writeFaults[] = {{"write", ENOSPC, "ENOSPC"}, {"write", EIO, "EIO"}, {"short-write", ENOSPC, "ENOSPC"}};
-    for (const auto &save : saves) {
-        for (qint64 offset = 0; offset < save.size; offset += 512) {
-            for (const auto &fault : writeFaults)
-                QTest::addRow("%s, %s %s at byte %lld", qPrintable(save.command.first()), fault.call, fault.label,
-                              offset)
-                    << save.command << QString::fromLatin1(fault.call) << offset << fault.error << true;
+    // Where no unnamed files can be made the file is named from the start: one fault of each kind
+    // shows that the name goes with a failed save.
+    for (const bool noTmpFile : {false, true}) {
+        const char *where = noTmpFile ? " without unnamed files" : "";
+        for (const auto &save : saves) {
+            const char *command = qPrintable(save.command.first());
+            QTest::addRow("%s%s, no fault", command, where)
+                << save.command << QStringLiteral("none") << qint64(0) << 0 << false << noTmpFile;
+            for (qint64 offset = 0; offset < save.size; offset += 512) {
+                for (const auto &fault : writeFaults) {
+                    if (!noTmpFile || (offset == 512 && fault.error == EIO) || (offset == 0 && fault.error == ENOSPC))
+                        QTest::addRow("%s%s, %s %s at byte %lld", command, where, fault.call, fault.label, offset)
+                            << save.command << QString::fromLatin1(fault.call) << offset << fault.error << true
+                            << noTmpFile;
+                }
+            }
+            QTest::addRow("%s%s, fdatasync EIO", command, where)
+                << save.command << QStringLiteral("fdatasync") << qint64(0) << EIO << true << noTmpFile;
+            // Only the folder is synced with fsync, once the new file has taken the old one's place.
+            QTest::addRow("%s%s, fsync EIO", command, where)
+                << save.command << QStringLiteral("fsync") << qint64(0) << EIO << false << noTmpFile;
         }
-        QTest::addRow("%s, fdatasync EIO", qPrintable(save.command.first()))
-            << save.command << QStringLiteral("fdatasync") << qint64(0) << EIO << true;
-        // Only the folder is synced with fsync, once the new file has taken the old one's place.
-        QTest::addRow("%s, fsync EIO", qPrintable(save.command.first()))
-            << save.command << QStringLiteral("fsync") << qint64(0) << EIO << false;
     }
 }
 
@@ -125,6 +136,7 @@ void WriteFaults::failingCallKeepsFiles()
     QFETCH(qint64, offset);
     QFETCH(int, error);
     QFETCH(bool, keepsOld);
+    QFETCH(bool, noTmpFile);
     PutStartingFiles(m_work);
     const FolderFiles before = ReadFolderFiles(m_work);
     const FolderFiles saved = SavedFiles(command, m_scratch);
@@ -138,11 +150,18 @@ void WriteFaults::failingCallKeepsFiles()
     environment.insert(QStringLiteral("QUORVANE_FAULT_CALL"), call);
     environment.insert(QStringLiteral("QUORVANE_FAULT_OFFSET"), QString::number(offset));
     environment.insert(QStringLiteral("QUORVANE_FAULT_ERRNO"), QString::number(error));
+    if (noTmpFile)
+        environment.insert(QStringLiteral("QUORVANE_FAULT_NO_TMPFILE"), QStringLiteral("1"));
     const CommandResult result = RunListCommand(m_work, command, environment);
+    const FolderFiles after = ReadFolderFiles(m_work);
 
+    if (call == QLatin1String("none")) {
+        QCOMPARE(result.exitCode, 0);
+        QCOMPARE(after, saved);
+        return;
+    }
     QCOMPARE(result.exitCode, 1);
     QVERIFY2(result.error.contains(QString::fromLocal8Bit(std::strerror(error))), qPrintable(result.error));
-    const FolderFiles after = ReadFolderFiles(m_work);
     if (keepsOld)
         QCOMPARE(after, before);
     else

@@ -9,13 +9,17 @@
  *                          fsync, fdatasync  every such call fails
  *   QUORVANE_FAULT_OFFSET  the byte offset, for the two write faults
  *   QUORVANE_FAULT_ERRNO   the error number the failing calls set
+ *   QUORVANE_FAULT_NO_TMPFILE  when set, opening an unnamed temporary file (O_TMPFILE) fails with
+ *                          EOPNOTSUPP everywhere, as on a file system without them
  *
  * write, writev, pwrite and pwrite64 are all caught, whichever of them the library uses. */
 
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <errno.h>
+#include <fcntl.h>
 #include <limits.h>
+#include <stdarg.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -27,6 +31,7 @@ typedef ssize_t (*write_fn)(int, const void *, size_t);
 typedef ssize_t (*writev_fn)(int, const struct iovec *, int);
 typedef ssize_t (*pwrite_fn)(int, const void *, size_t, off_t);
 typedef int (*sync_fn)(int);
+typedef int (*open_fn)(const char *, int, ...);
 
 static const char *setting(const char *name)
 {
@@ -89,22 +94,58 @@ ssize_t write(int fd, const void *data, size_t count)
     return granted < 0 ? -1 : real(fd, data, (size_t)granted);
 }
 
+static ssize_t positioned_write(const char *call, pwrite_fn *real, int fd, const void *data, size_t count,
+                                off_t position)
+{
+    if (!*real)
+        *real = (pwrite_fn)dlsym(RTLD_NEXT, call);
+    const ssize_t granted = allowed(fd, position, count);
+    return granted < 0 ? -1 : (*real)(fd, data, (size_t)granted, position);
+}
+
 ssize_t pwrite(int fd, const void *data, size_t count, off_t position)
 {
     static pwrite_fn real;
-    if (!real)
-        real = (pwrite_fn)dlsym(RTLD_NEXT, "pwrite");
-    const ssize_t granted = allowed(fd, position, count);
-    return granted < 0 ? -1 : real(fd, data, (size_t)granted, position);
+    return positioned_write("pwrite", &real, fd, data, count, position);
 }
 
 ssize_t pwrite64(int fd, const void *data, size_t count, off_t position)
 {
     static pwrite_fn real;
-    if (!real)
-        real = (pwrite_fn)dlsym(RTLD_NEXT, "pwrite64");
-    const ssize_t granted = allowed(fd, position, count);
-    return granted < 0 ? -1 : real(fd, data, (size_t)granted, position);
+    return positioned_write("pwrite64", &real, fd, data, count, position);
+}
+
+/* Without unnamed temporary files, as on file systems that do not offer them. */
+static int opened(const char *call, open_fn *real, const char *path, int flags, va_list rest)
+{
+    const mode_t mode = (flags & O_CREAT) || (flags & O_TMPFILE) == O_TMPFILE ? va_arg(rest, mode_t) : 0;
+    if (!*real)
+        *real = (open_fn)dlsym(RTLD_NEXT, call);
+    if ((flags & O_TMPFILE) == O_TMPFILE && *setting("QUORVANE_FAULT_NO_TMPFILE")) {
+        errno = EOPNOTSUPP;
+        return -1;
+    }
+    return (*real)(path, flags, mode);
+}
+
+int open(const char *path, int flags, ...)
+{
+    static open_fn real;
+    va_list rest;
+    va_start(rest, flags);
+    const int fd = opened("open", &real, path, flags, rest);
+    va_end(rest);
+    return fd;
+}
+
+int open64(const char *path, int flags, ...)
+{
+    static open_fn real;
+    va_list rest;
+    va_start(rest, flags);
+    const int fd = opened("open64", &real, path, flags, rest);
+    va_end(rest);
+    return fd;
 }
 
 /* A vector is written one piece after another, so that a fault falls at the same byte as it
