@@ -109,7 +109,8 @@ void WriteFaults::failingCallKeepsFiles_data()
     for (const bool noTmpFile : {false, true}) {
         const char *where = noTmpFile ? " without unnamed files" : "";
         for (const auto &save : saves) {
-            const char *command = qPrintable(save.command.first());
+            const QByteArray name = save.command.first().toLatin1();
+            const char *command = name.constData();
             QTest::addRow("%s%s, no fault", command, where)
                 << save.command << QStringLiteral("none") << qint64(0) << 0 << false << noTmpFile;
             for (qint64 offset = 0; offset < save.size; offset += 512) {
