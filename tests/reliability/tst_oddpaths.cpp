@@ -1,0 +1,239 @@
+// List commands on files and folders that are not plain: read-only, linked, a folder in a list's
+// place, names with folders in them. Each gives its result with a clear message and loses nothing.
+// The commands run as a normal user (nobody, when the test runs as root), since root would be
+// allowed what such a user is refused.
+
+#include "storage/listfile.h"
+#include "tests/reliability/fixture.h"
+#include "tests/reliability/folderfiles.h"
+
+#include <QCryptographicHash>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr uid_t kNobody = 65534;
+const QStringList kSaveList = {QStringLiteral("SaveList"), kFullListFile, kWorkedName,
+                               QStringLiteral("Saved as a normal user")};
+
+// Each entry of folder as what it is: a link and where it points, a folder and what it holds, or a
+// file with its permissions and a digest of its bytes.
+QMap<QString, QString> DescribeEntries(const QDir &folder)
+{
+    QMap<QString, QString> entries;
+    for (const QFileInfo &entry :
+         folder.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+        struct stat status;
+        if (::lstat(QFile::encodeName(entry.filePath()).constData(), &status) != 0)
+            continue;
+        if (entry.isSymLink())
+            entries.insert(entry.fileName(), QStringLiteral("link to ") + entry.symLinkTarget());
+        else if (entry.isDir())
+            entries.insert(entry.fileName(), QStringLiteral("folder of ") +
+                                                 QDir(entry.filePath()).entryList(QDir::NoDotAndDotDot).join(u','));
+        else
+            entries.insert(
+                entry.fileName(),
+                QStringLiteral("file, mode %1, %2")
+                    .arg(status.st_mode & 07777, 0, 8)
+                    .arg(QCryptographicHash::hash(ReadBytes(entry.filePath()), QCryptographicHash::Sha1).toHex()));
+    }
+    return entries;
+}
+
+} // namespace
+
+class OddPaths : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void commandGivesItsResult_data();
+    void commandGivesItsResult();
+
+private:
+    void Arrange(const QString &layout);
+    void GiveToUser(const QString &path) const;
+
+    std::optional<QTemporaryDir> m_dir;
+    QDir m_work;
+    QStringList m_asUser;
+};
+
+void OddPaths::init()
+{
+    m_dir.emplace();
+    QVERIFY(m_dir->isValid());
+    const QDir root(m_dir->path());
+    QVERIFY(root.mkdir(QStringLiteral("work")));
+    m_work = QDir(root.filePath(QStringLiteral("work")));
+    m_asUser.clear();
+    if (::geteuid() == 0) {
+        const QString setpriv = QStandardPaths::findExecutable(QStringLiteral("setpriv"));
+        if (setpriv.isEmpty())
+            QSKIP("running as root without setpriv to become a normal user");
+        m_asUser = {setpriv, QStringLiteral("--reuid=%1").arg(kNobody), QStringLiteral("--regid=%1").arg(kNobody),
+                    QStringLiteral("--clear-groups"), QStringLiteral("--")};
+        QVERIFY(QFile::setPermissions(root.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                                       QFile::ReadOther | QFile::ExeOther));
+    }
+}
+
+void OddPaths::cleanup()
+{
+    QFile::setPermissions(m_work.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    m_dir.reset();
+}
+
+// As root, hands a file or folder to the user the commands run as, as if that user had made it.
+void OddPaths::GiveToUser(const QString &path) const
+{
+    if (!m_asUser.isEmpty())
+        QCOMPARE(::lchown(QFile::encodeName(path).constData(), kNobody, kNobody), 0);
+}
+
+void OddPaths::Arrange(const QString &layout)
+{
+    const auto path = [this](const char *name) { return m_work.filePath(QString::fromLatin1(name)); };
+    WriteBytes(m_work.filePath(kFullListFile), FullListBytes());
+    WriteBytes(path("Lists.dat"), RegisterBytesWith(3));
+    if (layout == QLatin1String("read-only file") || layout == QLatin1String("link to a read-only file"))
+        QVERIFY(QFile::setPermissions(m_work.filePath(kFullListFile), QFile::ReadOwner | QFile::ReadOther));
+    if (layout == QLatin1String("owner-only file"))
+        QVERIFY(QFile::setPermissions(m_work.filePath(kFullListFile), QFile::ReadOwner | QFile::WriteOwner));
+    if (layout.startsWith(QLatin1String("link to")))
+        QVERIFY(QFile::link(kFullListFile, path("Link.lst")));
+    if (layout == QLatin1String("dangling link"))
+        QVERIFY(QFile::link(QStringLiteral("Missing.lst"), path("Gone.lst")));
+    if (layout == QLatin1String("dangling register")) {
+        QVERIFY(QFile::remove(path("Lists.dat")));
+        QVERIFY(QFile::link(QStringLiteral("Missing.dat"), path("Lists.dat")));
+    }
+    if (layout == QLatin1String("hard link"))
+        QCOMPARE(::link(QFile::encodeName(m_work.filePath(kFullListFile)).constData(),
+                        QFile::encodeName(path("Copy.lst")).constData()),
+                 0);
+    if (layout == QLatin1String("folder named like a list"))
+        QVERIFY(m_work.mkdir(QStringLiteral("Folder.lst")));
+    for (const QString &entry : m_work.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot))
+        GiveToUser(m_work.filePath(entry));
+    GiveToUser(m_work.path());
+    if (layout == QLatin1String("read-only folder"))
+        QVERIFY(QFile::setPermissions(m_work.path(),
+                                      QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther));
+}
+
+void OddPaths::commandGivesItsResult_data()
+{
+    QTest::addColumn<QString>("layout");
+    QTest::addColumn<QStringList>("command");
+    QTest::addColumn<QString>("message"); // a part of it; empty for success
+    QTest::addColumn<QString>("saved");   // the file that holds the saved list afterwards
+    QTest::addColumn<QString>("created"); // a new list that the command leaves
+
+    const QString denied = QString::fromLocal8Bit(std::strerror(EACCES));
+    const QStringList addFresh = {QStringLiteral("AddList"), QStringLiteral("Fresh")};
+    QStringList throughLink = kSaveList;
+    throughLink[1] = QStringLiteral("Link.lst");
+    QStringList onFolder = kSaveList;
+    onFolder[1] = QStringLiteral("Folder.lst");
+
+    QTest::newRow("read-only list") << "read-only file" << kSaveList << "the file is read-only"
+                                    << ""
+                                    << "";
+    QTest::newRow("read-only folder, SaveList") << "read-only folder" << kSaveList << denied << ""
+                                                << "";
+    QTest::newRow("read-only folder, AddList") << "read-only folder" << addFresh << denied << ""
+                                               << "";
+    // Saving through a link keeps the link and replaces the file it points to.
+    QTest::newRow("list that is a link") << "link to the list" << throughLink << "" << kFullListFile << "";
+    QTest::newRow("link to a read-only list") << "link to a read-only file" << throughLink << "the file is read-only"
+                                              << ""
+                                              << "";
+    QTest::newRow("dangling link, SaveList")
+        << "dangling link" << QStringList{QStringLiteral("SaveList"), QStringLiteral("Gone.lst")}
+        << "File not found: Gone.lst"
+        << ""
+        << "";
+    QTest::newRow("dangling link, AddList")
+        << "dangling link" << QStringList{QStringLiteral("AddList"), QStringLiteral("Gone")} << "List already exists"
+        << ""
+        << "";
+    // The new list is written before the register is read, and stays.
+    QTest::newRow("register that is a dangling link") << "dangling register" << addFresh << "File not found: Lists.dat"
+                                                      << ""
+                                                      << "Fresh.lst";
+    // A save replaces the file, so another name of the same file keeps the old list.
+    QTest::newRow("hard-linked list") << "hard link" << kSaveList << "" << kFullListFile << "";
+    QTest::newRow("list readable by its owner only keeps its permissions")
+        << "owner-only file" << kSaveList << "" << kFullListFile << "";
+    QTest::newRow("folder named like a list, LoadList")
+        << "folder named like a list" << QStringList{QStringLiteral("LoadList"), QStringLiteral("Folder.lst")}
+        << "Not a file but a folder: Folder.lst"
+        << ""
+        << "";
+    QTest::newRow("folder named like a list, SaveList")
+        << "folder named like a list" << onFolder << "Not a file but a folder: Folder.lst"
+        << ""
+        << "";
+    QTest::newRow("folder named like a list, AddList")
+        << "folder named like a list" << QStringList{QStringLiteral("AddList"), QStringLiteral("Folder")}
+        << "List already exists: Folder.lst"
+        << ""
+        << "";
+    QTest::newRow("name with a folder that does not exist")
+        << "plain" << QStringList{QStringLiteral("AddList"), QStringLiteral("Missing/Fresh")}
+        << "Cannot save Missing/Fresh.lst: the folder does not exist."
+        << ""
+        << "";
+}
+
+void OddPaths::commandGivesItsResult()
+{
+    QFETCH(QString, layout);
+    QFETCH(QStringList, command);
+    QFETCH(QString, message);
+    QFETCH(QString, saved);
+    QFETCH(QString, created);
+    const QDir scratch(m_dir->filePath(QStringLiteral("scratch")));
+    QVERIFY(QDir().mkpath(scratch.path()));
+    WriteBytes(scratch.filePath(kFullListFile), FullListBytes());
+    QCOMPARE(RunListCommand(scratch, kSaveList).exitCode, 0);
+    const QByteArray savedList = ReadBytes(scratch.filePath(kFullListFile));
+
+    Arrange(layout);
+    if (QTest::currentTestFailed())
+        return;
+    const QMap<QString, QString> before = DescribeEntries(m_work);
+    const CommandResult result = RunListCommand(m_work, command, QProcessEnvironment::systemEnvironment(), m_asUser);
+    const QMap<QString, QString> after = DescribeEntries(m_work);
+
+    QCOMPARE(result.exitCode, message.isEmpty() ? 0 : 1);
+    QVERIFY2(result.error.contains(message), qPrintable(result.error));
+    if (!saved.isEmpty())
+        QCOMPARE(ReadBytes(m_work.filePath(saved)), savedList);
+    if (!created.isEmpty())
+        QCOMPARE(ReadBytes(m_work.filePath(created)), ListFileBytes(NewListFile()));
+    for (auto entry = after.cbegin(); entry != after.cend(); ++entry) {
+        if (entry.key() == saved) {
+            // Same kind and permissions, new bytes.
+            QCOMPARE(entry->section(u',', 0, 1), before.value(entry.key()).section(u',', 0, 1));
+            continue;
+        }
+        if (entry.key() != created)
+            QCOMPARE(entry.key() + u' ' + *entry, entry.key() + u' ' + before.value(entry.key()));
+    }
+    for (auto entry = before.cbegin(); entry != before.cend(); ++entry)
+        QVERIFY2(after.contains(entry.key()), qPrintable(entry.key() + QStringLiteral(" is gone")));
+}
+
+QTEST_GUILESS_MAIN(OddPaths)
+#include "tst_oddpaths.moc"
