@@ -174,8 +174,10 @@ void SaveFileAtomically(const QString &path, const QString &shownName, QByteArra
         throw StorageError(QStringLiteral("Cannot save %1: a folder of that name is in the way.").arg(shownName));
     if (!info.dir().exists())
         throw StorageError(QStringLiteral("Cannot save %1: the folder does not exist.").arg(shownName));
-    // Replacing goes through the folder, which would let a read-only file be saved; it stays unsaved.
-    if (info.exists() && !info.isWritable())
+    // Replacing goes through the folder, which would let a read-only file be saved; it stays unsaved,
+    // also for root, who could write to it but is kept from it as from any read-only file.
+    constexpr QFile::Permissions kAnyWrite = QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther;
+    if (info.exists() && (!info.isWritable() || !(info.permissions() & kAnyWrite)))
         throw StorageError(QStringLiteral("Cannot save %1: the file is read-only.").arg(shownName));
 
     const QString target = info.absoluteFilePath();
