@@ -1,0 +1,6 @@
+#include "windows/frmhelp.h"
+
+frmHelp::frmHelp(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("frmHelp"));
+}
