@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+// The product's name, version and date, a credit line and the logo.
 class frmAbout : public QWidget
 {
     Q_OBJECT

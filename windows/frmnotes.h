@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+// The known problems of this version and where to report more.
 class frmNotes : public QWidget
 {
     Q_OBJECT
