@@ -83,10 +83,14 @@ void SecondaryLayoutTest::windows_data()
     QTest::addColumn<QRect>("clientArea");
     QTest::addColumn<bool>("sizable");
 
-    QTest::newRow("search") << "frmSearch" << "Search..." << QRect(257, 206, 312, 301) << true;
-    QTest::newRow("help") << "frmHelp" << "Help..." << QRect(218, 155, 377, 404) << false;
-    QTest::newRow("about") << "frmAbout" << "About..." << QRect(274, 252, 249, 182) << false;
-    QTest::newRow("notes") << "frmNotes" << "Notes..." << QRect(245, 275, 312, 206) << false;
+    QTest::newRow("search") << "frmSearch"
+                            << "Search..." << QRect(257, 206, 312, 301) << true;
+    QTest::newRow("help") << "frmHelp"
+                          << "Help..." << QRect(218, 155, 377, 404) << false;
+    QTest::newRow("about") << "frmAbout"
+                           << "About..." << QRect(274, 252, 249, 182) << false;
+    QTest::newRow("notes") << "frmNotes"
+                           << "Notes..." << QRect(245, 275, 312, 206) << false;
 }
 
 void SecondaryLayoutTest::windows()
@@ -141,40 +145,47 @@ void SecondaryLayoutTest::controls_data()
     const int centre = Qt::AlignCenter;
     const QString none;
 
-    QTest::newRow("search heading") << "frmSearch" << "Search for what?..." << QRect(8, 8, 297, 17)
-                                    << "Search for what?..." << Back::ButtonFace << left << none;
-    QTest::newRow("search name label")
-        << "frmSearch" << "Name" << QRect(8, 32, 49, 17) << "Name" << Back::ButtonFace << left << none;
-    QTest::newRow("txtSName") << "frmSearch" << "txtSName" << QRect(64, 32, 185, 19) << "" << Back::None << 0
-                              << "Name";
-    QTest::newRow("search alias label")
-        << "frmSearch" << "Alias" << QRect(8, 56, 49, 17) << "Alias" << Back::ButtonFace << left << none;
-    QTest::newRow("txtSAlias") << "frmSearch" << "txtSAlias" << QRect(64, 56, 185, 19) << "" << Back::None << 0
-                               << "Alias";
-    QTest::newRow("search cmdSearch") << "frmSearch" << "cmdSearch" << QRect(256, 32, 49, 41) << "Search"
-                                      << Back::None << 0 << "Search";
+    QTest::newRow("search heading") << "frmSearch"
+                                    << "Search for what?..." << QRect(8, 8, 297, 17) << "Search for what?..."
+                                    << Back::ButtonFace << left << none;
+    QTest::newRow("search name label") << "frmSearch"
+                                       << "Name" << QRect(8, 32, 49, 17) << "Name" << Back::ButtonFace << left << none;
+    QTest::newRow("txtSName") << "frmSearch"
+                              << "txtSName" << QRect(64, 32, 185, 19) << "" << Back::None << 0 << "Name";
+    QTest::newRow("search alias label") << "frmSearch"
+                                        << "Alias" << QRect(8, 56, 49, 17) << "Alias" << Back::ButtonFace << left
+                                        << none;
+    QTest::newRow("txtSAlias") << "frmSearch"
+                               << "txtSAlias" << QRect(64, 56, 185, 19) << "" << Back::None << 0 << "Alias";
+    QTest::newRow("search cmdSearch") << "frmSearch"
+                                      << "cmdSearch" << QRect(256, 32, 49, 41) << "Search" << Back::None << 0
+                                      << "Search";
 
-    QTest::newRow("help heading") << "frmHelp" << "Help Topics" << QRect(8, 8, 361, 17) << "Help Topics"
-                                  << Back::ButtonFace << left << none;
-    QTest::newRow("cmdLists") << "frmHelp" << "cmdLists" << QRect(8, 24, 73, 25) << "Lists" << Back::None << 0
-                              << "Lists";
-    QTest::newRow("cmdNames") << "frmHelp" << "cmdNames" << QRect(80, 24, 73, 25) << "Names" << Back::None << 0
-                              << "Names";
-    QTest::newRow("cmdAlias") << "frmHelp" << "cmdAlias" << QRect(152, 24, 73, 25) << "Alias'" << Back::None << 0
-                              << "Alias'";
-    QTest::newRow("cmdColors") << "frmHelp" << "cmdColors" << QRect(224, 24, 73, 25) << "Colors" << Back::None
-                               << 0 << "Colors";
-    QTest::newRow("help cmdSearch") << "frmHelp" << "cmdSearch" << QRect(296, 24, 73, 25) << "Search"
-                                    << Back::None << 0 << "Search";
+    QTest::newRow("help heading") << "frmHelp"
+                                  << "Help Topics" << QRect(8, 8, 361, 17) << "Help Topics" << Back::ButtonFace << left
+                                  << none;
+    QTest::newRow("cmdLists") << "frmHelp"
+                              << "cmdLists" << QRect(8, 24, 73, 25) << "Lists" << Back::None << 0 << "Lists";
+    QTest::newRow("cmdNames") << "frmHelp"
+                              << "cmdNames" << QRect(80, 24, 73, 25) << "Names" << Back::None << 0 << "Names";
+    QTest::newRow("cmdAlias") << "frmHelp"
+                              << "cmdAlias" << QRect(152, 24, 73, 25) << "Alias'" << Back::None << 0 << "Alias'";
+    QTest::newRow("cmdColors") << "frmHelp"
+                               << "cmdColors" << QRect(224, 24, 73, 25) << "Colors" << Back::None << 0 << "Colors";
+    QTest::newRow("help cmdSearch") << "frmHelp"
+                                    << "cmdSearch" << QRect(296, 24, 73, 25) << "Search" << Back::None << 0 << "Search";
 
-    QTest::newRow("about title") << "frmAbout" << "Quorvane" << QRect(56, 8, 129, 25) << "Quorvane" << Back::White
-                                 << centre << none;
-    QTest::newRow("about version") << "frmAbout" << "Version 1.0" << QRect(72, 32, 97, 25) << "Version 1.0"
-                                   << Back::White << centre << none;
-    QTest::newRow("about date") << "frmAbout" << "Sept 3, 2002" << QRect(72, 56, 97, 25) << "Sept 3, 2002"
-                                << Back::White << centre << none;
-    QTest::newRow("about credit") << "frmAbout" << "the Quorvane developers" << QRect(72, 80, 97, 25)
-                                  << "the Quorvane developers" << Back::White << centre << none;
+    QTest::newRow("about title") << "frmAbout"
+                                 << "Quorvane" << QRect(56, 8, 129, 25) << "Quorvane" << Back::White << centre << none;
+    QTest::newRow("about version") << "frmAbout"
+                                   << "Version 1.0" << QRect(72, 32, 97, 25) << "Version 1.0" << Back::White << centre
+                                   << none;
+    QTest::newRow("about date") << "frmAbout"
+                                << "Sept 3, 2002" << QRect(72, 56, 97, 25) << "Sept 3, 2002" << Back::White << centre
+                                << none;
+    QTest::newRow("about credit") << "frmAbout"
+                                  << "the Quorvane developers" << QRect(72, 80, 97, 25) << "the Quorvane developers"
+                                  << Back::White << centre << none;
 
     const QStringList notes = {
         "Version 1.0 -- Known Bugs",
@@ -188,8 +199,8 @@ void SecondaryLayoutTest::controls_data()
     const int notesTops[] = {8, 24, 40, 88, 104, 168, 184};
     const Back notesBacks[] = {Back::Grey, Back::White, Back::White, Back::White, Back::White, Back::Grey, Back::Grey};
     for (qsizetype i = 0; i < notes.size(); ++i)
-        QTest::addRow("notes line %d", int(i + 1)) << "frmNotes" << notes[i] << QRect(8, notesTops[i], 297, 17)
-                                                   << notes[i] << notesBacks[i] << left << none;
+        QTest::addRow("notes line %d", int(i + 1))
+            << "frmNotes" << notes[i] << QRect(8, notesTops[i], 297, 17) << notes[i] << notesBacks[i] << left << none;
 }
 
 void SecondaryLayoutTest::controls()
