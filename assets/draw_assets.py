@@ -258,9 +258,18 @@ def icon_shapes(size, left=0.0, top=0.0):
         rect(2, 8, 25, 13, 2, BLUE),
         rect(2, 11, 25, 13, 0, BLUE),
         RoundRect(*photo, 0, PALE),
-        Circle(head_x, top + 19.2 * unit, 2.6 * unit, ORANGE),
-        Circle(head_x, top + 27.5 * unit, 4.6 * unit, ORANGE, clip=photo),
     ]
+    if size >= 24:
+        shapes += [
+            Circle(head_x, top + 19.2 * unit, 2.6 * unit, ORANGE),
+            Circle(head_x, top + 27.5 * unit, 4.6 * unit, ORANGE, clip=photo),
+        ]
+    else:
+        # Too few pixels for round shapes: a square head over squared-off shoulders stays crisp.
+        shapes += [
+            RoundRect(head_x - 1, photo[1] + 1, head_x + 1, photo[1] + 3, 0.5, ORANGE),
+            RoundRect(photo[0], photo[3] - 2, photo[2], photo[3] + 1, 1, ORANGE, clip=photo),
+        ]
     # Small sizes show two lines of details, larger ones three.
     rows = (17.5, 21.5, 25) if size >= 24 else (18, 24)
     lengths = (22.5, 21, 19)
@@ -271,11 +280,13 @@ def icon_shapes(size, left=0.0, top=0.0):
 
 
 def icon_svg():
-    body = "\n".join(f"  {shape.svg()}{clip_attribute(shape)}/>" for shape in icon_shapes(32))
+    shapes = icon_shapes(32)
+    x0, y0, x1, y1 = next(shape.clip for shape in shapes if shape.clip)
+    body = "\n".join(f"  {shape.svg()}{clip_attribute(shape)}/>" for shape in shapes)
     return ('<?xml version="1.0" encoding="UTF-8"?>\n'
             '<svg xmlns="http://www.w3.org/2000/svg" width="32" height="32" viewBox="0 0 32 32">\n'
-            '  <defs><clipPath id="photo"><rect x="5" y="15" width="8" height="11"/></clipPath></defs>\n'
-            f"{body}\n</svg>\n")
+            f'  <defs><clipPath id="photo"><rect x="{x0:g}" y="{y0:g}" width="{x1 - x0:g}" height="{y1 - y0:g}"/>'
+            f"</clipPath></defs>\n{body}\n</svg>\n")
 
 
 def clip_attribute(shape):
