@@ -1,0 +1,47 @@
+#include "windows/toolwindow.h"
+
+#include <QApplication>
+#include <QIcon>
+#include <QPalette>
+
+void SetUpToolWindow(QWidget *window, const QString &objectName, const QString &caption, QRect clientArea,
+                     WindowBorder border)
+{
+    window->setObjectName(objectName);
+    window->setWindowTitle(caption);
+    window->setWindowIcon(QIcon(QStringLiteral(":/assets/icon.png")));
+    window->setAttribute(Qt::WA_DeleteOnClose);
+
+    // Qt::Tool keeps the window off the taskbar; the hints keep its title and close box.
+    Qt::WindowFlags flags =
+        Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+    if (border == WindowBorder::Sizable)
+        flags |= Qt::WindowMinMaxButtonsHint;
+    window->setWindowFlags(flags);
+
+    QPalette palette = window->palette();
+    palette.setColor(QPalette::Window, Qt::white);
+    window->setPalette(palette);
+    window->setAutoFillBackground(true);
+
+    window->setGeometry(clientArea);
+    if (border == WindowBorder::Fixed)
+        window->setFixedSize(clientArea.size());
+}
+
+QColor ButtonFaceColor()
+{
+    return QApplication::palette().color(QPalette::Button);
+}
+
+QLabel *AddLabel(QWidget *window, const QString &text, QRect geometry, const QColor &backColor, Qt::Alignment alignment)
+{
+    auto *label = new QLabel(text, window);
+    label->setGeometry(geometry);
+    label->setAlignment(alignment);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::Window, backColor);
+    label->setPalette(palette);
+    label->setAutoFillBackground(true);
+    return label;
+}

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QColor>
+#include <QLabel>
+#include <QRect>
+#include <QString>
+#include <QWidget>
+
+enum class WindowBorder
+{
+    Fixed,
+    Sizable,
+};
+
+// Makes window a top-level window of its own: without a taskbar entry, white, with the program's
+// icon, its client area at clientArea; discarded when closed so that the next showing is fresh.
+void SetUpToolWindow(QWidget *window, const QString &objectName, const QString &caption, QRect clientArea,
+                     WindowBorder border);
+
+// The system's button-face colour, the back colour of a label that has none of its own.
+QColor ButtonFaceColor();
+
+// A one-line label with an opaque back colour at a fixed place.
+QLabel *AddLabel(QWidget *window, const QString &text, QRect geometry, const QColor &backColor,
+                 Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter);
