@@ -3,7 +3,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QFrame>
-#include <QIcon>
 #include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
@@ -12,6 +11,7 @@
 
 #include <optional>
 
+#include "assets/pictures.h"
 #include "organizer/listoperations.h"
 #include "storage/storageerror.h"
 #include "windows/backcolor.h"
@@ -109,7 +109,7 @@ Main::Main(const QDir &workingDir, QWidget *parent) : QMainWindow(parent), m_wor
 {
     setObjectName(QStringLiteral("Main"));
     setWindowTitle(QStringLiteral("Quorvane"));
-    setWindowIcon(QIcon(QStringLiteral(":/assets/icon.png")));
+    setWindowIcon(ProgramIcon());
     setAttribute(Qt::WA_DeleteOnClose);
 
     createControls();
@@ -175,9 +175,12 @@ void Main::createControls()
     picture->setLineWidth(2);
     picture->setFocusPolicy(Qt::StrongFocus);
     picture->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    const QPixmap logo(QStringLiteral(":/assets/logo.png"));
     // Unscaled from the top-left corner, cut off where the box ends.
-    picture->setPixmap(logo.copy(QRect(QPoint(0, 0), picture->contentsRect().size()) & logo.rect()));
+    const QPixmap logo = LogoPicture(picture->devicePixelRatioF());
+    const QSize shown = picture->contentsRect().size() * logo.devicePixelRatio();
+    QPixmap cut = logo.copy(QRect(QPoint(0, 0), shown) & logo.rect());
+    cut.setDevicePixelRatio(logo.devicePixelRatio());
+    picture->setPixmap(cut);
 
     chainTabOrder();
 }
