@@ -64,9 +64,9 @@ inline QColor ShownWindowColor(const Main *main)
     return PixelOf(main->centralWidget(), QPoint(400, 100));
 }
 
-inline QColor ShownLabelColor(const Main *main, const QString &label)
+inline QColor ShownLabelColor(const QWidget *window, const QString &label)
 {
-    return PixelOf(ControlOf(main, label), QPoint(1, 1));
+    return PixelOf(ControlOf(window, label), QPoint(1, 1));
 }
 
 inline const QStringList kLabelNames = {"lblName",  "lblNickname", "lblHeight", "lblWeight",      "lblPhone",
