@@ -18,7 +18,7 @@ void SwatchButton::paintEvent(QPaintEvent *)
     QPainter painter(this);
     const QColor face = ToQColor(m_color);
     painter.fillRect(rect(), face);
-    qDrawShadePanel(&painter, rect(), palette(), isDown());
+    qDrawWinButton(&painter, rect(), palette(), isDown());
     if (hasFocus()) {
         QStyleOptionFocusRect focus;
         focus.initFrom(this);
