@@ -102,6 +102,16 @@ QString AnswerMessageBox(Action action)
     return text;
 }
 
+// The visible top-level windows of that objectName.
+inline QWidgetList ShownWindows(const QString &name)
+{
+    QWidgetList shown;
+    for (QWidget *window : QApplication::topLevelWidgets())
+        if (window->objectName() == name && window->isVisible())
+            shown << window;
+    return shown;
+}
+
 // Discards every window that a test left, so that the next test starts with none.
 inline void DiscardWindows()
 {

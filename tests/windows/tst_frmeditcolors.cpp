@@ -80,9 +80,7 @@ QWidget *EditColorsTest::openPalette()
     if (!QTest::qWaitForWindowActive(m_main))
         qWarning("main window not active");
     ChooseMenuEntry(m_main, "B1", "B2");
-    for (QWidget *window : QApplication::topLevelWidgets())
-        if (window->objectName() == "frmEditColors")
-            m_palette = window;
+    m_palette = ShownWindows("frmEditColors").value(0);
     return m_palette;
 }
 

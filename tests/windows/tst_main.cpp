@@ -95,6 +95,8 @@ private slots:
     void selectNameOnUserPickOnly();
     void secondaryWindows_data();
     void secondaryWindows();
+    void f1ShowsHelp_data();
+    void f1ShowsHelp();
     void errorIsShownAndTheWindowGoesOn_data();
     void errorIsShownAndTheWindowGoesOn();
 
@@ -563,17 +565,10 @@ void MainTest::secondaryWindows()
     QFETCH(QString, window);
 
     Main *main = open();
-    const auto shown = [&window] {
-        QWidgetList found;
-        for (QWidget *top : QApplication::topLevelWidgets())
-            if (top->objectName() == window && top->isVisible())
-                found << top;
-        return found;
-    };
 
     ChooseMenuEntry(main, menu, entry);
-    QTRY_COMPARE(shown().size(), 1);
-    QPointer<QWidget> first = shown().first();
+    QTRY_COMPARE(ShownWindows(window).size(), 1);
+    QPointer<QWidget> first = ShownWindows(window).first();
     QCOMPARE(first->parentWidget(), nullptr);
     QCOMPARE(first->isModal(), false);
     QTRY_COMPARE(QApplication::activeWindow(), first.data());
@@ -582,15 +577,34 @@ void MainTest::secondaryWindows()
     QApplication::setActiveWindow(main);
     ChooseMenuEntry(main, menu, entry);
     QTRY_COMPARE(QApplication::activeWindow(), first.data());
-    QCOMPARE(shown(), QWidgetList{first});
+    QCOMPARE(ShownWindows(window), QWidgetList{first});
 
     // Shown after closing: a fresh window.
     first->close();
     QTRY_VERIFY(first.isNull());
     QApplication::setActiveWindow(main);
     ChooseMenuEntry(main, menu, entry);
-    QTRY_COMPARE(shown().size(), 1);
+    QTRY_COMPARE(ShownWindows(window).size(), 1);
     QCOMPARE(main->isVisible(), true);
+}
+
+void MainTest::f1ShowsHelp_data()
+{
+    QTest::addColumn<QString>("focus");
+
+    QTest::newRow("in a text box") << "txtEmail";
+    QTest::newRow("in the alias box") << "cmbAlias";
+    QTest::newRow("in the file list") << "File1";
+}
+
+void MainTest::f1ShowsHelp()
+{
+    QFETCH(QString, focus);
+
+    Main *main = open();
+    ControlOf(main, focus)->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F1);
+    QCOMPARE(ShownWindows("frmHelp").size(), 1);
 }
 
 void MainTest::errorIsShownAndTheWindowGoesOn_data()

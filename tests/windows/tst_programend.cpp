@@ -58,10 +58,7 @@ QWidget *ProgramEndTest::show(const QString &menu, const QString &entry, const Q
 {
     QApplication::setActiveWindow(m_main);
     ChooseMenuEntry(m_main, menu, entry);
-    for (QWidget *top : QApplication::topLevelWidgets())
-        if (top->objectName() == window && top->isVisible())
-            return top;
-    return nullptr;
+    return ShownWindows(window).value(0);
 }
 
 void ProgramEndTest::quitClosesEveryWindowWithoutSaving_data()
