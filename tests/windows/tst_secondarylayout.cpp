@@ -193,8 +193,8 @@ void SecondaryLayoutTest::controls_data()
         "  similar error when the Search feature is used.",
         "--Keep all files in the same folder or else many errors and/or",
         "  lost files can occur.",
-        "Please report problems, comments or suggestions",
-        "by e-mail to " + kContactAddress,
+        "Problems, comments or suggestions?",
+        "Please write to " + kContactAddress,
     };
     const int notesTops[] = {8, 24, 40, 88, 104, 168, 184};
     const Back notesBacks[] = {Back::Grey, Back::White, Back::White, Back::White, Back::White, Back::Grey, Back::Grey};
