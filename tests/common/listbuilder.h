@@ -1,6 +1,7 @@
 #pragma once
 
 #include "storage/listfile.h"
+#include "storage/listregister.h"
 #include "storage/windows1252.h"
 
 #include <QByteArray>
@@ -62,4 +63,13 @@ inline bool WriteBytes(const QString &path, const QByteArray &bytes)
 inline QString Text(StoredText text)
 {
     return DecodeText(text);
+}
+
+// The bytes of a register whose first entries are these, the rest free.
+inline QByteArray RegisterOf(const QList<QByteArray> &entries)
+{
+    QByteArray bytes;
+    for (int i = 0; i < kRegisterEntries; ++i)
+        bytes += '"' + entries.value(i) + "\"\r\n";
+    return bytes;
 }

@@ -1,6 +1,6 @@
 #include "storage/itemreader.h"
 #include "storage/itemwriter.h"
-#include "storage/storageerror.h"
+#include "tests/common/errorof.h"
 
 #include <QtTest>
 
@@ -139,13 +139,11 @@ void ItemFormatTest::refusesInputTheWriterNeverProduces()
     QFETCH(bool, asNumbers);
     QFETCH(QString, message);
     ItemReader reader(bytes, QStringLiteral("t.lst"), 3);
-    try {
+    const QString failure = ErrorOf([&] {
         for (int i = 0; i < 3; ++i)
             asNumbers ? void(reader.ReadNumber()) : void(reader.ReadText());
-        QFAIL("read without error");
-    } catch (const StorageError &error) {
-        QVERIFY2(error.message().contains(message), qPrintable(error.message()));
-    }
+    });
+    QVERIFY2(failure.contains(message), qPrintable(failure));
 }
 
 void ItemFormatTest::failsPastEndOfFile()
@@ -153,12 +151,8 @@ void ItemFormatTest::failsPastEndOfFile()
     ItemReader reader(QByteArray("\"a\",\"b\"\r\n"), QStringLiteral("Friends.lst"), 3);
     reader.ReadText();
     reader.ReadText();
-    try {
-        reader.ReadText();
-        QFAIL("read past the end without error");
-    } catch (const StorageError &error) {
-        QCOMPARE(error.message(), QStringLiteral("Input past end of file: Friends.lst (item 3 of 3)"));
-    }
+    const QString failure = ErrorOf([&] { reader.ReadText(); });
+    QCOMPARE(failure, QStringLiteral("Input past end of file: Friends.lst (item 3 of 3)"));
 }
 
 void ItemFormatTest::ignoresItemsBeyondThoseRead()

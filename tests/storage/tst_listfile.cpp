@@ -1,5 +1,5 @@
 #include "storage/listfile.h"
-#include "storage/storageerror.h"
+#include "tests/common/errorof.h"
 #include "tests/common/listbuilder.h"
 
 #include <QTemporaryDir>
@@ -116,13 +116,8 @@ void ListFileTest::failsOnAFileCutAtAnyItem()
             continue;
         const QByteArray cut = whole.left(at == 0 ? 0 : at + 1);
         QVERIFY(WriteBytes(path(QStringLiteral("cut.lst")), cut));
-        try {
-            ReadListFile(dir(), QStringLiteral("cut.lst"));
-            QFAIL(qPrintable(QStringLiteral("a file cut at byte %1 read without error").arg(cut.size())));
-        } catch (const StorageError &error) {
-            QVERIFY2(error.message().startsWith(QStringLiteral("Input past end of file: cut.lst (item ")),
-                     qPrintable(error.message()));
-        }
+        const QString failure = ErrorOf([&] { ReadListFile(dir(), QStringLiteral("cut.lst")); });
+        QVERIFY2(failure.startsWith(QStringLiteral("Input past end of file: cut.lst (item ")), qPrintable(failure));
         QCOMPARE(FileBytes(path(QStringLiteral("cut.lst"))), cut);
         ++cuts;
     }
@@ -162,12 +157,8 @@ void ListFileTest::failsWithClearMessages()
     const QByteArray whole = ListFileBytes(NewListFile());
     QVERIFY(WriteBytes(path(QStringLiteral("short.lst")), whole.chopped(4)));
     QVERIFY(WriteBytes(path(QStringLiteral("range.lst")), "4294967295" + whole.mid(8)));
-    try {
-        ReadListFile(dir(), fileName);
-        QFAIL("read without error");
-    } catch (const StorageError &error) {
-        QVERIFY2(error.message().startsWith(message), qPrintable(error.message()));
-    }
+    const QString failure = ErrorOf([&] { ReadListFile(dir(), fileName); });
+    QVERIFY2(failure.startsWith(message), qPrintable(failure));
 }
 
 void ListFileTest::failedWriteLeavesTheOldFile()
@@ -176,19 +167,15 @@ void ListFileTest::failedWriteLeavesTheOldFile()
     QVERIFY(WriteBytes(path(QStringLiteral("a.lst")), old));
     QVERIFY(dir().mkdir(QStringLiteral("Folder.lst")));
 
-    const auto failsWith = [&](const QString &fileName, const QString &message) {
-        try {
-            WriteListFile(dir(), fileName, NewListFile());
-            return QStringLiteral("saved without error");
-        } catch (const StorageError &error) {
-            return error.message().startsWith(message) ? QString() : error.message();
-        }
+    const auto saveError = [&](const QString &fileName) {
+        return ErrorOf([&] { WriteListFile(dir(), fileName, NewListFile()); });
     };
-    QCOMPARE(failsWith(QStringLiteral("Folder.lst"), QStringLiteral("Cannot save Folder.lst: a folder")), QString());
-    QCOMPARE(failsWith(QStringLiteral("nowhere/a.lst"), QStringLiteral("Cannot save nowhere/a.lst: the folder")),
-             QString());
+    QCOMPARE(saveError(QStringLiteral("Folder.lst")),
+             QStringLiteral("Cannot save Folder.lst: a folder of that name is in the way."));
+    QCOMPARE(saveError(QStringLiteral("nowhere/a.lst")),
+             QStringLiteral("Cannot save nowhere/a.lst: the folder does not exist."));
     QVERIFY(QFile::setPermissions(path(QStringLiteral("a.lst")), QFile::ReadOwner));
-    QCOMPARE(failsWith(QStringLiteral("a.lst"), QStringLiteral("Cannot save a.lst: the file is read-only")), QString());
+    QCOMPARE(saveError(QStringLiteral("a.lst")), QStringLiteral("Cannot save a.lst: the file is read-only."));
     QCOMPARE(FileBytes(path(QStringLiteral("a.lst"))), old);
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("a.lst")});
 }

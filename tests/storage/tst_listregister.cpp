@@ -1,21 +1,9 @@
 #include "storage/listregister.h"
-#include "storage/storageerror.h"
+#include "tests/common/errorof.h"
 #include "tests/common/listbuilder.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
-
-namespace {
-
-QByteArray RegisterOf(const QList<QByteArray> &entries)
-{
-    QByteArray bytes;
-    for (int i = 0; i < kRegisterEntries; ++i)
-        bytes += '"' + entries.value(i) + "\"\r\n";
-    return bytes;
-}
-
-} // namespace
 
 class ListRegisterTest : public QObject
 {
@@ -118,12 +106,8 @@ void ListRegisterTest::damagedRegisterIsNeverOverwritten()
     QFETCH(QByteArray, bytes);
     QFETCH(QString, message);
     QVERIFY(WriteBytes(registerPath(), bytes));
-    try {
-        RegisterList(dir(), "Work");
-        QFAIL("registered without error");
-    } catch (const StorageError &error) {
-        QVERIFY2(error.message().startsWith(message), qPrintable(error.message()));
-    }
+    const QString failure = ErrorOf([&] { RegisterList(dir(), "Work"); });
+    QVERIFY2(failure.startsWith(message), qPrintable(failure));
     QCOMPARE(FileBytes(registerPath()), bytes);
 }
 

@@ -1,5 +1,5 @@
-#include "storage/storageerror.h"
 #include "storage/windows1252.h"
+#include "tests/common/errorof.h"
 
 #include <QtTest>
 
@@ -58,12 +58,8 @@ void Windows1252Test::refusesWhatItCannotHold()
     QFETCH(QString, text);
     QFETCH(QString, named);
     QVERIFY(!TryEncodeText(text));
-    try {
-        EncodeText(text);
-        QFAIL("encoded without error");
-    } catch (const StorageError &error) {
-        QVERIFY2(error.message().contains(named), qPrintable(error.message()));
-    }
+    const QString failure = ErrorOf([&] { EncodeText(text); });
+    QVERIFY2(failure.contains(named), qPrintable(failure));
 }
 
 QTEST_GUILESS_MAIN(Windows1252Test)
