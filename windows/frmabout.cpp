@@ -1,8 +1,8 @@
 #include "windows/frmabout.h"
 
 #include <QLabel>
-#include <QPixmap>
 
+#include "assets/pictures.h"
 #include "windows/toolwindow.h"
 #include "windows/twips.h"
 
@@ -24,5 +24,5 @@ frmAbout::frmAbout(QWidget *parent) : QWidget(parent)
     auto *logo = new QLabel(this);
     logo->setGeometry(TwipRect(840, 1680, 1935, 975));
     logo->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    logo->setPixmap(QPixmap(QStringLiteral(":/assets/logo.png")));
+    logo->setPixmap(LogoPicture(devicePixelRatioF()));
 }

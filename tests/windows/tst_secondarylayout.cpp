@@ -69,6 +69,7 @@ private slots:
     void windows();
     void controls_data();
     void controls();
+    void aboutShowsLogoUnscaled();
     void focusAndTabOrder_data();
     void focusAndTabOrder();
 
@@ -108,6 +109,7 @@ void SecondaryLayoutTest::windows()
     QCOMPARE(window->windowTitle(), caption);
     QCOMPARE(window->geometry(), clientArea);
     QCOMPARE(window->palette().color(QPalette::Window), QColor(Qt::white));
+    QCOMPARE(window->windowIcon().availableSizes().contains(QSize(32, 32)), true);
     QCOMPARE(window->windowType(), Qt::Tool);
     QCOMPARE(window->windowFlags().testFlag(Qt::WindowCloseButtonHint), true);
     QCOMPARE(window->windowFlags().testFlag(Qt::WindowTitleHint), true);
@@ -224,6 +226,20 @@ void SecondaryLayoutTest::controls()
         QCOMPARE(label->palette().color(QPalette::Window), BackColor(back));
         QCOMPARE(int(label->alignment()), alignment);
     }
+}
+
+void SecondaryLayoutTest::aboutShowsLogoUnscaled()
+{
+    frmAbout window;
+    QLabel *logo = nullptr;
+    for (QLabel *label : window.findChildren<QLabel *>())
+        if (!label->pixmap().isNull())
+            logo = label;
+    QVERIFY(logo);
+    QCOMPARE(logo->geometry(), QRect(56, 112, 129, 65));
+    QCOMPARE(logo->pixmap().deviceIndependentSize().toSize(), QSize(126, 70));
+    QCOMPARE(logo->hasScaledContents(), false);
+    QCOMPARE(int(logo->alignment()), int(Qt::AlignLeft | Qt::AlignTop));
 }
 
 void SecondaryLayoutTest::focusAndTabOrder_data()
