@@ -63,6 +63,7 @@ frmSearch::frmSearch(const QDir &workingDir, QWidget *parent)
     rule->setFrameShadow(QFrame::Plain);
     rule->setGeometry(0, kRuleTop, TwipsToPixels(4680), 1);
 
+    // Made last, so that it lies above the drawing and every control.
     m_scrollBar = new QScrollBar(Qt::Vertical, this);
     m_scrollBar->hide();
 
@@ -122,5 +123,4 @@ void frmSearch::fitScrollBar()
     m_scrollBar->setPageStep(m_surface->height());
     m_scrollBar->setSingleStep(m_surface->lineHeight());
     m_scrollBar->setVisible(hidden > 0);
-    m_scrollBar->raise();
 }

@@ -115,7 +115,7 @@ void SecondaryLayoutTest::windows()
     QCOMPARE(window->windowFlags().testFlag(Qt::WindowTitleHint), true);
     QCOMPARE(window->windowFlags().testFlag(Qt::WindowMinimizeButtonHint), sizable);
     QCOMPARE(window->windowFlags().testFlag(Qt::WindowMaximizeButtonHint), sizable);
-    QCOMPARE(window->minimumSize() == window->maximumSize(), !sizable);
+    QCOMPARE(window->maximumSize(), sizable ? QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX) : clientArea.size());
 
     // A sizable window keeps every control where it stands.
     const QList<QWidget *> controls = window->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
