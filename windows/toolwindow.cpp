@@ -3,6 +3,7 @@
 #include <QPalette>
 
 #include "assets/pictures.h"
+#include "windows/backcolor.h"
 
 void SetUpToolWindow(QWidget *window, const QString &objectName, const QString &caption, QRect clientArea,
                      WindowBorder border)
@@ -19,10 +20,7 @@ void SetUpToolWindow(QWidget *window, const QString &objectName, const QString &
         flags |= Qt::WindowMinMaxButtonsHint;
     window->setWindowFlags(flags);
 
-    QPalette palette = window->palette();
-    palette.setColor(QPalette::Window, Qt::white);
-    window->setPalette(palette);
-    window->setAutoFillBackground(true);
+    SetBackColor(window, kPlainWhite);
 
     window->setGeometry(clientArea);
     if (border == WindowBorder::Fixed)
