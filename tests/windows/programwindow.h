@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QPointer>
 #include <QString>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QWidget>
 
@@ -20,6 +21,32 @@ inline QWidget *MakeProgramWindow(const QString &name, Main *main, const QDir &w
         return new frmEditColors(main);
     return MakeSecondaryWindow(name, workingDir);
 }
+
+// A fresh working folder with a main window in it, and the one window a test opens.
+class ProgramWindows
+{
+public:
+    ProgramWindows() : m_main(new Main(QDir(m_dir.path()))) {}
+    ~ProgramWindows()
+    {
+        if (m_window && m_window != m_main)
+            delete m_window;
+        delete m_main;
+    }
+    ProgramWindows(const ProgramWindows &) = delete;
+    ProgramWindows &operator=(const ProgramWindows &) = delete;
+
+    QWidget *open(const QString &name)
+    {
+        m_window = MakeProgramWindow(name, m_main, QDir(m_dir.path()));
+        return m_window;
+    }
+
+private:
+    QTemporaryDir m_dir;
+    QPointer<Main> m_main;
+    QPointer<QWidget> m_window;
+};
 
 // Shows window and waits until it has the keyboard, as after the user opened it.
 inline bool ShowActive(QWidget *window)

@@ -3,8 +3,9 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSet>
-#include <QTemporaryDir>
 #include <QTest>
+
+#include <memory>
 
 #include "tests/windows/programwindow.h"
 
@@ -25,19 +26,15 @@ private slots:
     void tabOrder();
 
 private:
-    QWidget *open(const QString &windowName);
-
-    QTemporaryDir *m_dir = nullptr;
-    QPointer<Main> m_main;
-    QPointer<QWidget> m_window;
+    std::unique_ptr<ProgramWindows> m_windows;
 };
 
 namespace {
 
-QString AccessibleText(QWidget *widget, QAccessible::Text text = QAccessible::Name)
+QString AccessibleText(QWidget *widget)
 {
     QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(widget);
-    return accessible ? accessible->text(text) : QString();
+    return accessible ? accessible->text(QAccessible::Name) : QString();
 }
 
 QAccessible::Role AccessibleRole(QWidget *widget)
@@ -60,23 +57,12 @@ QStringList Swatches(int first, int last)
 
 void TestAccessibility::init()
 {
-    m_dir = new QTemporaryDir;
-    QVERIFY(m_dir->isValid());
-    m_main = new Main(QDir(m_dir->path()));
+    m_windows = std::make_unique<ProgramWindows>();
 }
 
 void TestAccessibility::cleanup()
 {
-    if (m_window && m_window != m_main)
-        delete m_window;
-    delete m_main;
-    delete m_dir;
-}
-
-QWidget *TestAccessibility::open(const QString &windowName)
-{
-    m_window = MakeProgramWindow(windowName, m_main, QDir(m_dir->path()));
-    return m_window;
+    m_windows.reset();
 }
 
 void TestAccessibility::controlName_data()
@@ -138,7 +124,7 @@ void TestAccessibility::controlName()
     QFETCH(QString, name);
     QFETCH(QAccessible::Role, role);
 
-    auto *widget = open(window)->findChild<QWidget *>(control);
+    auto *widget = m_windows->open(window)->findChild<QWidget *>(control);
     QVERIFY(widget);
     QCOMPARE(AccessibleText(widget), name);
     QCOMPARE(AccessibleRole(widget), role);
@@ -156,7 +142,7 @@ void TestAccessibility::everyFocusableControlNamed()
 {
     QFETCH(QString, window);
 
-    QWidget *shown = open(window);
+    QWidget *shown = m_windows->open(window);
     QStringList unnamed;
     // Popups such as a combo box's list are windows of their own, outside the Tab chain.
     for (QWidget *widget : shown->findChildren<QWidget *>()) {
@@ -171,7 +157,7 @@ void TestAccessibility::everyFocusableControlNamed()
 // swatches of a grid sound alike.
 void TestAccessibility::swatchNamesItsColour()
 {
-    QWidget *palette = open(QStringLiteral("frmEditColors"));
+    QWidget *palette = m_windows->open(QStringLiteral("frmEditColors"));
     QVERIFY(ShowActive(palette));
     const QRegularExpression pattern(QStringLiteral("^(Background|Label) colour: ([a-z ]+) \\((#[0-9A-F]{6})\\)$"));
     QSet<QString> upperNames;
@@ -214,7 +200,7 @@ void TestAccessibility::tabOrder()
     QFETCH(QString, window);
     QFETCH(QStringList, order);
 
-    QVERIFY(ShowActive(open(window)));
+    QVERIFY(ShowActive(m_windows->open(window)));
     QStringList visited{FocusedControl()};
     for (qsizetype step = 0; step < order.size(); ++step) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
