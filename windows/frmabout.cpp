@@ -1,8 +1,8 @@
 #include "windows/frmabout.h"
 
 #include <QLabel>
-#include <QPixmap>
 
+#include "assets/pictures.h"
 #include "windows/toolwindow.h"
 #include "windows/twips.h"
 
@@ -15,11 +15,14 @@ frmAbout::frmAbout(QWidget *parent) : QWidget(parent)
     AddLabel(this, QStringLiteral("Quorvane"), TwipRect(840, 120, 1935, 375), white, Qt::AlignCenter);
     AddLabel(this, QStringLiteral("Version 1.0"), TwipRect(1080, 480, 1455, 375), white, Qt::AlignCenter);
     AddLabel(this, QStringLiteral("Sept 3, 2002"), TwipRect(1080, 840, 1455, 375), white, Qt::AlignCenter);
-    AddLabel(this, QStringLiteral("the Quorvane developers"), TwipRect(1080, 1200, 1455, 375), white, Qt::AlignCenter);
+    // The credit is wider than its label in common fonts: it breaks between words, as centred text.
+    QLabel *credit = AddLabel(this, QStringLiteral("the Quorvane developers"), TwipRect(1080, 1200, 1455, 375), white,
+                              Qt::AlignCenter);
+    credit->setWordWrap(true);
 
     // Shown at its own size from the top-left corner; what does not fit the box is cut off.
     auto *logo = new QLabel(this);
     logo->setGeometry(TwipRect(840, 1680, 1935, 975));
     logo->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    logo->setPixmap(QPixmap(QStringLiteral(":/assets/logo.png")));
+    logo->setPixmap(LogoPicture(devicePixelRatioF()));
 }

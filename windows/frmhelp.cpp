@@ -2,6 +2,7 @@
 
 #include <QPushButton>
 
+#include "windows/backcolor.h"
 #include "windows/toolwindow.h"
 #include "windows/twips.h"
 
@@ -21,7 +22,7 @@ frmHelp::frmHelp(QWidget *parent) : QWidget(parent), m_surface(new TextSurface(t
                     WindowBorder::Fixed);
     m_surface->setGeometry(rect());
 
-    AddLabel(this, QStringLiteral("Help Topics"), TwipRect(120, 120, 5415, 255), ButtonFaceColor());
+    AddLabel(this, QStringLiteral("Help Topics"), TwipRect(120, 120, 5415, 255), ToQColor(kButtonFaceColor));
 
     QWidget *previous = nullptr;
     int left = kButtonLeft;

@@ -32,8 +32,8 @@ frmNotes::frmNotes(QWidget *parent) : QWidget(parent)
         {600, kPlain, QStringLiteral("  similar error when the Search feature is used.")},
         {1320, kPlain, QStringLiteral("--Keep all files in the same folder or else many errors and/or")},
         {1560, kPlain, QStringLiteral("  lost files can occur.")},
-        {2520, kBand, QStringLiteral("Please report problems, comments or suggestions")},
-        {2760, kBand, QStringLiteral("by e-mail to %1").arg(address)},
+        {2520, kBand, QStringLiteral("Problems, comments or suggestions?")},
+        {2760, kBand, QStringLiteral("Please write to %1").arg(address)},
     };
     for (const NotesLine &line : lines)
         AddLabel(this, line.text, TwipRect(120, line.top, 4455, 255), QColor(line.backColor));

@@ -10,6 +10,7 @@
 
 #include "search/searchlists.h"
 #include "storage/storageerror.h"
+#include "windows/backcolor.h"
 #include "windows/errorreport.h"
 #include "windows/toolwindow.h"
 #include "windows/twips.h"
@@ -45,10 +46,10 @@ frmSearch::frmSearch(const QDir &workingDir, QWidget *parent)
     SetUpToolWindow(this, QStringLiteral("frmSearch"), QStringLiteral("Search..."), TwipRect(3855, 3090, 4680, 4515),
                     WindowBorder::Sizable);
 
-    AddLabel(this, QStringLiteral("Search for what?..."), TwipRect(120, 120, 4455, 255), ButtonFaceColor());
-    AddLabel(this, QStringLiteral("Name"), TwipRect(120, 480, 735, 255), ButtonFaceColor());
+    AddLabel(this, QStringLiteral("Search for what?..."), TwipRect(120, 120, 4455, 255), ToQColor(kButtonFaceColor));
+    AddLabel(this, QStringLiteral("Name"), TwipRect(120, 480, 735, 255), ToQColor(kButtonFaceColor));
     m_name = AddTextBox(this, QStringLiteral("txtSName"), QStringLiteral("Name"), TwipRect(960, 480, 2775, 285));
-    AddLabel(this, QStringLiteral("Alias"), TwipRect(120, 840, 735, 255), ButtonFaceColor());
+    AddLabel(this, QStringLiteral("Alias"), TwipRect(120, 840, 735, 255), ToQColor(kButtonFaceColor));
     m_alias = AddTextBox(this, QStringLiteral("txtSAlias"), QStringLiteral("Alias"), TwipRect(960, 840, 2775, 285));
 
     m_search = new QPushButton(QStringLiteral("Search"), this);
@@ -62,6 +63,7 @@ frmSearch::frmSearch(const QDir &workingDir, QWidget *parent)
     rule->setFrameShadow(QFrame::Plain);
     rule->setGeometry(0, kRuleTop, TwipsToPixels(4680), 1);
 
+    // Made last, so that it lies above the drawing and every control.
     m_scrollBar = new QScrollBar(Qt::Vertical, this);
     m_scrollBar->hide();
 
@@ -121,5 +123,4 @@ void frmSearch::fitScrollBar()
     m_scrollBar->setPageStep(m_surface->height());
     m_scrollBar->setSingleStep(m_surface->lineHeight());
     m_scrollBar->setVisible(hidden > 0);
-    m_scrollBar->raise();
 }

@@ -1,15 +1,16 @@
 #include "windows/toolwindow.h"
 
-#include <QApplication>
-#include <QIcon>
 #include <QPalette>
+
+#include "assets/pictures.h"
+#include "windows/backcolor.h"
 
 void SetUpToolWindow(QWidget *window, const QString &objectName, const QString &caption, QRect clientArea,
                      WindowBorder border)
 {
     window->setObjectName(objectName);
     window->setWindowTitle(caption);
-    window->setWindowIcon(QIcon(QStringLiteral(":/assets/icon.png")));
+    window->setWindowIcon(ProgramIcon());
     window->setAttribute(Qt::WA_DeleteOnClose);
 
     // Qt::Tool keeps the window off the taskbar; the hints keep its title and close box.
@@ -19,19 +20,11 @@ void SetUpToolWindow(QWidget *window, const QString &objectName, const QString &
         flags |= Qt::WindowMinMaxButtonsHint;
     window->setWindowFlags(flags);
 
-    QPalette palette = window->palette();
-    palette.setColor(QPalette::Window, Qt::white);
-    window->setPalette(palette);
-    window->setAutoFillBackground(true);
+    SetBackColor(window, kPlainWhite);
 
     window->setGeometry(clientArea);
     if (border == WindowBorder::Fixed)
         window->setFixedSize(clientArea.size());
-}
-
-QColor ButtonFaceColor()
-{
-    return QApplication::palette().color(QPalette::Button);
 }
 
 QLabel *AddLabel(QWidget *window, const QString &text, QRect geometry, const QColor &backColor, Qt::Alignment alignment)

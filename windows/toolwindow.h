@@ -17,9 +17,6 @@ enum class WindowBorder
 void SetUpToolWindow(QWidget *window, const QString &objectName, const QString &caption, QRect clientArea,
                      WindowBorder border);
 
-// The system's button-face colour, the back colour of a label that has none of its own.
-QColor ButtonFaceColor();
-
 // A one-line label with an opaque back colour at a fixed place.
 QLabel *AddLabel(QWidget *window, const QString &text, QRect geometry, const QColor &backColor,
                  Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter);

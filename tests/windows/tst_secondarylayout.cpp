@@ -69,6 +69,7 @@ private slots:
     void windows();
     void controls_data();
     void controls();
+    void aboutShowsLogoUnscaled();
     void focusAndTabOrder_data();
     void focusAndTabOrder();
 
@@ -108,12 +109,13 @@ void SecondaryLayoutTest::windows()
     QCOMPARE(window->windowTitle(), caption);
     QCOMPARE(window->geometry(), clientArea);
     QCOMPARE(window->palette().color(QPalette::Window), QColor(Qt::white));
+    QCOMPARE(window->windowIcon().availableSizes().contains(QSize(32, 32)), true);
     QCOMPARE(window->windowType(), Qt::Tool);
     QCOMPARE(window->windowFlags().testFlag(Qt::WindowCloseButtonHint), true);
     QCOMPARE(window->windowFlags().testFlag(Qt::WindowTitleHint), true);
     QCOMPARE(window->windowFlags().testFlag(Qt::WindowMinimizeButtonHint), sizable);
     QCOMPARE(window->windowFlags().testFlag(Qt::WindowMaximizeButtonHint), sizable);
-    QCOMPARE(window->minimumSize() == window->maximumSize(), !sizable);
+    QCOMPARE(window->maximumSize(), sizable ? QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX) : clientArea.size());
 
     // A sizable window keeps every control where it stands.
     const QList<QWidget *> controls = window->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
@@ -193,8 +195,8 @@ void SecondaryLayoutTest::controls_data()
         "  similar error when the Search feature is used.",
         "--Keep all files in the same folder or else many errors and/or",
         "  lost files can occur.",
-        "Please report problems, comments or suggestions",
-        "by e-mail to " + kContactAddress,
+        "Problems, comments or suggestions?",
+        "Please write to " + kContactAddress,
     };
     const int notesTops[] = {8, 24, 40, 88, 104, 168, 184};
     const Back notesBacks[] = {Back::Grey, Back::White, Back::White, Back::White, Back::White, Back::Grey, Back::Grey};
@@ -224,6 +226,20 @@ void SecondaryLayoutTest::controls()
         QCOMPARE(label->palette().color(QPalette::Window), BackColor(back));
         QCOMPARE(int(label->alignment()), alignment);
     }
+}
+
+void SecondaryLayoutTest::aboutShowsLogoUnscaled()
+{
+    frmAbout window;
+    QLabel *logo = nullptr;
+    for (QLabel *label : window.findChildren<QLabel *>())
+        if (!label->pixmap().isNull())
+            logo = label;
+    QVERIFY(logo);
+    QCOMPARE(logo->geometry(), QRect(56, 112, 129, 65));
+    QCOMPARE(logo->pixmap().deviceIndependentSize().toSize(), QSize(126, 70));
+    QCOMPARE(logo->hasScaledContents(), false);
+    QCOMPARE(int(logo->alignment()), int(Qt::AlignLeft | Qt::AlignTop));
 }
 
 void SecondaryLayoutTest::focusAndTabOrder_data()
