@@ -3,7 +3,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QFrame>
-#include <QIcon>
 #include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
@@ -12,11 +11,14 @@
 
 #include <optional>
 
+#include "assets/pictures.h"
 #include "organizer/listoperations.h"
 #include "storage/storageerror.h"
 #include "windows/backcolor.h"
 #include "windows/boxbinding.h"
 #include "windows/errorreport.h"
+#include "windows/filelistbox.h"
+#include "windows/returnkeyblocker.h"
 #include "windows/singlewindow.h"
 #include "windows/toolwindow.h"
 #include "windows/twips.h"
@@ -92,8 +94,9 @@ QComboBox *CreateBox(QWidget *parent, const char *name, QRect geometry, const QS
     box->setEditable(true);
     box->setInsertPolicy(QComboBox::NoInsert);
     box->setCompleter(nullptr);
-    // Without this, Enter on a text equal to an item would count as picking it.
-    box->setDuplicatesEnabled(true);
+    auto *blocker = new ReturnKeyBlocker(box);
+    box->installEventFilter(blocker);
+    box->lineEdit()->installEventFilter(blocker);
     return box;
 }
 
@@ -109,12 +112,11 @@ Main::Main(const QDir &workingDir, QWidget *parent) : QMainWindow(parent), m_wor
 {
     setObjectName(QStringLiteral("Main"));
     setWindowTitle(QStringLiteral("Quorvane"));
-    setWindowIcon(QIcon(QStringLiteral(":/assets/icon.png")));
+    setWindowIcon(ProgramIcon());
     setAttribute(Qt::WA_DeleteOnClose);
 
     createControls();
     createMenus();
-    fillFileList();
     writeState(MainWindowState{});
 
     // The client area below the menu bar is what stands at its place on the screen.
@@ -162,22 +164,24 @@ void Main::createControls()
     line->setFrameShape(QFrame::HLine);
     line->setFrameShadow(QFrame::Plain);
 
-    m_File1 = Create<QListWidget>(m_client, "File1", TwipRect(3720, 3000, 2295, 1650), QStringLiteral("Lists"));
-    m_File1->setSelectionMode(QAbstractItemView::SingleSelection);
-    // Only the user selects in the list: focus alone moves its current item without selecting it.
-    connect(m_File1, &QListWidget::itemSelectionChanged, this, [this] {
-        if (!m_File1->selectedItems().isEmpty())
-            runCommand([](MainWindowState &state, const QDir &) { PickListFile(state); });
-    });
+    m_File1 = new FileListBox(m_workingDir, QStringLiteral("*.lst"), m_client);
+    m_File1->setObjectName(QStringLiteral("File1"));
+    m_File1->setGeometry(TwipRect(3720, 3000, 2295, 1650));
+    m_File1->setAccessibleName(QStringLiteral("Lists"));
+    connect(m_File1, &FileListBox::picked, this,
+            [this] { runCommand([](MainWindowState &state, const QDir &) { PickListFile(state); }); });
 
     auto *picture = Create<QLabel>(m_client, "Picture1", TwipRect(840, 3720, 1935, 975), QStringLiteral("Logo"));
     picture->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     picture->setLineWidth(2);
     picture->setFocusPolicy(Qt::StrongFocus);
     picture->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    const QPixmap logo(QStringLiteral(":/assets/logo.png"));
     // Unscaled from the top-left corner, cut off where the box ends.
-    picture->setPixmap(logo.copy(QRect(QPoint(0, 0), picture->contentsRect().size()) & logo.rect()));
+    const QPixmap logo = LogoPicture(picture->devicePixelRatioF());
+    const QSize shown = picture->contentsRect().size() * logo.devicePixelRatio();
+    QPixmap cut = logo.copy(QRect(QPoint(0, 0), shown) & logo.rect());
+    cut.setDevicePixelRatio(logo.devicePixelRatio());
+    picture->setPixmap(cut);
 
     chainTabOrder();
 }
@@ -225,13 +229,6 @@ void Main::createMenus()
     addEntry(help, "C3", QStringLiteral("About"), QKeySequence(), [this] { ShowSingleWindow(m_frmAbout); });
 }
 
-void Main::fillFileList()
-{
-    // Files only, hidden ones left out, sorted by name as the file system spells it.
-    const QStringList files = m_workingDir.entryList({QStringLiteral("*.lst")}, QDir::Files, QDir::Name);
-    m_File1->addItems(files);
-}
-
 void Main::runCommand(Operation operation)
 {
     MainWindowState state = readState();
@@ -251,9 +248,7 @@ MainWindowState Main::readState() const
 {
     MainWindowState state;
     state.txtList = m_txtList->text();
-    const QList<QListWidgetItem *> picked = m_File1->selectedItems();
-    if (!picked.isEmpty())
-        state.File1 = picked.first()->text();
+    state.File1 = m_File1->pickedName();
     state.cmbName = ReadBox(m_cmbName);
     state.cmbAlias = ReadBox(m_cmbAlias);
     for (std::size_t i = 0; i < m_detailBoxes.size(); ++i)

@@ -4,13 +4,13 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QMainWindow>
 #include <QPointer>
 
 #include <array>
 
 #include "organizer/mainwindowstate.h"
+#include "windows/filelistbox.h"
 #include "windows/frmabout.h"
 #include "windows/frmeditcolors.h"
 #include "windows/frmhelp.h"
@@ -37,7 +37,6 @@ private:
     void createControls();
     void chainTabOrder();
     void createMenus();
-    void fillFileList();
 
     void runCommand(Operation operation);
     MainWindowState readState() const;
@@ -48,7 +47,7 @@ private:
     QComboBox *m_cmbName = nullptr;
     QComboBox *m_cmbAlias = nullptr;
     QLineEdit *m_txtList = nullptr;
-    QListWidget *m_File1 = nullptr;
+    FileListBox *m_File1 = nullptr;
     QLabel *m_lblName = nullptr;
     // The detail boxes in the order of MainWindowState::DetailBoxes.
     std::array<QLineEdit *, kDetailCount> m_detailBoxes{};
