@@ -3,6 +3,7 @@
 #include <QColor>
 
 #include "windows/backcolor.h"
+#include "windows/captionfont.h"
 #include "windows/main.h"
 #include "windows/palettecolors.h"
 #include "windows/swatchbutton.h"
@@ -21,6 +22,7 @@ frmEditColors::frmEditColors(Main *main, QWidget *parent) : QWidget(parent), m_m
     // Made in number order, which is also the tab order.
     addGrid(1, 120, QStringLiteral("Background colour"), &Main::PickWindowColor);
     addGrid(1 + kPaletteSize, 1200, QStringLiteral("Label colour"), &Main::PickLabelColor);
+    FitFontToCaptions(this);
     findChild<QWidget *>(QStringLiteral("Command1"))->setFocus();
 }
 

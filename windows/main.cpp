@@ -16,6 +16,7 @@
 #include "storage/storageerror.h"
 #include "windows/backcolor.h"
 #include "windows/boxbinding.h"
+#include "windows/captionfont.h"
 #include "windows/errorreport.h"
 #include "windows/filelistbox.h"
 #include "windows/returnkeyblocker.h"
@@ -117,6 +118,7 @@ Main::Main(const QDir &workingDir, QWidget *parent) : QMainWindow(parent), m_wor
 
     createControls();
     createMenus();
+    FitFontToCaptions(this);
     writeState(MainWindowState{});
 
     // The client area below the menu bar is what stands at its place on the screen.
