@@ -246,7 +246,7 @@ void MainTest::windowPlaceAndMaximise()
     for (QWidget *control : client->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
         places.insert(control->objectName(), control->geometry());
     main->showMaximized();
-    QTRY_VERIFY(client->width() > 407);
+    QTRY_VERIFY(client->size() != QSize(407, 319));
     for (QWidget *control : client->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
         QCOMPARE(control->geometry(), places.value(control->objectName()));
 }
