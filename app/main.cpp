@@ -1,0 +1,13 @@
+#include <QApplication>
+#include <QDir>
+
+#include "windows/main.h"
+
+int main(int argc, char *argv[])
+{
+    QApplication application(argc, argv);
+    // Main discards itself when closed; the program ends when its last window has closed.
+    auto *main = new Main(QDir::current());
+    main->show();
+    return application.exec();
+}
