@@ -1,0 +1,147 @@
+// Every list command of the main window made to fail in turn, through real clicks and keys: each
+// failure is shown in a message box, the window stays and goes on working, and no file changes.
+
+#include "tests/reliability/fixture.h"
+#include "tests/reliability/folderfiles.h"
+#include "tests/windows/maindriver.h"
+#include "windows/main.h"
+
+#include <QApplication>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+#include <optional>
+
+class KeepsRunning : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void failedCommandLeavesWindowWorking_data();
+    void failedCommandLeavesWindowWorking();
+
+private:
+    void Run(const QString &command);
+    void LoadFullList();
+
+    std::optional<QTemporaryDir> m_dir;
+    QDir m_work;
+    std::unique_ptr<Main> m_main;
+};
+
+void KeepsRunning::init()
+{
+    m_dir.emplace();
+    QVERIFY(m_dir->isValid());
+    m_work = QDir(m_dir->path());
+    WriteBytes(m_work.filePath(kFullListFile), FullListBytes());
+    WriteBytes(m_work.filePath(QStringLiteral("Lists.dat")), RegisterBytesWith(3));
+    m_main = std::make_unique<Main>(m_work);
+    m_main->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_main.get()));
+}
+
+void KeepsRunning::cleanup()
+{
+    m_main.reset();
+    DiscardWindows();
+    QFile::setPermissions(m_work.filePath(kFullListFile), QFile::ReadOwner | QFile::WriteOwner);
+    m_dir.reset();
+}
+
+// A command the way a user gives it: a button, the arrow key in the name box, or the menu.
+void KeepsRunning::Run(const QString &command)
+{
+    if (command == QLatin1String("pick a name"))
+        QTest::keyClick(ControlOf<QComboBox>(m_main.get(), QStringLiteral("cmbName")), Qt::Key_Down);
+    else if (command == QLatin1String("File > Save"))
+        ChooseMenuEntry(m_main.get(), QStringLiteral("A1"), QStringLiteral("A2"));
+    else
+        QTest::mouseClick(ControlOf<QAbstractButton>(m_main.get(), command), Qt::LeftButton);
+}
+
+void KeepsRunning::LoadFullList()
+{
+    auto *list = ControlOf<QLineEdit>(m_main.get(), QStringLiteral("txtList"));
+    list->clear();
+    QTest::keyClicks(list, kFullListFile);
+    QCOMPARE(AnswerMessageBox([this] { Run(QStringLiteral("cmdLoadList")); }), QString());
+    QCOMPARE(ShownState(m_main.get()).cmbName.items.size(), kNameSlots);
+}
+
+void KeepsRunning::failedCommandLeavesWindowWorking_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("damage");
+    QTest::addColumn<QString>("listText"); // typed into txtList before the command
+    QTest::addColumn<QString>("message");  // a part of the message shown
+    QTest::addColumn<QString>("created");  // a file the failed command leaves, as it should
+
+    const QString listCommands[] = {QStringLiteral("cmdLoadList"),   QStringLiteral("pick a name"),
+                                    QStringLiteral("cmdAddName"),    QStringLiteral("cmdDeleteName"),
+                                    QStringLiteral("File > Save"),   QStringLiteral("cmdAddAlias"),
+                                    QStringLiteral("cmdDeleteAlias")};
+    for (const QString &command : listCommands) {
+        QTest::addRow("%s on a cut-off list", qPrintable(command))
+            << command << "cut off" << kFullListFile << "Full.lst"
+            << "";
+        if (command != QLatin1String("cmdLoadList") && command != QLatin1String("pick a name"))
+            QTest::addRow("%s on a read-only list", qPrintable(command))
+                << command << "read-only" << kFullListFile << "Full.lst: the file is read-only"
+                << "";
+    }
+    QTest::newRow("Add List of a list that exists") << "cmdAddList"
+                                                    << ""
+                                                    << "Full"
+                                                    << "List already exists: Full.lst"
+                                                    << "";
+    QTest::newRow("Add List in a folder that does not exist") << "cmdAddList"
+                                                              << ""
+                                                              << "Missing/Fresh"
+                                                              << "the folder does not exist"
+                                                              << "";
+    // The new list is written before the register is read, and stays unregistered.
+    QTest::newRow("Add List with a cut-off register") << "cmdAddList"
+                                                      << "register cut off"
+                                                      << "Fresh"
+                                                      << "Lists.dat"
+                                                      << "Fresh.lst";
+}
+
+void KeepsRunning::failedCommandLeavesWindowWorking()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, damage);
+    QFETCH(QString, listText);
+    QFETCH(QString, message);
+    QFETCH(QString, created);
+    LoadFullList();
+    if (damage == QLatin1String("cut off"))
+        WriteBytes(m_work.filePath(kFullListFile), FullListBytes().left(20000));
+    if (damage == QLatin1String("read-only"))
+        QVERIFY(QFile::setPermissions(m_work.filePath(kFullListFile), QFile::ReadOwner | QFile::ReadOther));
+    if (damage == QLatin1String("register cut off"))
+        WriteBytes(m_work.filePath(QStringLiteral("Lists.dat")), RegisterBytesWith(3).left(100));
+    auto *list = ControlOf<QLineEdit>(m_main.get(), QStringLiteral("txtList"));
+    list->clear();
+    QTest::keyClicks(list, listText);
+    FolderFiles expected = ReadFolderFiles(m_work);
+
+    const QString shown = AnswerMessageBox([&] { Run(command); });
+    QVERIFY2(shown.contains(message), qPrintable(shown));
+    QVERIFY(m_main->isVisible());
+    if (!created.isEmpty())
+        expected.insert(created, ReadBytes(m_work.filePath(created)));
+    QCOMPARE(ReadFolderFiles(m_work), expected);
+
+    // Once the file is mended the same window works on as before.
+    QVERIFY(QFile::setPermissions(m_work.filePath(kFullListFile), QFile::ReadOwner | QFile::WriteOwner));
+    WriteBytes(m_work.filePath(kFullListFile), FullListBytes());
+    LoadFullList();
+}
+
+QTEST_MAIN(KeepsRunning)
+#include "tst_keepsrunning.moc"
