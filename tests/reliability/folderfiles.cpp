@@ -34,11 +34,11 @@ QString FilesNeitherOldNorNew(const FolderFiles &before, const FolderFiles &save
 }
 
 CommandResult RunListCommand(const QDir &folder, const QStringList &arguments, const QProcessEnvironment &environment,
-                             const QStringList &prefix)
+                             const QStringList &prefix, const QString &program)
 {
     QProcess process;
     process.setProcessEnvironment(environment);
-    const QStringList command = prefix + QStringList{QStringLiteral(LISTCOMMAND), folder.path()} + arguments;
+    const QStringList command = prefix + QStringList{program, folder.path()} + arguments;
     process.start(command.first(), command.mid(1));
     CommandResult result;
     if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit) {

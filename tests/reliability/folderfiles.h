@@ -21,7 +21,8 @@ struct CommandResult
     QString error;
 };
 
-// Runs the listcommand program on folder with arguments, in environment, and waits for it.
+// Runs the listcommand program (or a copy of it) on folder with arguments, in environment, after
+// prefix (a command that runs it as another user), and waits for it.
 CommandResult RunListCommand(const QDir &folder, const QStringList &arguments,
                              const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment(),
-                             const QStringList &prefix = {});
+                             const QStringList &prefix = {}, const QString &program = QStringLiteral(LISTCOMMAND));

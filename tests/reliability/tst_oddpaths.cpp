@@ -66,6 +66,7 @@ private:
     std::optional<QTemporaryDir> m_dir;
     QDir m_work;
     QStringList m_asUser;
+    QString m_program;
 };
 
 void OddPaths::init()
@@ -76,6 +77,7 @@ void OddPaths::init()
     QVERIFY(root.mkdir(QStringLiteral("work")));
     m_work = QDir(root.filePath(QStringLiteral("work")));
     m_asUser.clear();
+    m_program = QStringLiteral(LISTCOMMAND);
     if (::geteuid() == 0) {
         const QString setpriv = QStandardPaths::findExecutable(QStringLiteral("setpriv"));
         if (setpriv.isEmpty())
@@ -84,6 +86,11 @@ void OddPaths::init()
                     QStringLiteral("--clear-groups"), QStringLiteral("--")};
         QVERIFY(QFile::setPermissions(root.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
                                                        QFile::ReadOther | QFile::ExeOther));
+        // The build folder may be closed to that user; a copy beside the working folder is not.
+        m_program = root.filePath(QStringLiteral("listcommand"));
+        QVERIFY(QFile::copy(QStringLiteral(LISTCOMMAND), m_program));
+        QVERIFY(
+            QFile::setPermissions(m_program, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther));
     }
 }
 
@@ -213,7 +220,8 @@ void OddPaths::commandGivesItsResult()
     if (QTest::currentTestFailed())
         return;
     const QMap<QString, QString> before = DescribeEntries(m_work);
-    const CommandResult result = RunListCommand(m_work, command, QProcessEnvironment::systemEnvironment(), m_asUser);
+    const CommandResult result =
+        RunListCommand(m_work, command, QProcessEnvironment::systemEnvironment(), m_asUser, m_program);
     const QMap<QString, QString> after = DescribeEntries(m_work);
 
     QCOMPARE(result.exitCode, message.isEmpty() ? 0 : 1);
