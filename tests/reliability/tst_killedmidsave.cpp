@@ -70,7 +70,7 @@ private slots:
 
 private:
     // Starts the save loop, kills it at a random moment and checks that it was still saving.
-    void KillWhileSaving(const QString &scenario, QRandomGenerator &random);
+    void KillWhileSaving(const QString &scenario, bool unnamed, QRandomGenerator &random);
 
     std::optional<QTemporaryDir> m_dir;
     QDir m_work;
@@ -93,9 +93,17 @@ void KilledMidSave::cleanup()
     m_dir.reset();
 }
 
-void KilledMidSave::KillWhileSaving(const QString &scenario, QRandomGenerator &random)
+void KilledMidSave::KillWhileSaving(const QString &scenario, bool unnamed, QRandomGenerator &random)
 {
     QProcess process;
+    if (!unnamed) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(WRITEFAULT));
+        environment.insert(QStringLiteral("ASAN_OPTIONS"), environment.value(QStringLiteral("ASAN_OPTIONS")) +
+                                                               QStringLiteral(":verify_asan_link_order=0"));
+        environment.insert(QStringLiteral("QUORVANE_FAULT_NO_TMPFILE"), QStringLiteral("1"));
+        process.setProcessEnvironment(environment);
+    }
     process.start(QStringLiteral(SAVELOOP), {m_work.path(), scenario});
     QVERIFY(process.waitForStarted());
     QVERIFY(process.waitForReadyRead(10000));
@@ -110,17 +118,22 @@ void KilledMidSave::everyFileIsOldOrNew_data()
 {
     QTest::addColumn<QString>("scenario");
     QTest::addColumn<int>("usedEntries"); // of the register, for AddList
-    QTest::newRow("SaveList on a full list") << QStringLiteral("SaveList") << 0;
-    QTest::newRow("AddAlias and DeleteAlias on a full list") << QStringLiteral("AliasToggle") << 0;
-    QTest::newRow("AddAlias on a name with every alias slot used") << QStringLiteral("AliasOnFullName") << 0;
-    QTest::newRow("AddList on a full register") << QStringLiteral("AddList") << kRegisterEntries;
-    QTest::newRow("AddList on a register with free entries") << QStringLiteral("AddList") << kRegisterEntries - 3;
+    QTest::addColumn<bool>("unnamed");    // whether the file system offers unnamed temporary files
+    QTest::newRow("SaveList on a full list") << QStringLiteral("SaveList") << 0 << true;
+    QTest::newRow("AddAlias and DeleteAlias on a full list") << QStringLiteral("AliasToggle") << 0 << true;
+    QTest::newRow("AddAlias on a name with every alias slot used") << QStringLiteral("AliasOnFullName") << 0 << true;
+    QTest::newRow("AddList on a full register") << QStringLiteral("AddList") << kRegisterEntries << true;
+    QTest::newRow("AddList on a register with free entries")
+        << QStringLiteral("AddList") << kRegisterEntries - 3 << true;
+    // There the temporary file has its name while it is written, and a kill leaves it part-written.
+    QTest::newRow("SaveList without unnamed temporary files") << QStringLiteral("SaveList") << 0 << false;
 }
 
 void KilledMidSave::everyFileIsOldOrNew()
 {
     QFETCH(QString, scenario);
     QFETCH(int, usedEntries);
+    QFETCH(bool, unnamed);
     const bool addList = scenario == QLatin1String("AddList");
     // AddList rewrites the register and leaves new lists; the others rewrite the full list.
     const QString rewritten = addList ? kRegisterFileName : kFullListFile;
@@ -145,7 +158,7 @@ void KilledMidSave::everyFileIsOldOrNew()
             EmptyFolder(m_work);
             WriteBytes(m_work.filePath(rewritten), start);
         }
-        KillWhileSaving(scenario, random);
+        KillWhileSaving(scenario, unnamed, random);
         if (QTest::currentTestFailed())
             return;
 
@@ -172,7 +185,7 @@ void KilledMidSave::everyFileIsOldOrNew()
             } else {
                 QVERIFY2(entry == rewritten, qPrintable(QStringLiteral("unexpected ") + entry + where));
             }
-            QVERIFY2(entry == rewritten || stateOf(entry) >= 0,
+            QVERIFY2(entry == rewritten || (!unnamed && leftover.hasMatch()) || stateOf(entry) >= 0,
                      qPrintable(entry + QStringLiteral(" is damaged") + where));
         }
         QCOMPARE(lastNewList, newLists);
