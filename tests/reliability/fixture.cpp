@@ -24,7 +24,7 @@ QByteArray FullListBytes()
         for (int alias = 1; alias <= kAliasSlots; ++alias)
             record.Aliases[alias - 1] = list.Keep(EncodeText(QStringLiteral("Alias %1-%2").arg(number).arg(alias)));
     }
-    list.Names[kWorkedName.mid(5).toInt() - 1].Aliases[kAliasSlots - 1] = StoredText();
+    list.Names[kWorkedSlot - 1].Aliases[kAliasSlots - 1] = StoredText();
     return ListFileBytes(list);
 }
 

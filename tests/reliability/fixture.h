@@ -11,6 +11,7 @@
 inline const QString kFullListFile = QStringLiteral("Full.lst");
 // The name whose slot SaveList and the alias commands work on; its alias slot 50 is free.
 inline const QString kWorkedName = QStringLiteral("Name 25");
+inline constexpr int kWorkedSlot = 25;
 // A name whose fifty alias slots are all used.
 inline const QString kFullName = QStringLiteral("Name 40");
 inline const QString kToggledAlias = QStringLiteral("Toggled alias");

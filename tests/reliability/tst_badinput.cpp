@@ -122,7 +122,7 @@ void BadInput::typedTextIsStoredOrRefused()
 
     // The text as a detail (SaveList), as an alias (AddAlias) and as a name (AddName, into the slot
     // that DeleteName freed); each read back from the file or refused with the file unchanged.
-    const int worked = kWorkedName.mid(5).toInt() - 1;
+    const int worked = kWorkedSlot - 1;
     const struct
     {
         Command command;
