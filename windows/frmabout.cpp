@@ -3,6 +3,7 @@
 #include <QLabel>
 
 #include "assets/pictures.h"
+#include "windows/captionfont.h"
 #include "windows/toolwindow.h"
 #include "windows/twips.h"
 
@@ -25,4 +26,5 @@ frmAbout::frmAbout(QWidget *parent) : QWidget(parent)
     logo->setGeometry(TwipRect(840, 1680, 1935, 975));
     logo->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     logo->setPixmap(LogoPicture(devicePixelRatioF()));
+    FitFontToCaptions(this);
 }

@@ -2,6 +2,7 @@
 
 #include <QColor>
 
+#include "windows/captionfont.h"
 #include "windows/toolwindow.h"
 #include "windows/twips.h"
 
@@ -37,4 +38,5 @@ frmNotes::frmNotes(QWidget *parent) : QWidget(parent)
     };
     for (const NotesLine &line : lines)
         AddLabel(this, line.text, TwipRect(120, line.top, 4455, 255), QColor(line.backColor));
+    FitFontToCaptions(this);
 }

@@ -144,12 +144,14 @@ void TestHighDensity::captionsFit()
     for (const QLabel *label : Shown(m_windows->open(window))->findChildren<QLabel *>()) {
         const QFontMetrics metrics(label->font());
         const QRect room = label->contentsRect();
-        if (!label->text().isEmpty() &&
-            (metrics.horizontalAdvance(label->text()) > room.width() || metrics.height() > room.height()))
+        const QSize needed =
+            label->wordWrap() ? metrics.boundingRect(room, Qt::TextWordWrap | label->alignment(), label->text()).size()
+                              : QSize(metrics.horizontalAdvance(label->text()), metrics.height());
+        if (!label->text().isEmpty() && (needed.width() > room.width() || needed.height() > room.height()))
             clipped << QStringLiteral("\"%1\" needs %2 x %3 in %4 x %5")
                            .arg(label->text())
-                           .arg(metrics.horizontalAdvance(label->text()))
-                           .arg(metrics.height())
+                           .arg(needed.width())
+                           .arg(needed.height())
                            .arg(room.width())
                            .arg(room.height());
     }
