@@ -9,8 +9,17 @@ scripts/ensure-packages.sh cmake ninja-build g++ qt6-base-dev libgl-dev qt6-qpa-
 cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORVANE_SANITIZE=ON
 cmake --build build/asan -j "$(nproc)"
 
+# LeakSanitizer stops the threads of the process with ptrace; where a sandbox forbids that it
+# cannot run at all, and only the leak check is left out.
+leaks=1
+probe=$(ASAN_OPTIONS=detect_leaks=1 build/asan/tests/reliability/listcommand / LoadList probe 2>&1 || true)
+if [[ $probe == *"LeakSanitizer has encountered a fatal error"* ]]; then
+    echo "test-sanitized: LeakSanitizer cannot run here; leaks are not checked"
+    leaks=0
+fi
+
 # A sanitizer in a helper process aborts it, so the test that started it fails too.
-export ASAN_OPTIONS=halt_on_error=1:abort_on_error=1:detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1
+export ASAN_OPTIONS=halt_on_error=1:abort_on_error=1:detect_leaks=$leaks:strict_string_checks=1:detect_stack_use_after_return=1
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 # The plain run kills the save loop a thousand times; here a few hundred show it clean.
 export QUORVANE_KILL_TRIALS=40
