@@ -5,8 +5,6 @@
 #include "storage/listregister.h"
 #include "storage/windows1252.h"
 
-#include <QFile>
-
 #include <stdexcept>
 
 QByteArray FullListBytes()
@@ -52,21 +50,6 @@ MainWindowState SaveRoundState(int round)
 QString NewListName(int round)
 {
     return QStringLiteral("New %1").arg(round);
-}
-
-void WriteBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
-        throw std::runtime_error("cannot write " + path.toStdString());
-}
-
-QByteArray ReadBytes(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw std::runtime_error("cannot read " + path.toStdString());
-    return file.readAll();
 }
 
 void RunRound(const QString &scenario, int round, const QDir &folder)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "organizer/mainwindowstate.h"
+#include "tests/common/listbuilder.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -29,9 +30,6 @@ MainWindowState SaveRoundState(int round);
 
 // The bare name AddList is given in round n of the kill trials (n from 1).
 QString NewListName(int round);
-
-void WriteBytes(const QString &path, const QByteArray &bytes);
-QByteArray ReadBytes(const QString &path);
 
 // One round of a kill-trial scenario (see saveloop.cpp) on folder; throws StorageError.
 void RunRound(const QString &scenario, int round, const QDir &folder);

@@ -9,7 +9,7 @@ FolderFiles ReadFolderFiles(const QDir &folder)
 {
     FolderFiles files;
     for (const QString &name : folder.entryList(QDir::Files | QDir::Hidden | QDir::System))
-        files.insert(name, ReadBytes(folder.filePath(name)));
+        files.insert(name, FileBytes(folder.filePath(name)));
     return files;
 }
 

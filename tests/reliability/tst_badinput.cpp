@@ -82,8 +82,8 @@ void BadInput::damagedListIsLeftAlone()
 {
     QFETCH(QByteArray, damaged);
     const QDir folder(m_dir->path());
-    WriteBytes(folder.filePath(kFullListFile), damaged);
-    WriteBytes(folder.filePath(QStringLiteral("Lists.dat")), RegisterBytesWith(3));
+    QVERIFY(WriteBytes(folder.filePath(kFullListFile), damaged));
+    QVERIFY(WriteBytes(folder.filePath(QStringLiteral("Lists.dat")), RegisterBytesWith(3)));
     const FolderFiles before = ReadFolderFiles(folder);
     for (const auto &[name, command] : kListCommands) {
         MainWindowState state;
@@ -118,7 +118,7 @@ void BadInput::typedTextIsStoredOrRefused()
     QFETCH(QString, text);
     QFETCH(bool, stored);
     const QDir folder(m_dir->path());
-    WriteBytes(folder.filePath(kFullListFile), FullListBytes());
+    QVERIFY(WriteBytes(folder.filePath(kFullListFile), FullListBytes()));
 
     // The text as a detail (SaveList), as an alias (AddAlias) and as a name (AddName, into the slot
     // that DeleteName freed); each read back from the file or refused with the file unchanged.
@@ -145,12 +145,12 @@ void BadInput::typedTextIsStoredOrRefused()
         state.cmbAlias.text = text;
         for (QString MainWindowState::*box : MainWindowState::DetailBoxes)
             state.*box = text;
-        const QByteArray before = ReadBytes(folder.filePath(kFullListFile));
+        const QByteArray before = FileBytes(folder.filePath(kFullListFile));
         const QString error = ErrorOf([&] { step.command(state, folder); });
         QCOMPARE(error == QLatin1String("(no error)"), stored);
         if (!stored) {
             QVERIFY2(error.contains(QStringLiteral("Windows-1252")), qPrintable(error));
-            QCOMPARE(ReadBytes(folder.filePath(kFullListFile)), before);
+            QCOMPARE(FileBytes(folder.filePath(kFullListFile)), before);
             continue;
         }
         const ListFile list = ReadListFile(folder, kFullListFile);

@@ -37,8 +37,8 @@ void KeepsRunning::init()
     m_dir.emplace();
     QVERIFY(m_dir->isValid());
     m_work = QDir(m_dir->path());
-    WriteBytes(m_work.filePath(kFullListFile), FullListBytes());
-    WriteBytes(m_work.filePath(QStringLiteral("Lists.dat")), RegisterBytesWith(3));
+    QVERIFY(WriteBytes(m_work.filePath(kFullListFile), FullListBytes()));
+    QVERIFY(WriteBytes(m_work.filePath(QStringLiteral("Lists.dat")), RegisterBytesWith(3)));
     m_main = std::make_unique<Main>(m_work);
     m_main->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_main.get()));
@@ -120,11 +120,11 @@ void KeepsRunning::failedCommandLeavesWindowWorking()
     QFETCH(QString, created);
     LoadFullList();
     if (damage == QLatin1String("cut off"))
-        WriteBytes(m_work.filePath(kFullListFile), FullListBytes().left(20000));
+        QVERIFY(WriteBytes(m_work.filePath(kFullListFile), FullListBytes().left(20000)));
     if (damage == QLatin1String("read-only"))
         QVERIFY(QFile::setPermissions(m_work.filePath(kFullListFile), QFile::ReadOwner | QFile::ReadOther));
     if (damage == QLatin1String("register cut off"))
-        WriteBytes(m_work.filePath(QStringLiteral("Lists.dat")), RegisterBytesWith(3).left(100));
+        QVERIFY(WriteBytes(m_work.filePath(QStringLiteral("Lists.dat")), RegisterBytesWith(3).left(100)));
     auto *list = ControlOf<QLineEdit>(m_main.get(), QStringLiteral("txtList"));
     list->clear();
     QTest::keyClicks(list, listText);
@@ -134,12 +134,12 @@ void KeepsRunning::failedCommandLeavesWindowWorking()
     QVERIFY2(shown.contains(message), qPrintable(shown));
     QVERIFY(m_main->isVisible());
     if (!created.isEmpty())
-        expected.insert(created, ReadBytes(m_work.filePath(created)));
+        expected.insert(created, FileBytes(m_work.filePath(created)));
     QCOMPARE(ReadFolderFiles(m_work), expected);
 
     // Once the file is mended the same window works on as before.
     QVERIFY(QFile::setPermissions(m_work.filePath(kFullListFile), QFile::ReadOwner | QFile::WriteOwner));
-    WriteBytes(m_work.filePath(kFullListFile), FullListBytes());
+    QVERIFY(WriteBytes(m_work.filePath(kFullListFile), FullListBytes()));
     LoadFullList();
 }
 

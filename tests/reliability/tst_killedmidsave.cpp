@@ -44,10 +44,10 @@ void EmptyFolder(const QDir &folder)
 // after each further round, as long as a round still changes it.
 QList<QByteArray> StatesAfterRounds(const QString &scenario, const QString &file, int rounds, const QDir &scratch)
 {
-    QList<QByteArray> states = {ReadBytes(scratch.filePath(file))};
+    QList<QByteArray> states = {FileBytes(scratch.filePath(file))};
     for (int round = 1; round <= rounds; ++round) {
         RunRound(scenario, round, scratch);
-        const QByteArray bytes = ReadBytes(scratch.filePath(file));
+        const QByteArray bytes = FileBytes(scratch.filePath(file));
         if (!states.contains(bytes))
             states.append(bytes);
     }
@@ -138,8 +138,8 @@ void KilledMidSave::everyFileIsOldOrNew()
     // AddList rewrites the register and leaves new lists; the others rewrite the full list.
     const QString rewritten = addList ? kRegisterFileName : kFullListFile;
     const QByteArray start = addList ? RegisterBytesWith(usedEntries) : FullListBytes();
-    WriteBytes(m_scratch.filePath(rewritten), start);
-    WriteBytes(m_work.filePath(rewritten), start);
+    QVERIFY(WriteBytes(m_scratch.filePath(rewritten), start));
+    QVERIFY(WriteBytes(m_work.filePath(rewritten), start));
     const QList<QByteArray> states =
         StatesAfterRounds(scenario, rewritten, addList ? kRegisterEntries - usedEntries + 1 : 2, m_scratch);
     const QByteArray newList = ListFileBytes(NewListFile());
@@ -156,14 +156,14 @@ void KilledMidSave::everyFileIsOldOrNew()
     for (int trial = 0; trial < trials; ++trial) {
         if (addList) {
             EmptyFolder(m_work);
-            WriteBytes(m_work.filePath(rewritten), start);
+            QVERIFY(WriteBytes(m_work.filePath(rewritten), start));
         }
         KillWhileSaving(scenario, unnamed, random);
         if (QTest::currentTestFailed())
             return;
 
         const auto stateOf = [&](const QString &file) {
-            const QByteArray bytes = ReadBytes(m_work.filePath(file));
+            const QByteArray bytes = FileBytes(m_work.filePath(file));
             return bytes == newList && file != rewritten ? 0 : states.indexOf(bytes);
         };
         const QString where = QStringLiteral(" after trial %1 (seed %2)").arg(trial).arg(seed);
@@ -229,8 +229,8 @@ void KilledMidSave::nextSaveRemovesOnlyItsLeftovers()
 {
     QFETCH(QString, file);
     QFETCH(bool, removed);
-    WriteBytes(m_work.filePath(kFullListFile), FullListBytes());
-    WriteBytes(m_work.filePath(file), "kept for years");
+    QVERIFY(WriteBytes(m_work.filePath(kFullListFile), FullListBytes()));
+    QVERIFY(WriteBytes(m_work.filePath(file), "kept for years"));
     RunRound(QStringLiteral("SaveList"), 1, m_work);
     QCOMPARE(QFileInfo::exists(m_work.filePath(file)), !removed);
 }

@@ -42,7 +42,7 @@ QMap<QString, QString> DescribeEntries(const QDir &folder)
                 entry.fileName(),
                 QStringLiteral("file, mode %1, %2")
                     .arg(status.st_mode & 07777, 0, 8)
-                    .arg(QCryptographicHash::hash(ReadBytes(entry.filePath()), QCryptographicHash::Sha1).toHex()));
+                    .arg(QCryptographicHash::hash(FileBytes(entry.filePath()), QCryptographicHash::Sha1).toHex()));
     }
     return entries;
 }
@@ -110,8 +110,8 @@ void OddPaths::GiveToUser(const QString &path) const
 void OddPaths::Arrange(const QString &layout)
 {
     const auto path = [this](const char *name) { return m_work.filePath(QString::fromLatin1(name)); };
-    WriteBytes(m_work.filePath(kFullListFile), FullListBytes());
-    WriteBytes(path("Lists.dat"), RegisterBytesWith(3));
+    QVERIFY(WriteBytes(m_work.filePath(kFullListFile), FullListBytes()));
+    QVERIFY(WriteBytes(path("Lists.dat"), RegisterBytesWith(3)));
     if (layout == QLatin1String("read-only file") || layout == QLatin1String("link to a read-only file"))
         QVERIFY(QFile::setPermissions(m_work.filePath(kFullListFile), QFile::ReadOwner | QFile::ReadOther));
     if (layout == QLatin1String("owner-only file"))
@@ -212,9 +212,9 @@ void OddPaths::commandGivesItsResult()
     QFETCH(QString, created);
     const QDir scratch(m_dir->filePath(QStringLiteral("scratch")));
     QVERIFY(QDir().mkpath(scratch.path()));
-    WriteBytes(scratch.filePath(kFullListFile), FullListBytes());
+    QVERIFY(WriteBytes(scratch.filePath(kFullListFile), FullListBytes()));
     QCOMPARE(RunListCommand(scratch, kSaveList).exitCode, 0);
-    const QByteArray savedList = ReadBytes(scratch.filePath(kFullListFile));
+    const QByteArray savedList = FileBytes(scratch.filePath(kFullListFile));
 
     Arrange(layout);
     if (QTest::currentTestFailed())
@@ -227,9 +227,9 @@ void OddPaths::commandGivesItsResult()
     QCOMPARE(result.exitCode, message.isEmpty() ? 0 : 1);
     QVERIFY2(result.error.contains(message), qPrintable(result.error));
     if (!saved.isEmpty())
-        QCOMPARE(ReadBytes(m_work.filePath(saved)), savedList);
+        QCOMPARE(FileBytes(m_work.filePath(saved)), savedList);
     if (!created.isEmpty())
-        QCOMPARE(ReadBytes(m_work.filePath(created)), ListFileBytes(NewListFile()));
+        QCOMPARE(FileBytes(m_work.filePath(created)), ListFileBytes(NewListFile()));
     for (auto entry = after.cbegin(); entry != after.cend(); ++entry) {
         if (entry.key() == saved) {
             // Same kind and permissions, new bytes.

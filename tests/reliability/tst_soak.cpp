@@ -53,7 +53,7 @@ void Soak::manyCommandsKeepTheListWhole()
     QTemporaryDir dir(QFileInfo(shm).isWritable() ? shm + QStringLiteral("/tst_soak-XXXXXX") : QString());
     QVERIFY(dir.isValid());
     const QDir folder(dir.path());
-    WriteBytes(folder.filePath(kFullListFile), FullListBytes());
+    QVERIFY(WriteBytes(folder.filePath(kFullListFile), FullListBytes()));
 
     // Sixty names for fifty slots, fifty of them in the list at the start: slots are freed and
     // filled again, and the list is full now and then.
@@ -72,7 +72,7 @@ void Soak::manyCommandsKeepTheListWhole()
         state.WindowColor = ColorValue(random.bounded(0x01000000));
         kCommandsMix[random.bounded(int(std::size(kCommandsMix)))](state, folder);
 
-        const QByteArray bytes = ReadBytes(folder.filePath(kFullListFile));
+        const QByteArray bytes = FileBytes(folder.filePath(kFullListFile));
         QCOMPARE(bytes.count("\r\n"), 2551);
         const ListFile list = ReadListFile(folder, kFullListFile);
         QCOMPARE(ListFileBytes(list), bytes);

@@ -27,8 +27,8 @@ constexpr qint64 kPage = 4096;
 
 void PutStartingFiles(const QDir &folder)
 {
-    WriteBytes(folder.filePath(kFullListFile), FullListBytes());
-    WriteBytes(folder.filePath(QStringLiteral("Lists.dat")), RegisterBytesWith(kUsedEntries));
+    QVERIFY(WriteBytes(folder.filePath(kFullListFile), FullListBytes()));
+    QVERIFY(WriteBytes(folder.filePath(QStringLiteral("Lists.dat")), RegisterBytesWith(kUsedEntries)));
 }
 
 // What the command leaves when nothing fails, from a copy of the starting files.
@@ -205,8 +205,8 @@ void WriteFaults::fullDiskKeepsFiles()
 
     struct statvfs disk;
     QCOMPARE(::statvfs(QFile::encodeName(m_work.path()).constData(), &disk), 0);
-    WriteBytes(m_work.filePath(QStringLiteral("filler")),
-               QByteArray(qint64(disk.f_bavail) * disk.f_bsize - freePages * kPage, 'f'));
+    QVERIFY(WriteBytes(m_work.filePath(QStringLiteral("filler")),
+                       QByteArray(qint64(disk.f_bavail) * disk.f_bsize - freePages * kPage, 'f')));
     QCOMPARE(::statvfs(QFile::encodeName(m_work.path()).constData(), &disk), 0);
     QCOMPARE(qint64(disk.f_bavail), freePages);
     const FolderFiles before = ReadFolderFiles(m_work);
