@@ -1,0 +1,24 @@
+#pragma once
+
+#include <benchmark/benchmark.h>
+
+#include <map>
+#include <string>
+
+// Prints as the console reporter does and keeps each benchmark's best real time per iteration,
+// in seconds, for the ratios printed after the run.
+class TimeCapture : public benchmark::ConsoleReporter
+{
+public:
+    // Colours only on a terminal, so that captured output stays plain text.
+    TimeCapture();
+
+    void ReportRuns(const std::vector<Run> &runs) override;
+
+    const std::map<std::string, double> &seconds() const { return m_seconds; }
+    bool anyFailed() const { return m_anyFailed; }
+
+private:
+    std::map<std::string, double> m_seconds;
+    bool m_anyFailed = false;
+};
