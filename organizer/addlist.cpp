@@ -13,8 +13,8 @@ void AddList(MainWindowState &state, const QDir &workingDir)
     const QByteArray entry = EncodeText(state.txtList);
     const QFileInfo existing(workingDir.filePath(fileName));
     if (existing.exists() || existing.isSymLink())
-        throw StorageError(QStringLiteral("List already exists: %1. Pick it in the file list and load it instead.")
-                               .arg(fileName));
+        throw StorageError(
+            QStringLiteral("List already exists: %1. Pick it in the file list and load it instead.").arg(fileName));
 
     WriteListFile(workingDir, fileName, NewListFile());
     ApplyColors(state, kPlainWhite, kButtonFaceColor);

@@ -42,8 +42,8 @@ struct MainWindowState
 
     // The detail boxes in the order of NameRecord::Details.
     static constexpr std::array<QString MainWindowState::*, kDetailCount> DetailBoxes = {
-        &MainWindowState::txtNickname, &MainWindowState::txtHeight,      &MainWindowState::txtWeight,
-        &MainWindowState::txtPhone,    &MainWindowState::txtEmail,       &MainWindowState::txtDescription,
+        &MainWindowState::txtNickname, &MainWindowState::txtHeight, &MainWindowState::txtWeight,
+        &MainWindowState::txtPhone,    &MainWindowState::txtEmail,  &MainWindowState::txtDescription,
         &MainWindowState::txtLocation,
     };
 };

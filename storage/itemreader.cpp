@@ -137,8 +137,6 @@ void ItemReader::ThrowDamaged(qsizetype at, const QString &what) const
 
 void ItemReader::ThrowPastEnd() const
 {
-    throw StorageError(QStringLiteral("Input past end of file: %1 (item %2 of %3)")
-                           .arg(m_shownName)
-                           .arg(m_item)
-                           .arg(m_itemsInLayout));
+    throw StorageError(
+        QStringLiteral("Input past end of file: %1 (item %2 of %3)").arg(m_shownName).arg(m_item).arg(m_itemsInLayout));
 }

@@ -40,8 +40,10 @@ void SaveFileAtomically(const QString &path, const QString &shownName, QByteArra
         throw StorageError(QStringLiteral("Cannot save %1: a folder of that name is in the way.").arg(shownName));
     if (!info.dir().exists())
         throw StorageError(QStringLiteral("Cannot save %1: the folder does not exist.").arg(shownName));
-    // QSaveFile would replace a read-only file through its folder; a read-only file stays unsaved.
-    if (info.exists() && !info.isWritable())
+    // QSaveFile would replace a read-only file through its folder; a read-only file stays unsaved,
+    // also for root, who could write to it but is kept from it as from any read-only file.
+    constexpr QFile::Permissions kAnyWrite = QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther;
+    if (info.exists() && (!info.isWritable() || !(info.permissions() & kAnyWrite)))
         throw StorageError(QStringLiteral("Cannot save %1: the file is read-only.").arg(shownName));
 
     QSaveFile file(path);

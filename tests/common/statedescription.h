@@ -1,0 +1,32 @@
+#pragma once
+
+#include "organizer/mainwindowstate.h"
+
+#include <QString>
+
+// The whole state as text, so that a test can compare all of it at once and see what differs.
+inline QString Describe(const MainWindowState &s)
+{
+    QStringList lines;
+    lines << QStringLiteral("txtList=") + s.txtList << QStringLiteral("File1=") + s.File1
+          << QStringLiteral("cmbName=") + s.cmbName.text + QStringLiteral(" [") + s.cmbName.items.join(u'|') + u']'
+          << QStringLiteral("cmbAlias=") + s.cmbAlias.text + QStringLiteral(" [") + s.cmbAlias.items.join(u'|') + u']';
+    for (QString MainWindowState::*box : MainWindowState::DetailBoxes)
+        lines << s.*box;
+    lines << QStringLiteral("colors=%1,%2").arg(s.WindowColor).arg(s.LabelColor);
+    return lines.join(u'\n');
+}
+
+inline QStringList DetailTexts(const MainWindowState &s)
+{
+    QStringList texts;
+    for (QString MainWindowState::*box : MainWindowState::DetailBoxes)
+        texts << s.*box;
+    return texts;
+}
+
+inline void SetDetailTexts(MainWindowState &s, const QStringList &texts)
+{
+    for (int i = 0; i < kDetailCount; ++i)
+        s.*MainWindowState::DetailBoxes[i] = texts.value(i);
+}

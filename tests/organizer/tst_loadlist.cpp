@@ -1,0 +1,179 @@
+#include "organizer/listoperations.h"
+#include "tests/common/errorof.h"
+#include "tests/common/statedescription.h"
+#include "tests/common/workingfolder.h"
+
+#include <QtTest>
+
+class LoadListTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void pickListFileChangesOnlyTheListText();
+    void showsTheFirstName_data();
+    void showsTheFirstName();
+    void replacesUnsavedColoursAndWritesNothing();
+    void failsBeforeChangingAnything_data();
+    void failsBeforeChangingAnything();
+    void fillAliasBoxWithoutNameListsFreeSlotAliases();
+
+private:
+    std::unique_ptr<WorkingFolder> m_folder;
+};
+
+void LoadListTest::init()
+{
+    m_folder = std::make_unique<WorkingFolder>();
+    QVERIFY(m_folder->isValid());
+}
+
+void LoadListTest::cleanup()
+{
+    m_folder.reset();
+}
+
+void LoadListTest::pickListFileChangesOnlyTheListText()
+{
+    MainWindowState state;
+    state.File1 = QStringLiteral("Friends.lst");
+    state.cmbName.text = QStringLiteral("Ann");
+    state.WindowColor = 255;
+    MainWindowState expected = state;
+    expected.txtList = QStringLiteral("Friends.lst");
+    PickListFile(state);
+    QCOMPARE(Describe(state), Describe(expected));
+}
+
+void LoadListTest::showsTheFirstName_data()
+{
+    QTest::addColumn<QByteArray>("list");
+    QTest::addColumn<QString>("nameText");
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<QStringList>("details");
+    QTest::addColumn<QStringList>("aliases");
+
+    const QStringList slot3Details = {QStringLiteral("Bo"),  QStringLiteral("6'"),  QStringLiteral("80"),
+                                      QStringLiteral("555"), QStringLiteral("b@x"), QStringLiteral("Tall, dark"),
+                                      QStringLiteral("Oslo")};
+    QTest::newRow("first name in slot 3, free slots ahead holding leftovers")
+        << ListBuilder()
+               .Details(1, {QStringLiteral("left in 1")})
+               .Alias(1, 2, QStringLiteral("a1"))
+               .Alias(2, 1, QStringLiteral("a2"))
+               .Name(3, QStringLiteral("Bob"))
+               .Details(3, slot3Details)
+               .Alias(3, 5, QStringLiteral("Bobby"))
+               .Name(7, QStringLiteral("Cy"))
+               .Alias(7, 1, QStringLiteral("not shown"))
+               .bytes()
+        << QStringLiteral("Bob") << QStringList{QStringLiteral("Bob"), QStringLiteral("Cy")} << slot3Details
+        << QStringList{QStringLiteral("a1"), QStringLiteral("a2"), QStringLiteral("Bobby")};
+    QTest::newRow("no names: slot 50's details and every alias")
+        << ListBuilder()
+               .Alias(4, 1, QStringLiteral("x"))
+               .Alias(50, 50, QStringLiteral("y"))
+               .Details(50, {QStringLiteral("fifty")})
+               .bytes()
+        << QString() << QStringList() << QStringList{QStringLiteral("fifty"), {}, {}, {}, {}, {}, {}}
+        << QStringList{QStringLiteral("x"), QStringLiteral("y")};
+    QTest::newRow("one name twice: the first slot shown")
+        << ListBuilder()
+               .Name(2, QStringLiteral("Ann"))
+               .Details(2, {QStringLiteral("first")})
+               .Name(9, QStringLiteral("Ann"))
+               .Details(9, {QStringLiteral("second")})
+               .Alias(9, 1, QStringLiteral("from 9"))
+               .bytes()
+        << QStringLiteral("Ann") << QStringList{QStringLiteral("Ann"), QStringLiteral("Ann")}
+        << QStringList{QStringLiteral("first"), {}, {}, {}, {}, {}, {}} << QStringList();
+    QTest::newRow("new list") << ListFileBytes(NewListFile()) << QString() << QStringList()
+                              << QStringList{{}, {}, {}, {}, {}, {}, {}} << QStringList();
+}
+
+void LoadListTest::showsTheFirstName()
+{
+    QFETCH(QByteArray, list);
+    QFETCH(QString, nameText);
+    QFETCH(QStringList, names);
+    QFETCH(QStringList, details);
+    QFETCH(QStringList, aliases);
+    QVERIFY(m_folder->write(QStringLiteral("a.lst"), list));
+    MainWindowState state;
+    state.txtList = QStringLiteral("a.lst");
+    state.cmbName.Append(QStringLiteral("stale"));
+    state.cmbAlias = {QStringLiteral("typed"), {QStringLiteral("stale")}};
+    SetDetailTexts(state, {QStringLiteral("unsaved")});
+
+    LoadList(state, m_folder->dir());
+
+    QCOMPARE(state.cmbName.text, nameText);
+    QCOMPARE(state.cmbName.items, names);
+    QCOMPARE(DetailTexts(state), details);
+    QCOMPARE(state.cmbAlias.text, QString());
+    QCOMPARE(state.cmbAlias.items, aliases);
+}
+
+void LoadListTest::replacesUnsavedColoursAndWritesNothing()
+{
+    const QByteArray list = ListBuilder().Colors(33023, kButtonFaceColor).Name(1, QStringLiteral("Ann")).bytes();
+    QVERIFY(m_folder->write(QStringLiteral("a.lst"), list));
+    MainWindowState state;
+    state.txtList = QStringLiteral("a.lst");
+    state.File1 = QStringLiteral("other.lst");
+    state.WindowColor = 0;
+    state.LabelColor = 255;
+    LoadList(state, m_folder->dir());
+    QCOMPARE(state.WindowColor, 33023);
+    QCOMPARE(state.LabelColor, kButtonFaceColor);
+    QCOMPARE(state.txtList, QStringLiteral("a.lst"));
+    QCOMPARE(state.File1, QStringLiteral("other.lst"));
+    QCOMPARE(m_folder->bytes(QStringLiteral("a.lst")), list);
+}
+
+void LoadListTest::failsBeforeChangingAnything_data()
+{
+    QTest::addColumn<QString>("txtList");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("empty list text") << QString() << QStringLiteral("No file name given");
+    QTest::newRow("bare list name, as Add List leaves it")
+        << QStringLiteral("a") << QStringLiteral("File not found: a");
+    QTest::newRow("missing file") << QStringLiteral("gone.lst") << QStringLiteral("File not found: gone.lst");
+    QTest::newRow("damaged file") << QStringLiteral("cut.lst")
+                                  << QStringLiteral("Input past end of file: cut.lst (item ");
+}
+
+void LoadListTest::failsBeforeChangingAnything()
+{
+    QFETCH(QString, txtList);
+    QFETCH(QString, message);
+    const QByteArray whole = ListBuilder().Name(1, QStringLiteral("Ann")).bytes();
+    QVERIFY(m_folder->write(QStringLiteral("a.lst"), whole));
+    QVERIFY(m_folder->write(QStringLiteral("cut.lst"),
+                            whole.left(whole.size() / 2 + whole.mid(whole.size() / 2).indexOf('\n') + 1)));
+    MainWindowState state;
+    state.txtList = txtList;
+    state.cmbName = {QStringLiteral("Zed"), {QStringLiteral("Zed")}};
+    SetDetailTexts(state, {QStringLiteral("unsaved")});
+    state.WindowColor = 255;
+    const QString before = Describe(state);
+    const QString failure = ErrorOf([&] { LoadList(state, m_folder->dir()); });
+    QVERIFY2(failure.startsWith(message), qPrintable(failure));
+    QCOMPARE(Describe(state), before);
+}
+
+void LoadListTest::fillAliasBoxWithoutNameListsFreeSlotAliases()
+{
+    ListBuilder builder;
+    builder.Alias(5, 3, QStringLiteral("free")).Name(6, QStringLiteral("Ann")).Alias(6, 1, QStringLiteral("own"));
+    MainWindowState state;
+    state.cmbAlias = {QStringLiteral("typed"), {QStringLiteral("old")}};
+    FillAliasBox(state, builder.list());
+    QCOMPARE(state.cmbAlias.items, QStringList{QStringLiteral("free")});
+    QCOMPARE(state.cmbAlias.text, QString());
+}
+
+QTEST_GUILESS_MAIN(LoadListTest)
+#include "tst_loadlist.moc"

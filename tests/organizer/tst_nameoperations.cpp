@@ -1,0 +1,311 @@
+#include "organizer/listoperations.h"
+#include "tests/common/errorof.h"
+#include "tests/common/statedescription.h"
+#include "tests/common/workingfolder.h"
+
+#include <QtTest>
+
+namespace {
+
+const QString kList = QStringLiteral("a.lst");
+
+QStringList Names(const ListFile &list)
+{
+    QStringList names;
+    for (const NameRecord &record : list.Names)
+        names << Text(record.Name);
+    return names;
+}
+
+QStringList Details(const NameRecord &record)
+{
+    QStringList details;
+    for (StoredText NameRecord::*detail : NameRecord::Details)
+        details << Text(record.*detail);
+    return details;
+}
+
+const QStringList kNoDetails = {{}, {}, {}, {}, {}, {}, {}};
+
+} // namespace
+
+class NameOperationsTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void selectNameShowsEverySlotBearingIt();
+    void selectNameOnANameTheFileNoLongerHolds();
+    void addNameFillsTheFirstFreeSlot_data();
+    void addNameFillsTheFirstFreeSlot();
+    void addNameOnAFullListChangesNothing();
+    void deleteNameEmptiesEverySlotBearingIt_data();
+    void deleteNameEmptiesEverySlotBearingIt();
+    void saveListStoresDetailsAndColours_data();
+    void saveListStoresDetailsAndColours();
+    void refusesWhatTheFileCannotHoldBeforeAnything_data();
+    void refusesWhatTheFileCannotHoldBeforeAnything();
+    void failedSaveLeavesFileAndWindowAsTheyWere_data();
+    void failedSaveLeavesFileAndWindowAsTheyWere();
+
+private:
+    MainWindowState StateOn(const ListBuilder &builder) const;
+    ListFile Stored() const { return ReadListFile(m_folder->dir(), kList); }
+
+    std::unique_ptr<WorkingFolder> m_folder;
+};
+
+void NameOperationsTest::init()
+{
+    m_folder = std::make_unique<WorkingFolder>();
+    QVERIFY(m_folder->isValid());
+}
+
+void NameOperationsTest::cleanup()
+{
+    m_folder.reset();
+}
+
+MainWindowState NameOperationsTest::StateOn(const ListBuilder &builder) const
+{
+    builder.WriteTo(m_folder->dir(), kList);
+    MainWindowState state;
+    state.txtList = kList;
+    return state;
+}
+
+void NameOperationsTest::selectNameShowsEverySlotBearingIt()
+{
+    MainWindowState state = StateOn(ListBuilder()
+                                        .Colors(255, 65280)
+                                        .Name(4, QStringLiteral("Ann"))
+                                        .Details(4, {QStringLiteral("four")})
+                                        .Alias(4, 2, QStringLiteral("a4"))
+                                        .Name(9, QStringLiteral("Ann"))
+                                        .Details(9, {QStringLiteral("nine"), QStringLiteral("tall")})
+                                        .Alias(9, 1, QStringLiteral("a9"))
+                                        .Name(10, QStringLiteral("ann"))
+                                        .Alias(10, 1, QStringLiteral("other case")));
+    state.cmbName = {QStringLiteral("Ann"), {QStringLiteral("Ann"), QStringLiteral("Ann")}};
+    state.cmbAlias = {QStringLiteral("typed"), {QStringLiteral("old")}};
+    SelectName(state, m_folder->dir());
+    QCOMPARE(DetailTexts(state), (QStringList{QStringLiteral("nine"), QStringLiteral("tall"), {}, {}, {}, {}, {}}));
+    QCOMPARE(state.cmbAlias.items, (QStringList{QStringLiteral("a4"), QStringLiteral("a9")}));
+    QCOMPARE(state.cmbAlias.text, QString());
+    QCOMPARE(state.cmbName.items.size(), 2);
+    QCOMPARE(state.WindowColor, 255);
+    QCOMPARE(state.LabelColor, 65280);
+}
+
+void NameOperationsTest::selectNameOnANameTheFileNoLongerHolds()
+{
+    MainWindowState state = StateOn(ListBuilder().Colors(0, 255).Name(1, QStringLiteral("Bob")));
+    state.cmbName.text = QStringLiteral("Ann");
+    SetDetailTexts(state, {QStringLiteral("kept")});
+    state.cmbAlias.Append(QStringLiteral("old"));
+    state.WindowColor = 33023;
+    SelectName(state, m_folder->dir());
+    QCOMPARE(DetailTexts(state).first(), QStringLiteral("kept"));
+    QCOMPARE(state.cmbAlias.items, QStringList());
+    QCOMPARE(state.WindowColor, 0);
+    QCOMPARE(state.LabelColor, 255);
+}
+
+void NameOperationsTest::addNameFillsTheFirstFreeSlot_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("slot");
+    QTest::addColumn<QStringList>("namesInBox");
+    QTest::newRow("a new name") << QStringLiteral("Cy") << 2
+                                << QStringList{QStringLiteral("Ann"), QStringLiteral("Cy"), QStringLiteral("Bob")};
+    QTest::newRow("a name already there")
+        << QStringLiteral("Bob") << 2
+        << QStringList{QStringLiteral("Ann"), QStringLiteral("Bob"), QStringLiteral("Bob")};
+    QTest::newRow("an empty name: the slot stays free")
+        << QString() << 2 << QStringList{QStringLiteral("Ann"), QStringLiteral("Bob")};
+}
+
+void NameOperationsTest::addNameFillsTheFirstFreeSlot()
+{
+    QFETCH(QString, name);
+    QFETCH(int, slot);
+    QFETCH(QStringList, namesInBox);
+    MainWindowState state = StateOn(ListBuilder()
+                                        .Colors(255, 0)
+                                        .Name(1, QStringLiteral("Ann"))
+                                        .Details(2, {QStringLiteral("left behind")})
+                                        .Alias(2, 7, QStringLiteral("kept alias"))
+                                        .Name(3, QStringLiteral("Bob")));
+    state.cmbName.text = name;
+    SetDetailTexts(state, {QStringLiteral("typed")});
+    state.cmbAlias.Append(QStringLiteral("untouched"));
+    state.WindowColor = 33023;
+
+    AddName(state, m_folder->dir());
+
+    const ListFile stored = Stored();
+    QCOMPARE(Text(stored.Names[slot - 1].Name), name);
+    QCOMPARE(Details(stored.Names[slot - 1]), kNoDetails);
+    QCOMPARE(Text(stored.Names[slot - 1].Aliases[6]), QStringLiteral("kept alias"));
+    QCOMPARE(stored.WindowColor, 255);
+    QCOMPARE(state.cmbName.items, namesInBox);
+    QCOMPARE(state.cmbName.text, QString());
+    QCOMPARE(DetailTexts(state), kNoDetails);
+    QCOMPARE(state.cmbAlias.items, QStringList{QStringLiteral("untouched")});
+    QCOMPARE(state.WindowColor, 33023);
+}
+
+void NameOperationsTest::addNameOnAFullListChangesNothing()
+{
+    ListBuilder full;
+    for (int slot = 1; slot <= kNameSlots; ++slot)
+        full.Name(slot, QStringLiteral("N%1").arg(slot));
+    MainWindowState state = StateOn(full);
+    const QByteArray before = m_folder->bytes(kList);
+    state.cmbName.text = QStringLiteral("One more");
+    SetDetailTexts(state, {QStringLiteral("typed")});
+    AddName(state, m_folder->dir());
+    QCOMPARE(m_folder->bytes(kList), before);
+    QCOMPARE(state.cmbName.items.size(), kNameSlots);
+    QCOMPARE(state.cmbName.text, QString());
+    QCOMPARE(DetailTexts(state).first(), QStringLiteral("typed"));
+}
+
+void NameOperationsTest::deleteNameEmptiesEverySlotBearingIt_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QStringList>("namesLeft");
+    QTest::newRow("a name in two slots") << QStringLiteral("Ann") << QStringList{QStringLiteral("Bob")};
+    QTest::newRow("a name no slot bears")
+        << QStringLiteral("Zed") << QStringList{QStringLiteral("Ann"), QStringLiteral("Bob"), QStringLiteral("Ann")};
+    QTest::newRow("an empty name: every free slot emptied")
+        << QString() << QStringList{QStringLiteral("Ann"), QStringLiteral("Bob"), QStringLiteral("Ann")};
+}
+
+void NameOperationsTest::deleteNameEmptiesEverySlotBearingIt()
+{
+    QFETCH(QString, name);
+    QFETCH(QStringList, namesLeft);
+    MainWindowState state = StateOn(ListBuilder()
+                                        .Colors(255, 0)
+                                        .Name(2, QStringLiteral("Ann"))
+                                        .Details(2, {QStringLiteral("d2")})
+                                        .Alias(2, 1, QStringLiteral("a2"))
+                                        .Name(5, QStringLiteral("Bob"))
+                                        .Name(8, QStringLiteral("Ann"))
+                                        .Alias(8, 50, QStringLiteral("a8"))
+                                        .Details(20, {QStringLiteral("free leftover")})
+                                        .Alias(20, 3, QStringLiteral("free alias")));
+    state.cmbName.text = name;
+    SetDetailTexts(state, {QStringLiteral("shown")});
+    state.WindowColor = 33023;
+    DeleteName(state, m_folder->dir());
+
+    const ListFile stored = Stored();
+    for (const NameRecord &record : stored.Names) {
+        const bool emptied = Text(record.Name) == name;
+        if (emptied) {
+            QCOMPARE(Details(record), kNoDetails);
+            for (StoredText alias : record.Aliases)
+                QCOMPARE(Text(alias), QString());
+        }
+    }
+    QCOMPARE(Text(stored.Names[19].Nickname), name.isEmpty() ? QString() : QStringLiteral("free leftover"));
+    QCOMPARE(stored.WindowColor, 255);
+    QCOMPARE(state.cmbName.items, namesLeft);
+    QCOMPARE(DetailTexts(state).first(), QStringLiteral("shown"));
+    QCOMPARE(state.WindowColor, 33023);
+}
+
+void NameOperationsTest::saveListStoresDetailsAndColours_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QList<int>>("slotsStored");
+    QTest::newRow("a name in two slots") << QStringLiteral("Ann") << QList<int>{1, 3};
+    QTest::newRow("a name no slot bears: only the colours") << QStringLiteral("Zed") << QList<int>{};
+    QTest::newRow("an empty name, as right after Add Name: every free slot") << QString() << QList<int>{2, 4, 5, 50};
+}
+
+void NameOperationsTest::saveListStoresDetailsAndColours()
+{
+    QFETCH(QString, name);
+    QFETCH(QList<int>, slotsStored);
+    ListBuilder builder;
+    builder.Colors(kPlainWhite, kButtonFaceColor);
+    for (int slot = 1; slot <= kNameSlots; ++slot) {
+        if (slot != 2 && slot != 4 && slot != 5 && slot != 50)
+            builder.Name(slot, slot == 1 || slot == 3 ? QStringLiteral("Ann") : QStringLiteral("N%1").arg(slot));
+    }
+    builder.Alias(1, 1, QStringLiteral("alias stays"));
+    MainWindowState state = StateOn(builder);
+    const QStringList typed = {QStringLiteral("Annie"),    QStringLiteral("5'6\""), QStringLiteral("60"),
+                               QStringLiteral("555"),      QStringLiteral("a@b"),   QStringLiteral("Tall, dark hair"),
+                               QString::fromUtf8("Zürich")};
+    SetDetailTexts(state, typed);
+    state.cmbName.text = name;
+    state.WindowColor = 33023;
+    state.LabelColor = 255;
+    const QString before = Describe(state);
+
+    SaveList(state, m_folder->dir());
+
+    const ListFile stored = Stored();
+    QCOMPARE(stored.WindowColor, 33023);
+    QCOMPARE(stored.LabelColor, 255);
+    for (int slot = 1; slot <= kNameSlots; ++slot)
+        QCOMPARE(Details(stored.Names[slot - 1]), slotsStored.contains(slot) ? typed : kNoDetails);
+    QCOMPARE(Text(stored.Names[0].Aliases[0]), QStringLiteral("alias stays"));
+    QCOMPARE(Names(stored), Names(builder.list()));
+    QCOMPARE(Describe(state), before);
+}
+
+void NameOperationsTest::refusesWhatTheFileCannotHoldBeforeAnything_data()
+{
+    QTest::addColumn<int>("command");
+    QTest::newRow("add a name") << 0;
+    QTest::newRow("save a detail") << 1;
+}
+
+void NameOperationsTest::refusesWhatTheFileCannotHoldBeforeAnything()
+{
+    QFETCH(int, command);
+    MainWindowState state = StateOn(ListBuilder().Name(1, QStringLiteral("Ann")));
+    const QByteArray before = m_folder->bytes(kList);
+    state.cmbName.text = command == 0 ? QString::fromUtf8("Ωmega") : QStringLiteral("Ann");
+    SetDetailTexts(state, {QStringLiteral("ok"), command == 1 ? QString::fromUtf8("★") : QString()});
+    const QString stateBefore = Describe(state);
+    const QString failure =
+        ErrorOf([&] { command == 0 ? AddName(state, m_folder->dir()) : SaveList(state, m_folder->dir()); });
+    QVERIFY2(failure.startsWith(QStringLiteral("Cannot store the character")), qPrintable(failure));
+    QCOMPARE(Describe(state), stateBefore);
+    QCOMPARE(m_folder->bytes(kList), before);
+}
+
+void NameOperationsTest::failedSaveLeavesFileAndWindowAsTheyWere_data()
+{
+    QTest::addColumn<int>("command");
+    QTest::newRow("add name") << 0;
+    QTest::newRow("delete name") << 1;
+    QTest::newRow("save") << 2;
+}
+
+void NameOperationsTest::failedSaveLeavesFileAndWindowAsTheyWere()
+{
+    QFETCH(int, command);
+    MainWindowState state = StateOn(ListBuilder().Name(1, QStringLiteral("Ann")));
+    const QByteArray before = m_folder->bytes(kList);
+    QVERIFY(QFile::setPermissions(m_folder->path(kList), QFile::ReadOwner | QFile::ReadGroup));
+    state.cmbName = {QStringLiteral("Ann"), {QStringLiteral("Ann")}};
+    SetDetailTexts(state, {QStringLiteral("unsaved"), QStringLiteral("work")});
+    const QString stateBefore = Describe(state);
+    const std::array commands = {&AddName, &DeleteName, &SaveList};
+    const QString failure = ErrorOf([&] { commands[command](state, m_folder->dir()); });
+    QCOMPARE(failure, QStringLiteral("Cannot save a.lst: the file is read-only."));
+    QCOMPARE(Describe(state), stateBefore);
+    QCOMPARE(m_folder->bytes(kList), before);
+}
+
+QTEST_GUILESS_MAIN(NameOperationsTest)
+#include "tst_nameoperations.moc"

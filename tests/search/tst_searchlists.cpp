@@ -1,0 +1,137 @@
+#include "search/searchlists.h"
+#include "storage/listregister.h"
+#include "tests/common/errorof.h"
+#include "tests/common/workingfolder.h"
+
+#include <QtTest>
+
+class SearchListsTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void findsHitsInReadingOrder_data();
+    void findsHitsInReadingOrder();
+    void passesOverListsItCannotRead();
+    void missingRegisterFindsNothing();
+    void damagedRegisterIsAnError();
+
+private:
+    QStringList Search(const QString &name, const QString &alias, QList<UnreadableList> *unreadable = nullptr) const;
+
+    std::unique_ptr<WorkingFolder> m_folder;
+};
+
+void SearchListsTest::init()
+{
+    m_folder = std::make_unique<WorkingFolder>();
+    QVERIFY(m_folder->isValid());
+    ListBuilder()
+        .Name(2, QStringLiteral("Ann"))
+        .Alias(2, 3, QStringLiteral("Red"))
+        .Alias(2, 9, QStringLiteral("Red"))
+        .Name(5, QStringLiteral("Bob"))
+        .Alias(5, 1, QStringLiteral("Ann"))
+        .Alias(7, 4, QStringLiteral("Red"))
+        .Name(9, QStringLiteral("Ann "))
+        .Name(10, QStringLiteral("ann"))
+        .Name(11, QStringLiteral("Annabel"))
+        .WriteTo(m_folder->dir(), QStringLiteral("Friends.lst"));
+    ListBuilder()
+        .Name(1, QStringLiteral("Red"))
+        .Name(50, QStringLiteral("Ann"))
+        .Alias(50, 50, QStringLiteral("Red"))
+        .WriteTo(m_folder->dir(), QStringLiteral("Work.lst"));
+    // Only a free register entry would open ".lst": it must never be searched.
+    ListBuilder().Name(1, QStringLiteral("Ann")).WriteTo(m_folder->dir(), QStringLiteral(".lst"));
+    QVERIFY(m_folder->write(kRegisterFileName, RegisterOf({"Friends", "", "Work", "Friends"})));
+}
+
+void SearchListsTest::cleanup()
+{
+    m_folder.reset();
+}
+
+QStringList SearchListsTest::Search(const QString &name, const QString &alias, QList<UnreadableList> *unreadable) const
+{
+    QStringList lines;
+    const QList<UnreadableList> passedOver = SearchLists(m_folder->dir(), name, alias, [&](const SearchHit &hit) {
+        lines << hit.list + u'/' + hit.name + u'/' + hit.alias;
+    });
+    if (unreadable)
+        *unreadable = passedOver;
+    else if (!passedOver.isEmpty())
+        lines << QStringLiteral("unreadable: ") + passedOver.first().reason;
+    return lines;
+}
+
+void SearchListsTest::findsHitsInReadingOrder_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("alias");
+    QTest::addColumn<QStringList>("lines");
+    QTest::newRow("a name in several lists, a list registered twice")
+        << QStringLiteral("Ann") << QString() << QStringList{"Friends/Ann/--", "Work/Ann/--", "Friends/Ann/--"};
+    QTest::newRow("an alias twice in one slot, and in a free slot")
+        << QString() << QStringLiteral("Red")
+        << QStringList{"Friends/Ann/Red", "Friends/Ann/Red", "Friends//Red", "Work/Ann/Red",
+                       "Friends/Ann/Red", "Friends/Ann/Red", "Friends//Red"};
+    QTest::newRow("name and alias together, the name line first")
+        << QStringLiteral("Ann") << QStringLiteral("Ann")
+        << QStringList{"Friends/Ann/--", "Friends/Bob/Ann", "Work/Ann/--", "Friends/Ann/--", "Friends/Bob/Ann"};
+    QTest::newRow("both boxes empty") << QString() << QString() << QStringList();
+    QTest::newRow("other case") << QStringLiteral("ANN") << QString() << QStringList();
+    QTest::newRow("a beginning only") << QStringLiteral("Anna") << QString() << QStringList();
+    QTest::newRow("a trailing blank") << QStringLiteral("Ann ") << QString()
+                                      << QStringList{"Friends/Ann /--", "Friends/Ann /--"};
+    QTest::newRow("a character no list can hold") << QString::fromUtf8("Ωmega") << QString() << QStringList();
+}
+
+void SearchListsTest::findsHitsInReadingOrder()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, alias);
+    QFETCH(QStringList, lines);
+    QCOMPARE(Search(name, alias), lines);
+}
+
+void SearchListsTest::passesOverListsItCannotRead()
+{
+    const QByteArray work = m_folder->bytes(QStringLiteral("Work.lst"));
+    QVERIFY(m_folder->write(QStringLiteral("Work.lst"), work.left(work.size() - 7)));
+    QVERIFY(m_folder->write(kRegisterFileName, RegisterOf({"Gone", "Friends", "Work", "", "Friends"})));
+    QList<UnreadableList> unreadable;
+    QCOMPARE(Search(QStringLiteral("Ann"), QString(), &unreadable),
+             (QStringList{"Friends/Ann/--", "Work/Ann/--", "Friends/Ann/--"}));
+    QCOMPARE(unreadable.size(), 2);
+    QCOMPARE(unreadable[0].list, QStringLiteral("Gone"));
+    QCOMPARE(unreadable[0].reason, QStringLiteral("File not found: Gone.lst"));
+    QCOMPARE(unreadable[1].list, QStringLiteral("Work"));
+    QVERIFY2(unreadable[1].reason.startsWith(QStringLiteral("Input past end of file: Work.lst")),
+             qPrintable(unreadable[1].reason));
+    QCOMPARE(Search(QString(), QString(), &unreadable), QStringList());
+    QCOMPARE(unreadable.size(), 2);
+}
+
+void SearchListsTest::missingRegisterFindsNothing()
+{
+    QVERIFY(QFile::remove(m_folder->path(kRegisterFileName)));
+    QList<UnreadableList> unreadable;
+    QCOMPARE(Search(QStringLiteral("Ann"), QStringLiteral("Red"), &unreadable), QStringList());
+    QCOMPARE(unreadable.size(), 0);
+    QVERIFY(!QFile::exists(m_folder->path(kRegisterFileName)));
+}
+
+void SearchListsTest::damagedRegisterIsAnError()
+{
+    QVERIFY(m_folder->write(kRegisterFileName, RegisterOf({"Friends"}).left(47)));
+    QStringList lines;
+    const QString failure = ErrorOf([&] { lines = Search(QStringLiteral("Ann"), QString()); });
+    QVERIFY2(failure.startsWith(QStringLiteral("Input past end of file: Lists.dat")), qPrintable(failure));
+    QCOMPARE(lines, QStringList());
+}
+
+QTEST_GUILESS_MAIN(SearchListsTest)
+#include "tst_searchlists.moc"

@@ -1,0 +1,184 @@
+#include "storage/listfile.h"
+#include "tests/common/errorof.h"
+#include "tests/common/listbuilder.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+
+class ListFileTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void newListHasItsExactLayout();
+    void readingAndWritingBackKeepsTheBytes_data();
+    void readingAndWritingBackKeepsTheBytes();
+    void keepsEverySlotInPlace();
+    void failsOnAFileCutAtAnyItem();
+    void readsSurplusAndDropsItOnRewrite();
+    void failsWithClearMessages_data();
+    void failsWithClearMessages();
+    void failedWriteLeavesTheOldFile();
+
+private:
+    QString path(const QString &name) const { return m_dir->filePath(name); }
+    QDir dir() const { return QDir(m_dir->path()); }
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+};
+
+void ListFileTest::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+}
+
+void ListFileTest::cleanup()
+{
+    m_dir.reset();
+}
+
+void ListFileTest::newListHasItsExactLayout()
+{
+    WriteListFile(dir(), QStringLiteral("New.lst"), NewListFile());
+    const QByteArray bytes = FileBytes(path(QStringLiteral("New.lst")));
+    QCOMPARE(bytes.size(), 11272);
+    QVERIFY(bytes.endsWith("\r\n"));
+    const QList<QByteArray> lines = bytes.chopped(2).split('\n');
+    QCOMPARE(lines.size(), 2551);
+    QCOMPARE(lines[0], QByteArray("16777215,-2147483633\r"));
+    QCOMPARE(lines[1], QByteArray("\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\"\r"));
+    QCOMPARE(lines[2], QByteArray("\"\"\r"));
+    QCOMPARE(lines[51], QByteArray("\"\"\r"));
+    QCOMPARE(lines[52], lines[1]);
+    QCOMPARE(lines[2500], lines[1]);
+    QCOMPARE(lines[2550], QByteArray("\"\""));
+}
+
+void ListFileTest::readingAndWritingBackKeepsTheBytes_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("new list") << ListFileBytes(NewListFile());
+    QTest::newRow("names, commas, quotes and high bytes")
+        << ListBuilder()
+               .Colors(33023, 255)
+               .Name(1, QStringLiteral("Ann"))
+               .Details(1, {QStringLiteral("Annie"), QStringLiteral("5'6\""), QString(), QStringLiteral("555"),
+                            QStringLiteral("a@b.c"), QStringLiteral("Tall, dark hair"), QString::fromUtf8("Zürich €")})
+               .Alias(1, 1, QStringLiteral("  spaced  "))
+               .Alias(1, 50, QStringLiteral("\"quoted\""))
+               .Name(50, QStringLiteral("Zed"))
+               .bytes();
+}
+
+void ListFileTest::readingAndWritingBackKeepsTheBytes()
+{
+    QFETCH(QByteArray, bytes);
+    QVERIFY(WriteBytes(path(QStringLiteral("a.lst")), bytes));
+    const ListFile list = ReadListFile(dir(), QStringLiteral("a.lst"));
+    WriteListFile(dir(), QStringLiteral("b.lst"), list);
+    QCOMPARE(FileBytes(path(QStringLiteral("b.lst"))), bytes);
+}
+
+void ListFileTest::keepsEverySlotInPlace()
+{
+    ListBuilder()
+        .Name(37, QStringLiteral("Ann"))
+        .Name(40, QStringLiteral("Ann"))
+        .Details(12, {QStringLiteral("left in a free slot")})
+        .Alias(12, 3, QStringLiteral("free alias"))
+        .Details(40, {QString(), QString(), QString(), QString(), QString(), QStringLiteral("Tall, dark hair")})
+        .WriteTo(dir(), QStringLiteral("a.lst"));
+    const QList<QByteArray> lines = FileBytes(path(QStringLiteral("a.lst"))).split('\n');
+    QCOMPARE(lines[2 + 51 * 36 - 1], QByteArray("\"Ann\",\"\",\"\",\"\",\"\",\"\",\"\",\"\"\r"));
+
+    const ListFile list = ReadListFile(dir(), QStringLiteral("a.lst"));
+    for (int slot = 1; slot <= kNameSlots; ++slot) {
+        const bool named = slot == 37 || slot == 40;
+        QCOMPARE(Text(list.Names[slot - 1].Name), named ? QStringLiteral("Ann") : QString());
+    }
+    QCOMPARE(Text(list.Names[11].Nickname), QStringLiteral("left in a free slot"));
+    QCOMPARE(Text(list.Names[11].Aliases[2]), QStringLiteral("free alias"));
+    QCOMPARE(Text(list.Names[39].Description), QStringLiteral("Tall, dark hair"));
+    QCOMPARE(Text(list.Names[39].Location), QString());
+}
+
+void ListFileTest::failsOnAFileCutAtAnyItem()
+{
+    const QByteArray whole = ListBuilder().Name(1, QStringLiteral("Ann")).Alias(50, 50, QStringLiteral("z")).bytes();
+    // Every item ends at a comma or a line end; cut right after each delimiter but the last.
+    int cuts = 0;
+    for (qsizetype at = 0; at + 2 < whole.size(); ++at) {
+        const bool itemEnds = whole[at] == ',' || (whole[at] == '\n' && whole[at - 1] == '\r');
+        if (!itemEnds && at != 0)
+            continue;
+        const QByteArray cut = whole.left(at == 0 ? 0 : at + 1);
+        QVERIFY(WriteBytes(path(QStringLiteral("cut.lst")), cut));
+        const QString failure = ErrorOf([&] { ReadListFile(dir(), QStringLiteral("cut.lst")); });
+        QVERIFY2(failure.startsWith(QStringLiteral("Input past end of file: cut.lst (item ")), qPrintable(failure));
+        QCOMPARE(FileBytes(path(QStringLiteral("cut.lst"))), cut);
+        ++cuts;
+    }
+    QCOMPARE(cuts, kListFileItems);
+}
+
+void ListFileTest::readsSurplusAndDropsItOnRewrite()
+{
+    const QByteArray whole = ListFileBytes(NewListFile());
+    QVERIFY(WriteBytes(path(QStringLiteral("long.lst")), whole + "\"surplus\"\r\n\"more\"\r\n"));
+    const ListFile list = ReadListFile(dir(), QStringLiteral("long.lst"));
+    WriteListFile(dir(), QStringLiteral("long.lst"), list);
+    QCOMPARE(FileBytes(path(QStringLiteral("long.lst"))), whole);
+}
+
+void ListFileTest::failsWithClearMessages_data()
+{
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("missing file") << QStringLiteral("Friends.lst") << QStringLiteral("File not found: Friends.lst");
+    QTest::newRow("empty name") << QString() << QStringLiteral("No file name given");
+    QTest::newRow("folder where a file is expected")
+        << QStringLiteral("Folder.lst") << QStringLiteral("Not a file but a folder: Folder.lst");
+    QTest::newRow("folder that does not exist")
+        << QStringLiteral("nowhere/Friends.lst") << QStringLiteral("File not found: nowhere/Friends.lst");
+    QTest::newRow("2901 items") << QStringLiteral("short.lst")
+                                << QStringLiteral("Input past end of file: short.lst (item 2902 of 2902)");
+    QTest::newRow("colour out of range") << QStringLiteral("range.lst")
+                                         << QStringLiteral("Damaged file: range.lst (line 1, item 1 of 2902)");
+}
+
+void ListFileTest::failsWithClearMessages()
+{
+    QFETCH(QString, fileName);
+    QFETCH(QString, message);
+    QVERIFY(dir().mkdir(QStringLiteral("Folder.lst")));
+    const QByteArray whole = ListFileBytes(NewListFile());
+    QVERIFY(WriteBytes(path(QStringLiteral("short.lst")), whole.chopped(4)));
+    QVERIFY(WriteBytes(path(QStringLiteral("range.lst")), "4294967295" + whole.mid(8)));
+    const QString failure = ErrorOf([&] { ReadListFile(dir(), fileName); });
+    QVERIFY2(failure.startsWith(message), qPrintable(failure));
+}
+
+void ListFileTest::failedWriteLeavesTheOldFile()
+{
+    const QByteArray old = ListBuilder().Name(1, QStringLiteral("Ann")).bytes();
+    QVERIFY(WriteBytes(path(QStringLiteral("a.lst")), old));
+    QVERIFY(dir().mkdir(QStringLiteral("Folder.lst")));
+
+    const auto saveError = [&](const QString &fileName) {
+        return ErrorOf([&] { WriteListFile(dir(), fileName, NewListFile()); });
+    };
+    QCOMPARE(saveError(QStringLiteral("Folder.lst")),
+             QStringLiteral("Cannot save Folder.lst: a folder of that name is in the way."));
+    QCOMPARE(saveError(QStringLiteral("nowhere/a.lst")),
+             QStringLiteral("Cannot save nowhere/a.lst: the folder does not exist."));
+    QVERIFY(QFile::setPermissions(path(QStringLiteral("a.lst")), QFile::ReadOwner));
+    QCOMPARE(saveError(QStringLiteral("a.lst")), QStringLiteral("Cannot save a.lst: the file is read-only."));
+    QCOMPARE(FileBytes(path(QStringLiteral("a.lst"))), old);
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("a.lst")});
+}
+
+QTEST_GUILESS_MAIN(ListFileTest)
+#include "tst_listfile.moc"
