@@ -1,5 +1,7 @@
 #include "bench/storagebenchmarks.h"
 
+#include "bench/timecapture.h"
+
 #include <QFile>
 
 #include "search/searchlists.h"
@@ -24,6 +26,12 @@ QByteArray ReadBytes(const QString &path)
     return file.readAll();
 }
 
+// Wall time, since the operations wait for the disk, and the fastest of the repetitions.
+void Measured(benchmark::internal::Benchmark *benchmark)
+{
+    benchmark->UseRealTime()->ComputeStatistics(TimeCapture::kFastestStatistic, TimeCapture::Fastest);
+}
+
 qsizetype CountOccurrences(const QByteArray &haystack, const QByteArray &needle)
 {
     qsizetype count = 0;
@@ -43,22 +51,22 @@ void RegisterReads(const FixtureFolder &fixtures, int scale)
     const QString fileName = FixtureFolder::ScaledListName(scale);
     const qint64 fileSize = QFile(dir.filePath(fileName)).size();
 
-    benchmark::RegisterBenchmark(("ReadListFile" + suffix).c_str(), [=](benchmark::State &state) {
+    Measured(benchmark::RegisterBenchmark(("ReadListFile" + suffix).c_str(), [=](benchmark::State &state) {
         for (auto _ : state) {
             ListFile list = ReadListFile(dir, fileName);
             benchmark::DoNotOptimize(list.Names[kNameSlots - 1].Aliases[kAliasSlots - 1].data());
         }
         state.SetBytesProcessed(state.iterations() * fileSize);
-    })->UseRealTime();
+    }));
 
-    benchmark::RegisterBenchmark(("ReadBytes" + suffix).c_str(), [=](benchmark::State &state) {
+    Measured(benchmark::RegisterBenchmark(("ReadBytes" + suffix).c_str(), [=](benchmark::State &state) {
         const QString path = dir.filePath(fileName);
         for (auto _ : state) {
             QByteArray bytes = ReadBytes(path);
             benchmark::DoNotOptimize(bytes.data());
         }
         state.SetBytesProcessed(state.iterations() * fileSize);
-    })->UseRealTime();
+    }));
 }
 
 void RegisterWrites(const FixtureFolder &fixtures)
@@ -66,27 +74,27 @@ void RegisterWrites(const FixtureFolder &fixtures)
     const QDir source = fixtures.scaledDir();
     const QDir out = fixtures.outputDir();
 
-    benchmark::RegisterBenchmark("WriteListFile/1x", [=](benchmark::State &state) {
+    Measured(benchmark::RegisterBenchmark("WriteListFile/1x", [=](benchmark::State &state) {
         const ListFile list = ReadListFile(source, FixtureFolder::ScaledListName(1));
         for (auto _ : state)
             WriteListFile(out, QStringLiteral("written.lst"), list);
-    })->UseRealTime();
+    }));
 
     // The same bytes through the same atomic save: what is left is making the bytes.
-    benchmark::RegisterBenchmark("SaveBytes/1x", [=](benchmark::State &state) {
+    Measured(benchmark::RegisterBenchmark("SaveBytes/1x", [=](benchmark::State &state) {
         const QByteArray bytes = ListFileBytes(ReadListFile(source, FixtureFolder::ScaledListName(1)));
         const QString path = out.filePath(QStringLiteral("saved.lst"));
         for (auto _ : state)
             SaveFileAtomically(path, QStringLiteral("saved.lst"), bytes);
-    })->UseRealTime();
+    }));
 
-    benchmark::RegisterBenchmark("ListFileBytes/1x", [=](benchmark::State &state) {
+    Measured(benchmark::RegisterBenchmark("ListFileBytes/1x", [=](benchmark::State &state) {
         const ListFile list = ReadListFile(source, FixtureFolder::ScaledListName(1));
         for (auto _ : state) {
             QByteArray bytes = ListFileBytes(list);
             benchmark::DoNotOptimize(bytes.data());
         }
-    })->UseRealTime();
+    }));
 }
 
 void RegisterSearch(const FixtureFolder &fixtures)
@@ -95,7 +103,7 @@ void RegisterSearch(const FixtureFolder &fixtures)
     const QString name = fixtures.soughtName();
     const QString alias = fixtures.soughtAlias();
 
-    benchmark::RegisterBenchmark("SearchLists", [=](benchmark::State &state) {
+    Measured(benchmark::RegisterBenchmark("SearchLists", [=](benchmark::State &state) {
         int hits = 0;
         qsizetype unreadable = 0;
         for (auto _ : state) {
@@ -105,10 +113,10 @@ void RegisterSearch(const FixtureFolder &fixtures)
         if (hits < 2 || unreadable > 0)
             state.SkipWithError("the search did not find the name and the alias in every list it should read");
         state.counters["hits"] = hits;
-    })->UseRealTime();
+    }));
 
     // Every file the search reads, read whole and scanned for both texts.
-    benchmark::RegisterBenchmark("ReadAndScan", [=](benchmark::State &state) {
+    Measured(benchmark::RegisterBenchmark("ReadAndScan", [=](benchmark::State &state) {
         const QByteArray nameBytes = EncodeText(name);
         const QByteArray aliasBytes = EncodeText(alias);
         QStringList paths{dir.filePath(kRegisterFileName)};
@@ -124,7 +132,7 @@ void RegisterSearch(const FixtureFolder &fixtures)
             }
         }
         state.counters["hits"] = double(found);
-    })->UseRealTime();
+    }));
 }
 
 } // namespace

@@ -14,12 +14,19 @@ void TimeCapture::ReportRuns(const std::vector<Run> &runs)
             m_anyFailed = true;
             continue;
         }
-        if (run.run_type != Run::RT_Iteration || run.iterations == 0)
+        // A single run, or over repetitions their fastest: the one least disturbed by the rest of
+        // the machine.
+        const bool fastest = run.run_type == Run::RT_Aggregate && run.aggregate_name == kFastestStatistic;
+        if (run.run_type != Run::RT_Iteration && !fastest)
             continue;
-        const double perIteration = run.real_accumulated_time / double(run.iterations);
-        // With repetitions, the fastest is the one least disturbed by the rest of the machine.
-        auto [it, inserted] = m_seconds.try_emplace(run.run_name.function_name, perIteration);
+        const double seconds = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
+        auto [it, inserted] = m_seconds.try_emplace(run.run_name.function_name, seconds);
         if (!inserted)
-            it->second = std::min(it->second, perIteration);
+            it->second = std::min(it->second, seconds);
     }
+}
+
+double TimeCapture::Fastest(const std::vector<double> &times)
+{
+    return times.empty() ? 0 : *std::min_element(times.begin(), times.end());
 }
