@@ -24,11 +24,12 @@ free_slots()
     free_slots 50
 } >corpus/new-list.lst
 
-# Texts as people type them: commas, blanks, doubled quotes, Windows-1252 high bytes, a free slot
-# with details, a name in slot 37, and surplus items after the last alias.
+# Texts as people type them: commas, blanks, doubled quotes, Windows-1252 high bytes, a long text,
+# a free slot with details, a name in slot 37, and surplus items after the last alias.
+printf -v long_text 'Tall, dark hair; %.0smoves often between Leeds and York. ' {1..4}
 {
     printf '255,0\r\n'
-    printf '"Ann","Annie","5\x27 4""","120 lb","555-0100","ann@example.org","Tall, dark hair"," Leeds "\r\n'
+    printf '"Ann","Annie","5\x27 4""","120 lb","555-0100","ann@example.org","%s"," Leeds "\r\n' "$long_text"
     printf '"The ""Boss"""\r\n"Ren\xe9e"\r\n"\x80\x81\x9f\xff"\r\n'
     printf '""\r\n%.0s' {4..50}
     printf '"","kept","","","","","",""\r\n"kept alias"\r\n'
@@ -53,6 +54,10 @@ printf '16777215,-2147483633\r\nAnn,"","","","","","",""\r\n' >corpus/text-unquo
 printf '16777215,-2147483633\r\n"Ann" ,"",\t"",""\r\n' >corpus/blanks-around-items.lst
 printf '16777215,-2147483633\n"Ann"\n""\r\n\r\n""\r\n' >corpus/line-ends.lst
 printf '16777215,-2147483633\r\n"Ann,"","","",""\r\n' >corpus/quote-missing.lst
+
+# For the item reader alone: its last eight bytes make items 3 and 4 numbers, the others texts.
+printf '"a","b",1,-2,"c","d ""q"""\r\n\x0c\0\0\0\0\0\0\0' >corpus/items-mixed.dat
+printf '""' >corpus/items-tiny.dat
 
 printf '""\r\n%.0s' {1..100} >corpus/register-free.dat
 {
