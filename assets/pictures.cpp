@@ -1,0 +1,18 @@
+#include "assets/pictures.h"
+
+QIcon ProgramIcon()
+{
+    QIcon icon;
+    icon.addFile(QStringLiteral(":/assets/icon.png"));
+    icon.addFile(QStringLiteral(":/assets/icon@2x.png"));
+    return icon;
+}
+
+QPixmap LogoPicture(qreal devicePixelRatio)
+{
+    // Between the drawn densities the denser variant is scaled down rather than the plain one blown up.
+    const bool dense = devicePixelRatio > 1.0;
+    QPixmap picture(dense ? QStringLiteral(":/assets/logo@2x.png") : QStringLiteral(":/assets/logo.png"));
+    picture.setDevicePixelRatio(dense ? 2.0 : 1.0);
+    return picture;
+}

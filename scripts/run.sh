@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# Builds Quorvane and starts it with the folder lists/ of this checkout as its working folder.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+scripts/ensure-packages.sh cmake ninja-build g++ qt6-base-dev qt6-qpa-plugins libgl-dev fonts-dejavu-core
+
+cmake -S . -B build/run -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORVANE_BUILD_TESTS=OFF
+cmake --build build/run -j "$(nproc)"
+mkdir -p lists
+cd lists
+exec ../build/run/app/quorvane

@@ -1,0 +1,122 @@
+#pragma once
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPointer>
+#include <QTest>
+#include <QTimer>
+
+#include "organizer/mainwindowstate.h"
+#include "windows/main.h"
+
+// Drives the real main window in tests: finds its controls, reads what they show, and chooses
+// menu entries and answers message boxes the way a user does.
+
+template <typename Control = QWidget>
+Control *ControlOf(const QWidget *window, const QString &name)
+{
+    return window->findChild<Control *>(name);
+}
+
+// What the window's controls show, read from the widgets themselves.
+inline MainWindowState ShownState(const Main *main)
+{
+    const auto box = [main](const char *name) {
+        auto *combo = ControlOf<QComboBox>(main, QString::fromLatin1(name));
+        ComboBoxState state{combo->currentText(), {}};
+        for (int i = 0; i < combo->count(); ++i)
+            state.items << combo->itemText(i);
+        return state;
+    };
+    const auto text = [main](const char *name) {
+        return ControlOf<QLineEdit>(main, QString::fromLatin1(name))->text();
+    };
+    MainWindowState state;
+    state.txtList = text("txtList");
+    state.cmbName = box("cmbName");
+    state.cmbAlias = box("cmbAlias");
+    state.txtNickname = text("txtNickname");
+    state.txtHeight = text("txtHeight");
+    state.txtWeight = text("txtWeight");
+    state.txtPhone = text("txtPhone");
+    state.txtEmail = text("txtEmail");
+    state.txtDescription = text("txtDescription");
+    state.txtLocation = text("txtLocation");
+    return state;
+}
+
+inline QColor PixelOf(QWidget *widget, QPoint at)
+{
+    return widget->grab().toImage().pixelColor(at * widget->devicePixelRatioF());
+}
+
+// The colour the window's client area shows where no control covers it.
+inline QColor ShownWindowColor(const Main *main)
+{
+    return PixelOf(main->centralWidget(), QPoint(400, 100));
+}
+
+inline QColor ShownLabelColor(const QWidget *window, const QString &label)
+{
+    return PixelOf(ControlOf(window, label), QPoint(1, 1));
+}
+
+inline const QStringList kLabelNames = {"lblName",  "lblNickname", "lblHeight", "lblWeight",      "lblPhone",
+                                        "lblEmail", "lblAlias",    "lblList",   "lblDescription", "lblLocation"};
+
+// Opens menu in the menu bar and clicks entry in it.
+inline void ChooseMenuEntry(Main *main, const QString &menu, const QString &entry)
+{
+    auto *popup = ControlOf<QMenu>(main, menu);
+    QMenuBar *bar = main->menuBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(popup->menuAction()).center());
+    QTRY_VERIFY(popup->isVisible());
+    QAction *action = popup->findChild<QAction *>(entry);
+    QTest::mouseClick(popup, Qt::LeftButton, {}, popup->actionGeometry(action).center());
+}
+
+// Runs action; a message box that it opens is read and answered with its OK button. Returns the
+// box's text, or an empty text when none opened.
+template <typename Action>
+QString AnswerMessageBox(Action action)
+{
+    QString text;
+    QTimer poll;
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+            text = box->text();
+            QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
+        }
+    });
+    poll.start();
+    action();
+    return text;
+}
+
+// The visible top-level windows of that objectName.
+inline QWidgetList ShownWindows(const QString &name)
+{
+    QWidgetList shown;
+    for (QWidget *window : QApplication::topLevelWidgets())
+        if (window->objectName() == name && window->isVisible())
+            shown << window;
+    return shown;
+}
+
+// Discards every window that a test left, so that the next test starts with none.
+inline void DiscardWindows()
+{
+    for (QWidget *window : QApplication::topLevelWidgets())
+        if (!window->parentWidget())
+            window->deleteLater();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QApplication>
+#include <QDir>
+#include <QPointer>
+#include <QString>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWidget>
+
+#include "tests/windows/secondarywindows.h"
+#include "windows/frmeditcolors.h"
+#include "windows/main.h"
+
+// Any window of the program by its objectName, made as its menu command makes it. The palette works on main.
+inline QWidget *MakeProgramWindow(const QString &name, Main *main, const QDir &workingDir)
+{
+    if (name == QLatin1String("Main"))
+        return main;
+    if (name == QLatin1String("frmEditColors"))
+        return new frmEditColors(main);
+    return MakeSecondaryWindow(name, workingDir);
+}
+
+// A fresh working folder with a main window in it, and the one window a test opens.
+class ProgramWindows
+{
+public:
+    ProgramWindows() : m_main(new Main(QDir(m_dir.path()))) {}
+    ~ProgramWindows()
+    {
+        if (m_window && m_window != m_main)
+            delete m_window;
+        delete m_main;
+    }
+    ProgramWindows(const ProgramWindows &) = delete;
+    ProgramWindows &operator=(const ProgramWindows &) = delete;
+
+    QWidget *open(const QString &name)
+    {
+        m_window = MakeProgramWindow(name, m_main, QDir(m_dir.path()));
+        return m_window;
+    }
+
+private:
+    QTemporaryDir m_dir;
+    QPointer<Main> m_main;
+    QPointer<QWidget> m_window;
+};
+
+// Shows window and waits until it has the keyboard, as after the user opened it.
+inline bool ShowActive(QWidget *window)
+{
+    window->show();
+    window->activateWindow();
+    return QTest::qWaitForWindowActive(window);
+}
+
+// The named control that holds the focus: an editable combo box's inner line edit counts as the combo box.
+inline QString FocusedControl()
+{
+    QWidget *widget = QApplication::focusWidget();
+    while (widget && (widget->objectName().isEmpty() || widget->objectName().startsWith(QLatin1String("qt_"))))
+        widget = widget->parentWidget();
+    return widget ? widget->objectName() : QString();
+}

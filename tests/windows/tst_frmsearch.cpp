@@ -1,0 +1,270 @@
+#include <QApplication>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include "storage/listregister.h"
+#include "tests/common/listbuilder.h"
+#include "tests/windows/secondarywindows.h"
+
+namespace {
+
+const QString kHeader = QStringLiteral("SEARCH RESULTS:   List / Name / Alias");
+constexpr int kLinesBeforeHits = 8;
+
+void WriteRegisterOf(const QDir &dir, const QStringList &entries)
+{
+    ListRegister listRegister;
+    for (qsizetype i = 0; i < entries.size(); ++i)
+        listRegister.Entries[i] = listRegister.Keep(EncodeText(entries[i]));
+    WriteRegister(dir, listRegister);
+}
+
+// The texts of every line after the header.
+QList<QStringList> HitTexts(const TextSurface &surface)
+{
+    QList<QStringList> hits;
+    for (qsizetype i = kLinesBeforeHits; i < surface.lines().size(); ++i) {
+        QStringList texts;
+        for (const DrawnText &text : surface.lines()[i])
+            texts.append(text.text);
+        hits.append(texts);
+    }
+    return hits;
+}
+
+} // namespace
+
+class FrmSearchTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void hits_data();
+    void hits();
+    void itemsStartAtZoneBoundaries_data();
+    void itemsStartAtZoneBoundaries();
+    void unreadableListNamedAfterLastLine();
+    void damagedRegisterShowsMessage();
+    void enterDoesNotSearch();
+    void scrollBarShowsEveryHit_data();
+    void scrollBarShowsEveryHit();
+
+private:
+    void search(const QString &name, const QString &alias);
+    // Runs a search that raises a message box and returns its text, with the lines drawn when it
+    // came up.
+    QString searchExpectingMessage(QList<QStringList> *hitsShown);
+
+    std::optional<QTemporaryDir> m_dir;
+    QDir m_workingDir;
+    std::unique_ptr<frmSearch> m_window;
+    TextSurface *m_surface = nullptr;
+};
+
+void FrmSearchTest::init()
+{
+    QVERIFY(m_dir.emplace().isValid());
+    m_workingDir = QDir(m_dir->path());
+    ListBuilder()
+        .Name(1, "Ann")
+        .Alias(1, 1, "Red")
+        .Alias(1, 2, "Ann")
+        .Name(3, "Bob")
+        .Alias(3, 1, "Red")
+        .Alias(3, 2, "Red")
+        .WriteTo(m_workingDir, "Friends.lst");
+    ListBuilder().Name(2, "Ann").Alias(4, 7, "Red").WriteTo(m_workingDir, "Work.lst");
+    WriteRegisterOf(m_workingDir, {"Friends", "", "Work"});
+    m_window = std::make_unique<frmSearch>(m_workingDir);
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    m_surface = m_window->findChild<TextSurface *>();
+    QVERIFY(m_surface);
+}
+
+void FrmSearchTest::cleanup()
+{
+    m_window.reset();
+    m_dir.reset();
+}
+
+void FrmSearchTest::search(const QString &name, const QString &alias)
+{
+    QTest::keyClicks(m_window->findChild<QLineEdit *>("txtSName"), name);
+    QTest::keyClicks(m_window->findChild<QLineEdit *>("txtSAlias"), alias);
+    QTest::mouseClick(m_window->findChild<QPushButton *>("cmdSearch"), Qt::LeftButton);
+}
+
+QString FrmSearchTest::searchExpectingMessage(QList<QStringList> *hitsShown)
+{
+    QString message;
+    QTimer::singleShot(0, this, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        message = box->text();
+        *hitsShown = HitTexts(*m_surface);
+        box->accept();
+    });
+    search("Ann", QString());
+    return message;
+}
+
+void FrmSearchTest::hits_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("alias");
+    QTest::addColumn<QList<QStringList>>("expected");
+
+    QTest::newRow("both boxes empty") << ""
+                                      << "" << QList<QStringList>{};
+    QTest::newRow("name in two lists") << "Ann"
+                                       << "" << QList<QStringList>{{"Friends", "Ann", "--"}, {"Work", "Ann", "--"}};
+    QTest::newRow("alias twice in one slot, in slot order")
+        << ""
+        << "Red"
+        << QList<QStringList>{
+               {"Friends", "Ann", "Red"}, {"Friends", "Bob", "Red"}, {"Friends", "Bob", "Red"}, {"Work", "", "Red"}};
+    QTest::newRow("name hit before alias hit of the same slot")
+        << "Ann"
+        << "Ann" << QList<QStringList>{{"Friends", "Ann", "--"}, {"Friends", "Ann", "Ann"}, {"Work", "Ann", "--"}};
+    QTest::newRow("case counts") << "ann"
+                                 << "RED" << QList<QStringList>{};
+    QTest::newRow("no partial match") << "An"
+                                      << "Re" << QList<QStringList>{};
+    QTest::newRow("trailing blank counts") << "Ann "
+                                           << "" << QList<QStringList>{};
+}
+
+void FrmSearchTest::hits()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, alias);
+    QFETCH(QList<QStringList>, expected);
+
+    search(name, alias);
+
+    QCOMPARE(m_surface->lines().size(), kLinesBeforeHits + expected.size());
+    for (int i = 0; i < kLinesBeforeHits - 1; ++i)
+        QCOMPARE(m_surface->lines()[i], DrawnLine{});
+    QCOMPARE(m_surface->lines()[kLinesBeforeHits - 1], (DrawnLine{{0, kHeader}}));
+    QCOMPARE(HitTexts(*m_surface), expected);
+
+    // A second search starts from a cleared drawing.
+    QTest::mouseClick(m_window->findChild<QPushButton *>("cmdSearch"), Qt::LeftButton);
+    QCOMPARE(HitTexts(*m_surface), expected);
+}
+
+void FrmSearchTest::itemsStartAtZoneBoundaries_data()
+{
+    QTest::addColumn<QString>("listName");
+    QTest::addColumn<QString>("slotName");
+
+    QTest::newRow("short items") << "Friends"
+                                 << "Ann";
+    QTest::newRow("empty name takes its zone") << "Work"
+                                               << "";
+    QTest::newRow("list name wider than a zone") << QString(40, 'W') << "Ann";
+}
+
+void FrmSearchTest::itemsStartAtZoneBoundaries()
+{
+    QFETCH(QString, listName);
+    QFETCH(QString, slotName);
+
+    ListBuilder().Name(1, slotName).Alias(1, 1, "Zed").WriteTo(m_workingDir, listName + ".lst");
+    WriteRegisterOf(m_workingDir, {listName});
+    search(QString(), "Zed");
+
+    QCOMPARE(HitTexts(*m_surface), (QList<QStringList>{{listName, slotName, "Zed"}}));
+    const DrawnLine line = m_surface->lines().last();
+    const int zone = m_surface->zoneWidth();
+    QVERIFY(zone > 0);
+    QCOMPARE(line[0].x, 0);
+    for (int i = 1; i < 3; ++i) {
+        const int end = line[i - 1].x + m_surface->fontMetrics().horizontalAdvance(line[i - 1].text);
+        QCOMPARE(line[i].x % zone, 0);
+        QCOMPARE(line[i].x / zone, end / zone + 1);
+    }
+}
+
+void FrmSearchTest::unreadableListNamedAfterLastLine()
+{
+    WriteRegisterOf(m_workingDir, {"Friends", "Missing", "Work"});
+
+    QList<QStringList> hitsShown;
+    const QString message = searchExpectingMessage(&hitsShown);
+
+    const QList<QStringList> expected{{"Friends", "Ann", "--"}, {"Work", "Ann", "--"}};
+    QCOMPARE(hitsShown, expected);
+    QCOMPARE(message.contains("Missing"), true);
+    QCOMPARE(message.contains("Friends"), false);
+    QCOMPARE(HitTexts(*m_surface), expected);
+}
+
+void FrmSearchTest::damagedRegisterShowsMessage()
+{
+    QVERIFY(WriteBytes(m_workingDir.filePath("Lists.dat"), "\"Friends\"\r\n\"unterminated"));
+
+    QList<QStringList> hitsShown;
+    const QString message = searchExpectingMessage(&hitsShown);
+
+    QCOMPARE(message.contains("Lists.dat"), true);
+    QCOMPARE(hitsShown, QList<QStringList>{});
+    QCOMPARE(m_surface->lines().size(), kLinesBeforeHits);
+    QCOMPARE(m_window->isVisible(), true);
+}
+
+void FrmSearchTest::enterDoesNotSearch()
+{
+    auto *name = m_window->findChild<QLineEdit *>("txtSName");
+    QTest::keyClicks(name, "Ann");
+    QTest::keyClick(name, Qt::Key_Return);
+    QTest::keyClick(m_window->findChild<QLineEdit *>("txtSAlias"), Qt::Key_Enter);
+    QCOMPARE(m_surface->lines().size(), 0);
+}
+
+void FrmSearchTest::scrollBarShowsEveryHit_data()
+{
+    QTest::addColumn<int>("slotCount");
+    QTest::addColumn<bool>("scrolls");
+
+    QTest::newRow("few hits fit") << 3 << false;
+    QTest::newRow("many hits run past the bottom") << 40 << true;
+}
+
+void FrmSearchTest::scrollBarShowsEveryHit()
+{
+    QFETCH(int, slotCount);
+    QFETCH(bool, scrolls);
+
+    ListBuilder list;
+    for (int slot = 1; slot <= slotCount; ++slot)
+        list.Name(slot, "Many");
+    list.WriteTo(m_workingDir, "Friends.lst");
+    search("Many", QString());
+    QCOMPARE(HitTexts(*m_surface).size(), slotCount);
+
+    auto *bar = m_window->findChild<QScrollBar *>();
+    QCOMPARE(bar->isVisible(), scrolls);
+    if (!scrolls)
+        return;
+    bar->setValue(bar->maximum());
+    QCOMPARE(bar->maximum(), m_surface->contentHeight() - m_surface->height());
+    // The last hit is drawn just above the bottom edge once scrolled to the end.
+    const QImage image = m_surface->grab().toImage();
+    const QRect lastLine(0, m_surface->height() - m_surface->lineHeight(), m_surface->width() - bar->width(),
+                         m_surface->lineHeight());
+    QVERIFY(InkPixels(image, lastLine) > 0);
+}
+
+QTEST_MAIN(FrmSearchTest)
+#include "tst_frmsearch.moc"

@@ -1,0 +1,652 @@
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+
+#include <memory>
+
+#include "storage/listfile.h"
+#include "tests/common/listbuilder.h"
+#include "tests/common/statedescription.h"
+#include "tests/common/workingfolder.h"
+#include "tests/windows/maindriver.h"
+#include "windows/twips.h"
+
+namespace {
+
+const QStringList kAnn = {"Annie", "170", "60", "555-1", "ann@example.org", "tall", "Oslo"};
+const QStringList kBob = {"Bobby", "180", "80", "555-2", "bob@example.org", "short", "Rome"};
+const QColor kOrange(0xFF, 0x80, 0x00);
+const QColor kRed(0xFF, 0x00, 0x00);
+const QColor kWhite(0xFF, 0xFF, 0xFF);
+
+// Ann in slot 1 with aliases in alias slots 1 and 3, Bob in slot 2; stored in orange and red.
+ListBuilder People()
+{
+    ListBuilder people;
+    people.Colors(0x000080FF, 0x000000FF)
+        .Name(1, "Ann")
+        .Details(1, kAnn)
+        .Alias(1, 1, "Nan")
+        .Alias(1, 3, "Anka")
+        .Name(2, "Bob")
+        .Details(2, kBob)
+        .Alias(2, 1, "Rob");
+    return people;
+}
+
+QColor ButtonFace()
+{
+    return QApplication::palette().color(QPalette::Button);
+}
+
+MainWindowState Shows(const QString &txtList, const ComboBoxState &name, const ComboBoxState &alias,
+                      const QStringList &details)
+{
+    MainWindowState state;
+    state.txtList = txtList;
+    state.cmbName = name;
+    state.cmbAlias = alias;
+    SetDetailTexts(state, details);
+    return state;
+}
+
+QString FocusName()
+{
+    QWidget *focus = QApplication::focusWidget();
+    // An editable combo box takes the focus in its line edit.
+    if (focus && qobject_cast<QComboBox *>(focus->parentWidget()))
+        focus = focus->parentWidget();
+    return focus ? focus->objectName() : QString();
+}
+
+} // namespace
+
+class MainTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void startState();
+    void placesAndCaptions_data();
+    void placesAndCaptions();
+    void windowPlaceAndMaximise();
+    void tabOrder();
+    void menus_data();
+    void menus();
+
+    void buttons_data();
+    void buttons();
+    void enterAndEscapePressNothing();
+    void save_data();
+    void save();
+    void pickListFileByMouse();
+    void pickListFileByKeys_data();
+    void pickListFileByKeys();
+    void selectNameOnUserPickOnly_data();
+    void selectNameOnUserPickOnly();
+    void secondaryWindows_data();
+    void secondaryWindows();
+    void f1ShowsHelp_data();
+    void f1ShowsHelp();
+    void errorIsShownAndTheWindowGoesOn_data();
+    void errorIsShownAndTheWindowGoesOn();
+
+private:
+    Main *open();
+    void type(const QString &control, const QString &text);
+    void click(const QString &button) { QTest::mouseClick(ControlOf<QPushButton>(m_main, button), Qt::LeftButton); }
+
+    std::unique_ptr<WorkingFolder> m_folder;
+    QPointer<Main> m_main;
+};
+
+void MainTest::init()
+{
+    m_folder = std::make_unique<WorkingFolder>();
+    QVERIFY(m_folder->isValid());
+    People().WriteTo(m_folder->dir(), "People.lst");
+    QVERIFY(m_folder->write("Lists.dat", RegisterOf({"People"})));
+}
+
+void MainTest::cleanup()
+{
+    DiscardWindows();
+    m_folder.reset();
+}
+
+Main *MainTest::open()
+{
+    m_main = new Main(m_folder->dir());
+    m_main->show();
+    if (!QTest::qWaitForWindowActive(m_main))
+        qWarning("main window not active");
+    return m_main;
+}
+
+void MainTest::type(const QString &control, const QString &text)
+{
+    QWidget *box = ControlOf(m_main, control);
+    if (auto *combo = qobject_cast<QComboBox *>(box))
+        box = combo->lineEdit();
+    QTest::keyClicks(box, text);
+}
+
+void MainTest::startState()
+{
+    QVERIFY(m_folder->write("b.lst", "not a list"));
+    QVERIFY(m_folder->write("a.lst", ""));
+    QVERIFY(m_folder->write("notes.txt", ""));
+    QVERIFY(m_folder->dir().mkdir("folder.lst"));
+    Main *main = open();
+
+    QCOMPARE(Describe(ShownState(main)), Describe(MainWindowState{}));
+    QCOMPARE(ControlOf<QComboBox>(main, "cmbName")->count(), 0);
+    auto *files = ControlOf<QListWidget>(main, "File1");
+    QStringList listed;
+    for (int i = 0; i < files->count(); ++i)
+        listed << files->item(i)->text();
+    QCOMPARE(listed, QStringList({"People.lst", "a.lst", "b.lst"}));
+    QCOMPARE(files->selectedItems().size(), 0);
+    QCOMPARE(ShownWindowColor(main), kWhite);
+    for (const QString &label : kLabelNames)
+        QCOMPARE(ShownLabelColor(main, label), ButtonFace());
+    QCOMPARE(FocusName(), QString("cmbName"));
+
+    QWidgetList windows;
+    for (QWidget *window : QApplication::topLevelWidgets())
+        if (!window->parentWidget())
+            windows << window;
+    QCOMPARE(windows, QWidgetList{main});
+}
+
+void MainTest::placesAndCaptions_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QRect>("twips");
+    QTest::addColumn<QString>("accessibleName");
+
+    const auto row = [](const char *name, const char *caption, QRect twips, const char *accessible) {
+        QTest::newRow(name) << name << caption << twips << accessible;
+    };
+    row("lblName", "Name", {120, 120, 855, 255}, "");
+    row("cmbName", "", {1080, 120, 2535, 315}, "Name");
+    row("cmdAddName", "Add Name", {3720, 120, 1095, 255}, "Add Name");
+    row("cmdDeleteName", "Del Name", {4920, 120, 1095, 255}, "Del Name");
+    row("cmdAddAlias", "Add Alias", {3720, 480, 1095, 255}, "Add Alias");
+    row("cmdDeleteAlias", "Delete Alias", {4920, 480, 1095, 255}, "Delete Alias");
+    row("lblNickname", "Nickname", {120, 600, 855, 255}, "");
+    row("txtNickname", "", {1080, 600, 2535, 285}, "Nickname");
+    row("lblAlias", "Alias'", {3720, 840, 2295, 255}, "");
+    row("lblHeight", "Height", {120, 960, 615, 255}, "");
+    row("txtHeight", "", {840, 960, 855, 285}, "Height");
+    row("txtWeight", "", {2040, 960, 855, 285}, "Weight");
+    row("lblWeight", "Weight", {3000, 960, 615, 255}, "");
+    row("cmbAlias", "", {3720, 1080, 2295, 315}, "Alias'");
+    row("lblPhone", "Phone #", {120, 1320, 855, 255}, "");
+    row("txtPhone", "", {1080, 1320, 1335, 285}, "Phone #");
+    row("lblEmail", "Email", {120, 1680, 855, 255}, "");
+    row("txtEmail", "", {1080, 1680, 2535, 285}, "Email");
+    row("lblDescription", "Description", {120, 2040, 855, 255}, "");
+    row("txtDescription", "", {1080, 2040, 2535, 285}, "Description");
+    row("lblLocation", "Location", {120, 2400, 855, 255}, "");
+    row("txtLocation", "", {1080, 2400, 2535, 285}, "Location");
+    row("Line1", "", {0, 2760, 6120, 15}, "");
+    row("lblList", "List", {120, 3000, 735, 255}, "");
+    row("txtList", "", {960, 3000, 2655, 285}, "List");
+    row("File1", "", {3720, 3000, 2295, 1650}, "Lists");
+    row("cmdAddList", "Add List", {120, 3360, 1695, 255}, "Add List");
+    row("cmdLoadList", "Load List", {1920, 3360, 1695, 255}, "Load List");
+    row("Picture1", "", {840, 3720, 1935, 975}, "Logo");
+}
+
+void MainTest::placesAndCaptions()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, caption);
+    QFETCH(QRect, twips);
+    QFETCH(QString, accessibleName);
+
+    QWidget *control = ControlOf(open(), name);
+    QVERIFY(control);
+    QCOMPARE(control->parentWidget(), m_main->centralWidget());
+    QCOMPARE(control->geometry(), TwipRect(twips.x(), twips.y(), twips.width(), twips.height()));
+    QCOMPARE(control->accessibleName(), accessibleName);
+    if (auto *label = qobject_cast<QLabel *>(control)) {
+        QCOMPARE(label->text(), caption);
+        QCOMPARE(label->alignment() & Qt::AlignHorizontal_Mask, name == "lblWeight" ? Qt::AlignRight : Qt::AlignLeft);
+    }
+    if (auto *button = qobject_cast<QPushButton *>(control)) {
+        QCOMPARE(button->text(), caption);
+        QCOMPARE(button->autoDefault(), false);
+        QCOMPARE(button->isDefault(), false);
+    }
+}
+
+void MainTest::windowPlaceAndMaximise()
+{
+    Main *main = open();
+    QCOMPARE(main->objectName(), QString("Main"));
+    QCOMPARE(main->windowTitle(), QString("Quorvane"));
+    QCOMPARE(main->windowIcon().isNull(), false);
+    QCOMPARE(main->windowFlags().testFlag(Qt::WindowMinMaxButtonsHint), true);
+    QWidget *client = main->centralWidget();
+    QCOMPARE(QRect(client->mapToGlobal(QPoint(0, 0)), client->size()), QRect(206, 214, 407, 319));
+
+    QHash<QString, QRect> places;
+    for (QWidget *control : client->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        places.insert(control->objectName(), control->geometry());
+    main->showMaximized();
+    QTRY_VERIFY(client->size() != QSize(407, 319));
+    for (QWidget *control : client->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        QCOMPARE(control->geometry(), places.value(control->objectName()));
+}
+
+void MainTest::tabOrder()
+{
+    const QStringList expected = {
+        "cmbName",        "txtNickname",    "txtHeight",   "txtWeight",  "txtPhone",    "txtEmail",
+        "txtDescription", "txtLocation",    "cmbAlias",    "txtList",    "File1",       "cmdAddName",
+        "cmdDeleteName",  "cmdDeleteAlias", "cmdAddAlias", "cmdAddList", "cmdLoadList", "Picture1",
+    };
+    open();
+    QStringList visited;
+    for (int i = 0; i <= expected.size(); ++i) {
+        visited << FocusName();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    }
+    QCOMPARE(visited, expected + QStringList{"cmbName"});
+}
+
+void MainTest::menus_data()
+{
+    QTest::addColumn<int>("place");
+    QTest::addColumn<QString>("menu");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QStringList>("entries");
+
+    QTest::newRow("File") << 0 << "A1"
+                          << "File" << QStringList{"A2 Save Ctrl+S", "A3 Quit Ctrl+Q"};
+    QTest::newRow("Edit") << 1 << "B1"
+                          << "Edit" << QStringList{"B2 Colors "};
+    QTest::newRow("Tools") << 2 << "D1"
+                           << "Tools" << QStringList{"D2 Search "};
+    QTest::newRow("Help") << 3 << "C1"
+                          << "Help" << QStringList{"C2 Help F1", "C4 Notes ", "C3 About "};
+}
+
+void MainTest::menus()
+{
+    QFETCH(int, place);
+    QFETCH(QString, menu);
+    QFETCH(QString, caption);
+    QFETCH(QStringList, entries);
+
+    QAction *menuAction = open()->menuBar()->actions().value(place);
+    QVERIFY(menuAction && menuAction->menu());
+    QCOMPARE(menuAction->menu()->objectName(), menu);
+    QCOMPARE(menuAction->text(), caption);
+    QStringList shown;
+    for (QAction *entry : menuAction->menu()->actions())
+        shown << entry->objectName() + ' ' + entry->text() + ' ' + entry->shortcut().toString();
+    QCOMPARE(shown, entries);
+}
+
+void MainTest::buttons_data()
+{
+    QTest::addColumn<QString>("txtList");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("alias");
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("shows");
+    QTest::addColumn<QColor>("windowColor");
+    QTest::addColumn<QColor>("labelColor");
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<QByteArray>("fileBytes");
+
+    const QStringList none(7);
+    QTest::newRow("Load List shows the first name and the stored colours")
+        << "People.lst"
+        << ""
+        << ""
+        << "cmdLoadList" << Describe(Shows("People.lst", {"Ann", {"Ann", "Bob"}}, {"", {"Nan", "Anka"}}, kAnn))
+        << kOrange << kRed << "People.lst" << People().bytes();
+    QTest::newRow("Add Name fills the first free slot")
+        << "People.lst"
+        << "Cy"
+        << ""
+        << "cmdAddName" << Describe(Shows("People.lst", {"", {"Ann", "Bob", "Cy"}}, {}, none)) << kWhite << ButtonFace()
+        << "People.lst" << People().Name(3, "Cy").bytes();
+    QTest::newRow("Del Name empties the slot")
+        << "People.lst"
+        << "Ann"
+        << ""
+        << "cmdDeleteName" << Describe(Shows("People.lst", {"", {"Bob"}}, {}, none)) << kWhite << ButtonFace()
+        << "People.lst" << People().Name(1, "").Details(1, none).Alias(1, 1, "").Alias(1, 3, "").bytes();
+    QTest::newRow("Add Alias fills the first free alias slot and shows the stored colours")
+        << "People.lst"
+        << "Ann"
+        << "Nanny"
+        << "cmdAddAlias" << Describe(Shows("People.lst", {"Ann", {}}, {"", {"Nan", "Nanny", "Anka"}}, none)) << kOrange
+        << kRed << "People.lst" << People().Alias(1, 2, "Nanny").bytes();
+    QTest::newRow("Delete Alias empties its alias slot")
+        << "People.lst"
+        << "Ann"
+        << "Nan"
+        << "cmdDeleteAlias" << Describe(Shows("People.lst", {"Ann", {}}, {"", {"Anka"}}, none)) << kWhite
+        << ButtonFace() << "People.lst" << People().Alias(1, 1, "").bytes();
+    QTest::newRow("Add List writes a new list") << "Work"
+                                                << "Ann"
+                                                << "Nan"
+                                                << "cmdAddList" << Describe(Shows("Work", {}, {}, none)) << kWhite
+                                                << ButtonFace() << "Work.lst" << ListBuilder().bytes();
+    QTest::newRow("Add List registers the list") << "Work"
+                                                 << ""
+                                                 << ""
+                                                 << "cmdAddList" << Describe(Shows("Work", {}, {}, none)) << kWhite
+                                                 << ButtonFace() << "Lists.dat" << RegisterOf({"People", "Work"});
+}
+
+void MainTest::buttons()
+{
+    QFETCH(QString, txtList);
+    QFETCH(QString, name);
+    QFETCH(QString, alias);
+    QFETCH(QString, button);
+    QFETCH(QString, shows);
+    QFETCH(QColor, windowColor);
+    QFETCH(QColor, labelColor);
+    QFETCH(QString, fileName);
+    QFETCH(QByteArray, fileBytes);
+
+    Main *main = open();
+    type("txtList", txtList);
+    type("cmbName", name);
+    type("cmbAlias", alias);
+    click(button);
+
+    QCOMPARE(Describe(ShownState(main)), shows);
+    QCOMPARE(ShownWindowColor(main), windowColor);
+    for (const QString &label : kLabelNames)
+        QCOMPARE(ShownLabelColor(main, label), labelColor);
+    QCOMPARE(m_folder->bytes(fileName), fileBytes);
+    // The file list keeps what it listed at start.
+    QCOMPARE(ControlOf<QListWidget>(main, "File1")->count(), 1);
+}
+
+void MainTest::enterAndEscapePressNothing()
+{
+    Main *main = open();
+    type("txtList", "People.lst");
+    type("cmbName", "Cy");
+    for (const char *control : {"txtList", "cmbName", "txtNickname", "cmbAlias"}) {
+        ControlOf(main, control)->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    }
+    QCOMPARE(Describe(ShownState(main)), Describe(Shows("People.lst", {"Cy", {}}, {}, QStringList(7))));
+    QCOMPARE(m_folder->bytes("People.lst"), People().bytes());
+}
+
+void MainTest::save_data()
+{
+    QTest::addColumn<QString>("focus");
+    QTest::addColumn<bool>("byMenu");
+
+    QTest::newRow("File > Save") << "txtNickname" << true;
+    QTest::newRow("Ctrl+S in a text box") << "txtEmail" << false;
+    QTest::newRow("Ctrl+S in the name box") << "cmbName" << false;
+    QTest::newRow("Ctrl+S in the file list") << "File1" << false;
+    QTest::newRow("Ctrl+S on a button") << "cmdAddList" << false;
+}
+
+void MainTest::save()
+{
+    QFETCH(QString, focus);
+    QFETCH(bool, byMenu);
+
+    Main *main = open();
+    type("txtList", "People.lst");
+    click("cmdLoadList");
+    ControlOf<QLineEdit>(main, "txtNickname")->selectAll();
+    type("txtNickname", "Ace");
+    ControlOf(main, focus)->setFocus();
+    if (byMenu)
+        ChooseMenuEntry(main, "A1", "A2");
+    else
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier);
+
+    QStringList saved = kAnn;
+    saved[0] = "Ace";
+    QCOMPARE(m_folder->bytes("People.lst"), People().Details(1, saved).bytes());
+}
+
+void MainTest::pickListFileByMouse()
+{
+    QVERIFY(m_folder->write("a.lst", ""));
+    Main *main = open();
+    type("cmbName", "kept");
+    auto *files = ControlOf<QListWidget>(main, "File1");
+    for (int row : {0, 1}) {
+        const QRect place = files->visualItemRect(files->item(row));
+        QTest::mouseClick(files->viewport(), Qt::LeftButton, {}, place.center());
+        QCOMPARE(ShownState(main).txtList, files->item(row)->text());
+    }
+    // Picking takes the file's name only; the list is shown by Load List.
+    QCOMPARE(Describe(ShownState(main)), Describe(Shows("a.lst", {"kept", {}}, {}, QStringList(7))));
+}
+
+void MainTest::pickListFileByKeys_data()
+{
+    QTest::addColumn<QList<Qt::Key>>("keys");
+    QTest::addColumn<QString>("txtList");
+
+    QTest::newRow("tabbing into the list picks nothing") << QList<Qt::Key>{} << "typed";
+    QTest::newRow("Down picks the first") << QList<Qt::Key>{Qt::Key_Down} << "People.lst";
+    QTest::newRow("Down twice picks the second") << QList<Qt::Key>{Qt::Key_Down, Qt::Key_Down} << "a.lst";
+    QTest::newRow("Down twice and Up") << QList<Qt::Key>{Qt::Key_Down, Qt::Key_Down, Qt::Key_Up} << "People.lst";
+}
+
+void MainTest::pickListFileByKeys()
+{
+    QFETCH(QList<Qt::Key>, keys);
+    QFETCH(QString, txtList);
+
+    QVERIFY(m_folder->write("a.lst", ""));
+    open();
+    type("txtList", "typed");
+    ControlOf(m_main, "txtList")->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(FocusName(), QString("File1"));
+    for (Qt::Key key : keys)
+        QTest::keyClick(QApplication::focusWidget(), key);
+    QCOMPARE(ShownState(m_main).txtList, txtList);
+}
+
+void MainTest::selectNameOnUserPickOnly_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<QString>("nameText");
+    QTest::addColumn<QString>("nickname");
+
+    QTest::newRow("Down arrow in the name box") << "down"
+                                                << "Bob"
+                                                << "Bobby";
+    QTest::newRow("mouse pick in the name box's list") << "mouse"
+                                                       << "Bob"
+                                                       << "Bobby";
+    QTest::newRow("typing a name") << "type"
+                                   << "Bob"
+                                   << "edited";
+    QTest::newRow("typing a name and Enter") << "enter"
+                                             << "Bob"
+                                             << "edited";
+    QTest::newRow("text set by code") << "code"
+                                      << "Bob"
+                                      << "edited";
+    QTest::newRow("Down arrow in the alias box") << "alias"
+                                                 << "Ann"
+                                                 << "edited";
+}
+
+void MainTest::selectNameOnUserPickOnly()
+{
+    QFETCH(QString, how);
+    QFETCH(QString, nameText);
+    QFETCH(QString, nickname);
+
+    Main *main = open();
+    type("txtList", "People.lst");
+    click("cmdLoadList");
+    auto *names = ControlOf<QComboBox>(main, "cmbName");
+    auto *nick = ControlOf<QLineEdit>(main, "txtNickname");
+    nick->setText("edited");
+    if (how == "down") {
+        QTest::keyClick(names, Qt::Key_Down);
+    } else if (how == "mouse") {
+        names->showPopup();
+        QAbstractItemView *view = names->view();
+        QTRY_VERIFY(view->isVisible());
+        // The box ignores a release that follows its opening too closely, as part of the opening click.
+        QTest::qWait(QApplication::doubleClickInterval() + 50);
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(view->model()->index(1, 0)).center());
+        QTRY_VERIFY(!view->isVisible());
+    } else if (how == "type" || how == "enter") {
+        names->lineEdit()->clear();
+        type("cmbName", "Bob");
+        if (how == "enter")
+            QTest::keyClick(names->lineEdit(), Qt::Key_Return);
+    } else if (how == "code") {
+        names->setCurrentIndex(1);
+    } else {
+        QTest::keyClick(ControlOf(main, "cmbAlias"), Qt::Key_Down);
+        QCOMPARE(ShownState(main).cmbAlias.text, QString("Nan"));
+    }
+    QCOMPARE(names->currentText(), nameText);
+    QCOMPARE(nick->text(), nickname);
+}
+
+void MainTest::secondaryWindows_data()
+{
+    QTest::addColumn<QString>("menu");
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<QString>("window");
+
+    QTest::newRow("Edit > Colors") << "B1"
+                                   << "B2"
+                                   << "frmEditColors";
+    QTest::newRow("Tools > Search") << "D1"
+                                    << "D2"
+                                    << "frmSearch";
+    QTest::newRow("Help > Help") << "C1"
+                                 << "C2"
+                                 << "frmHelp";
+    QTest::newRow("Help > Notes") << "C1"
+                                  << "C4"
+                                  << "frmNotes";
+    QTest::newRow("Help > About") << "C1"
+                                  << "C3"
+                                  << "frmAbout";
+}
+
+void MainTest::secondaryWindows()
+{
+    QFETCH(QString, menu);
+    QFETCH(QString, entry);
+    QFETCH(QString, window);
+
+    Main *main = open();
+
+    ChooseMenuEntry(main, menu, entry);
+    QTRY_COMPARE(ShownWindows(window).size(), 1);
+    QPointer<QWidget> first = ShownWindows(window).first();
+    QCOMPARE(first->parentWidget(), nullptr);
+    QCOMPARE(first->isModal(), false);
+    QTRY_COMPARE(QApplication::activeWindow(), first.data());
+
+    // Shown again while open: the same window, brought to the front.
+    QApplication::setActiveWindow(main);
+    ChooseMenuEntry(main, menu, entry);
+    QTRY_COMPARE(QApplication::activeWindow(), first.data());
+    QCOMPARE(ShownWindows(window), QWidgetList{first});
+
+    // Shown after closing: a fresh window.
+    first->close();
+    QTRY_VERIFY(first.isNull());
+    QApplication::setActiveWindow(main);
+    ChooseMenuEntry(main, menu, entry);
+    QTRY_COMPARE(ShownWindows(window).size(), 1);
+    QCOMPARE(main->isVisible(), true);
+}
+
+void MainTest::f1ShowsHelp_data()
+{
+    QTest::addColumn<QString>("focus");
+
+    QTest::newRow("in a text box") << "txtEmail";
+    QTest::newRow("in the alias box") << "cmbAlias";
+    QTest::newRow("in the file list") << "File1";
+}
+
+void MainTest::f1ShowsHelp()
+{
+    QFETCH(QString, focus);
+
+    Main *main = open();
+    ControlOf(main, focus)->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F1);
+    QCOMPARE(ShownWindows("frmHelp").size(), 1);
+}
+
+void MainTest::errorIsShownAndTheWindowGoesOn_data()
+{
+    QTest::addColumn<QString>("txtList");
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("named");
+    QTest::addColumn<QString>("shows");
+
+    QTest::newRow("Load List of a missing file")
+        << "missing.lst"
+        << "cmdLoadList"
+        << "missing.lst" << Describe(Shows("missing.lst", {"x", {}}, {}, {"kept"}));
+    QTest::newRow("Add List with a damaged register: the reset window stays")
+        << "Work"
+        << "cmdAddList"
+        << "Lists.dat" << Describe(Shows("Work", {}, {}, QStringList(7)));
+}
+
+void MainTest::errorIsShownAndTheWindowGoesOn()
+{
+    QFETCH(QString, txtList);
+    QFETCH(QString, button);
+    QFETCH(QString, named);
+    QFETCH(QString, shows);
+
+    QVERIFY(m_folder->write("Lists.dat", "\"People\"\r\n"));
+    Main *main = open();
+    type("txtList", txtList);
+    type("cmbName", "x");
+    type("txtNickname", "kept");
+
+    const QString message = AnswerMessageBox([this, &button] { click(button); });
+    QVERIFY2(message.contains(named), qPrintable(message));
+    QCOMPARE(Describe(ShownState(main)), shows);
+
+    // The window goes on working.
+    QVERIFY(main->isVisible());
+    ControlOf<QLineEdit>(main, "txtList")->setText("People.lst");
+    QCOMPARE(AnswerMessageBox([this] { click("cmdLoadList"); }), QString());
+    QCOMPARE(ShownState(main).cmbName.text, QString("Ann"));
+}
+
+QTEST_MAIN(MainTest)
+#include "tst_main.moc"

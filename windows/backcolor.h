@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QColor>
+#include <QWidget>
+
+#include "storage/colorvalue.h"
+
+// The colour a ColorValue shows on screen: a plain 0x00BBGGRR value as it is, a system colour as
+// the matching role of the application's palette.
+QColor ToQColor(ColorValue color);
+
+// Gives widget an opaque back colour and keeps the ColorValue itself on it, so that reading it
+// back returns the exact value, system colours included.
+void SetBackColor(QWidget *widget, ColorValue color);
+ColorValue BackColor(const QWidget *widget);

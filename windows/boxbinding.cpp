@@ -1,0 +1,30 @@
+#include "windows/boxbinding.h"
+
+ComboBoxState ReadBox(const QComboBox *box)
+{
+    ComboBoxState state;
+    state.text = box->currentText();
+    for (int index = 0; index < box->count(); ++index)
+        state.items.append(box->itemText(index));
+    return state;
+}
+
+void WriteBox(QComboBox *box, const ComboBoxState &state)
+{
+    if (ReadBox(box).items != state.items) {
+        box->clear();
+        box->addItems(state.items);
+    }
+    // The box's current item follows its text, so that the arrow keys step on from the item shown,
+    // or start at the first item when the text is none of them.
+    const int shown = state.items.indexOf(state.text);
+    if (box->currentIndex() != shown)
+        box->setCurrentIndex(shown);
+    WriteText(box->lineEdit(), state.text);
+}
+
+void WriteText(QLineEdit *box, const QString &text)
+{
+    if (box->text() != text)
+        box->setText(text);
+}

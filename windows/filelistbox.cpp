@@ -1,0 +1,27 @@
+#include "windows/filelistbox.h"
+
+FileListBox::FileListBox(const QDir &folder, const QString &pattern, QWidget *parent) : QListWidget(parent)
+{
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    // Files only, hidden ones left out, sorted by name as the file system spells it.
+    addItems(folder.entryList({pattern}, QDir::Files, QDir::Name));
+    connect(this, &QListWidget::itemSelectionChanged, this, [this] {
+        if (!selectedItems().isEmpty())
+            emit picked();
+    });
+}
+
+QString FileListBox::pickedName() const
+{
+    const QList<QListWidgetItem *> items = selectedItems();
+    return items.isEmpty() ? QString() : items.first()->text();
+}
+
+void FileListBox::focusInEvent(QFocusEvent *event)
+{
+    QListWidget::focusInEvent(event);
+    // Qt makes the first entry current on focus; before the first pick the first Down should pick
+    // that entry rather than step over it.
+    if (selectedItems().isEmpty())
+        selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+}

@@ -1,0 +1,45 @@
+#include "windows/frmeditcolors.h"
+
+#include <QColor>
+
+#include "windows/backcolor.h"
+#include "windows/captionfont.h"
+#include "windows/main.h"
+#include "windows/palettecolors.h"
+#include "windows/swatchbutton.h"
+#include "windows/toolwindow.h"
+#include "windows/twips.h"
+
+frmEditColors::frmEditColors(Main *main, QWidget *parent) : QWidget(parent), m_main(main)
+{
+    SetUpToolWindow(this, QStringLiteral("frmEditColors"), QStringLiteral("Edit Colors"),
+                    TwipRect(3000, 4335, 6135, 2295), WindowBorder::Fixed);
+    AddLabel(this, QStringLiteral("Background Color"), TwipRect(120, 120, 1455, 255), Qt::white)
+        ->setObjectName(QStringLiteral("Label1"));
+    AddLabel(this, QStringLiteral("Label Color"), TwipRect(120, 1200, 1455, 255), Qt::white)
+        ->setObjectName(QStringLiteral("Label2"));
+
+    // Made in number order, which is also the tab order.
+    addGrid(1, 120, QStringLiteral("Background colour"), &Main::PickWindowColor);
+    addGrid(1 + kPaletteSize, 1200, QStringLiteral("Label colour"), &Main::PickLabelColor);
+    FitFontToCaptions(this);
+    findChild<QWidget *>(QStringLiteral("Command1"))->setFocus();
+}
+
+void frmEditColors::addGrid(int firstNumber, int top, const QString &purpose, void (Main::*pick)(ColorValue))
+{
+    for (int number = 1; number <= kPaletteSize; ++number) {
+        const GridPlace place = SwatchPlace(number);
+        const PaletteColor &color = PaletteColorAt(place);
+        auto *swatch = new SwatchButton(color.value, this);
+        swatch->setObjectName(QStringLiteral("Command%1").arg(firstNumber + number - 1));
+        swatch->setGeometry(TwipRect(1680 + 360 * (place.column - 1), top + 240 * (place.row - 1), 375, 255));
+        swatch->setAccessibleName(
+            QStringLiteral("%1: %2 (%3)")
+                .arg(purpose, QString::fromLatin1(color.name), ToQColor(color.value).name().toUpper()));
+        connect(swatch, &SwatchButton::clicked, this, [this, pick, value = color.value] {
+            if (m_main)
+                (m_main->*pick)(value);
+        });
+    }
+}

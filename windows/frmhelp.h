@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QWidget>
+
+#include "windows/helptopics.h"
+#include "windows/textsurface.h"
+
+// Five buttons, each drawing one short help topic below them.
+class frmHelp : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit frmHelp(QWidget *parent = nullptr);
+
+private:
+    void drawTopic(const HelpTopic &topic);
+
+    TextSurface *m_surface;
+};

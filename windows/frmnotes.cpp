@@ -1,0 +1,42 @@
+#include "windows/frmnotes.h"
+
+#include <QColor>
+
+#include "windows/captionfont.h"
+#include "windows/toolwindow.h"
+#include "windows/twips.h"
+
+namespace {
+
+struct NotesLine
+{
+    int top;
+    QRgb backColor;
+    QString text;
+};
+
+// Light grey sets the heading and the contact lines off as bands across the white window.
+constexpr QRgb kBand = 0xE0E0E0;
+constexpr QRgb kPlain = 0xFFFFFF;
+
+} // namespace
+
+frmNotes::frmNotes(QWidget *parent) : QWidget(parent)
+{
+    SetUpToolWindow(this, QStringLiteral("frmNotes"), QStringLiteral("Notes..."), TwipRect(3675, 4125, 4680, 3090),
+                    WindowBorder::Fixed);
+
+    const QString address = QStringLiteral(QUORVANE_CONTACT_EMAIL);
+    const NotesLine lines[] = {
+        {120, kBand, QStringLiteral("Version 1.0 -- Known Bugs")},
+        {360, kPlain, QStringLiteral("--There is a bug that may cause a 'File not found' or another")},
+        {600, kPlain, QStringLiteral("  similar error when the Search feature is used.")},
+        {1320, kPlain, QStringLiteral("--Keep all files in the same folder or else many errors and/or")},
+        {1560, kPlain, QStringLiteral("  lost files can occur.")},
+        {2520, kBand, QStringLiteral("Problems, comments or suggestions?")},
+        {2760, kBand, QStringLiteral("Please write to %1").arg(address)},
+    };
+    for (const NotesLine &line : lines)
+        AddLabel(this, line.text, TwipRect(120, line.top, 4455, 255), QColor(line.backColor));
+    FitFontToCaptions(this);
+}

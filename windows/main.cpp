@@ -1,0 +1,283 @@
+#include "windows/main.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFrame>
+#include <QKeySequence>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPixmap>
+#include <QPushButton>
+
+#include <optional>
+
+#include "assets/pictures.h"
+#include "organizer/listoperations.h"
+#include "storage/storageerror.h"
+#include "windows/backcolor.h"
+#include "windows/boxbinding.h"
+#include "windows/captionfont.h"
+#include "windows/errorreport.h"
+#include "windows/filelistbox.h"
+#include "windows/returnkeyblocker.h"
+#include "windows/singlewindow.h"
+#include "windows/toolwindow.h"
+#include "windows/twips.h"
+
+namespace {
+
+struct Place
+{
+    const char *name;
+    const char *caption;
+    int left;
+    int top;
+    int width;
+    int height;
+};
+
+// In the order in which their colour is set.
+constexpr Place kLabels[] = {
+    {"lblAlias", "Alias'", 3720, 840, 2295, 255},    {"lblDescription", "Description", 120, 2040, 855, 255},
+    {"lblEmail", "Email", 120, 1680, 855, 255},      {"lblHeight", "Height", 120, 960, 615, 255},
+    {"lblList", "List", 120, 3000, 735, 255},        {"lblName", "Name", 120, 120, 855, 255},
+    {"lblNickname", "Nickname", 120, 600, 855, 255}, {"lblPhone", "Phone #", 120, 1320, 855, 255},
+    {"lblWeight", "Weight", 3000, 960, 615, 255},    {"lblLocation", "Location", 120, 2400, 855, 255},
+};
+
+// In the order of MainWindowState::DetailBoxes; the caption names the box for assistive tools.
+constexpr Place kDetailBoxes[] = {
+    {"txtNickname", "Nickname", 1080, 600, 2535, 285},  {"txtHeight", "Height", 840, 960, 855, 285},
+    {"txtWeight", "Weight", 2040, 960, 855, 285},       {"txtPhone", "Phone #", 1080, 1320, 1335, 285},
+    {"txtEmail", "Email", 1080, 1680, 2535, 285},       {"txtDescription", "Description", 1080, 2040, 2535, 285},
+    {"txtLocation", "Location", 1080, 2400, 2535, 285},
+};
+
+struct Command
+{
+    Place place;
+    void (*operation)(MainWindowState &, const QDir &);
+};
+
+constexpr Command kButtons[] = {
+    {{"cmdAddName", "Add Name", 3720, 120, 1095, 255}, &AddName},
+    {{"cmdDeleteName", "Del Name", 4920, 120, 1095, 255}, &DeleteName},
+    {{"cmdAddAlias", "Add Alias", 3720, 480, 1095, 255}, &AddAlias},
+    {{"cmdDeleteAlias", "Delete Alias", 4920, 480, 1095, 255}, &DeleteAlias},
+    {{"cmdAddList", "Add List", 120, 3360, 1695, 255}, &AddList},
+    {{"cmdLoadList", "Load List", 1920, 3360, 1695, 255}, &LoadList},
+};
+
+constexpr const char *kTabOrder[] = {
+    "cmbName",        "txtNickname",    "txtHeight",   "txtWeight",  "txtPhone",    "txtEmail",
+    "txtDescription", "txtLocation",    "cmbAlias",    "txtList",    "File1",       "cmdAddName",
+    "cmdDeleteName",  "cmdDeleteAlias", "cmdAddAlias", "cmdAddList", "cmdLoadList", "Picture1",
+};
+
+QRect Geometry(const Place &place)
+{
+    return TwipRect(place.left, place.top, place.width, place.height);
+}
+
+template <typename Control>
+Control *Create(QWidget *parent, const char *name, QRect geometry, const QString &accessibleName)
+{
+    auto *control = new Control(parent);
+    control->setObjectName(QString::fromLatin1(name));
+    control->setGeometry(geometry);
+    control->setAccessibleName(accessibleName);
+    return control;
+}
+
+QComboBox *CreateBox(QWidget *parent, const char *name, QRect geometry, const QString &accessibleName)
+{
+    auto *box = Create<QComboBox>(parent, name, geometry, accessibleName);
+    box->setEditable(true);
+    box->setInsertPolicy(QComboBox::NoInsert);
+    box->setCompleter(nullptr);
+    auto *blocker = new ReturnKeyBlocker(box);
+    box->installEventFilter(blocker);
+    box->lineEdit()->installEventFilter(blocker);
+    return box;
+}
+
+void QuitProgram()
+{
+    QApplication::closeAllWindows();
+    QCoreApplication::quit();
+}
+
+} // namespace
+
+Main::Main(const QDir &workingDir, QWidget *parent) : QMainWindow(parent), m_workingDir(workingDir)
+{
+    setObjectName(QStringLiteral("Main"));
+    setWindowTitle(QStringLiteral("Quorvane"));
+    setWindowIcon(ProgramIcon());
+    setAttribute(Qt::WA_DeleteOnClose);
+
+    createControls();
+    createMenus();
+    FitFontToCaptions(this);
+    writeState(MainWindowState{});
+
+    // The client area below the menu bar is what stands at its place on the screen.
+    const int menuHeight = menuBar()->sizeHint().height();
+    const QRect client = TwipRect(3090, 3210, 6105, 4785);
+    setGeometry(client.adjusted(0, -menuHeight, 0, 0));
+    m_cmbName->setFocus();
+}
+
+void Main::createControls()
+{
+    m_client = new QWidget(this);
+    m_client->setObjectName(QStringLiteral("client"));
+    setCentralWidget(m_client);
+
+    for (std::size_t i = 0; i < m_labels.size(); ++i) {
+        const Place &place = kLabels[i];
+        const bool rightAligned = qstrcmp(place.name, "lblWeight") == 0;
+        m_labels[i] = AddLabel(m_client, QString::fromLatin1(place.caption), Geometry(place), QColor(),
+                               (rightAligned ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
+        m_labels[i]->setObjectName(QString::fromLatin1(place.name));
+    }
+    m_lblName = m_client->findChild<QLabel *>(QStringLiteral("lblName"));
+
+    m_cmbName = CreateBox(m_client, "cmbName", TwipRect(1080, 120, 2535, 315), QStringLiteral("Name"));
+    connect(m_cmbName, &QComboBox::activated, this, [this] { runCommand(&SelectName); });
+    m_cmbAlias = CreateBox(m_client, "cmbAlias", TwipRect(3720, 1080, 2295, 315), QStringLiteral("Alias'"));
+
+    for (std::size_t i = 0; i < m_detailBoxes.size(); ++i) {
+        const Place &place = kDetailBoxes[i];
+        m_detailBoxes[i] = Create<QLineEdit>(m_client, place.name, Geometry(place), QString::fromLatin1(place.caption));
+    }
+    m_txtList = Create<QLineEdit>(m_client, "txtList", TwipRect(960, 3000, 2655, 285), QStringLiteral("List"));
+
+    for (const Command &command : kButtons) {
+        const QString caption = QString::fromLatin1(command.place.caption);
+        auto *button = Create<QPushButton>(m_client, command.place.name, Geometry(command.place), caption);
+        button->setText(caption);
+        button->setAutoDefault(false);
+        button->setDefault(false);
+        connect(button, &QPushButton::clicked, this, [this, operation = command.operation] { runCommand(operation); });
+    }
+
+    auto *line = Create<QFrame>(m_client, "Line1", QRect(0, TwipsToPixels(2760), TwipsToPixels(6120), 1), QString());
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Plain);
+
+    m_File1 = new FileListBox(m_workingDir, QStringLiteral("*.lst"), m_client);
+    m_File1->setObjectName(QStringLiteral("File1"));
+    m_File1->setGeometry(TwipRect(3720, 3000, 2295, 1650));
+    m_File1->setAccessibleName(QStringLiteral("Lists"));
+    connect(m_File1, &FileListBox::picked, this,
+            [this] { runCommand([](MainWindowState &state, const QDir &) { PickListFile(state); }); });
+
+    auto *picture = Create<QLabel>(m_client, "Picture1", TwipRect(840, 3720, 1935, 975), QStringLiteral("Logo"));
+    picture->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    picture->setLineWidth(2);
+    picture->setFocusPolicy(Qt::StrongFocus);
+    picture->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    // Unscaled from the top-left corner, cut off where the box ends.
+    const QPixmap logo = LogoPicture(picture->devicePixelRatioF());
+    const QSize shown = picture->contentsRect().size() * logo.devicePixelRatio();
+    QPixmap cut = logo.copy(QRect(QPoint(0, 0), shown) & logo.rect());
+    cut.setDevicePixelRatio(logo.devicePixelRatio());
+    picture->setPixmap(cut);
+
+    chainTabOrder();
+}
+
+void Main::chainTabOrder()
+{
+    QWidget *previous = nullptr;
+    for (const char *name : kTabOrder) {
+        QWidget *control = m_client->findChild<QWidget *>(QString::fromLatin1(name));
+        if (previous)
+            QWidget::setTabOrder(previous, control);
+        previous = control;
+    }
+}
+
+void Main::createMenus()
+{
+    const auto addMenu = [this](const char *name, const QString &caption) {
+        QMenu *menu = menuBar()->addMenu(caption);
+        menu->setObjectName(QString::fromLatin1(name));
+        return menu;
+    };
+    const auto addEntry = [this](QMenu *menu, const char *name, const QString &caption, const QKeySequence &shortcut,
+                                 auto run) {
+        QAction *action = menu->addAction(caption);
+        action->setObjectName(QString::fromLatin1(name));
+        action->setShortcut(shortcut);
+        connect(action, &QAction::triggered, this, run);
+    };
+
+    QMenu *file = addMenu("A1", QStringLiteral("File"));
+    addEntry(file, "A2", QStringLiteral("Save"), QKeySequence(Qt::CTRL | Qt::Key_S), [this] { runCommand(&SaveList); });
+    addEntry(file, "A3", QStringLiteral("Quit"), QKeySequence(Qt::CTRL | Qt::Key_Q), &QuitProgram);
+
+    QMenu *edit = addMenu("B1", QStringLiteral("Edit"));
+    addEntry(edit, "B2", QStringLiteral("Colors"), QKeySequence(), [this] { ShowSingleWindow(m_frmEditColors, this); });
+
+    QMenu *tools = addMenu("D1", QStringLiteral("Tools"));
+    addEntry(tools, "D2", QStringLiteral("Search"), QKeySequence(),
+             [this] { ShowSingleWindow(m_frmSearch, m_workingDir); });
+
+    QMenu *help = addMenu("C1", QStringLiteral("Help"));
+    addEntry(help, "C2", QStringLiteral("Help"), QKeySequence(Qt::Key_F1), [this] { ShowSingleWindow(m_frmHelp); });
+    addEntry(help, "C4", QStringLiteral("Notes"), QKeySequence(), [this] { ShowSingleWindow(m_frmNotes); });
+    addEntry(help, "C3", QStringLiteral("About"), QKeySequence(), [this] { ShowSingleWindow(m_frmAbout); });
+}
+
+void Main::runCommand(Operation operation)
+{
+    MainWindowState state = readState();
+    std::optional<QString> failure;
+    try {
+        operation(state, m_workingDir);
+    } catch (const StorageError &error) {
+        failure = error.message();
+    }
+    // A failed command shows what it did up to the failing step.
+    writeState(state);
+    if (failure)
+        ReportError(this, *failure);
+}
+
+MainWindowState Main::readState() const
+{
+    MainWindowState state;
+    state.txtList = m_txtList->text();
+    state.File1 = m_File1->pickedName();
+    state.cmbName = ReadBox(m_cmbName);
+    state.cmbAlias = ReadBox(m_cmbAlias);
+    for (std::size_t i = 0; i < m_detailBoxes.size(); ++i)
+        state.*MainWindowState::DetailBoxes[i] = m_detailBoxes[i]->text();
+    state.WindowColor = BackColor(m_client);
+    state.LabelColor = BackColor(m_lblName);
+    return state;
+}
+
+void Main::writeState(const MainWindowState &state)
+{
+    WriteText(m_txtList, state.txtList);
+    WriteBox(m_cmbName, state.cmbName);
+    WriteBox(m_cmbAlias, state.cmbAlias);
+    for (std::size_t i = 0; i < m_detailBoxes.size(); ++i)
+        WriteText(m_detailBoxes[i], state.*MainWindowState::DetailBoxes[i]);
+    PickWindowColor(state.WindowColor);
+    PickLabelColor(state.LabelColor);
+}
+
+void Main::PickWindowColor(ColorValue color)
+{
+    SetBackColor(m_client, color);
+}
+
+void Main::PickLabelColor(ColorValue color)
+{
+    for (QLabel *label : m_labels)
+        SetBackColor(label, color);
+}

@@ -1,0 +1,40 @@
+#include "windows/toolwindow.h"
+
+#include <QPalette>
+
+#include "assets/pictures.h"
+#include "windows/backcolor.h"
+
+void SetUpToolWindow(QWidget *window, const QString &objectName, const QString &caption, QRect clientArea,
+                     WindowBorder border)
+{
+    window->setObjectName(objectName);
+    window->setWindowTitle(caption);
+    window->setWindowIcon(ProgramIcon());
+    window->setAttribute(Qt::WA_DeleteOnClose);
+
+    // Qt::Tool keeps the window off the taskbar; the hints keep its title and close box.
+    Qt::WindowFlags flags =
+        Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+    if (border == WindowBorder::Sizable)
+        flags |= Qt::WindowMinMaxButtonsHint;
+    window->setWindowFlags(flags);
+
+    SetBackColor(window, kPlainWhite);
+
+    window->setGeometry(clientArea);
+    if (border == WindowBorder::Fixed)
+        window->setFixedSize(clientArea.size());
+}
+
+QLabel *AddLabel(QWidget *window, const QString &text, QRect geometry, const QColor &backColor, Qt::Alignment alignment)
+{
+    auto *label = new QLabel(text, window);
+    label->setGeometry(geometry);
+    label->setAlignment(alignment);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::Window, backColor);
+    label->setPalette(palette);
+    label->setAutoFillBackground(true);
+    return label;
+}
