@@ -6,7 +6,7 @@ cd "$(dirname "$0")/.."
 
 seconds=${1:?usage: scripts/fuzz.sh SECONDS}
 
-scripts/ensure-packages.sh cmake ninja-build clang-14 libclang-rt-14-dev qt6-base-dev
+scripts/ensure-packages.sh cmake ninja-build clang-14 libclang-rt-14-dev qt6-base-dev libgl-dev
 
 CXX=clang++-14 cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DQUORVANE_BUILD_TESTS=OFF -DQUORVANE_BUILD_FUZZ=ON
