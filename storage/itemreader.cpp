@@ -5,8 +5,38 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <bit>
 #include <cstring>
 #include <limits>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace {
+
+// A text's closing quote is nearly always among the 64 bytes after its opening one: one look at
+// all of them finds it without a branch on the text's length, which a byte loop or memchr
+// mispredicts for nearly every text.
+constexpr qsizetype kQuoteWindow = 64;
+
+// The first double quote among the kQuoteWindow bytes from `from`, or nullptr.
+Q_ALWAYS_INLINE const char *QuoteInWindow(const char *from)
+{
+#if defined(__SSE2__)
+    const __m128i quotes = _mm_set1_epi8('"');
+    const auto quotesAt = [&](int offset) -> quint64 {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i *>(from + offset));
+        return quint16(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, quotes)));
+    };
+    const quint64 found = quotesAt(0) | quotesAt(16) << 16 | quotesAt(32) << 32 | quotesAt(48) << 48;
+    return found ? from + std::countr_zero(found) : nullptr;
+#else
+    return static_cast<const char *>(std::memchr(from, '"', kQuoteWindow));
+#endif
+}
+
+} // namespace
 
 ItemReader ItemReader::Open(const QString &path, const QString &shownName, int itemsInLayout)
 {
@@ -35,28 +65,67 @@ ItemReader::ItemReader(QByteArray bytes, QString shownName, int itemsInLayout)
     m_data = m_bytes.data();
 }
 
-void ItemReader::BeginItem()
+inline void ItemReader::BeginItem()
 {
     ++m_item;
     if (m_pos >= m_size)
         ThrowPastEnd();
 }
 
+// Reading one or two bytes past an item is safe: m_data[m_size] is the zero that QByteArray keeps
+// after its bytes, and a zero is no delimiter.
+inline void ItemReader::ConsumeDelimiter(qsizetype at)
+{
+    if (m_data[at] == ',') {
+        m_pos = at + 1;
+        return;
+    }
+    if (m_data[at] == '\r' && m_data[at + 1] == '\n') {
+        m_pos = at + 2;
+        return;
+    }
+    if (at >= m_size)
+        ThrowDamaged(at, QStringLiteral("the last line does not end with CR LF"));
+    ThrowDamaged(at, QStringLiteral("a comma or a line end (CR LF) was expected after an item"));
+}
+
 StoredText ItemReader::ReadText()
 {
-    BeginItem();
-    if (m_data[m_pos] != '"')
-        ThrowDamaged(m_pos, QStringLiteral("a text in double quotes was expected"));
-    const qsizetype contentStart = m_pos + 1;
-    const char *quote = static_cast<const char *>(std::memchr(m_data + contentStart, '"', m_size - contentStart));
-    if (!quote)
-        ThrowDamaged(m_pos, QStringLiteral("a text has no closing double quote"));
-    qsizetype closingQuote = quote - m_data;
-    qsizetype contentEnd = closingQuote;
-    if (closingQuote + 1 < m_size && m_data[closingQuote + 1] == '"')
-        closingQuote = SkipDoubledQuotes(closingQuote, contentEnd);
-    ConsumeDelimiter(closingQuote + 1);
-    return StoredText(m_data + contentStart, contentEnd - contentStart);
+    // The usual text, short, without doubled quotes and with its delimiter, is taken here with no
+    // call and no stack frame. Anything else is read step by step with every check, out of line
+    // so that its frame and error paths stay off the usual path.
+    qsizetype quoteFree = 0;
+    if (m_size - m_pos > kQuoteWindow && m_data[m_pos] == '"') {
+        const char *content = m_data + m_pos + 1;
+        if (const char *quote = QuoteInWindow(content)) {
+            const int delimiter = quote[1] == ',' ? 1 : quote[1] == '\r' && quote[2] == '\n' ? 2 : 0;
+            if (delimiter != 0) {
+                ++m_item;
+                m_pos = quote + 1 + delimiter - m_data;
+                return StoredText(content, quote - content);
+            }
+        } else {
+            quoteFree = kQuoteWindow;
+        }
+    }
+    // quoteFree bytes at the start of the text are already known to hold no quote.
+    const auto readChecked = [this, quoteFree]() Q_NEVER_INLINE {
+        BeginItem();
+        if (m_data[m_pos] != '"')
+            ThrowDamaged(m_pos, QStringLiteral("a text in double quotes was expected"));
+        const qsizetype contentStart = m_pos + 1;
+        const qsizetype searchFrom = contentStart + quoteFree;
+        const char *quote = static_cast<const char *>(std::memchr(m_data + searchFrom, '"', m_size - searchFrom));
+        if (!quote)
+            ThrowDamaged(m_pos, QStringLiteral("a text has no closing double quote"));
+        qsizetype closingQuote = quote - m_data;
+        qsizetype contentEnd = closingQuote;
+        if (m_data[closingQuote + 1] == '"')
+            closingQuote = SkipDoubledQuotes(closingQuote, contentEnd);
+        ConsumeDelimiter(closingQuote + 1);
+        return StoredText(m_data + contentStart, contentEnd - contentStart);
+    };
+    return readChecked();
 }
 
 // A doubled quote stands for one quote. The text is shifted left over each second quote, which
@@ -72,7 +141,7 @@ qsizetype ItemReader::SkipDoubledQuotes(qsizetype firstQuote, qsizetype &content
         const qsizetype at = quote - m_data;
         std::memmove(m_data + write, m_data + read, at - read);
         write += at - read;
-        if (at + 1 < m_size && m_data[at + 1] == '"') {
+        if (m_data[at + 1] == '"') {
             m_data[write++] = '"';
             read = at + 2;
             continue;
@@ -109,22 +178,7 @@ ColorValue ItemReader::ReadNumber()
     return static_cast<ColorValue>(value);
 }
 
-void ItemReader::ConsumeDelimiter(qsizetype at)
-{
-    if (at < m_size && m_data[at] == ',') {
-        m_pos = at + 1;
-        return;
-    }
-    if (at + 1 < m_size && m_data[at] == '\r' && m_data[at + 1] == '\n') {
-        m_pos = at + 2;
-        return;
-    }
-    if (at >= m_size)
-        ThrowDamaged(at, QStringLiteral("the last line does not end with CR LF"));
-    ThrowDamaged(at, QStringLiteral("a comma or a line end (CR LF) was expected after an item"));
-}
-
-void ItemReader::ThrowDamaged(qsizetype at, const QString &what) const
+Q_DECL_COLD_FUNCTION void ItemReader::ThrowDamaged(qsizetype at, const QString &what) const
 {
     const qsizetype line = 1 + std::count(m_data, m_data + std::min(at, m_size), '\n');
     throw StorageError(QStringLiteral("Damaged file: %1 (line %2, item %3 of %4): %5")
@@ -135,7 +189,7 @@ void ItemReader::ThrowDamaged(qsizetype at, const QString &what) const
                            .arg(what));
 }
 
-void ItemReader::ThrowPastEnd() const
+Q_DECL_COLD_FUNCTION void ItemReader::ThrowPastEnd() const
 {
     throw StorageError(
         QStringLiteral("Input past end of file: %1 (item %2 of %3)").arg(m_shownName).arg(m_item).arg(m_itemsInLayout));

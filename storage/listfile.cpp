@@ -9,11 +9,8 @@ namespace {
 // A new list's size; a list with texts grows from here.
 constexpr qsizetype kEmptyListFileSize = 11272;
 
-} // namespace
-
-ListFile ReadListFile(const QDir &workingDir, const QString &fileName)
+ListFile ReadItems(ItemReader &reader)
 {
-    ItemReader reader = ItemReader::Open(workingDir.filePath(fileName), fileName, kListFileItems);
     ListFile list;
     list.WindowColor = reader.ReadNumber();
     list.LabelColor = reader.ReadNumber();
@@ -26,6 +23,20 @@ ListFile ReadListFile(const QDir &workingDir, const QString &fileName)
     }
     list.Keep(reader.TakeBytes());
     return list;
+}
+
+} // namespace
+
+ListFile ReadListFile(const QDir &workingDir, const QString &fileName)
+{
+    ItemReader reader = ItemReader::Open(workingDir.filePath(fileName), fileName, kListFileItems);
+    return ReadItems(reader);
+}
+
+ListFile ParseListFile(QByteArray bytes, const QString &shownName)
+{
+    ItemReader reader(std::move(bytes), shownName, kListFileItems);
+    return ReadItems(reader);
 }
 
 QByteArray ListFileBytes(const ListFile &list)

@@ -6,19 +6,34 @@
 
 #include <QFileInfo>
 
-ListRegister ReadRegister(const QDir &workingDir)
+namespace {
+
+ListRegister ReadEntries(ItemReader &reader)
 {
-    const QString path = workingDir.filePath(kRegisterFileName);
-    const QFileInfo info(path);
     ListRegister listRegister;
-    // A dangling link is not a missing register: reading it fails, so it is never written over.
-    if (!info.exists() && !info.isSymLink())
-        return listRegister;
-    ItemReader reader = ItemReader::Open(path, kRegisterFileName, kRegisterEntries);
     for (StoredText &entry : listRegister.Entries)
         entry = reader.ReadText();
     listRegister.Keep(reader.TakeBytes());
     return listRegister;
+}
+
+} // namespace
+
+ListRegister ReadRegister(const QDir &workingDir)
+{
+    const QString path = workingDir.filePath(kRegisterFileName);
+    const QFileInfo info(path);
+    // A dangling link is not a missing register: reading it fails, so it is never written over.
+    if (!info.exists() && !info.isSymLink())
+        return ListRegister();
+    ItemReader reader = ItemReader::Open(path, kRegisterFileName, kRegisterEntries);
+    return ReadEntries(reader);
+}
+
+ListRegister ParseRegister(QByteArray bytes, const QString &shownName)
+{
+    ItemReader reader(std::move(bytes), shownName, kRegisterEntries);
+    return ReadEntries(reader);
 }
 
 QByteArray RegisterBytes(const ListRegister &listRegister)

@@ -25,6 +25,8 @@ private:
 // A missing Lists.dat reads as a register with every entry free; one that is there but short or
 // damaged throws StorageError.
 ListRegister ReadRegister(const QDir &workingDir);
+// The same from bytes already in memory; shownName names them in messages.
+ListRegister ParseRegister(QByteArray bytes, const QString &shownName);
 void WriteRegister(const QDir &workingDir, const ListRegister &listRegister);
 
 // Stores name in the first free entry, if any, and writes the register back in every case.

@@ -1,0 +1,108 @@
+#include "bench/fixturefolder.h"
+
+#include <QFile>
+
+#include "storage/listfile.h"
+#include "storage/listregister.h"
+#include "storage/windows1252.h"
+
+#include <stdexcept>
+
+namespace {
+
+constexpr int kRegisteredLists = kRegisterEntries;
+
+// splitmix64: a fixed sequence from a seed, so every run measures the same files.
+class TextSource
+{
+public:
+    explicit TextSource(quint64 seed) : m_state(seed) {}
+
+    QByteArray Text(int scale)
+    {
+        // Commas and spaces as people type them, a few Windows-1252 letters; never a double quote.
+        static constexpr char kAlphabet[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789 ,.-@'"
+                                            "\xe9\xe8\xfc\xf1";
+        constexpr int kAlphabetSize = sizeof(kAlphabet) - 1;
+        const int length = (8 + int(Next() % 33)) * scale;
+        QByteArray text(length, Qt::Uninitialized);
+        for (char &c : text)
+            c = kAlphabet[Next() % kAlphabetSize];
+        return text;
+    }
+
+private:
+    quint64 Next()
+    {
+        quint64 z = (m_state += 0x9e3779b97f4a7c15ull);
+        z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;
+        z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;
+        return z ^ (z >> 31);
+    }
+
+    quint64 m_state;
+};
+
+ListFile FullList(quint64 seed, int scale)
+{
+    TextSource source(seed);
+    ListFile list = NewListFile();
+    list.WindowColor = 0x00C0FFEE;
+    for (NameRecord &record : list.Names) {
+        record.Name = list.Keep(source.Text(scale));
+        for (StoredText NameRecord::*detail : NameRecord::Details)
+            record.*detail = list.Keep(source.Text(scale));
+        for (StoredText &alias : record.Aliases)
+            alias = list.Keep(source.Text(scale));
+    }
+    return list;
+}
+
+// Fixtures are written plainly: the atomic save is measured, not used to set up.
+void WriteFile(const QDir &dir, const QString &fileName, const QByteArray &bytes)
+{
+    QFile file(dir.filePath(fileName));
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.flush())
+        throw std::runtime_error("cannot write fixture " + fileName.toStdString() + ": " +
+                                 file.errorString().toStdString());
+}
+
+QString RegisteredName(int entry)
+{
+    return QStringLiteral("list%1").arg(entry, 3, 10, QLatin1Char('0'));
+}
+
+} // namespace
+
+FixtureFolder::FixtureFolder(const std::vector<int> &scales)
+{
+    if (!m_root.isValid())
+        throw std::runtime_error("cannot make a temporary folder: " + m_root.errorString().toStdString());
+    const QDir root(m_root.path());
+    for (const QString &folder : {QStringLiteral("work"), QStringLiteral("scaled"), QStringLiteral("out")}) {
+        if (!root.mkdir(folder))
+            throw std::runtime_error("cannot make folder " + folder.toStdString());
+    }
+
+    ListRegister listRegister;
+    for (int entry = 1; entry <= kRegisteredLists; ++entry) {
+        const QString name = RegisteredName(entry);
+        const ListFile list = FullList(entry, 1);
+        WriteFile(workingDir(), name + QStringLiteral(".lst"), ListFileBytes(list));
+        listRegister.Entries[entry - 1] = listRegister.Keep(EncodeText(name));
+        // Sought texts from the middle of the folder, so the search reads most of it before a hit.
+        if (entry == 50)
+            m_soughtName = DecodeText(list.Names[24].Name);
+        if (entry == 75)
+            m_soughtAlias = DecodeText(list.Names[39].Aliases[6]);
+    }
+    WriteFile(workingDir(), kRegisterFileName, RegisterBytes(listRegister));
+
+    for (int scale : scales)
+        WriteFile(scaledDir(), ScaledListName(scale), ListFileBytes(FullList(1, scale)));
+}
+
+QString FixtureFolder::ScaledListName(int scale)
+{
+    return QStringLiteral("full%1x.lst").arg(scale);
+}

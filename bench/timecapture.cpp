@@ -1,0 +1,32 @@
+#include "bench/timecapture.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <unistd.h>
+
+TimeCapture::TimeCapture() : ConsoleReporter(isatty(fileno(stdout)) ? OO_ColorTabular : OO_Tabular) {}
+
+void TimeCapture::ReportRuns(const std::vector<Run> &runs)
+{
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run &run : runs) {
+        if (run.error_occurred) {
+            m_anyFailed = true;
+            continue;
+        }
+        // A single run, or over repetitions their fastest: the one least disturbed by the rest of
+        // the machine.
+        const bool fastest = run.run_type == Run::RT_Aggregate && run.aggregate_name == kFastestStatistic;
+        if (run.run_type != Run::RT_Iteration && !fastest)
+            continue;
+        const double seconds = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
+        auto [it, inserted] = m_seconds.try_emplace(run.run_name.function_name, seconds);
+        if (!inserted)
+            it->second = std::min(it->second, seconds);
+    }
+}
+
+double TimeCapture::Fastest(const std::vector<double> &times)
+{
+    return times.empty() ? 0 : *std::min_element(times.begin(), times.end());
+}

@@ -1,0 +1,136 @@
+// libFuzzer target for everything that reads the files: the item reader, the list file reader
+// and the register reader. A StorageError is the right answer to bad input; a crash, a sanitizer
+// report or a broken round trip is a finding and aborts.
+
+#include <QByteArray>
+#include <QString>
+
+#include "storage/itemreader.h"
+#include "storage/itemwriter.h"
+#include "storage/listfile.h"
+#include "storage/listregister.h"
+#include "storage/storageerror.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+const QString kShownName = QStringLiteral("fuzz input");
+
+[[noreturn]] void Finding(const char *what)
+{
+    std::fprintf(stderr, "finding: %s\n", what);
+    std::abort();
+}
+
+struct ReadItem
+{
+    bool number = false;
+    ColorValue value = 0;
+    StoredText view;
+    QByteArray copy;
+};
+
+// Item k is read with ReadNumber when bit k % 64 of kinds is set, else with ReadText.
+bool IsNumber(quint64 kinds, std::size_t k)
+{
+    return (kinds >> (k % 64)) & 1;
+}
+
+std::vector<ReadItem> ReadUntilError(ItemReader &reader, quint64 kinds, qsizetype size)
+{
+    std::vector<ReadItem> items;
+    try {
+        // Every item takes at least two bytes with its delimiter, so the end must come.
+        while (qsizetype(items.size()) <= size / 2) {
+            ReadItem item;
+            item.number = IsNumber(kinds, items.size());
+            if (item.number) {
+                item.value = reader.ReadNumber();
+            } else {
+                item.view = reader.ReadText();
+                item.copy = item.view.toByteArray();
+            }
+            items.push_back(std::move(item));
+        }
+    } catch (const StorageError &) {
+        return items;
+    }
+    Finding("the item reader read more items than the input can hold");
+}
+
+// Texts are views into the reader's bytes, which it unescapes in place: later reads must leave
+// the texts already handed out alone, and whatever was read must write and read back the same.
+void CheckItemReader(const QByteArray &bytes, quint64 kinds)
+{
+    ItemReader reader(bytes, kShownName, 0);
+    const std::vector<ReadItem> items = ReadUntilError(reader, kinds, bytes.size());
+    ItemWriter writer;
+    for (const ReadItem &item : items) {
+        if (!item.number && item.view != QByteArrayView(item.copy))
+            Finding("a later read changed a text that was already read");
+        if (item.number)
+            writer.WriteLine({item.value});
+        else
+            writer.WriteLine({item.view});
+    }
+
+    ItemReader again(writer.bytes(), kShownName, 0);
+    try {
+        for (const ReadItem &item : items) {
+            if (item.number ? again.ReadNumber() != item.value : again.ReadText() != QByteArrayView(item.copy))
+                Finding("written items read back to other values");
+        }
+    } catch (const StorageError &) {
+        Finding("written items do not read back");
+    }
+    try {
+        again.ReadText();
+    } catch (const StorageError &) {
+        return;
+    }
+    Finding("written items read back with an item more");
+}
+
+// Whatever parses is written, parsed again and written again: both writes must agree.
+template <typename Parse, typename Write>
+void CheckRoundTrip(const QByteArray &bytes, Parse parse, Write write)
+{
+    QByteArray first;
+    try {
+        first = write(parse(bytes, kShownName));
+    } catch (const StorageError &) {
+        return;
+    }
+    QByteArray second;
+    try {
+        second = write(parse(first, kShownName));
+    } catch (const StorageError &) {
+        Finding("a written file does not read back");
+    }
+    if (first != second)
+        Finding("a file read back from its own bytes writes other bytes");
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+{
+    const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
+    CheckRoundTrip(bytes, ParseListFile, ListFileBytes);
+    CheckRoundTrip(bytes, ParseRegister, RegisterBytes);
+
+    // The last eight bytes, when there are that many, choose the kinds of the items read.
+    quint64 kinds = 0;
+    qsizetype content = bytes.size();
+    if (content >= qsizetype(sizeof kinds)) {
+        content -= sizeof kinds;
+        std::memcpy(&kinds, bytes.constData() + content, sizeof kinds);
+    }
+    CheckItemReader(bytes.left(content), kinds);
+    return 0;
+}
