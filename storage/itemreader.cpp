@@ -15,13 +15,8 @@
 
 namespace {
 
-// A text's closing quote is nearly always among the 64 bytes after its opening one: one look at
-// all of them finds it without a branch on the text's length, which a byte loop or memchr
-// mispredicts for nearly every text.
-constexpr qsizetype kQuoteWindow = 64;
-
-// The first double quote among the kQuoteWindow bytes from `from`, or nullptr.
-Q_ALWAYS_INLINE const char *QuoteInWindow(const char *from)
+// The quotes among the 64 bytes from `from`, one bit a byte.
+Q_ALWAYS_INLINE quint64 QuotesIn64(const char *from)
 {
 #if defined(__SSE2__)
     const __m128i quotes = _mm_set1_epi8('"');
@@ -29,10 +24,12 @@ Q_ALWAYS_INLINE const char *QuoteInWindow(const char *from)
         const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i *>(from + offset));
         return quint16(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, quotes)));
     };
-    const quint64 found = quotesAt(0) | quotesAt(16) << 16 | quotesAt(32) << 32 | quotesAt(48) << 48;
-    return found ? from + std::countr_zero(found) : nullptr;
+    return quotesAt(0) | quotesAt(16) << 16 | quotesAt(32) << 32 | quotesAt(48) << 48;
 #else
-    return static_cast<const char *>(std::memchr(from, '"', kQuoteWindow));
+    quint64 bits = 0;
+    for (int i = 0; i < 64; ++i)
+        bits |= quint64(from[i] == '"') << i;
+    return bits;
 #endif
 }
 
@@ -42,14 +39,16 @@ ItemReader ItemReader::Open(const QString &path, const QString &shownName, int i
 {
     if (shownName.isEmpty())
         throw StorageError(QStringLiteral("No file name given: pick a list file or type its name."));
-    const QFileInfo info(path);
-    if (!info.exists())
-        throw StorageError(QStringLiteral("File not found: %1").arg(shownName));
-    if (info.isDir())
-        throw StorageError(QStringLiteral("Not a file but a folder: %1").arg(shownName));
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    // Why it failed is looked up only then, which keeps a look-up off every successful read.
+    if (!file.open(QIODevice::ReadOnly)) {
+        const QFileInfo info(path);
+        if (!info.exists())
+            throw StorageError(QStringLiteral("File not found: %1").arg(shownName));
+        if (info.isDir())
+            throw StorageError(QStringLiteral("Not a file but a folder: %1").arg(shownName));
         throw StorageError(QStringLiteral("Cannot open %1: %2").arg(shownName, file.errorString()));
+    }
     QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         throw StorageError(QStringLiteral("Cannot read %1: %2").arg(shownName, file.errorString()));
@@ -63,6 +62,37 @@ ItemReader::ItemReader(QByteArray bytes, QString shownName, int itemsInLayout)
     // Detach now: texts are unescaped in place and handed out as views, so the buffer must be
     // this reader's own and must never move afterwards.
     m_data = m_bytes.data();
+    IndexQuotes();
+}
+
+// Finding every quote in one pass, rather than each text's closing quote when it is read, keeps
+// the reading of one item from waiting on the search for the one before.
+void ItemReader::IndexQuotes()
+{
+    const qsizetype words = m_size / 64 + 1;
+    m_quoteBits.resize(words);
+    qsizetype at = 0;
+    for (qsizetype word = 0; at + 64 <= m_size; ++word, at += 64)
+        m_quoteBits[word] = QuotesIn64(m_data + at);
+    quint64 tail = 0;
+    for (qsizetype i = at; i < m_size; ++i)
+        tail |= quint64(m_data[i] == '"') << (i - at);
+    m_quoteBits[words - 1] = tail;
+}
+
+// The first quote at or after from, or m_size when there is none.
+inline qsizetype ItemReader::NextQuote(qsizetype from) const
+{
+    qsizetype word = from >> 6;
+    quint64 bits = m_quoteBits[word] >> (from & 63);
+    if (bits)
+        return from + std::countr_zero(bits);
+    const qsizetype words = qsizetype(m_quoteBits.size());
+    while (++word < words) {
+        if (m_quoteBits[word])
+            return (word << 6) + std::countr_zero(m_quoteBits[word]);
+    }
+    return m_size;
 }
 
 inline void ItemReader::BeginItem()
@@ -91,41 +121,18 @@ inline void ItemReader::ConsumeDelimiter(qsizetype at)
 
 StoredText ItemReader::ReadText()
 {
-    // The usual text, short, without doubled quotes and with its delimiter, is taken here with no
-    // call and no stack frame. Anything else is read step by step with every check, out of line
-    // so that its frame and error paths stay off the usual path.
-    qsizetype quoteFree = 0;
-    if (m_size - m_pos > kQuoteWindow && m_data[m_pos] == '"') {
-        const char *content = m_data + m_pos + 1;
-        if (const char *quote = QuoteInWindow(content)) {
-            const int delimiter = quote[1] == ',' ? 1 : quote[1] == '\r' && quote[2] == '\n' ? 2 : 0;
-            if (delimiter != 0) {
-                ++m_item;
-                m_pos = quote + 1 + delimiter - m_data;
-                return StoredText(content, quote - content);
-            }
-        } else {
-            quoteFree = kQuoteWindow;
-        }
-    }
-    // quoteFree bytes at the start of the text are already known to hold no quote.
-    const auto readChecked = [this, quoteFree]() Q_NEVER_INLINE {
-        BeginItem();
-        if (m_data[m_pos] != '"')
-            ThrowDamaged(m_pos, QStringLiteral("a text in double quotes was expected"));
-        const qsizetype contentStart = m_pos + 1;
-        const qsizetype searchFrom = contentStart + quoteFree;
-        const char *quote = static_cast<const char *>(std::memchr(m_data + searchFrom, '"', m_size - searchFrom));
-        if (!quote)
-            ThrowDamaged(m_pos, QStringLiteral("a text has no closing double quote"));
-        qsizetype closingQuote = quote - m_data;
-        qsizetype contentEnd = closingQuote;
-        if (m_data[closingQuote + 1] == '"')
-            closingQuote = SkipDoubledQuotes(closingQuote, contentEnd);
-        ConsumeDelimiter(closingQuote + 1);
-        return StoredText(m_data + contentStart, contentEnd - contentStart);
-    };
-    return readChecked();
+    BeginItem();
+    if (m_data[m_pos] != '"')
+        ThrowDamaged(m_pos, QStringLiteral("a text in double quotes was expected"));
+    const qsizetype contentStart = m_pos + 1;
+    qsizetype closingQuote = NextQuote(contentStart);
+    if (closingQuote == m_size)
+        ThrowDamaged(m_pos, QStringLiteral("a text has no closing double quote"));
+    qsizetype contentEnd = closingQuote;
+    if (m_data[closingQuote + 1] == '"')
+        closingQuote = SkipDoubledQuotes(closingQuote, contentEnd);
+    ConsumeDelimiter(closingQuote + 1);
+    return StoredText(m_data + contentStart, contentEnd - contentStart);
 }
 
 // A doubled quote stands for one quote. The text is shifted left over each second quote, which
@@ -135,10 +142,10 @@ qsizetype ItemReader::SkipDoubledQuotes(qsizetype firstQuote, qsizetype &content
     qsizetype write = firstQuote + 1;
     qsizetype read = firstQuote + 2;
     for (;;) {
-        const char *quote = static_cast<const char *>(std::memchr(m_data + read, '"', m_size - read));
-        if (!quote)
+        // Past `read` the bytes are still as read, so the index holds for them.
+        const qsizetype at = NextQuote(read);
+        if (at == m_size)
             ThrowDamaged(firstQuote, QStringLiteral("a text has no closing double quote"));
-        const qsizetype at = quote - m_data;
         std::memmove(m_data + write, m_data + read, at - read);
         write += at - read;
         if (m_data[at + 1] == '"') {

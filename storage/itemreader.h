@@ -6,6 +6,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <vector>
+
 // Reads the items of a list file or the register one after another. Commas and CR LF line ends
 // both end an item; anything the writer never produces is refused with an error that says where.
 class ItemReader
@@ -25,6 +27,8 @@ public:
     QByteArray TakeBytes() { return std::move(m_bytes); }
 
 private:
+    void IndexQuotes();
+    qsizetype NextQuote(qsizetype from) const;
     void BeginItem();
     qsizetype SkipDoubledQuotes(qsizetype closingQuote, qsizetype &contentEnd);
     void ConsumeDelimiter(qsizetype at);
@@ -35,6 +39,8 @@ private:
     char *m_data = nullptr;
     qsizetype m_size = 0;
     qsizetype m_pos = 0;
+    // One bit a byte, set where the bytes as read held a double quote.
+    std::vector<quint64> m_quoteBits;
     int m_item = 0;
     int m_itemsInLayout = 0;
     QString m_shownName;
