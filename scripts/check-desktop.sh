@@ -53,22 +53,37 @@ echo "== installed tree"
 dpkg-deb -x "$package" "$work/root"
 appstreamcli validate-tree --no-net "$work/root"
 
-echo "== the launcher starts quorvane in ~/Quorvane, made when missing"
-home="$work/home"
-mkdir -p "$home"
-HOME="$home" QT_QPA_PLATFORM=offscreen "$work/root/usr/bin/quorvane-launch" &
-launched=$!
-started=""
-for _ in $(seq 50); do
-    if [ "$(readlink "/proc/$launched/exe" 2>/dev/null)" = "$work/root/usr/bin/quorvane" ]; then
-        sleep 1
-        started=$(readlink "/proc/$launched/cwd" 2>/dev/null || echo "nowhere: it ended right after starting")
-        break
-    fi
-    sleep 0.1
-done
-kill "$launched" 2>/dev/null || true
-wait "$launched" 2>/dev/null || true
-[ "$started" = "$home/Quorvane" ] || fail "the launcher started quorvane in '$started', not in $home/Quorvane"
+# Starts the command of the desktop entry found under root, with a fresh home, and checks that the
+# program runs in ~/Quorvane, made when missing.
+check_launch() {
+    local root=$1 entry command home launched started=""
+    entry="$root/usr/share/applications/$id.desktop"
+    command=$(sed -n 's/^Exec=//p' "$entry")
+    home=$(mktemp -d -p "$work")
+    HOME="$home" PATH="$root/usr/bin:$PATH" QT_QPA_PLATFORM=offscreen $command &
+    launched=$!
+    for _ in $(seq 50); do
+        if [ "$(readlink "/proc/$launched/exe" 2>/dev/null)" = "$root/usr/bin/quorvane" ]; then
+            sleep 1
+            started=$(readlink "/proc/$launched/cwd" 2>/dev/null || echo "nowhere: it ended right after starting")
+            break
+        fi
+        sleep 0.1
+    done
+    kill "$launched" 2>/dev/null || true
+    wait "$launched" 2>/dev/null || true
+    [ "$started" = "$home/Quorvane" ] || fail "'$command' started quorvane in '$started', not in $home/Quorvane"
+}
+
+echo "== the desktop entry starts quorvane in ~/Quorvane"
+check_launch "$work/root"
+if [ "$(id -u)" -eq 0 ] && [ "${CI:-}" = true ]; then
+    echo "== installed with apt, started from its desktop entry, removed again"
+    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "./$package" >/dev/null
+    installed=$(dpkg-query -W -f='${Status}' quorvane)
+    [ "$installed" = "install ok installed" ] || fail "apt did not install $package: $installed"
+    check_launch ""
+    DEBIAN_FRONTEND=noninteractive apt-get remove -y -qq quorvane >/dev/null
+fi
 
 echo "check-desktop: all passed"
