@@ -1,39 +1,66 @@
 #include "storage/itemwriter.h"
 
+#include <charconv>
 #include <cstring>
+
+namespace {
+
+// The most bytes an item can take: a text with every byte a doubled quote, or a number.
+constexpr qsizetype kNumberRoom = 11;
+
+qsizetype Room(const Item &item)
+{
+    if (const StoredText *text = std::get_if<StoredText>(&item))
+        return 2 * text->size() + 2;
+    return kNumberRoom;
+}
+
+char *WriteText(char *out, StoredText text)
+{
+    *out++ = '"';
+    const char *rest = text.data();
+    qsizetype left = text.size();
+    while (const char *quote = left > 0 ? static_cast<const char *>(std::memchr(rest, '"', left)) : nullptr) {
+        const qsizetype upToQuote = quote - rest + 1;
+        std::memcpy(out, rest, upToQuote);
+        out += upToQuote;
+        *out++ = '"';
+        rest += upToQuote;
+        left -= upToQuote;
+    }
+    std::memcpy(out, rest, left);
+    out += left;
+    *out++ = '"';
+    return out;
+}
+
+} // namespace
 
 ItemWriter::ItemWriter(qsizetype expectedSize)
 {
     m_bytes.reserve(expectedSize);
 }
 
+// Each line is written straight into room made for its largest possible size, then cut to what
+// it took: one size change a line instead of one append a byte run.
 void ItemWriter::WriteLine(std::initializer_list<Item> items)
 {
-    bool first = true;
+    qsizetype room = 2 + qsizetype(items.size());
+    for (const Item &item : items)
+        room += Room(item);
+    const qsizetype start = m_bytes.size();
+    m_bytes.resize(start + room);
+    char *const begin = m_bytes.data() + start;
+    char *out = begin;
     for (const Item &item : items) {
-        if (!first)
-            m_bytes.append(',');
-        first = false;
+        if (out != begin)
+            *out++ = ',';
         if (const StoredText *text = std::get_if<StoredText>(&item))
-            WriteText(*text);
+            out = WriteText(out, *text);
         else
-            m_bytes.append(QByteArray::number(std::get<ColorValue>(item)));
+            out = std::to_chars(out, out + kNumberRoom, std::get<ColorValue>(item)).ptr;
     }
-    m_bytes.append("\r\n", 2);
-}
-
-void ItemWriter::WriteText(StoredText text)
-{
-    m_bytes.append('"');
-    const char *rest = text.data();
-    qsizetype left = text.size();
-    while (const char *quote = left > 0 ? static_cast<const char *>(std::memchr(rest, '"', left)) : nullptr) {
-        const qsizetype upToQuote = quote - rest + 1;
-        m_bytes.append(rest, upToQuote);
-        m_bytes.append('"');
-        rest += upToQuote;
-        left -= upToQuote;
-    }
-    m_bytes.append(rest, left);
-    m_bytes.append('"');
+    *out++ = '\r';
+    *out++ = '\n';
+    m_bytes.resize(start + (out - begin));
 }

@@ -23,7 +23,5 @@ public:
     const QByteArray &bytes() const { return m_bytes; }
 
 private:
-    void WriteText(StoredText text);
-
     QByteArray m_bytes;
 };
