@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Writes the kept seed corpus of fuzz/corpus: whole valid files, and damaged ones cut short just
 # past their damage, since the readers stop there. Rerun after changing it and commit the files.
+# Inputs that fuzzing found and that reach code the seeds do not, named found-*, are kept as they are.
 set -euo pipefail
 cd "$(dirname "$0")"
-rm -rf corpus
-mkdir corpus
+mkdir -p corpus
+find corpus -maxdepth 1 -type f ! -name 'found-*' -delete
 
 crlf=$'\r\n'
 empty_record="\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\"$crlf"
