@@ -28,7 +28,9 @@ char *WriteText(char *out, StoredText text)
         rest += upToQuote;
         left -= upToQuote;
     }
-    std::memcpy(out, rest, left);
+    // An empty text may have no bytes at all to copy from.
+    if (left > 0)
+        std::memcpy(out, rest, left);
     out += left;
     *out++ = '"';
     return out;
