@@ -1,7 +1,7 @@
 #include <QApplication>
 #include <QDir>
 
-#include "windows/main.h"
+#include "windows/mainwindow.h"
 
 int main(int argc, char *argv[])
 {

@@ -4,7 +4,7 @@
 
 #include "windows/backcolor.h"
 #include "windows/captionfont.h"
-#include "windows/main.h"
+#include "windows/mainwindow.h"
 #include "windows/palettecolors.h"
 #include "windows/swatchbutton.h"
 #include "windows/toolwindow.h"

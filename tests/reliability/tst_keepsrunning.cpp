@@ -4,7 +4,7 @@
 #include "tests/reliability/fixture.h"
 #include "tests/reliability/folderfiles.h"
 #include "tests/windows/maindriver.h"
-#include "windows/main.h"
+#include "windows/mainwindow.h"
 
 #include <QApplication>
 #include <QTemporaryDir>

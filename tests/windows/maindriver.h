@@ -15,7 +15,7 @@
 #include <QTimer>
 
 #include "organizer/mainwindowstate.h"
-#include "windows/main.h"
+#include "windows/mainwindow.h"
 
 // Drives the real main window in tests: finds its controls, reads what they show, and chooses
 // menu entries and answers message boxes the way a user does.

@@ -10,7 +10,7 @@
 
 #include "tests/windows/secondarywindows.h"
 #include "windows/frmeditcolors.h"
-#include "windows/main.h"
+#include "windows/mainwindow.h"
 
 // Any window of the program by its objectName, made as its menu command makes it. The palette works on main.
 inline QWidget *MakeProgramWindow(const QString &name, Main *main, const QDir &workingDir)

@@ -1,4 +1,4 @@
-#include "windows/main.h"
+#include "windows/mainwindow.h"
 
 #include <QAction>
 #include <QApplication>
