@@ -11,6 +11,7 @@
 namespace {
 
 constexpr int kRegisteredLists = kRegisterEntries;
+constexpr int kTenLists = 10;
 
 // splitmix64: a fixed sequence from a seed, so every run measures the same files.
 class TextSource
@@ -79,17 +80,26 @@ FixtureFolder::FixtureFolder(const std::vector<int> &scales)
     if (!m_root.isValid())
         throw std::runtime_error("cannot make a temporary folder: " + m_root.errorString().toStdString());
     const QDir root(m_root.path());
-    for (const QString &folder : {QStringLiteral("work"), QStringLiteral("scaled"), QStringLiteral("out")}) {
+    for (const QString &folder :
+         {QStringLiteral("work"), QStringLiteral("work10"), QStringLiteral("scaled"), QStringLiteral("out")}) {
         if (!root.mkdir(folder))
             throw std::runtime_error("cannot make folder " + folder.toStdString());
     }
 
+    std::vector<QDir> listDirs{workingDir(), tenListsDir()};
+    if (m_memoryRoot.isValid())
+        listDirs.push_back(memoryWorkingDir());
     ListRegister listRegister;
+    ListRegister tenLists;
     for (int entry = 1; entry <= kRegisteredLists; ++entry) {
         const QString name = RegisteredName(entry);
         const ListFile list = FullList(entry, 1);
-        WriteFile(workingDir(), name + QStringLiteral(".lst"), ListFileBytes(list));
+        const QByteArray bytes = ListFileBytes(list);
+        for (const QDir &dir : listDirs)
+            WriteFile(dir, name + QStringLiteral(".lst"), bytes);
         listRegister.Entries[entry - 1] = listRegister.Keep(EncodeText(name));
+        if (entry <= kTenLists)
+            tenLists.Entries[entry - 1] = listRegister.Entries[entry - 1];
         // Sought texts from the middle of the folder, so the search reads most of it before a hit.
         if (entry == 50)
             m_soughtName = DecodeText(list.Names[24].Name);
@@ -97,6 +107,9 @@ FixtureFolder::FixtureFolder(const std::vector<int> &scales)
             m_soughtAlias = DecodeText(list.Names[39].Aliases[6]);
     }
     WriteFile(workingDir(), kRegisterFileName, RegisterBytes(listRegister));
+    WriteFile(tenListsDir(), kRegisterFileName, RegisterBytes(tenLists));
+    if (m_memoryRoot.isValid())
+        WriteFile(memoryWorkingDir(), kRegisterFileName, RegisterBytes(listRegister));
 
     for (int scale : scales)
         WriteFile(scaledDir(), ScaledListName(scale), ListFileBytes(FullList(1, scale)));

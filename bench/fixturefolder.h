@@ -16,6 +16,11 @@ public:
 
     // Lists.dat and 100 registered full lists at scale 1.
     QDir workingDir() const { return QDir(m_root.filePath(QStringLiteral("work"))); }
+    // The same with the first 10 of those lists registered, to show how a search grows.
+    QDir tenListsDir() const { return QDir(m_root.filePath(QStringLiteral("work10"))); }
+    // A copy of workingDir on a tmpfs, where saves wait for no disk; invalid when there is none.
+    QDir memoryWorkingDir() const { return QDir(m_memoryRoot.path()); }
+    bool hasMemoryWorkingDir() const { return m_memoryRoot.isValid(); }
     // One full list at each scale, file name from ScaledListName.
     QDir scaledDir() const { return QDir(m_root.filePath(QStringLiteral("scaled"))); }
     // Empty, for the benchmarks that write.
@@ -29,6 +34,7 @@ public:
 
 private:
     QTemporaryDir m_root;
+    QTemporaryDir m_memoryRoot{QStringLiteral("/dev/shm/quorvane-bench-XXXXXX")};
     QString m_soughtName;
     QString m_soughtAlias;
 };

@@ -1,9 +1,11 @@
 #include "bench/storagebenchmarks.h"
 
+#include "bench/floors.h"
 #include "bench/timecapture.h"
 
 #include <QFile>
 
+#include "organizer/listoperations.h"
 #include "search/searchlists.h"
 #include "storage/listfile.h"
 #include "storage/listregister.h"
@@ -12,36 +14,14 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cstring>
 #include <string>
 
 namespace {
-
-// Read as ItemReader reads: open, readAll.
-QByteArray ReadBytes(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QByteArray();
-    return file.readAll();
-}
 
 // Wall time, since the operations wait for the disk, and the fastest of the repetitions.
 void Measured(benchmark::internal::Benchmark *benchmark)
 {
     benchmark->UseRealTime()->ComputeStatistics(TimeCapture::kFastestStatistic, TimeCapture::Fastest);
-}
-
-qsizetype CountOccurrences(const QByteArray &haystack, const QByteArray &needle)
-{
-    qsizetype count = 0;
-    const char *at = haystack.constData();
-    const char *end = at + haystack.size();
-    while (const void *found = memmem(at, end - at, needle.constData(), needle.size())) {
-        ++count;
-        at = static_cast<const char *>(found) + needle.size();
-    }
-    return count;
 }
 
 void RegisterReads(const FixtureFolder &fixtures, int scale)
@@ -60,9 +40,10 @@ void RegisterReads(const FixtureFolder &fixtures, int scale)
     }));
 
     Measured(benchmark::RegisterBenchmark(("ReadBytes" + suffix).c_str(), [=](benchmark::State &state) {
-        const QString path = dir.filePath(fileName);
+        const QByteArray path = QFile::encodeName(dir.filePath(fileName));
+        FloorReader reader;
         for (auto _ : state) {
-            QByteArray bytes = ReadBytes(path);
+            const QByteArrayView bytes = reader.Read(path);
             benchmark::DoNotOptimize(bytes.data());
         }
         state.SetBytesProcessed(state.iterations() * fileSize);
@@ -97,39 +78,73 @@ void RegisterWrites(const FixtureFolder &fixtures)
     }));
 }
 
-void RegisterSearch(const FixtureFolder &fixtures)
+// A list command on a folder of 100 lists, against reading the list's bytes and saving them back
+// by hand with every step of the save.
+void RegisterListCommands(const QDir &dir, const std::string &where)
 {
-    const QDir dir = fixtures.workingDir();
-    const QString name = fixtures.soughtName();
-    const QString alias = fixtures.soughtAlias();
+    const QString fileName = QStringLiteral("list050.lst");
+    const ListFile list = ReadListFile(dir, fileName);
+    MainWindowState named;
+    named.txtList = fileName;
+    named.cmbName.text = DecodeText(list.Names[24].Name);
+    named.txtNickname = DecodeText(list.Names[24].Nickname);
+    // Every alias slot is used: the alias is placed nowhere and the list is written back as read.
+    named.cmbAlias.text = QStringLiteral("new alias");
 
-    Measured(benchmark::RegisterBenchmark("SearchLists", [=](benchmark::State &state) {
+    Measured(benchmark::RegisterBenchmark(("SaveList/" + where).c_str(), [=](benchmark::State &state) {
+        for (auto _ : state) {
+            MainWindowState window = named;
+            SaveList(window, dir);
+        }
+    }));
+    Measured(benchmark::RegisterBenchmark(("AddAlias/" + where).c_str(), [=](benchmark::State &state) {
+        for (auto _ : state) {
+            MainWindowState window = named;
+            AddAlias(window, dir);
+        }
+    }));
+    Measured(benchmark::RegisterBenchmark(("SaveByHand/" + where).c_str(), [=](benchmark::State &state) {
+        const QByteArray folder = QFile::encodeName(dir.absolutePath());
+        const QByteArray path = QFile::encodeName(dir.absoluteFilePath(fileName));
+        FloorReader reader;
+        for (auto _ : state) {
+            if (!SaveByHand(folder, path, reader.Read(path)))
+                state.SkipWithError("the save by hand failed");
+        }
+    }));
+}
+
+void RegisterSearch(const QDir &dir, const std::string &label, const QString &name, const QString &alias,
+                    int leastHits)
+{
+    Measured(benchmark::RegisterBenchmark(("SearchLists/" + label).c_str(), [=](benchmark::State &state) {
         int hits = 0;
         qsizetype unreadable = 0;
         for (auto _ : state) {
             hits = 0;
             unreadable = SearchLists(dir, name, alias, [&](const SearchHit &) { ++hits; }).size();
         }
-        if (hits < 2 || unreadable > 0)
+        if (hits < leastHits || unreadable > 0)
             state.SkipWithError("the search did not find the name and the alias in every list it should read");
         state.counters["hits"] = hits;
     }));
 
-    // Every file the search reads, read whole and scanned for both texts.
-    Measured(benchmark::RegisterBenchmark("ReadAndScan", [=](benchmark::State &state) {
-        const QByteArray nameBytes = EncodeText(name);
-        const QByteArray aliasBytes = EncodeText(alias);
-        QStringList paths{dir.filePath(kRegisterFileName)};
+    // Every file the search reads, read whole and searched for both quoted texts.
+    Measured(benchmark::RegisterBenchmark(("ReadAndFind/" + label).c_str(), [=](benchmark::State &state) {
+        const QByteArray quotedName = Quoted(EncodeText(name));
+        const QByteArray quotedAlias = Quoted(EncodeText(alias));
+        QList<QByteArray> paths{QFile::encodeName(dir.filePath(kRegisterFileName))};
         const ListRegister listRegister = ReadRegister(dir);
-        for (StoredText entry : listRegister.Entries)
-            paths.append(dir.filePath(DecodeText(entry) + QStringLiteral(".lst")));
+        for (StoredText entry : listRegister.Entries) {
+            if (!entry.isEmpty())
+                paths.append(QFile::encodeName(dir.filePath(DecodeText(entry) + QStringLiteral(".lst"))));
+        }
+        FloorReader reader;
         qsizetype found = 0;
         for (auto _ : state) {
             found = 0;
-            for (const QString &path : paths) {
-                const QByteArray bytes = ReadBytes(path);
-                found += CountOccurrences(bytes, nameBytes) + CountOccurrences(bytes, aliasBytes);
-            }
+            for (const QByteArray &path : paths)
+                found += CountQuoted(reader.Read(path), quotedName, quotedAlias);
         }
         state.counters["hits"] = double(found);
     }));
@@ -142,5 +157,9 @@ void RegisterStorageBenchmarks(const FixtureFolder &fixtures)
     for (int scale : kScales)
         RegisterReads(fixtures, scale);
     RegisterWrites(fixtures);
-    RegisterSearch(fixtures);
+    RegisterListCommands(fixtures.workingDir(), "disk");
+    if (fixtures.hasMemoryWorkingDir())
+        RegisterListCommands(fixtures.memoryWorkingDir(), "tmpfs");
+    RegisterSearch(fixtures.workingDir(), "100", fixtures.soughtName(), fixtures.soughtAlias(), 2);
+    RegisterSearch(fixtures.tenListsDir(), "10", fixtures.soughtName(), fixtures.soughtAlias(), 0);
 }

@@ -5,8 +5,10 @@
 #include <vector>
 
 // The text-length scales at which single lists are read.
-inline const std::vector<int> kScales = {1, 10, 100};
+inline const std::vector<int> kScales = {1, 10, 100, 1000};
 
-// Registers every storage and search benchmark with its floor. Names: "ReadListFile/1x" against
-// "ReadBytes/1x", "WriteListFile/1x" against "SaveBytes/1x", "SearchLists" against "ReadAndScan".
+// Registers every storage, list command and search benchmark with its floor. Names:
+// "ReadListFile/1x" against "ReadBytes/1x", "WriteListFile/1x" against "SaveBytes/1x",
+// "SaveList/disk" and "AddAlias/disk" against "SaveByHand/disk" (and the same on "tmpfs"),
+// "SearchLists/100" against "ReadAndFind/100" (and the same over 10 lists).
 void RegisterStorageBenchmarks(const FixtureFolder &fixtures);

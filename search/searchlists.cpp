@@ -2,6 +2,7 @@
 
 #include "storage/itemreader.h"
 #include "storage/listfile.h"
+#include "storage/listlayout.h"
 #include "storage/listregister.h"
 #include "storage/storageerror.h"
 #include "storage/windows1252.h"
@@ -27,20 +28,29 @@ void SearchList(const QDir &workingDir, StoredText entry, const std::optional<QB
     const QString listName = DecodeText(entry);
     const QString fileName = listName + QStringLiteral(".lst");
     ItemReader reader = ItemReader::Open(workingDir.filePath(fileName), fileName, kListFileItems);
-    reader.ReadNumber();
-    reader.ReadNumber();
-    for (int slot = 0; slot < kNameSlots; ++slot) {
-        const StoredText slotName = reader.ReadText();
-        for (int detail = 0; detail < kDetailCount; ++detail)
-            reader.ReadText();
-        if (name && slotName == QByteArrayView(*name))
-            onHit({listName, DecodeText(slotName), kNameHit});
-        for (int i = 0; i < kAliasSlots; ++i) {
-            const StoredText slotAlias = reader.ReadText();
-            if (alias && slotAlias == QByteArrayView(*alias))
-                onHit({listName, DecodeText(slotName), DecodeText(slotAlias)});
+    // A slot's hits go out as far as it was read, also when the file fails further on.
+    struct Matcher
+    {
+        const QString &listName;
+        const std::optional<QByteArray> &name;
+        const std::optional<QByteArray> &alias;
+        const HitSink &onHit;
+        void Colors(ColorValue, ColorValue) {}
+        void Slot(int, const SlotTexts &slot)
+        {
+            if (!slot.recordLineRead())
+                return;
+            if (name && slot.name() == QByteArrayView(*name))
+                onHit({listName, DecodeText(slot.name()), kNameHit});
+            if (!alias)
+                return;
+            for (StoredText slotAlias : slot.aliases()) {
+                if (slotAlias == QByteArrayView(*alias))
+                    onHit({listName, DecodeText(slot.name()), DecodeText(slotAlias)});
+            }
         }
-    }
+    };
+    WalkListFile(reader, Matcher{listName, name, alias, onHit});
 }
 
 } // namespace

@@ -5,7 +5,9 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <bit>
+#include <cerrno>
 #include <cstring>
 #include <limits>
 
@@ -33,6 +35,9 @@ Q_ALWAYS_INLINE quint64 QuotesIn64(const char *from)
 #endif
 }
 
+// The index of the reader that ended last, kept for the next one: a search reads a hundred files.
+thread_local std::vector<quint64> t_spareQuoteBits;
+
 } // namespace
 
 ItemReader ItemReader::Open(const QString &path, const QString &shownName, int itemsInLayout)
@@ -49,35 +54,45 @@ ItemReader ItemReader::Open(const QString &path, const QString &shownName, int i
             throw StorageError(QStringLiteral("Not a file but a folder: %1").arg(shownName));
         throw StorageError(QStringLiteral("Cannot open %1: %2").arg(shownName, file.errorString()));
     }
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw StorageError(QStringLiteral("Cannot read %1: %2").arg(shownName, file.errorString()));
+    FileBuffer bytes;
+    if (!bytes.ReadWhole(file.handle()))
+        throw StorageError(QStringLiteral("Cannot read %1: %2").arg(shownName, QString::fromLocal8Bit(std::strerror(errno))));
     return ItemReader(std::move(bytes), shownName, itemsInLayout);
 }
 
-ItemReader::ItemReader(QByteArray bytes, QString shownName, int itemsInLayout)
-    : m_bytes(std::move(bytes)), m_size(m_bytes.size()), m_itemsInLayout(itemsInLayout),
+ItemReader::ItemReader(QByteArrayView bytes, QString shownName, int itemsInLayout)
+    : ItemReader(FileBuffer::Copy(bytes), std::move(shownName), itemsInLayout)
+{
+}
+
+// The bytes must be this reader's own and must never move: texts are unescaped in place and
+// handed out as views.
+ItemReader::ItemReader(FileBuffer bytes, QString shownName, int itemsInLayout)
+    : m_bytes(std::move(bytes)), m_data(m_bytes.data()), m_size(m_bytes.size()), m_itemsInLayout(itemsInLayout),
       m_shownName(std::move(shownName))
 {
-    // Detach now: texts are unescaped in place and handed out as views, so the buffer must be
-    // this reader's own and must never move afterwards.
-    m_data = m_bytes.data();
-    IndexQuotes();
+}
+
+ItemReader::~ItemReader()
+{
+    if (m_quoteBits.capacity() > t_spareQuoteBits.capacity())
+        t_spareQuoteBits = std::move(m_quoteBits);
 }
 
 // Finding every quote in one pass, rather than each text's closing quote when it is read, keeps
-// the reading of one item from waiting on the search for the one before.
+// the reading of one item from waiting on the search for the one before. The padding after the
+// bytes is zeros, so whole words of 64 bytes can be read to the end; the word after the last one
+// is zero too, which ends the search for a quote.
 void ItemReader::IndexQuotes()
 {
-    const qsizetype words = m_size / 64 + 1;
-    m_quoteBits.resize(words);
-    qsizetype at = 0;
-    for (qsizetype word = 0; at + 64 <= m_size; ++word, at += 64)
-        m_quoteBits[word] = QuotesIn64(m_data + at);
-    quint64 tail = 0;
-    for (qsizetype i = at; i < m_size; ++i)
-        tail |= quint64(m_data[i] == '"') << (i - at);
-    m_quoteBits[words - 1] = tail;
+    const qsizetype words = (m_size + 63) / 64 + 1;
+    if (m_quoteBits.empty())
+        m_quoteBits = std::move(t_spareQuoteBits);
+    m_quoteBits.resize(std::size_t(words));
+    for (qsizetype word = 0; word < words - 1; ++word)
+        m_quoteBits[std::size_t(word)] = QuotesIn64(m_data + word * 64);
+    m_quoteBits[std::size_t(words - 1)] = 0;
+    m_quotesIndexed = true;
 }
 
 // The first quote at or after from, or m_size when there is none.
@@ -102,8 +117,8 @@ inline void ItemReader::BeginItem()
         ThrowPastEnd();
 }
 
-// Reading one or two bytes past an item is safe: m_data[m_size] is the zero that QByteArray keeps
-// after its bytes, and a zero is no delimiter.
+// Reading one or two bytes past an item is safe: m_data[m_size] is the padding of FileBuffer, zeros,
+// and a zero is no delimiter.
 inline void ItemReader::ConsumeDelimiter(qsizetype at)
 {
     if (m_data[at] == ',') {
@@ -121,6 +136,8 @@ inline void ItemReader::ConsumeDelimiter(qsizetype at)
 
 StoredText ItemReader::ReadText()
 {
+    if (!m_quotesIndexed) [[unlikely]]
+        IndexQuotes();
     BeginItem();
     if (m_data[m_pos] != '"')
         ThrowDamaged(m_pos, QStringLiteral("a text in double quotes was expected"));
@@ -157,6 +174,99 @@ qsizetype ItemReader::SkipDoubledQuotes(qsizetype firstQuote, qsizetype &content
         std::memset(m_data + write, ' ', at - write);
         return at;
     }
+}
+
+// The set bits of a word; by hand, since the baseline instruction set has no popcnt.
+Q_ALWAYS_INLINE int CountBits(quint64 bits)
+{
+    bits -= (bits >> 1) & 0x5555555555555555ull;
+    bits = (bits & 0x3333333333333333ull) + ((bits >> 2) & 0x3333333333333333ull);
+    bits = (bits + (bits >> 4)) & 0x0f0f0f0f0f0f0f0full;
+    return int((bits * 0x0101010101010101ull) >> 56);
+}
+
+// Takes the positions of the quotes in the next kQuoteRunWords blocks of 64 bytes, or in more until
+// there are two, after the ones not yet used; straight from the bytes, so that a file read in
+// batches needs no index. False at the end of the bytes.
+bool ItemReader::RefillRun()
+{
+    const int kept = m_runCount - m_runNext;
+    std::copy(m_run.begin() + m_runNext, m_run.begin() + m_runCount, m_run.begin());
+    m_runCount = kept;
+    m_runNext = 0;
+    const qsizetype words = (m_size + 63) / 64;
+    qsizetype word = m_runFrom >> 6;
+    if (word >= words)
+        return false;
+    quint64 bits = QuotesIn64(m_data + word * 64) & (~quint64(0) << (m_runFrom & 63));
+    const qsizetype runEnd = word + kQuoteRunWords;
+    for (;;) {
+        if (bits) {
+            const int quotes = CountBits(bits);
+            const qsizetype base = word << 6;
+            qsizetype *out = m_run.data() + m_runCount;
+            // Eight at a time without a branch on the count, which words of short texts hold; the
+            // top bit keeps the count defined once the quotes are used up.
+            constexpr quint64 kTop = quint64(1) << 63;
+#pragma GCC unroll 8
+            for (int i = 0; i < 8; ++i, bits &= bits - 1)
+                out[i] = base + std::countr_zero(bits | kTop);
+            for (int i = 8; i < quotes; ++i, bits &= bits - 1)
+                out[i] = base + std::countr_zero(bits);
+            m_runCount += quotes;
+        }
+        if (++word >= words || (word >= runEnd && m_runCount >= 2))
+            break;
+        bits = QuotesIn64(m_data + word * 64);
+    }
+    m_runFrom = word << 6;
+    return m_runCount >= 2;
+}
+
+void ItemReader::ReadTexts(StoredText *out, int count, int &done)
+{
+    while (done < count) {
+        if (m_runCount - m_runNext < 2 && !RefillRun()) {
+            ReadCarefully(out[done]);
+            ++done;
+            continue;
+        }
+        // A text whose closing quote is followed by a delimiter holds no doubled quote.
+        const int batch = std::min(count - done, (m_runCount - m_runNext) / 2);
+        const int first = done;
+        qsizetype pos = m_pos;
+        const qsizetype *quote = m_run.data() + m_runNext;
+        for (int i = 0; i < batch; ++i, quote += 2) {
+            const qsizetype open = quote[0];
+            const qsizetype close = quote[1];
+            if (open != pos)
+                break;
+            if (m_data[close + 1] == ',')
+                pos = close + 2;
+            else if (m_data[close + 1] == '\r' && m_data[close + 2] == '\n')
+                pos = close + 3;
+            else
+                break;
+            out[done++] = StoredText(m_data + open + 1, close - open - 1);
+        }
+        m_pos = pos;
+        m_item += done - first;
+        m_runNext += 2 * (done - first);
+        // Anything else, a doubled quote or damage, is read the careful way.
+        if (done - first < batch) {
+            ReadCarefully(out[done]);
+            ++done;
+        }
+    }
+}
+
+// One text by ReadText; the quotes taken for the batch are given up, since it may move bytes.
+void ItemReader::ReadCarefully(StoredText &out)
+{
+    out = ReadText();
+    m_runCount = 0;
+    m_runNext = 0;
+    m_runFrom = m_pos;
 }
 
 ColorValue ItemReader::ReadNumber()

@@ -1,11 +1,13 @@
 #pragma once
 
 #include "storage/colorvalue.h"
+#include "storage/filebuffer.h"
 #include "storage/storedtext.h"
 
 #include <QByteArray>
 #include <QString>
 
+#include <array>
 #include <vector>
 
 // Reads the items of a list file or the register one after another. Commas and CR LF line ends
@@ -17,17 +19,35 @@ public:
     // items its layout holds. Throws StorageError when the file cannot be read.
     static ItemReader Open(const QString &path, const QString &shownName, int itemsInLayout);
 
-    ItemReader(QByteArray bytes, QString shownName, int itemsInLayout);
+    ItemReader(QByteArrayView bytes, QString shownName, int itemsInLayout);
+    ItemReader(FileBuffer bytes, QString shownName, int itemsInLayout);
+    ~ItemReader();
+    // Texts read point into the reader's own bytes: a copy would unescape the same bytes twice.
+    ItemReader(const ItemReader &) = delete;
+    ItemReader &operator=(const ItemReader &) = delete;
+    ItemReader(ItemReader &&) = default;
 
     // The next text item, unescaped; it points into this reader's bytes (see TakeBytes).
     StoredText ReadText();
     ColorValue ReadNumber();
+    // Reads count texts into out as count calls of ReadText would, counting them in done as it
+    // goes, so that a caller knows how many arrived before an error. Texts without a doubled quote
+    // are taken in a batch, with no wait on the item before.
+    void ReadTexts(StoredText *out, int count, int &done);
 
     // The bytes that the texts read so far point into; keep them for as long as those texts.
-    QByteArray TakeBytes() { return std::move(m_bytes); }
+    FileBuffer TakeBytes() { return std::move(m_bytes); }
+
+    // The bytes as read, with the padding of FileBuffer after them, and where the next item starts;
+    // for a scan that looks at the bytes without reading items.
+    const char *data() const { return m_data; }
+    qsizetype size() const { return m_size; }
+    qsizetype position() const { return m_pos; }
 
 private:
     void IndexQuotes();
+    bool RefillRun();
+    void ReadCarefully(StoredText &out);
     qsizetype NextQuote(qsizetype from) const;
     void BeginItem();
     qsizetype SkipDoubledQuotes(qsizetype closingQuote, qsizetype &contentEnd);
@@ -35,12 +55,20 @@ private:
     [[noreturn]] void ThrowDamaged(qsizetype at, const QString &what) const;
     [[noreturn]] void ThrowPastEnd() const;
 
-    QByteArray m_bytes;
+    FileBuffer m_bytes;
     char *m_data = nullptr;
     qsizetype m_size = 0;
     qsizetype m_pos = 0;
-    // One bit a byte, set where the bytes as read held a double quote.
+    // One bit a byte, set where the bytes as read held a double quote; made by the first ReadText.
     std::vector<quint64> m_quoteBits;
+    bool m_quotesIndexed = false;
+    // Positions of quotes taken from the index for ReadTexts, m_runNext the first not yet used;
+    // m_runFrom is where the next ones are taken from.
+    static constexpr int kQuoteRunWords = 16;
+    std::array<qsizetype, (kQuoteRunWords + 2) * 64 + 8> m_run;
+    int m_runCount = 0;
+    int m_runNext = 0;
+    qsizetype m_runFrom = 0;
     int m_item = 0;
     int m_itemsInLayout = 0;
     QString m_shownName;

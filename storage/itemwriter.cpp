@@ -45,7 +45,7 @@ ItemWriter::ItemWriter(qsizetype expectedSize)
 
 // Each line is written straight into room made for its largest possible size, then cut to what
 // it took: one size change a line instead of one append a byte run.
-void ItemWriter::WriteLine(std::initializer_list<Item> items)
+void ItemWriter::WriteLine(std::span<const Item> items)
 {
     qsizetype room = 2 + qsizetype(items.size());
     for (const Item &item : items)

@@ -6,6 +6,7 @@
 #include <QByteArray>
 
 #include <initializer_list>
+#include <span>
 #include <variant>
 
 using Item = std::variant<StoredText, ColorValue>;
@@ -18,7 +19,8 @@ public:
     explicit ItemWriter(qsizetype expectedSize = 0);
 
     // Texts go between double quotes, a quote inside doubled; numbers in plain decimal; then CR LF.
-    void WriteLine(std::initializer_list<Item> items);
+    void WriteLine(std::initializer_list<Item> items) { WriteLine(std::span<const Item>(items.begin(), items.size())); }
+    void WriteLine(std::span<const Item> items);
 
     const QByteArray &bytes() const { return m_bytes; }
 

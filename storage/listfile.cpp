@@ -1,7 +1,7 @@
 #include "storage/listfile.h"
 
-#include "storage/itemreader.h"
 #include "storage/itemwriter.h"
+#include "storage/listlayout.h"
 #include "storage/safesave.h"
 
 namespace {
@@ -12,15 +12,24 @@ constexpr qsizetype kEmptyListFileSize = 11272;
 ListFile ReadItems(ItemReader &reader)
 {
     ListFile list;
-    list.WindowColor = reader.ReadNumber();
-    list.LabelColor = reader.ReadNumber();
-    for (NameRecord &record : list.Names) {
-        record.Name = reader.ReadText();
-        for (StoredText NameRecord::*detail : NameRecord::Details)
-            record.*detail = reader.ReadText();
-        for (StoredText &alias : record.Aliases)
-            alias = reader.ReadText();
-    }
+    struct Filler
+    {
+        ListFile &list;
+        void Colors(ColorValue window, ColorValue label)
+        {
+            list.WindowColor = window;
+            list.LabelColor = label;
+        }
+        void Slot(int index, const SlotTexts &texts)
+        {
+            NameRecord &record = list.Names[std::size_t(index)];
+            record.Name = texts.name();
+            for (int i = 0; i < kDetailCount; ++i)
+                record.*NameRecord::Details[std::size_t(i)] = texts.detail(i);
+            std::copy(texts.aliases().begin(), texts.aliases().end(), record.Aliases.begin());
+        }
+    };
+    WalkListFile(reader, Filler{list});
     list.Keep(reader.TakeBytes());
     return list;
 }
@@ -35,7 +44,7 @@ ListFile ReadListFile(const QDir &workingDir, const QString &fileName)
 
 ListFile ParseListFile(QByteArray bytes, const QString &shownName)
 {
-    ItemReader reader(std::move(bytes), shownName, kListFileItems);
+    ItemReader reader(bytes, shownName, kListFileItems);
     return ReadItems(reader);
 }
 
@@ -44,7 +53,11 @@ QByteArray ListFileBytes(const ListFile &list)
     ItemWriter writer(kEmptyListFileSize);
     writer.WriteLine({list.WindowColor, list.LabelColor});
     for (const NameRecord &r : list.Names) {
-        writer.WriteLine({r.Name, r.Nickname, r.Height, r.Weight, r.Phone, r.Email, r.Description, r.Location});
+        std::array<Item, kRecordLineItems> recordLine;
+        recordLine[0] = r.Name;
+        for (int i = 0; i < kDetailCount; ++i)
+            recordLine[std::size_t(1 + i)] = r.*NameRecord::Details[std::size_t(i)];
+        writer.WriteLine(recordLine);
         for (StoredText alias : r.Aliases)
             writer.WriteLine({alias});
     }

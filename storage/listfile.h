@@ -1,6 +1,7 @@
 #pragma once
 
 #include "storage/colorvalue.h"
+#include "storage/details.h"
 #include "storage/storedtext.h"
 
 #include <QDir>
@@ -10,28 +11,26 @@
 
 inline constexpr int kNameSlots = 50;
 inline constexpr int kAliasSlots = 50;
-inline constexpr int kDetailCount = 7;
-// The colour line, then for every name slot its record line of eight texts and its aliases.
-inline constexpr int kListFileItems = 2 + kNameSlots * (8 + kAliasSlots);
+// The colour line, then for every name slot its record line (the name and the details) and its
+// aliases, one a line. WalkListFile in storage/listlayout.h is the one place that reads it.
+inline constexpr int kRecordLineItems = 1 + kDetailCount;
+inline constexpr int kSlotItems = kRecordLineItems + kAliasSlots;
+inline constexpr int kListFileItems = 2 + kNameSlots * kSlotItems;
 
 // One name slot; an empty Name marks a free slot, an empty alias a free alias slot.
 struct NameRecord
 {
+#define QUORVANE_DETAIL_FIELD(field, caption) StoredText field;
     StoredText Name;
-    StoredText Nickname;
-    StoredText Height;
-    StoredText Weight;
-    StoredText Phone;
-    StoredText Email;
-    StoredText Description;
-    StoredText Location;
+    QUORVANE_DETAILS(QUORVANE_DETAIL_FIELD)
     std::array<StoredText, kAliasSlots> Aliases{};
+#undef QUORVANE_DETAIL_FIELD
 
-    // The seven details in the order in which they are stored and copied to the detail boxes.
+    // The details in the order of the table, in which they are stored and copied to the boxes.
+#define QUORVANE_DETAIL_MEMBER(field, caption) &NameRecord::field,
     static constexpr std::array<StoredText NameRecord::*, kDetailCount> Details = {
-        &NameRecord::Nickname, &NameRecord::Height,      &NameRecord::Weight,   &NameRecord::Phone,
-        &NameRecord::Email,    &NameRecord::Description, &NameRecord::Location,
-    };
+        QUORVANE_DETAILS(QUORVANE_DETAIL_MEMBER)};
+#undef QUORVANE_DETAIL_MEMBER
 };
 
 // A whole list: both colours and all fifty name slots, every slot always present.
@@ -44,6 +43,7 @@ public:
 
     // Makes bytes part of this list, for a text to be stored in one of its slots.
     StoredText Keep(QByteArray bytes) { return m_store.Keep(std::move(bytes)); }
+    void Keep(FileBuffer bytes) { m_store.Keep(std::move(bytes)); }
 
 private:
     TextStore m_store;

@@ -17,6 +17,7 @@ public:
     std::array<StoredText, kRegisterEntries> Entries{};
 
     StoredText Keep(QByteArray bytes) { return m_store.Keep(std::move(bytes)); }
+    void Keep(FileBuffer bytes) { m_store.Keep(std::move(bytes)); }
 
 private:
     TextStore m_store;

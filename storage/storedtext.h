@@ -1,5 +1,7 @@
 #pragma once
 
+#include "storage/filebuffer.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 
@@ -19,7 +21,9 @@ public:
         m_buffers.push_back(std::move(bytes));
         return QByteArrayView(m_buffers.back());
     }
+    void Keep(FileBuffer bytes) { m_files.push_back(std::move(bytes)); }
 
 private:
     std::vector<QByteArray> m_buffers;
+    std::vector<FileBuffer> m_files;
 };

@@ -1,0 +1,27 @@
+#pragma once
+
+// The seven details of a name: the one table from which the fields of NameRecord, the boxes of
+// MainWindowState and of the main window, and the record line of a list file follow. Each entry is
+// X(field, caption): the field's name (the box is "txt" followed by it) and the caption of its
+// label and box. The order is the order in which a record line stores them after the name.
+#define QUORVANE_DETAILS(X)                                                                                            \
+    X(Nickname, "Nickname")                                                                                            \
+    X(Height, "Height")                                                                                                \
+    X(Weight, "Weight")                                                                                                \
+    X(Phone, "Phone #")                                                                                                \
+    X(Email, "Email")                                                                                                  \
+    X(Description, "Description")                                                                                      \
+    X(Location, "Location")
+
+#define QUORVANE_DETAIL_ENUMERATOR(field, caption) field,
+enum class Detail { QUORVANE_DETAILS(QUORVANE_DETAIL_ENUMERATOR) };
+#undef QUORVANE_DETAIL_ENUMERATOR
+
+#define QUORVANE_DETAIL_ONE(field, caption) +1
+inline constexpr int kDetailCount = 0 QUORVANE_DETAILS(QUORVANE_DETAIL_ONE);
+#undef QUORVANE_DETAIL_ONE
+
+// Each detail's caption, in the order of the table.
+#define QUORVANE_DETAIL_CAPTION(field, caption) caption,
+inline constexpr const char *kDetailCaptions[] = {QUORVANE_DETAILS(QUORVANE_DETAIL_CAPTION)};
+#undef QUORVANE_DETAIL_CAPTION

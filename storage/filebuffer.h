@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QByteArrayView>
+
+#include <memory>
+
+// A file's bytes in a page-aligned block followed by at least kPadding zero bytes, so that a scan
+// may read whole blocks of 64 bytes past the end. A block goes back to a small cache of this thread
+// when its last holder lets go, so that reading one file after another reuses memory that is
+// already faulted in instead of asking the system for it and giving it back every time.
+class FileBuffer
+{
+public:
+    static constexpr qsizetype kPadding = 64;
+
+    FileBuffer() = default;
+
+    // size bytes of room, their contents undefined, the padding zero.
+    static FileBuffer WithSize(qsizetype size);
+    static FileBuffer Copy(QByteArrayView bytes);
+
+    // Reads the open file fd whole, sized by fstat; false with errno set when that fails.
+    bool ReadWhole(int fd);
+
+    char *data() const { return m_block ? m_block->data : nullptr; }
+    qsizetype size() const { return m_size; }
+
+private:
+    struct Block
+    {
+        char *data = nullptr;
+        qsizetype capacity = 0;
+    };
+    struct Release
+    {
+        void operator()(Block *block) const;
+    };
+
+    void Resize(qsizetype size);
+
+    std::shared_ptr<Block> m_block;
+    qsizetype m_size = 0;
+};

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "storage/itemreader.h"
+#include "storage/listfile.h"
+
+#include <algorithm>
+#include <array>
+#include <span>
+
+// One name slot's texts as a walk over a list file meets them; they point into the reader's bytes.
+class SlotTexts
+{
+public:
+    StoredText name() const { return m_texts[0]; }
+    StoredText detail(int index) const { return m_texts[std::size_t(1 + index)]; }
+    // Whether the record line, the name and every detail, was read; only the last slot of a walk
+    // that fails can be cut short.
+    bool recordLineRead() const { return m_read >= kRecordLineItems; }
+    // The aliases read, alias 1 first: all of them but in the slot where a walk fails.
+    std::span<const StoredText> aliases() const
+    {
+        return std::span<const StoredText>(m_texts).subspan(kRecordLineItems,
+                                                            std::size_t(std::max(0, m_read - kRecordLineItems)));
+    }
+
+private:
+    template <typename Visitor>
+    friend void WalkListFile(ItemReader &reader, Visitor &&visitor);
+
+    std::array<StoredText, kSlotItems> m_texts;
+    int m_read = 0;
+};
+
+// Reads a list file from reader in its stored order, the colour line first, then every slot:
+//   visitor.Colors(windowColor, labelColor);
+//   visitor.Slot(slotIndex, const SlotTexts &)   for slot indexes 0 to kNameSlots - 1.
+// When the file ends early or is damaged, the slot in hand goes to the visitor with what was read
+// of it, and then the StorageError is thrown.
+template <typename Visitor>
+void WalkListFile(ItemReader &reader, Visitor &&visitor)
+{
+    const ColorValue windowColor = reader.ReadNumber();
+    const ColorValue labelColor = reader.ReadNumber();
+    visitor.Colors(windowColor, labelColor);
+    SlotTexts slot;
+    for (int index = 0; index < kNameSlots; ++index) {
+        slot.m_read = 0;
+        try {
+            reader.ReadTexts(slot.m_texts.data(), kSlotItems, slot.m_read);
+        } catch (...) {
+            visitor.Slot(index, slot);
+            throw;
+        }
+        visitor.Slot(index, slot);
+    }
+}
