@@ -12,6 +12,7 @@
 #include "storage/storageerror.h"
 #include "windows/backcolor.h"
 #include "windows/errorreport.h"
+#include "windows/textbox.h"
 #include "windows/toolwindow.h"
 #include "windows/twips.h"
 
@@ -27,6 +28,7 @@ QLineEdit *AddTextBox(QWidget *window, const QString &name, const QString &acces
     box->setObjectName(name);
     box->setAccessibleName(accessibleName);
     box->setGeometry(geometry);
+    HoldAnyLength(box);
     return box;
 }
 

@@ -17,10 +17,11 @@
 #include "windows/backcolor.h"
 #include "windows/boxbinding.h"
 #include "windows/captionfont.h"
+#include "windows/editablecombobox.h"
 #include "windows/errorreport.h"
 #include "windows/filelistbox.h"
-#include "windows/returnkeyblocker.h"
 #include "windows/singlewindow.h"
+#include "windows/textbox.h"
 #include "windows/toolwindow.h"
 #include "windows/twips.h"
 
@@ -89,15 +90,10 @@ Control *Create(QWidget *parent, const char *name, QRect geometry, const QString
     return control;
 }
 
-QComboBox *CreateBox(QWidget *parent, const char *name, QRect geometry, const QString &accessibleName)
+QLineEdit *CreateTextBox(QWidget *parent, const char *name, QRect geometry, const QString &accessibleName)
 {
-    auto *box = Create<QComboBox>(parent, name, geometry, accessibleName);
-    box->setEditable(true);
-    box->setInsertPolicy(QComboBox::NoInsert);
-    box->setCompleter(nullptr);
-    auto *blocker = new ReturnKeyBlocker(box);
-    box->installEventFilter(blocker);
-    box->lineEdit()->installEventFilter(blocker);
+    auto *box = Create<QLineEdit>(parent, name, geometry, accessibleName);
+    HoldAnyLength(box);
     return box;
 }
 
@@ -143,15 +139,16 @@ void Main::createControls()
     }
     m_lblName = m_client->findChild<QLabel *>(QStringLiteral("lblName"));
 
-    m_cmbName = CreateBox(m_client, "cmbName", TwipRect(1080, 120, 2535, 315), QStringLiteral("Name"));
+    m_cmbName = Create<EditableComboBox>(m_client, "cmbName", TwipRect(1080, 120, 2535, 315), QStringLiteral("Name"));
     connect(m_cmbName, &QComboBox::activated, this, [this] { runCommand(&SelectName); });
-    m_cmbAlias = CreateBox(m_client, "cmbAlias", TwipRect(3720, 1080, 2295, 315), QStringLiteral("Alias'"));
+    m_cmbAlias =
+        Create<EditableComboBox>(m_client, "cmbAlias", TwipRect(3720, 1080, 2295, 315), QStringLiteral("Alias'"));
 
     for (std::size_t i = 0; i < m_detailBoxes.size(); ++i) {
         const Place &place = kDetailBoxes[i];
-        m_detailBoxes[i] = Create<QLineEdit>(m_client, place.name, Geometry(place), QString::fromLatin1(place.caption));
+        m_detailBoxes[i] = CreateTextBox(m_client, place.name, Geometry(place), QString::fromLatin1(place.caption));
     }
-    m_txtList = Create<QLineEdit>(m_client, "txtList", TwipRect(960, 3000, 2655, 285), QStringLiteral("List"));
+    m_txtList = CreateTextBox(m_client, "txtList", TwipRect(960, 3000, 2655, 285), QStringLiteral("List"));
 
     for (const Command &command : kButtons) {
         const QString caption = QString::fromLatin1(command.place.caption);
