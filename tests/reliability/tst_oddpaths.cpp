@@ -193,7 +193,7 @@ void OddPaths::commandGivesItsResult_data()
         << "";
     QTest::newRow("folder named like a list, AddList")
         << "folder named like a list" << QStringList{QStringLiteral("AddList"), QStringLiteral("Folder")}
-        << "List already exists: Folder.lst"
+        << "Cannot add the list: a folder named Folder.lst is in the way."
         << ""
         << "";
     QTest::newRow("name with a folder that does not exist")
