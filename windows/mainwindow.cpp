@@ -19,6 +19,7 @@
 #include "windows/captionfont.h"
 #include "windows/errorreport.h"
 #include "windows/filelistbox.h"
+#include "windows/longwork.h"
 #include "windows/returnkeyblocker.h"
 #include "windows/singlewindow.h"
 #include "windows/toolwindow.h"
@@ -236,7 +237,7 @@ void Main::runCommand(Operation operation)
     MainWindowState state = readState();
     std::optional<QString> failure;
     try {
-        operation(state, m_workingDir);
+        RunLongWork(this, [&] { operation(state, m_workingDir); });
     } catch (const StorageError &error) {
         failure = error.message();
     }
