@@ -34,7 +34,7 @@ FolderLock::FolderLock(const QDir &workingDir, Mode mode, std::chrono::milliseco
                                QStringLiteral("The folder %1 is busy: another copy of Quorvane has been working on "
                                               "it for %2 seconds. Nothing was changed; try again in a moment.")
                                    .arg(folder)
-                                   .arg(wait.count() / 1000.0));
+                                   .arg(std::chrono::duration<double>(wait).count()));
         }
         std::this_thread::sleep_for(pause);
         pause = std::min(pause * 2, std::chrono::milliseconds(20));
