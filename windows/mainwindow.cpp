@@ -21,6 +21,7 @@
 #include "windows/editablecombobox.h"
 #include "windows/errorreport.h"
 #include "windows/filelistbox.h"
+#include "windows/longwork.h"
 #include "windows/singlewindow.h"
 #include "windows/textbox.h"
 #include "windows/toolwindow.h"
@@ -249,7 +250,7 @@ void Main::runCommand(Operation operation)
     MainWindowState state = readState();
     std::optional<QString> failure;
     try {
-        operation(state, m_workingDir);
+        RunLongWork(this, [&] { operation(state, m_workingDir); });
     } catch (const StorageError &error) {
         failure = error.message();
     }
