@@ -1,20 +1,20 @@
 #include "storage/filebuffer.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <new>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
 namespace {
 
 constexpr qsizetype kPage = 4096;
 // The search holds the register and one list at a time, a command one list; a few more let a
-// test or a benchmark keep a list while it reads others.
+// caller keep a list while it reads others.
 constexpr std::size_t kCachedBlocks = 4;
+// What the cache may hold at most: lists of long texts stay fast to read again, and a list that
+// size costs no more memory than while it is open.
+constexpr qsizetype kCachedBytes = qsizetype(256) << 20;
 
 struct FreeBlock
 {
@@ -32,7 +32,7 @@ public:
     }
 
     // The smallest cached block that holds capacity bytes, else a new one.
-    FreeBlock Take(qsizetype capacity)
+    FreeBlock take(qsizetype capacity)
     {
         auto best = m_free.end();
         for (auto it = m_free.begin(); it != m_free.end(); ++it) {
@@ -41,6 +41,7 @@ public:
         }
         if (best != m_free.end()) {
             const FreeBlock block = *best;
+            m_cached -= block.capacity;
             m_free.erase(best);
             return block;
         }
@@ -52,20 +53,30 @@ public:
     }
 
     // Keeps the largest blocks, which serve every smaller file too.
-    void Give(FreeBlock block)
+    void give(FreeBlock block)
     {
         m_free.push_back(block);
-        if (m_free.size() <= kCachedBlocks)
-            return;
-        const auto smallest = std::min_element(m_free.begin(), m_free.end(), [](const FreeBlock &a, const FreeBlock &b) {
-            return a.capacity < b.capacity;
-        });
-        std::free(smallest->data);
-        m_free.erase(smallest);
+        m_cached += block.capacity;
+        while (m_free.size() > kCachedBlocks || m_cached > kCachedBytes) {
+            const auto smallest = std::min_element(m_free.begin(), m_free.end(),
+                                                   [](const FreeBlock &a, const FreeBlock &b) {
+                                                       return a.capacity < b.capacity;
+                                                   });
+            // Past the byte bound the largest goes instead: one huge file is not kept for ever.
+            const auto dropped = m_cached > kCachedBytes ? std::max_element(m_free.begin(), m_free.end(),
+                                                                            [](const FreeBlock &a, const FreeBlock &b) {
+                                                                                return a.capacity < b.capacity;
+                                                                            })
+                                                         : smallest;
+            m_cached -= dropped->capacity;
+            std::free(dropped->data);
+            m_free.erase(dropped);
+        }
     }
 
 private:
     std::vector<FreeBlock> m_free;
+    qsizetype m_cached = 0;
 };
 
 thread_local BlockCache t_cache;
@@ -74,57 +85,43 @@ thread_local BlockCache t_cache;
 
 void FileBuffer::Release::operator()(Block *block) const
 {
-    t_cache.Give({block->data, block->capacity});
+    t_cache.give({block->data, block->capacity});
     delete block;
 }
 
-void FileBuffer::Resize(qsizetype size)
+void FileBuffer::resize(qsizetype size)
 {
     const qsizetype needed = size + kPadding;
     if (!m_block || m_block.use_count() > 1 || m_block->capacity < needed) {
-        const FreeBlock block = t_cache.Take(needed);
-        m_block = std::shared_ptr<Block>(new Block{block.data, block.capacity}, Release());
+        // Grown by half at least, so that a file read on past its measured size is copied few times.
+        const qsizetype wanted = m_block ? std::max(needed, m_block->capacity + m_block->capacity / 2) : needed;
+        const FreeBlock fresh = t_cache.take(m_block && m_block->capacity >= needed ? needed : wanted);
+        std::shared_ptr<Block> block;
+        try {
+            block = std::shared_ptr<Block>(new Block{fresh.data, fresh.capacity}, Release());
+        } catch (...) {
+            t_cache.give(fresh);
+            throw;
+        }
+        if (m_block)
+            std::memcpy(block->data, m_block->data, std::size_t(std::min(m_size, size)));
+        m_block = std::move(block);
     }
     m_size = size;
     std::memset(m_block->data + size, 0, kPadding);
 }
 
-FileBuffer FileBuffer::WithSize(qsizetype size)
+FileBuffer FileBuffer::withSize(qsizetype size)
 {
     FileBuffer buffer;
-    buffer.Resize(size);
+    buffer.resize(size);
     return buffer;
 }
 
-FileBuffer FileBuffer::Copy(QByteArrayView bytes)
+FileBuffer FileBuffer::copyOf(QByteArrayView bytes)
 {
-    FileBuffer buffer = WithSize(bytes.size());
+    FileBuffer buffer = withSize(bytes.size());
     if (!bytes.isEmpty())
         std::memcpy(buffer.data(), bytes.data(), std::size_t(bytes.size()));
     return buffer;
-}
-
-bool FileBuffer::ReadWhole(int fd)
-{
-    struct stat info;
-    if (::fstat(fd, &info) != 0)
-        return false;
-    // A file that grows while it is read is read up to the size it had; one that shrinks, to its end.
-    Resize(qsizetype(info.st_size));
-    qsizetype done = 0;
-    while (done < m_size) {
-        const ssize_t got = ::read(fd, m_block->data + done, std::size_t(m_size - done));
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0)
-            return false;
-        if (got == 0)
-            break;
-        done += got;
-    }
-    if (done < m_size) {
-        m_size = done;
-        std::memset(m_block->data + done, 0, kPadding);
-    }
-    return true;
 }

@@ -1,15 +1,13 @@
 #include "storage/itemreader.h"
 
+#include "storage/regularfile.h"
 #include "storage/storageerror.h"
-
-#include <QFile>
-#include <QFileInfo>
 
 #include <algorithm>
 #include <bit>
-#include <cerrno>
 #include <cstring>
 #include <limits>
+#include <new>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -43,25 +41,13 @@ thread_local std::vector<quint64> t_spareQuoteBits;
 ItemReader ItemReader::Open(const QString &path, const QString &shownName, int itemsInLayout)
 {
     if (shownName.isEmpty())
-        throw StorageError(QStringLiteral("No file name given: pick a list file or type its name."));
-    QFile file(path);
-    // Why it failed is looked up only then, which keeps a look-up off every successful read.
-    if (!file.open(QIODevice::ReadOnly)) {
-        const QFileInfo info(path);
-        if (!info.exists())
-            throw StorageError(QStringLiteral("File not found: %1").arg(shownName));
-        if (info.isDir())
-            throw StorageError(QStringLiteral("Not a file but a folder: %1").arg(shownName));
-        throw StorageError(QStringLiteral("Cannot open %1: %2").arg(shownName, file.errorString()));
-    }
-    FileBuffer bytes;
-    if (!bytes.ReadWhole(file.handle()))
-        throw StorageError(QStringLiteral("Cannot read %1: %2").arg(shownName, QString::fromLocal8Bit(std::strerror(errno))));
-    return ItemReader(std::move(bytes), shownName, itemsInLayout);
+        throw StorageError(StorageError::Kind::NoFileName,
+                           QStringLiteral("No file name given: pick a list file or type its name."));
+    return ItemReader(ReadRegularFile(path, shownName), shownName, itemsInLayout);
 }
 
 ItemReader::ItemReader(QByteArrayView bytes, QString shownName, int itemsInLayout)
-    : ItemReader(FileBuffer::Copy(bytes), std::move(shownName), itemsInLayout)
+    : ItemReader(FileBuffer::copyOf(bytes), std::move(shownName), itemsInLayout)
 {
 }
 
@@ -88,7 +74,12 @@ void ItemReader::IndexQuotes()
     const qsizetype words = (m_size + 63) / 64 + 1;
     if (m_quoteBits.empty())
         m_quoteBits = std::move(t_spareQuoteBits);
-    m_quoteBits.resize(std::size_t(words));
+    try {
+        m_quoteBits.resize(std::size_t(words));
+    } catch (const std::bad_alloc &) {
+        throw StorageError(StorageError::Kind::OutOfMemory,
+                           QStringLiteral("Not enough memory to read %1").arg(m_shownName));
+    }
     for (qsizetype word = 0; word < words - 1; ++word)
         m_quoteBits[std::size_t(word)] = QuotesIn64(m_data + word * 64);
     m_quoteBits[std::size_t(words - 1)] = 0;
@@ -298,7 +289,7 @@ ColorValue ItemReader::ReadNumber()
 Q_DECL_COLD_FUNCTION void ItemReader::ThrowDamaged(qsizetype at, const QString &what) const
 {
     const qsizetype line = 1 + std::count(m_data, m_data + std::min(at, m_size), '\n');
-    throw StorageError(QStringLiteral("Damaged file: %1 (line %2, item %3 of %4): %5")
+    throw StorageError(StorageError::Kind::Damaged, QStringLiteral("Damaged file: %1 (line %2, item %3 of %4): %5")
                            .arg(m_shownName)
                            .arg(line)
                            .arg(m_item)
@@ -309,5 +300,5 @@ Q_DECL_COLD_FUNCTION void ItemReader::ThrowDamaged(qsizetype at, const QString &
 Q_DECL_COLD_FUNCTION void ItemReader::ThrowPastEnd() const
 {
     throw StorageError(
-        QStringLiteral("Input past end of file: %1 (item %2 of %3)").arg(m_shownName).arg(m_item).arg(m_itemsInLayout));
+        StorageError::Kind::PastEnd, QStringLiteral("Input past end of file: %1 (item %2 of %3)").arg(m_shownName).arg(m_item).arg(m_itemsInLayout));
 }
