@@ -21,7 +21,7 @@ public:
     // A copy of workingDir on a tmpfs, where saves wait for no disk; invalid when there is none.
     QDir memoryWorkingDir() const { return QDir(m_memoryRoot.path()); }
     bool hasMemoryWorkingDir() const { return m_memoryRoot.isValid(); }
-    // One full list at each scale, file name from ScaledListName.
+    // One full list at each scale, file name from scaledListName.
     QDir scaledDir() const { return QDir(m_root.filePath(QStringLiteral("scaled"))); }
     // Empty, for the benchmarks that write.
     QDir outputDir() const { return QDir(m_root.filePath(QStringLiteral("out"))); }
@@ -30,7 +30,7 @@ public:
     const QString &soughtName() const { return m_soughtName; }
     const QString &soughtAlias() const { return m_soughtAlias; }
 
-    static QString ScaledListName(int scale);
+    static QString scaledListName(int scale);
 
 private:
     QTemporaryDir m_root;

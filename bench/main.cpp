@@ -19,7 +19,7 @@ struct Ratio
     const char *floor;
 };
 
-// ReadBytes is read() into a reused page-aligned buffer sized by fstat; ReadAndFind is those bytes
+// readBytes is read() into a reused page-aligned buffer sized by fstat; ReadAndFind is those bytes
 // for every file the search reads and one pass finding both quoted texts; SaveBytes is the finished
 // bytes through the same atomic save; SaveByHand reads a list and saves it back with the save's
 // system calls alone.
@@ -39,7 +39,7 @@ constexpr Ratio kRatios[] = {
 };
 
 // A ratio whose benchmarks were filtered out is left out.
-void PrintRatios(const std::map<std::string, double> &seconds)
+void printRatios(const std::map<std::string, double> &seconds)
 {
     for (const Ratio &ratio : kRatios) {
         const auto measured = seconds.find(ratio.measured);
@@ -68,12 +68,12 @@ int main(int argc, char **argv)
         return 2;
     try {
         const FixtureFolder fixtures(kScales);
-        RegisterStorageBenchmarks(fixtures);
+        registerStorageBenchmarks(fixtures);
         TimeCapture reporter;
         benchmark::RunSpecifiedBenchmarks(&reporter);
         benchmark::Shutdown();
         std::fflush(stdout);
-        PrintRatios(reporter.seconds());
+        printRatios(reporter.seconds());
         return reporter.anyFailed() ? 1 : 0;
     } catch (const std::exception &error) {
         std::fprintf(stderr, "quorvane-bench: %s\n", error.what());

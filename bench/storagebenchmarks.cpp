@@ -19,19 +19,19 @@
 namespace {
 
 // Wall time, since the operations wait for the disk, and the fastest of the repetitions.
-void Measured(benchmark::internal::Benchmark *benchmark)
+void measured(benchmark::internal::Benchmark *benchmark)
 {
-    benchmark->UseRealTime()->ComputeStatistics(TimeCapture::kFastestStatistic, TimeCapture::Fastest);
+    benchmark->UseRealTime()->ComputeStatistics(TimeCapture::kFastestStatistic, TimeCapture::fastest);
 }
 
-void RegisterReads(const FixtureFolder &fixtures, int scale)
+void registerReads(const FixtureFolder &fixtures, int scale)
 {
     const std::string suffix = "/" + std::to_string(scale) + "x";
     const QDir dir = fixtures.scaledDir();
-    const QString fileName = FixtureFolder::ScaledListName(scale);
+    const QString fileName = FixtureFolder::scaledListName(scale);
     const qint64 fileSize = QFile(dir.filePath(fileName)).size();
 
-    Measured(benchmark::RegisterBenchmark(("ReadListFile" + suffix).c_str(), [=](benchmark::State &state) {
+    measured(benchmark::RegisterBenchmark(("ReadListFile" + suffix).c_str(), [=](benchmark::State &state) {
         for (auto _ : state) {
             ListFile list = ReadListFile(dir, fileName);
             benchmark::DoNotOptimize(list.Names[kNameSlots - 1].Aliases[kAliasSlots - 1].data());
@@ -39,7 +39,7 @@ void RegisterReads(const FixtureFolder &fixtures, int scale)
         state.SetBytesProcessed(state.iterations() * fileSize);
     }));
 
-    Measured(benchmark::RegisterBenchmark(("ReadBytes" + suffix).c_str(), [=](benchmark::State &state) {
+    measured(benchmark::RegisterBenchmark(("ReadBytes" + suffix).c_str(), [=](benchmark::State &state) {
         const QByteArray path = QFile::encodeName(dir.filePath(fileName));
         FloorReader reader;
         for (auto _ : state) {
@@ -50,29 +50,29 @@ void RegisterReads(const FixtureFolder &fixtures, int scale)
     }));
 }
 
-void RegisterWrites(const FixtureFolder &fixtures)
+void registerWrites(const FixtureFolder &fixtures)
 {
     const QDir source = fixtures.scaledDir();
     const QDir out = fixtures.outputDir();
 
-    Measured(benchmark::RegisterBenchmark("WriteListFile/1x", [=](benchmark::State &state) {
-        const ListFile list = ReadListFile(source, FixtureFolder::ScaledListName(1));
+    measured(benchmark::RegisterBenchmark("WriteListFile/1x", [=](benchmark::State &state) {
+        const ListFile list = ReadListFile(source, FixtureFolder::scaledListName(1));
         for (auto _ : state)
             WriteListFile(out, QStringLiteral("written.lst"), list);
     }));
 
     // The same bytes through the same atomic save: what is left is making the bytes.
-    Measured(benchmark::RegisterBenchmark("SaveBytes/1x", [=](benchmark::State &state) {
-        const QByteArray bytes = ListFileBytes(ReadListFile(source, FixtureFolder::ScaledListName(1)));
+    measured(benchmark::RegisterBenchmark("SaveBytes/1x", [=](benchmark::State &state) {
+        const QByteArray bytes = listFileBytes(ReadListFile(source, FixtureFolder::scaledListName(1)));
         const QString path = out.filePath(QStringLiteral("saved.lst"));
         for (auto _ : state)
-            SaveFileAtomically(path, QStringLiteral("saved.lst"), bytes);
+            saveFileAtomically(path, QStringLiteral("saved.lst"), bytes);
     }));
 
-    Measured(benchmark::RegisterBenchmark("ListFileBytes/1x", [=](benchmark::State &state) {
-        const ListFile list = ReadListFile(source, FixtureFolder::ScaledListName(1));
+    measured(benchmark::RegisterBenchmark("ListFileBytes/1x", [=](benchmark::State &state) {
+        const ListFile list = ReadListFile(source, FixtureFolder::scaledListName(1));
         for (auto _ : state) {
-            QByteArray bytes = ListFileBytes(list);
+            QByteArray bytes = listFileBytes(list);
             benchmark::DoNotOptimize(bytes.data());
         }
     }));
@@ -86,24 +86,24 @@ void RegisterListCommands(const QDir &dir, const std::string &where)
     const ListFile list = ReadListFile(dir, fileName);
     MainWindowState named;
     named.txtList = fileName;
-    named.cmbName.text = DecodeText(list.Names[24].Name);
-    named.txtNickname = DecodeText(list.Names[24].Nickname);
+    named.cmbName.text = decodeText(list.Names[24].Name);
+    named.txtNickname = decodeText(list.Names[24].Nickname);
     // Every alias slot is used: the alias is placed nowhere and the list is written back as read.
     named.cmbAlias.text = QStringLiteral("new alias");
 
-    Measured(benchmark::RegisterBenchmark(("SaveList/" + where).c_str(), [=](benchmark::State &state) {
+    measured(benchmark::RegisterBenchmark(("SaveList/" + where).c_str(), [=](benchmark::State &state) {
         for (auto _ : state) {
             MainWindowState window = named;
             SaveList(window, dir);
         }
     }));
-    Measured(benchmark::RegisterBenchmark(("AddAlias/" + where).c_str(), [=](benchmark::State &state) {
+    measured(benchmark::RegisterBenchmark(("AddAlias/" + where).c_str(), [=](benchmark::State &state) {
         for (auto _ : state) {
             MainWindowState window = named;
             AddAlias(window, dir);
         }
     }));
-    Measured(benchmark::RegisterBenchmark(("SaveByHand/" + where).c_str(), [=](benchmark::State &state) {
+    measured(benchmark::RegisterBenchmark(("SaveByHand/" + where).c_str(), [=](benchmark::State &state) {
         const QByteArray folder = QFile::encodeName(dir.absolutePath());
         const QByteArray path = QFile::encodeName(dir.absoluteFilePath(fileName));
         FloorReader reader;
@@ -114,10 +114,10 @@ void RegisterListCommands(const QDir &dir, const std::string &where)
     }));
 }
 
-void RegisterSearch(const QDir &dir, const std::string &label, const QString &name, const QString &alias,
+void registerSearch(const QDir &dir, const std::string &label, const QString &name, const QString &alias,
                     int leastHits)
 {
-    Measured(benchmark::RegisterBenchmark(("SearchLists/" + label).c_str(), [=](benchmark::State &state) {
+    measured(benchmark::RegisterBenchmark(("SearchLists/" + label).c_str(), [=](benchmark::State &state) {
         int hits = 0;
         qsizetype unreadable = 0;
         for (auto _ : state) {
@@ -130,14 +130,14 @@ void RegisterSearch(const QDir &dir, const std::string &label, const QString &na
     }));
 
     // Every file the search reads, read whole and searched for both quoted texts.
-    Measured(benchmark::RegisterBenchmark(("ReadAndFind/" + label).c_str(), [=](benchmark::State &state) {
-        const QByteArray quotedName = Quoted(EncodeText(name));
-        const QByteArray quotedAlias = Quoted(EncodeText(alias));
+    measured(benchmark::RegisterBenchmark(("ReadAndFind/" + label).c_str(), [=](benchmark::State &state) {
+        const QByteArray quotedName = Quoted(encodeText(name));
+        const QByteArray quotedAlias = Quoted(encodeText(alias));
         QList<QByteArray> paths{QFile::encodeName(dir.filePath(kRegisterFileName))};
         const ListRegister listRegister = ReadRegister(dir);
         for (StoredText entry : listRegister.Entries) {
             if (!entry.isEmpty())
-                paths.append(QFile::encodeName(dir.filePath(DecodeText(entry) + QStringLiteral(".lst"))));
+                paths.append(QFile::encodeName(dir.filePath(decodeText(entry) + QStringLiteral(".lst"))));
         }
         FloorReader reader;
         qsizetype found = 0;
@@ -152,14 +152,14 @@ void RegisterSearch(const QDir &dir, const std::string &label, const QString &na
 
 } // namespace
 
-void RegisterStorageBenchmarks(const FixtureFolder &fixtures)
+void registerStorageBenchmarks(const FixtureFolder &fixtures)
 {
     for (int scale : kScales)
-        RegisterReads(fixtures, scale);
-    RegisterWrites(fixtures);
+        registerReads(fixtures, scale);
+    registerWrites(fixtures);
     RegisterListCommands(fixtures.workingDir(), "disk");
     if (fixtures.hasMemoryWorkingDir())
         RegisterListCommands(fixtures.memoryWorkingDir(), "tmpfs");
-    RegisterSearch(fixtures.workingDir(), "100", fixtures.soughtName(), fixtures.soughtAlias(), 2);
-    RegisterSearch(fixtures.tenListsDir(), "10", fixtures.soughtName(), fixtures.soughtAlias(), 0);
+    registerSearch(fixtures.workingDir(), "100", fixtures.soughtName(), fixtures.soughtAlias(), 2);
+    registerSearch(fixtures.tenListsDir(), "10", fixtures.soughtName(), fixtures.soughtAlias(), 0);
 }

@@ -8,7 +8,7 @@
 inline const std::vector<int> kScales = {1, 10, 100, 1000};
 
 // Registers every storage, list command and search benchmark with its floor. Names:
-// "ReadListFile/1x" against "ReadBytes/1x", "WriteListFile/1x" against "SaveBytes/1x",
+// "ReadListFile/1x" against "readBytes/1x", "WriteListFile/1x" against "SaveBytes/1x",
 // "SaveList/disk" and "AddAlias/disk" against "SaveByHand/disk" (and the same on "tmpfs"),
 // "SearchLists/100" against "ReadAndFind/100" (and the same over 10 lists).
-void RegisterStorageBenchmarks(const FixtureFolder &fixtures);
+void registerStorageBenchmarks(const FixtureFolder &fixtures);

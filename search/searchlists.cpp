@@ -15,19 +15,19 @@ const QString kNameHit = QStringLiteral("--");
 
 // Stored texts are compared as bytes: one sought text that Windows-1252 cannot hold, or an empty
 // one, matches nothing.
-std::optional<QByteArray> SoughtBytes(const QString &text)
+std::optional<QByteArray> soughtBytes(const QString &text)
 {
     if (text.isEmpty())
         return std::nullopt;
-    return TryEncodeText(text);
+    return tryEncodeText(text);
 }
 
-void SearchList(const QDir &workingDir, StoredText entry, const std::optional<QByteArray> &name,
+void searchList(const QDir &workingDir, StoredText entry, const std::optional<QByteArray> &name,
                 const std::optional<QByteArray> &alias, const HitSink &onHit)
 {
-    const QString listName = DecodeText(entry);
+    const QString listName = decodeText(entry);
     const QString fileName = listName + QStringLiteral(".lst");
-    ItemReader reader = ItemReader::Open(workingDir.filePath(fileName), fileName, kListFileItems);
+    ItemReader reader = ItemReader::open(workingDir.filePath(fileName), fileName, kListFileItems);
     // A slot's hits go out as far as it was read, also when the file fails further on.
     struct Matcher
     {
@@ -35,18 +35,18 @@ void SearchList(const QDir &workingDir, StoredText entry, const std::optional<QB
         const std::optional<QByteArray> &name;
         const std::optional<QByteArray> &alias;
         const HitSink &onHit;
-        void Colors(ColorValue, ColorValue) {}
+        void colors(ColorValue, ColorValue) {}
         void Slot(int, const SlotTexts &slot)
         {
             if (!slot.recordLineRead())
                 return;
             if (name && slot.name() == QByteArrayView(*name))
-                onHit({listName, DecodeText(slot.name()), kNameHit});
+                onHit({listName, decodeText(slot.name()), kNameHit});
             if (!alias)
                 return;
             for (StoredText slotAlias : slot.aliases()) {
                 if (slotAlias == QByteArrayView(*alias))
-                    onHit({listName, DecodeText(slot.name()), DecodeText(slotAlias)});
+                    onHit({listName, decodeText(slot.name()), decodeText(slotAlias)});
             }
         }
     };
@@ -59,16 +59,16 @@ QList<UnreadableList> SearchLists(const QDir &workingDir, const QString &name, c
                                   const HitSink &onHit)
 {
     const ListRegister listRegister = ReadRegister(workingDir);
-    const std::optional<QByteArray> soughtName = SoughtBytes(name);
-    const std::optional<QByteArray> soughtAlias = SoughtBytes(alias);
+    const std::optional<QByteArray> soughtName = soughtBytes(name);
+    const std::optional<QByteArray> soughtAlias = soughtBytes(alias);
     QList<UnreadableList> unreadable;
     for (StoredText entry : listRegister.Entries) {
         if (entry.isEmpty())
             continue;
         try {
-            SearchList(workingDir, entry, soughtName, soughtAlias, onHit);
+            searchList(workingDir, entry, soughtName, soughtAlias, onHit);
         } catch (const StorageError &error) {
-            unreadable.append({DecodeText(entry), error.message()});
+            unreadable.append({decodeText(entry), error.message()});
         }
     }
     return unreadable;

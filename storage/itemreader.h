@@ -17,7 +17,7 @@ class ItemReader
 public:
     // Reads the whole file at path; shownName names it in messages, itemsInLayout is how many
     // items its layout holds. Throws StorageError when the file cannot be read.
-    static ItemReader Open(const QString &path, const QString &shownName, int itemsInLayout);
+    static ItemReader open(const QString &path, const QString &shownName, int itemsInLayout);
 
     ItemReader(QByteArrayView bytes, QString shownName, int itemsInLayout);
     ItemReader(FileBuffer bytes, QString shownName, int itemsInLayout);
@@ -30,7 +30,7 @@ public:
     ItemReader(ItemReader &&) noexcept = default;
     ItemReader &operator=(ItemReader &&) noexcept = default;
 
-    // The next text item, unescaped; it points into this reader's bytes (see TakeBytes).
+    // The next text item, unescaped; it points into this reader's bytes (see takeBytes).
     StoredText ReadText();
     ColorValue ReadNumber();
     // Reads count texts into out as count calls of ReadText would, counting them in done as it
@@ -39,7 +39,7 @@ public:
     void ReadTexts(StoredText *out, int count, int &done);
 
     // The bytes that the texts read so far point into; keep them for as long as those texts.
-    FileBuffer TakeBytes() { return std::move(m_bytes); }
+    FileBuffer takeBytes() { return std::move(m_bytes); }
 
     // The bytes as read, with the padding of FileBuffer after them, and where the next item starts;
     // for a scan that looks at the bytes without reading items.
@@ -48,15 +48,15 @@ public:
     qsizetype position() const { return m_pos; }
 
 private:
-    void IndexQuotes();
+    void indexQuotes();
     bool RefillRun();
     void ReadCarefully(StoredText &out);
-    qsizetype NextQuote(qsizetype from) const;
-    void BeginItem();
-    qsizetype SkipDoubledQuotes(qsizetype closingQuote, qsizetype &contentEnd);
-    void ConsumeDelimiter(qsizetype at);
-    [[noreturn]] void ThrowDamaged(qsizetype at, const QString &what) const;
-    [[noreturn]] void ThrowPastEnd() const;
+    qsizetype nextQuote(qsizetype from) const;
+    void beginItem();
+    qsizetype skipDoubledQuotes(qsizetype closingQuote, qsizetype &contentEnd);
+    void consumeDelimiter(qsizetype at);
+    [[noreturn]] void throwDamaged(qsizetype at, const QString &what) const;
+    [[noreturn]] void throwPastEnd() const;
 
     FileBuffer m_bytes;
     char *m_data = nullptr;

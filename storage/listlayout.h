@@ -41,7 +41,7 @@ void WalkListFile(ItemReader &reader, Visitor &&visitor)
 {
     const ColorValue windowColor = reader.ReadNumber();
     const ColorValue labelColor = reader.ReadNumber();
-    visitor.Colors(windowColor, labelColor);
+    visitor.colors(windowColor, labelColor);
     SlotTexts slot;
     for (int index = 0; index < kNameSlots; ++index) {
         slot.m_read = 0;

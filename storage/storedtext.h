@@ -16,12 +16,12 @@ using StoredText = QByteArrayView;
 class TextStore
 {
 public:
-    StoredText Keep(QByteArray bytes)
+    StoredText keep(QByteArray bytes)
     {
         m_buffers.push_back(std::move(bytes));
         return QByteArrayView(m_buffers.back());
     }
-    void Keep(FileBuffer bytes) { m_files.push_back(std::move(bytes)); }
+    void keep(FileBuffer bytes) { m_files.push_back(std::move(bytes)); }
 
 private:
     std::vector<QByteArray> m_buffers;
