@@ -12,7 +12,7 @@ namespace {
 
 constexpr std::size_t kPage = 4096;
 
-quint16 Equal16(const char *from, char byte)
+quint16 equal16(const char *from, char byte)
 {
     const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i *>(from));
     return quint16(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, _mm_set1_epi8(byte))));
@@ -25,7 +25,7 @@ FloorReader::~FloorReader()
     std::free(m_buffer);
 }
 
-QByteArrayView FloorReader::Read(const QByteArray &path)
+QByteArrayView FloorReader::read(const QByteArray &path)
 {
     const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
@@ -54,7 +54,7 @@ QByteArrayView FloorReader::Read(const QByteArray &path)
     return QByteArrayView(m_buffer, qsizetype(done));
 }
 
-qsizetype CountQuoted(QByteArrayView bytes, QByteArrayView quotedName, QByteArrayView quotedAlias)
+qsizetype countQuoted(QByteArrayView bytes, QByteArrayView quotedName, QByteArrayView quotedAlias)
 {
     const char *data = bytes.data();
     const qsizetype size = bytes.size();
@@ -64,8 +64,8 @@ qsizetype CountQuoted(QByteArrayView bytes, QByteArrayView quotedName, QByteArra
     };
     // Bytes past the end are zeros (see FloorReader), which match neither text.
     for (qsizetype at = 0; at < size; at += 16) {
-        unsigned candidates = Equal16(data + at, '"') &
-                              (Equal16(data + at + 1, quotedName[1]) | Equal16(data + at + 1, quotedAlias[1]));
+        unsigned candidates =
+            equal16(data + at, '"') & (equal16(data + at + 1, quotedName[1]) | equal16(data + at + 1, quotedAlias[1]));
         while (candidates) {
             const qsizetype quote = at + __builtin_ctz(candidates);
             candidates &= candidates - 1;
@@ -75,7 +75,7 @@ qsizetype CountQuoted(QByteArrayView bytes, QByteArrayView quotedName, QByteArra
     return found;
 }
 
-QByteArray Quoted(QByteArrayView text)
+QByteArray quoted(QByteArrayView text)
 {
     QByteArray quoted = "\"";
     for (char c : text) {
@@ -86,7 +86,7 @@ QByteArray Quoted(QByteArrayView text)
     return quoted + '"';
 }
 
-bool SaveByHand(const QByteArray &folder, const QByteArray &path, QByteArrayView bytes)
+bool saveByHand(const QByteArray &folder, const QByteArray &path, QByteArrayView bytes)
 {
     const int fd = ::open(folder.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
     if (fd < 0)

@@ -20,7 +20,7 @@ public:
     FloorReader &operator=(const FloorReader &) = delete;
 
     // The file's bytes, valid until the next read; empty when the file cannot be read.
-    QByteArrayView Read(const QByteArray &path);
+    QByteArrayView read(const QByteArray &path);
 
 private:
     char *m_buffer = nullptr;
@@ -29,12 +29,12 @@ private:
 
 // How often either quoted text ("text", quotes included) stands in bytes, found in one pass that
 // looks only where a double quote is followed by the first byte of either text.
-qsizetype CountQuoted(QByteArrayView bytes, QByteArrayView quotedName, QByteArrayView quotedAlias);
+qsizetype countQuoted(QByteArrayView bytes, QByteArrayView quotedName, QByteArrayView quotedAlias);
 
 // A text as it stands in a file: in double quotes, a quote inside doubled.
-QByteArray Quoted(QByteArrayView text);
+QByteArray quoted(QByteArrayView text);
 
 // Replaces the file with bytes as the save does, step for step, with no checks around it: an
 // unnamed file in the folder, write, fdatasync, a name, rename over the file, fsync of the folder.
 // Returns false when a step fails.
-bool SaveByHand(const QByteArray &folder, const QByteArray &path, QByteArrayView bytes);
+bool saveByHand(const QByteArray &folder, const QByteArray &path, QByteArrayView bytes);

@@ -19,7 +19,7 @@ struct Ratio
     const char *floor;
 };
 
-// readBytes is read() into a reused page-aligned buffer sized by fstat; ReadAndFind is those bytes
+// ReadBytes is read() into a reused page-aligned buffer sized by fstat; ReadAndFind is those bytes
 // for every file the search reads and one pass finding both quoted texts; SaveBytes is the finished
 // bytes through the same atomic save; SaveByHand reads a list and saves it back with the save's
 // system calls alone.

@@ -43,7 +43,7 @@ void registerReads(const FixtureFolder &fixtures, int scale)
         const QByteArray path = QFile::encodeName(dir.filePath(fileName));
         FloorReader reader;
         for (auto _ : state) {
-            const QByteArrayView bytes = reader.Read(path);
+            const QByteArrayView bytes = reader.read(path);
             benchmark::DoNotOptimize(bytes.data());
         }
         state.SetBytesProcessed(state.iterations() * fileSize);
@@ -108,14 +108,13 @@ void RegisterListCommands(const QDir &dir, const std::string &where)
         const QByteArray path = QFile::encodeName(dir.absoluteFilePath(fileName));
         FloorReader reader;
         for (auto _ : state) {
-            if (!SaveByHand(folder, path, reader.Read(path)))
+            if (!saveByHand(folder, path, reader.read(path)))
                 state.SkipWithError("the save by hand failed");
         }
     }));
 }
 
-void registerSearch(const QDir &dir, const std::string &label, const QString &name, const QString &alias,
-                    int leastHits)
+void registerSearch(const QDir &dir, const std::string &label, const QString &name, const QString &alias, int leastHits)
 {
     measured(benchmark::RegisterBenchmark(("SearchLists/" + label).c_str(), [=](benchmark::State &state) {
         int hits = 0;
@@ -131,8 +130,8 @@ void registerSearch(const QDir &dir, const std::string &label, const QString &na
 
     // Every file the search reads, read whole and searched for both quoted texts.
     measured(benchmark::RegisterBenchmark(("ReadAndFind/" + label).c_str(), [=](benchmark::State &state) {
-        const QByteArray quotedName = Quoted(encodeText(name));
-        const QByteArray quotedAlias = Quoted(encodeText(alias));
+        const QByteArray quotedName = quoted(encodeText(name));
+        const QByteArray quotedAlias = quoted(encodeText(alias));
         QList<QByteArray> paths{QFile::encodeName(dir.filePath(kRegisterFileName))};
         const ListRegister listRegister = ReadRegister(dir);
         for (StoredText entry : listRegister.Entries) {
@@ -144,7 +143,7 @@ void registerSearch(const QDir &dir, const std::string &label, const QString &na
         for (auto _ : state) {
             found = 0;
             for (const QByteArray &path : paths)
-                found += CountQuoted(reader.Read(path), quotedName, quotedAlias);
+                found += countQuoted(reader.read(path), quotedName, quotedAlias);
         }
         state.counters["hits"] = double(found);
     }));

@@ -36,7 +36,7 @@ void searchList(const QDir &workingDir, StoredText entry, const std::optional<QB
         const std::optional<QByteArray> &alias;
         const HitSink &onHit;
         void colors(ColorValue, ColorValue) {}
-        void Slot(int, const SlotTexts &slot)
+        void slot(int, const SlotTexts &slot)
         {
             if (!slot.recordLineRead())
                 return;
@@ -50,7 +50,7 @@ void searchList(const QDir &workingDir, StoredText entry, const std::optional<QB
             }
         }
     };
-    WalkListFile(reader, Matcher{listName, name, alias, onHit});
+    walkListFile(reader, Matcher{listName, name, alias, onHit});
 }
 
 } // namespace

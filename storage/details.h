@@ -14,7 +14,10 @@
     X(Location, "Location")
 
 #define QUORVANE_DETAIL_ENUMERATOR(field, caption) field,
-enum class Detail { QUORVANE_DETAILS(QUORVANE_DETAIL_ENUMERATOR) };
+enum class Detail
+{
+    QUORVANE_DETAILS(QUORVANE_DETAIL_ENUMERATOR)
+};
 #undef QUORVANE_DETAIL_ENUMERATOR
 
 #define QUORVANE_DETAIL_ONE(field, caption) +1

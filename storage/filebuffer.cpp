@@ -58,16 +58,15 @@ public:
         m_free.push_back(block);
         m_cached += block.capacity;
         while (m_free.size() > kCachedBlocks || m_cached > kCachedBytes) {
-            const auto smallest = std::min_element(m_free.begin(), m_free.end(),
-                                                   [](const FreeBlock &a, const FreeBlock &b) {
-                                                       return a.capacity < b.capacity;
-                                                   });
+            const auto smallest =
+                std::min_element(m_free.begin(), m_free.end(),
+                                 [](const FreeBlock &a, const FreeBlock &b) { return a.capacity < b.capacity; });
             // Past the byte bound the largest goes instead: one huge file is not kept for ever.
-            const auto dropped = m_cached > kCachedBytes ? std::max_element(m_free.begin(), m_free.end(),
-                                                                            [](const FreeBlock &a, const FreeBlock &b) {
-                                                                                return a.capacity < b.capacity;
-                                                                            })
-                                                         : smallest;
+            const auto dropped =
+                m_cached > kCachedBytes
+                    ? std::max_element(m_free.begin(), m_free.end(),
+                                       [](const FreeBlock &a, const FreeBlock &b) { return a.capacity < b.capacity; })
+                    : smallest;
             m_cached -= dropped->capacity;
             std::free(dropped->data);
             m_free.erase(dropped);

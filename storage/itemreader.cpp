@@ -168,7 +168,7 @@ qsizetype ItemReader::skipDoubledQuotes(qsizetype firstQuote, qsizetype &content
 }
 
 // The set bits of a word; by hand, since the baseline instruction set has no popcnt.
-Q_ALWAYS_INLINE int CountBits(quint64 bits)
+Q_ALWAYS_INLINE int countBits(quint64 bits)
 {
     bits -= (bits >> 1) & 0x5555555555555555ull;
     bits = (bits & 0x3333333333333333ull) + ((bits >> 2) & 0x3333333333333333ull);
@@ -179,7 +179,7 @@ Q_ALWAYS_INLINE int CountBits(quint64 bits)
 // Takes the positions of the quotes in the next kQuoteRunWords blocks of 64 bytes, or in more until
 // there are two, after the ones not yet used; straight from the bytes, so that a file read in
 // batches needs no index. False at the end of the bytes.
-bool ItemReader::RefillRun()
+bool ItemReader::refillRun()
 {
     const int kept = m_runCount - m_runNext;
     std::copy(m_run.begin() + m_runNext, m_run.begin() + m_runCount, m_run.begin());
@@ -193,7 +193,7 @@ bool ItemReader::RefillRun()
     const qsizetype runEnd = word + kQuoteRunWords;
     for (;;) {
         if (bits) {
-            const int quotes = CountBits(bits);
+            const int quotes = countBits(bits);
             const qsizetype base = word << 6;
             qsizetype *out = m_run.data() + m_runCount;
             // Eight at a time without a branch on the count, which words of short texts hold; the
@@ -214,11 +214,11 @@ bool ItemReader::RefillRun()
     return m_runCount >= 2;
 }
 
-void ItemReader::ReadTexts(StoredText *out, int count, int &done)
+void ItemReader::readTexts(StoredText *out, int count, int &done)
 {
     while (done < count) {
-        if (m_runCount - m_runNext < 2 && !RefillRun()) {
-            ReadCarefully(out[done]);
+        if (m_runCount - m_runNext < 2 && !refillRun()) {
+            readCarefully(out[done]);
             ++done;
             continue;
         }
@@ -245,14 +245,14 @@ void ItemReader::ReadTexts(StoredText *out, int count, int &done)
         m_runNext += 2 * (done - first);
         // Anything else, a doubled quote or damage, is read the careful way.
         if (done - first < batch) {
-            ReadCarefully(out[done]);
+            readCarefully(out[done]);
             ++done;
         }
     }
 }
 
 // One text by ReadText; the quotes taken for the batch are given up, since it may move bytes.
-void ItemReader::ReadCarefully(StoredText &out)
+void ItemReader::readCarefully(StoredText &out)
 {
     out = ReadText();
     m_runCount = 0;
@@ -290,15 +290,16 @@ Q_DECL_COLD_FUNCTION void ItemReader::throwDamaged(qsizetype at, const QString &
 {
     const qsizetype line = 1 + std::count(m_data, m_data + std::min(at, m_size), '\n');
     throw StorageError(StorageError::Kind::Damaged, QStringLiteral("Damaged file: %1 (line %2, item %3 of %4): %5")
-                           .arg(m_shownName)
-                           .arg(line)
-                           .arg(m_item)
-                           .arg(m_itemsInLayout)
-                           .arg(what));
+                                                        .arg(m_shownName)
+                                                        .arg(line)
+                                                        .arg(m_item)
+                                                        .arg(m_itemsInLayout)
+                                                        .arg(what));
 }
 
 Q_DECL_COLD_FUNCTION void ItemReader::throwPastEnd() const
 {
     throw StorageError(
-        StorageError::Kind::PastEnd, QStringLiteral("Input past end of file: %1 (item %2 of %3)").arg(m_shownName).arg(m_item).arg(m_itemsInLayout));
+        StorageError::Kind::PastEnd,
+        QStringLiteral("Input past end of file: %1 (item %2 of %3)").arg(m_shownName).arg(m_item).arg(m_itemsInLayout));
 }

@@ -36,7 +36,7 @@ public:
     // Reads count texts into out as count calls of ReadText would, counting them in done as it
     // goes, so that a caller knows how many arrived before an error. Texts without a doubled quote
     // are taken in a batch, with no wait on the item before.
-    void ReadTexts(StoredText *out, int count, int &done);
+    void readTexts(StoredText *out, int count, int &done);
 
     // The bytes that the texts read so far point into; keep them for as long as those texts.
     FileBuffer takeBytes() { return std::move(m_bytes); }
@@ -49,8 +49,8 @@ public:
 
 private:
     void indexQuotes();
-    bool RefillRun();
-    void ReadCarefully(StoredText &out);
+    bool refillRun();
+    void readCarefully(StoredText &out);
     qsizetype nextQuote(qsizetype from) const;
     void beginItem();
     qsizetype skipDoubledQuotes(qsizetype closingQuote, qsizetype &contentEnd);
@@ -65,7 +65,7 @@ private:
     // One bit a byte, set where the bytes as read held a double quote; made by the first ReadText.
     std::vector<quint64> m_quoteBits;
     bool m_quotesIndexed = false;
-    // Positions of quotes taken from the index for ReadTexts, m_runNext the first not yet used;
+    // Positions of quotes taken from the index for readTexts, m_runNext the first not yet used;
     // m_runFrom is where the next ones are taken from.
     static constexpr int kQuoteRunWords = 16;
     std::array<qsizetype, (kQuoteRunWords + 2) * 64 + 8> m_run;

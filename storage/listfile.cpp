@@ -20,7 +20,7 @@ ListFile readItems(ItemReader &reader)
             list.WindowColor = window;
             list.LabelColor = label;
         }
-        void Slot(int index, const SlotTexts &texts)
+        void slot(int index, const SlotTexts &texts)
         {
             NameRecord &record = list.Names[std::size_t(index)];
             record.Name = texts.name();
@@ -29,7 +29,7 @@ ListFile readItems(ItemReader &reader)
             std::copy(texts.aliases().begin(), texts.aliases().end(), record.Aliases.begin());
         }
     };
-    WalkListFile(reader, Filler{list});
+    walkListFile(reader, Filler{list});
     list.keep(reader.takeBytes());
     return list;
 }

@@ -12,7 +12,7 @@
 inline constexpr int kNameSlots = 50;
 inline constexpr int kAliasSlots = 50;
 // The colour line, then for every name slot its record line (the name and the details) and its
-// aliases, one a line. WalkListFile in storage/listlayout.h is the one place that reads it.
+// aliases, one a line. walkListFile in storage/listlayout.h is the one place that reads it.
 inline constexpr int kRecordLineItems = 1 + kDetailCount;
 inline constexpr int kSlotItems = kRecordLineItems + kAliasSlots;
 inline constexpr int kListFileItems = 2 + kNameSlots * kSlotItems;

@@ -25,19 +25,19 @@ public:
 
 private:
     template <typename Visitor>
-    friend void WalkListFile(ItemReader &reader, Visitor &&visitor);
+    friend void walkListFile(ItemReader &reader, Visitor &&visitor);
 
     std::array<StoredText, kSlotItems> m_texts;
     int m_read = 0;
 };
 
 // Reads a list file from reader in its stored order, the colour line first, then every slot:
-//   visitor.Colors(windowColor, labelColor);
-//   visitor.Slot(slotIndex, const SlotTexts &)   for slot indexes 0 to kNameSlots - 1.
+//   visitor.colors(windowColor, labelColor);
+//   visitor.slot(slotIndex, const SlotTexts &)   for slot indexes 0 to kNameSlots - 1.
 // When the file ends early or is damaged, the slot in hand goes to the visitor with what was read
 // of it, and then the StorageError is thrown.
 template <typename Visitor>
-void WalkListFile(ItemReader &reader, Visitor &&visitor)
+void walkListFile(ItemReader &reader, Visitor &&visitor)
 {
     const ColorValue windowColor = reader.ReadNumber();
     const ColorValue labelColor = reader.ReadNumber();
@@ -46,11 +46,11 @@ void WalkListFile(ItemReader &reader, Visitor &&visitor)
     for (int index = 0; index < kNameSlots; ++index) {
         slot.m_read = 0;
         try {
-            reader.ReadTexts(slot.m_texts.data(), kSlotItems, slot.m_read);
+            reader.readTexts(slot.m_texts.data(), kSlotItems, slot.m_read);
         } catch (...) {
-            visitor.Slot(index, slot);
+            visitor.slot(index, slot);
             throw;
         }
-        visitor.Slot(index, slot);
+        visitor.slot(index, slot);
     }
 }

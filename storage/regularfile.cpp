@@ -66,7 +66,7 @@ private:
     int m_fd;
 };
 
-ssize_t ReadSome(int fd, char *into, qsizetype room, const QString &shownName)
+ssize_t readSome(int fd, char *into, qsizetype room, const QString &shownName)
 {
     for (;;) {
         const ssize_t got = ::read(fd, into, size_t(room));
@@ -84,7 +84,7 @@ FileBuffer readToEnd(int fd, qint64 expectedSize, const QString &shownName)
     qsizetype filled = 0;
     for (;;) {
         if (filled < bytes.size()) {
-            const ssize_t got = ReadSome(fd, bytes.data() + filled, bytes.size() - filled, shownName);
+            const ssize_t got = readSome(fd, bytes.data() + filled, bytes.size() - filled, shownName);
             if (got == 0)
                 break;
             filled += got;
@@ -93,7 +93,7 @@ FileBuffer readToEnd(int fd, qint64 expectedSize, const QString &shownName)
         // The end is looked for in the padding, so that a file that has not grown since it was
         // measured is never copied.
         char probe[FileBuffer::kPadding];
-        const ssize_t got = ReadSome(fd, probe, sizeof probe, shownName);
+        const ssize_t got = readSome(fd, probe, sizeof probe, shownName);
         if (got == 0)
             break;
         // The file grew; it is read on, within the same bound.

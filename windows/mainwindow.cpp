@@ -156,11 +156,12 @@ void Main::createControls()
     }
     m_lblName = m_labels[kNameLabel];
 
-    m_cmbName = createControl<EditableComboBox>(m_client, "cmbName", twipRect(1080, 120, 2535, 315), QStringLiteral("Name"));
+    m_cmbName =
+        createControl<EditableComboBox>(m_client, "cmbName", twipRect(1080, 120, 2535, 315), QStringLiteral("Name"));
     connect(m_cmbName, &QComboBox::activated, this, [this] { runCommand(&SelectName); });
     tabOrder[kNameBoxTab] = m_cmbName;
-    m_cmbAlias =
-        createControl<EditableComboBox>(m_client, "cmbAlias", twipRect(3720, 1080, 2295, 315), QStringLiteral("Alias'"));
+    m_cmbAlias = createControl<EditableComboBox>(m_client, "cmbAlias", twipRect(3720, 1080, 2295, 315),
+                                                 QStringLiteral("Alias'"));
     tabOrder[kAliasBoxTab] = m_cmbAlias;
 
     for (std::size_t i = 0; i < m_detailBoxes.size(); ++i) {
@@ -181,7 +182,8 @@ void Main::createControls()
         tabOrder[command.tab] = button;
     }
 
-    auto *line = createControl<QFrame>(m_client, "Line1", QRect(0, twipsToPixels(2760), twipsToPixels(6120), 1), QString());
+    auto *line =
+        createControl<QFrame>(m_client, "Line1", QRect(0, twipsToPixels(2760), twipsToPixels(6120), 1), QString());
     line->setFrameShape(QFrame::HLine);
     line->setFrameShadow(QFrame::Plain);
 
