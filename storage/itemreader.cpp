@@ -167,97 +167,69 @@ qsizetype ItemReader::skipDoubledQuotes(qsizetype firstQuote, qsizetype &content
     }
 }
 
-// The set bits of a word; by hand, since the baseline instruction set has no popcnt.
-Q_ALWAYS_INLINE int countBits(quint64 bits)
+// The next double quote of the walk for readTexts, or m_size past the last one. Blocks of 64 bytes
+// are looked at one after the other; where one holds no quote, which is inside a long text, memchr
+// skips ahead faster than a block at a time.
+Q_ALWAYS_INLINE qsizetype ItemReader::nextWalkQuote()
 {
-    bits -= (bits >> 1) & 0x5555555555555555ull;
-    bits = (bits & 0x3333333333333333ull) + ((bits >> 2) & 0x3333333333333333ull);
-    bits = (bits + (bits >> 4)) & 0x0f0f0f0f0f0f0f0full;
-    return int((bits * 0x0101010101010101ull) >> 56);
+    while (m_walkBits == 0) {
+        m_walkBase += 64;
+        if (m_walkBase >= m_size)
+            return m_size;
+        m_walkBits = quotesIn64(m_data + m_walkBase);
+        if (m_walkBits == 0) {
+            const void *quote = std::memchr(m_data + m_walkBase, '"', std::size_t(m_size - m_walkBase));
+            if (!quote) {
+                m_walkBase = m_size;
+                return m_size;
+            }
+            m_walkBase = (static_cast<const char *>(quote) - m_data) & ~qsizetype(63);
+            m_walkBits = quotesIn64(m_data + m_walkBase);
+        }
+    }
+    const qsizetype at = m_walkBase + std::countr_zero(m_walkBits);
+    m_walkBits &= m_walkBits - 1;
+    return at;
 }
 
-// Takes the positions of the quotes in the next kQuoteRunWords blocks of 64 bytes, or in more until
-// there are two, after the ones not yet used; straight from the bytes, so that a file read in
-// batches needs no index. False at the end of the bytes.
-bool ItemReader::refillRun()
+// The walk for readTexts goes on at m_pos; the bytes before it may have been moved.
+void ItemReader::restartWalk()
 {
-    const int kept = m_runCount - m_runNext;
-    std::copy(m_run.begin() + m_runNext, m_run.begin() + m_runCount, m_run.begin());
-    m_runCount = kept;
-    m_runNext = 0;
-    const qsizetype words = (m_size + 63) / 64;
-    qsizetype word = m_runFrom >> 6;
-    if (word >= words)
-        return false;
-    quint64 bits = quotesIn64(m_data + word * 64) & (~quint64(0) << (m_runFrom & 63));
-    const qsizetype runEnd = word + kQuoteRunWords;
-    for (;;) {
-        if (bits) {
-            const int quotes = countBits(bits);
-            const qsizetype base = word << 6;
-            qsizetype *out = m_run.data() + m_runCount;
-            // Eight at a time without a branch on the count, which words of short texts hold; the
-            // top bit keeps the count defined once the quotes are used up.
-            constexpr quint64 kTop = quint64(1) << 63;
-#pragma GCC unroll 8
-            for (int i = 0; i < 8; ++i, bits &= bits - 1)
-                out[i] = base + std::countr_zero(bits | kTop);
-            for (int i = 8; i < quotes; ++i, bits &= bits - 1)
-                out[i] = base + std::countr_zero(bits);
-            m_runCount += quotes;
-        }
-        if (++word >= words || (word >= runEnd && m_runCount >= 2))
-            break;
-        bits = quotesIn64(m_data + word * 64);
-    }
-    m_runFrom = word << 6;
-    return m_runCount >= 2;
+    m_walkBase = m_pos & ~qsizetype(63);
+    m_walkBits = m_pos < m_size ? quotesIn64(m_data + m_walkBase) & (~quint64(0) << (m_pos & 63)) : 0;
 }
 
 void ItemReader::readTexts(StoredText *out, int count, int &done)
 {
+    if (m_walkBase < 0)
+        restartWalk();
     while (done < count) {
-        if (m_runCount - m_runNext < 2 && !refillRun()) {
-            readCarefully(out[done]);
-            ++done;
-            continue;
-        }
-        // A text whose closing quote is followed by a delimiter holds no doubled quote.
-        const int batch = std::min(count - done, (m_runCount - m_runNext) / 2);
-        const int first = done;
+        // A text whose closing quote is followed by a delimiter holds no doubled quote. Anything
+        // else, a doubled quote, damage or the end, is left to ReadText.
+        const char *data = m_data;
         qsizetype pos = m_pos;
-        const qsizetype *quote = m_run.data() + m_runNext;
-        for (int i = 0; i < batch; ++i, quote += 2) {
-            const qsizetype open = quote[0];
-            const qsizetype close = quote[1];
+        const int first = done;
+        while (done < count) {
+            const qsizetype open = nextWalkQuote();
             if (open != pos)
                 break;
-            if (m_data[close + 1] == ',')
+            const qsizetype close = nextWalkQuote();
+            if (data[close + 1] == ',')
                 pos = close + 2;
-            else if (m_data[close + 1] == '\r' && m_data[close + 2] == '\n')
+            else if (data[close + 1] == '\r' && data[close + 2] == '\n')
                 pos = close + 3;
             else
                 break;
-            out[done++] = StoredText(m_data + open + 1, close - open - 1);
+            out[done++] = StoredText(data + open + 1, close - open - 1);
         }
         m_pos = pos;
         m_item += done - first;
-        m_runNext += 2 * (done - first);
-        // Anything else, a doubled quote or damage, is read the careful way.
-        if (done - first < batch) {
-            readCarefully(out[done]);
+        if (done < count) {
+            out[done] = ReadText();
             ++done;
+            restartWalk();
         }
     }
-}
-
-// One text by ReadText; the quotes taken for the batch are given up, since it may move bytes.
-void ItemReader::readCarefully(StoredText &out)
-{
-    out = ReadText();
-    m_runCount = 0;
-    m_runNext = 0;
-    m_runFrom = m_pos;
 }
 
 ColorValue ItemReader::ReadNumber()

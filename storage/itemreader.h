@@ -7,7 +7,6 @@
 #include <QByteArray>
 #include <QString>
 
-#include <array>
 #include <vector>
 
 // Reads the items of a list file or the register one after another. Commas and CR LF line ends
@@ -49,8 +48,8 @@ public:
 
 private:
     void indexQuotes();
-    bool refillRun();
-    void readCarefully(StoredText &out);
+    qsizetype nextWalkQuote();
+    void restartWalk();
     qsizetype nextQuote(qsizetype from) const;
     void beginItem();
     qsizetype skipDoubledQuotes(qsizetype closingQuote, qsizetype &contentEnd);
@@ -65,13 +64,10 @@ private:
     // One bit a byte, set where the bytes as read held a double quote; made by the first ReadText.
     std::vector<quint64> m_quoteBits;
     bool m_quotesIndexed = false;
-    // Positions of quotes taken from the index for readTexts, m_runNext the first not yet used;
-    // m_runFrom is where the next ones are taken from.
-    static constexpr int kQuoteRunWords = 16;
-    std::array<qsizetype, (kQuoteRunWords + 2) * 64 + 8> m_run;
-    int m_runCount = 0;
-    int m_runNext = 0;
-    qsizetype m_runFrom = 0;
+    // Where readTexts looks for quotes: the block of 64 bytes from m_walkBase, in which the quotes
+    // not yet passed are the bits of m_walkBits; a negative base until the first call.
+    qsizetype m_walkBase = -1;
+    quint64 m_walkBits = 0;
     int m_item = 0;
     int m_itemsInLayout = 0;
     QString m_shownName;
