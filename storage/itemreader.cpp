@@ -167,30 +167,44 @@ qsizetype ItemReader::skipDoubledQuotes(qsizetype firstQuote, qsizetype &content
     }
 }
 
-// The next double quote of the walk for readTexts, or m_size past the last one. Blocks of 64 bytes
-// are looked at one after the other; where one holds no quote, which is inside a long text, memchr
-// skips ahead faster than a block at a time.
-Q_ALWAYS_INLINE qsizetype ItemReader::nextWalkQuote()
+namespace {
+
+// The double quotes of a reader's bytes one after the other, for readTexts: the block of 64 bytes
+// from base, in which the quotes not yet passed are the bits of bits. Held in locals while a batch
+// runs, so that the compiler need not write it back after every text.
+struct QuoteWalk
 {
-    while (m_walkBits == 0) {
-        m_walkBase += 64;
-        if (m_walkBase >= m_size)
-            return m_size;
-        m_walkBits = quotesIn64(m_data + m_walkBase);
-        if (m_walkBits == 0) {
-            const void *quote = std::memchr(m_data + m_walkBase, '"', std::size_t(m_size - m_walkBase));
-            if (!quote) {
-                m_walkBase = m_size;
-                return m_size;
+    const char *data;
+    qsizetype size;
+    qsizetype base;
+    quint64 bits;
+
+    // The next quote, or size past the last one. Where a block holds no quote, which is inside a
+    // long text, memchr skips ahead faster than a block at a time.
+    Q_ALWAYS_INLINE qsizetype next()
+    {
+        while (bits == 0) [[unlikely]] {
+            base += 64;
+            if (base >= size)
+                return size;
+            bits = quotesIn64(data + base);
+            if (bits == 0) {
+                const void *quote = std::memchr(data + base, '"', std::size_t(size - base));
+                if (!quote) {
+                    base = size;
+                    return size;
+                }
+                base = (static_cast<const char *>(quote) - data) & ~qsizetype(63);
+                bits = quotesIn64(data + base);
             }
-            m_walkBase = (static_cast<const char *>(quote) - m_data) & ~qsizetype(63);
-            m_walkBits = quotesIn64(m_data + m_walkBase);
         }
+        const qsizetype at = base + std::countr_zero(bits);
+        bits &= bits - 1;
+        return at;
     }
-    const qsizetype at = m_walkBase + std::countr_zero(m_walkBits);
-    m_walkBits &= m_walkBits - 1;
-    return at;
-}
+};
+
+} // namespace
 
 // The walk for readTexts goes on at m_pos; the bytes before it may have been moved.
 void ItemReader::restartWalk()
@@ -203,30 +217,35 @@ void ItemReader::readTexts(StoredText *out, int count, int &done)
 {
     if (m_walkBase < 0)
         restartWalk();
-    while (done < count) {
+    int read = done;
+    while (read < count) {
         // A text whose closing quote is followed by a delimiter holds no doubled quote. Anything
         // else, a doubled quote, damage or the end, is left to ReadText.
+        QuoteWalk walk{m_data, m_size, m_walkBase, m_walkBits};
         const char *data = m_data;
         qsizetype pos = m_pos;
-        const int first = done;
-        while (done < count) {
-            const qsizetype open = nextWalkQuote();
+        const int first = read;
+        while (read < count) {
+            const qsizetype open = walk.next();
             if (open != pos)
                 break;
-            const qsizetype close = nextWalkQuote();
+            const qsizetype close = walk.next();
             if (data[close + 1] == ',')
                 pos = close + 2;
             else if (data[close + 1] == '\r' && data[close + 2] == '\n')
                 pos = close + 3;
             else
                 break;
-            out[done++] = StoredText(data + open + 1, close - open - 1);
+            out[read++] = StoredText(data + open + 1, close - open - 1);
         }
         m_pos = pos;
-        m_item += done - first;
-        if (done < count) {
-            out[done] = ReadText();
-            ++done;
+        m_item += read - first;
+        m_walkBase = walk.base;
+        m_walkBits = walk.bits;
+        done = read;
+        if (read < count) {
+            out[read] = ReadText();
+            done = ++read;
             restartWalk();
         }
     }

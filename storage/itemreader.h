@@ -48,7 +48,6 @@ public:
 
 private:
     void indexQuotes();
-    qsizetype nextWalkQuote();
     void restartWalk();
     qsizetype nextQuote(qsizetype from) const;
     void beginItem();
