@@ -22,8 +22,11 @@ public:
     void WriteLine(std::initializer_list<Item> items) { WriteLine(std::span<const Item>(items.begin(), items.size())); }
     void WriteLine(std::span<const Item> items);
 
-    const QByteArray &bytes() const { return m_bytes; }
+    // The lines written so far.
+    const QByteArray &bytes();
 
 private:
+    // Sized beyond the lines written, m_used bytes, to the room the next lines take.
     QByteArray m_bytes;
+    qsizetype m_used = 0;
 };

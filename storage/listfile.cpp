@@ -50,7 +50,16 @@ ListFile parseListFile(QByteArray bytes, const QString &shownName)
 
 QByteArray listFileBytes(const ListFile &list)
 {
-    ItemWriter writer(kEmptyListFileSize);
+    // The size the bytes take unless a text holds a quote: one block, never moved.
+    qsizetype textBytes = 0;
+    for (const NameRecord &r : list.Names) {
+        textBytes += r.Name.size();
+        for (StoredText NameRecord::*detail : NameRecord::Details)
+            textBytes += (r.*detail).size();
+        for (StoredText alias : r.Aliases)
+            textBytes += alias.size();
+    }
+    ItemWriter writer(kEmptyListFileSize + textBytes);
     writer.WriteLine({list.WindowColor, list.LabelColor});
     for (const NameRecord &r : list.Names) {
         std::array<Item, kRecordLineItems> recordLine;
