@@ -10,7 +10,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
+#include <map>
+#include <mutex>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -28,21 +31,76 @@ QString temporaryPrefix(const QString &fileName)
     return QStringLiteral(".") + fileName + QStringLiteral(".saving-");
 }
 
-bool isTemporaryOf(const QString &entry, const QString &prefix)
+bool isTemporaryOf(const char *entry, const QByteArray &prefix)
 {
-    if (entry.size() != prefix.size() + kSuffixLength || !entry.startsWith(prefix))
+    if (std::strncmp(entry, prefix.constData(), std::size_t(prefix.size())) != 0)
         return false;
-    return std::all_of(entry.cbegin() + prefix.size(), entry.cend(),
-                       [](QChar c) { return c.isLetterOrNumber() && c.unicode() < 0x80; });
+    const char *suffix = entry + prefix.size();
+    int letters = 0;
+    for (; suffix[letters] != '\0'; ++letters) {
+        const char c = suffix[letters];
+        if (letters == kSuffixLength || !((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')))
+            return false;
+    }
+    return letters == kSuffixLength;
 }
 
-void removeLeftovers(const QDir &folder, const QString &fileName)
+// A folder as a save last left it. While it stays so, no entry came or went, so no save can have
+// left anything behind in it since, and it need not be looked through again.
+struct FolderStamp
 {
-    const QString prefix = temporaryPrefix(fileName);
-    for (const QString &entry : folder.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
-        if (isTemporaryOf(entry, prefix))
-            QFile::remove(folder.filePath(entry));
+    dev_t device;
+    ino_t inode;
+    off_t size;
+    struct timespec modified;
+    struct timespec changed;
+
+    static FolderStamp of(const struct stat &status)
+    {
+        return {status.st_dev, status.st_ino, status.st_size, status.st_mtim, status.st_ctim};
     }
+    bool operator==(const FolderStamp &other) const
+    {
+        const auto same = [](const struct timespec &a, const struct timespec &b) {
+            return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+        };
+        return device == other.device && inode == other.inode && size == other.size && same(modified, other.modified) &&
+               same(changed, other.changed);
+    }
+};
+
+std::mutex g_stampsMutex;
+std::map<QByteArray, FolderStamp> g_stamps;
+
+bool unchangedSinceLastSave(const QByteArray &folder, const struct stat &status)
+{
+    const std::lock_guard<std::mutex> lock(g_stampsMutex);
+    const auto it = g_stamps.find(folder);
+    return it != g_stamps.end() && it->second == FolderStamp::of(status);
+}
+
+void rememberSavedFolder(const QByteArray &folder, const struct stat &status)
+{
+    const std::lock_guard<std::mutex> lock(g_stampsMutex);
+    g_stamps.insert_or_assign(folder, FolderStamp::of(status));
+}
+
+// Looks through the folder only when it changed since this program's last save in it, by name
+// alone (no entry is looked at more closely, nothing is sorted).
+void removeLeftovers(const QByteArray &folder, const QString &fileName)
+{
+    struct stat status;
+    if (::stat(folder.constData(), &status) == 0 && unchangedSinceLastSave(folder, status))
+        return;
+    DIR *entries = ::opendir(folder.constData());
+    if (!entries)
+        return;
+    const QByteArray prefix = QFile::encodeName(temporaryPrefix(fileName));
+    while (const struct dirent *entry = ::readdir(entries)) {
+        if (entry->d_name[0] == '.' && isTemporaryOf(entry->d_name, prefix))
+            ::unlinkat(::dirfd(entries), entry->d_name, 0);
+    }
+    ::closedir(entries);
 }
 
 QString newTemporaryPath(const QDir &folder, const QString &fileName)
@@ -165,14 +223,17 @@ private:
     QString m_temporary;
 };
 
-void syncFolder(const QString &folder, const QString &shownName)
+void syncFolder(const QByteArray &folder, const QString &shownName)
 {
-    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
         return;
     // Some file systems cannot sync a folder; the file itself is already on disk then.
     const bool failed = ::fsync(fd) != 0 && errno != EINVAL && errno != EROFS;
     const QString reason = failed ? systemError(errno) : QString();
+    struct stat status;
+    if (!failed && ::fstat(fd, &status) == 0)
+        rememberSavedFolder(folder, status);
     ::close(fd);
     if (failed)
         throw StorageError(StorageError::Kind::WriteFailed,
@@ -183,35 +244,43 @@ void syncFolder(const QString &folder, const QString &shownName)
 
 void saveFileAtomically(const QString &path, const QString &shownName, QByteArrayView bytes)
 {
-    QFileInfo info(path);
-    // Saving through a symbolic link keeps the link and replaces the file it points to.
-    for (int hops = 0; info.isSymLink() && hops < 40; ++hops)
-        info.setFile(info.symLinkTarget());
-    if (info.isDir())
+    // One look at the file answers every question below; a symbolic link takes more, as saving
+    // through it keeps the link and replaces the file it points to.
+    QString resolved = path;
+    struct stat status;
+    bool exists = ::lstat(QFile::encodeName(path).constData(), &status) == 0;
+    if (exists && S_ISLNK(status.st_mode)) {
+        QFileInfo info(path);
+        for (int hops = 0; info.isSymLink() && hops < 40; ++hops)
+            info.setFile(info.symLinkTarget());
+        resolved = info.filePath();
+        exists = ::stat(QFile::encodeName(resolved).constData(), &status) == 0;
+    }
+    if (exists && S_ISDIR(status.st_mode))
         throw StorageError(StorageError::Kind::NotRegularFile,
                            QStringLiteral("Cannot save %1: a folder of that name is in the way.").arg(shownName));
     // A pipe, device or socket is never replaced by a list.
-    if (info.exists() && !info.isFile())
+    if (exists && !S_ISREG(status.st_mode))
         throw StorageError(StorageError::Kind::NotRegularFile, QStringLiteral("Not a regular file: %1").arg(shownName));
-    if (!info.dir().exists())
+    const QFileInfo info(resolved);
+    const QString target = info.absoluteFilePath();
+    const QDir folder = info.absoluteDir();
+    const QByteArray folderName = QFile::encodeName(folder.path());
+    struct stat folderStatus;
+    if (!exists && (::stat(folderName.constData(), &folderStatus) != 0 || !S_ISDIR(folderStatus.st_mode)))
         throw StorageError(StorageError::Kind::FolderNotFound,
                            QStringLiteral("Cannot save %1: the folder does not exist.").arg(shownName));
     // Replacing goes through the folder, which would let a read-only file be saved; it stays unsaved,
     // also for root, who could write to it but is kept from it as from any read-only file.
-    constexpr QFile::Permissions kAnyWrite = QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther;
-    if (info.exists() && (!info.isWritable() || !(info.permissions() & kAnyWrite)))
+    if (exists && (::access(QFile::encodeName(target).constData(), W_OK) != 0 || !(status.st_mode & 0222)))
         throw StorageError(StorageError::Kind::NotWritable,
                            QStringLiteral("Cannot save %1: the file is read-only.").arg(shownName));
 
-    const QString target = info.absoluteFilePath();
-    const QDir folder = info.absoluteDir();
-    removeLeftovers(folder, info.fileName());
+    removeLeftovers(folderName, info.fileName());
     // A file that is replaced keeps its permissions; a new one gets the usual ones.
-    struct stat old;
-    const bool replacing = ::stat(QFile::encodeName(target).constData(), &old) == 0;
     PendingSave save(shownName);
-    save.open(folder, info.fileName(), replacing ? &old : nullptr);
+    save.open(folder, info.fileName(), exists ? &status : nullptr);
     save.write(bytes);
     save.replace(folder, target);
-    syncFolder(folder.path(), shownName);
+    syncFolder(folderName, shownName);
 }
