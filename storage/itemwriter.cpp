@@ -122,6 +122,24 @@ void ItemWriter::WriteLine(std::span<const Item> items)
     m_used += out - begin;
 }
 
+void ItemWriter::writeTextLines(std::span<const StoredText> texts)
+{
+    qsizetype room = 0;
+    for (StoredText text : texts)
+        room += 2 * text.size() + 4;
+    const qsizetype needed = m_used + room + kBlockSpill;
+    if (needed > m_bytes.size())
+        m_bytes.resize(std::max(needed, m_bytes.size() + m_bytes.size() / 2));
+    char *const begin = m_bytes.data() + m_used;
+    char *out = begin;
+    for (StoredText text : texts) {
+        out = writeText(out, text);
+        *out++ = '\r';
+        *out++ = '\n';
+    }
+    m_used += out - begin;
+}
+
 const QByteArray &ItemWriter::bytes()
 {
     m_bytes.resize(m_used);

@@ -21,6 +21,8 @@ public:
     // Texts go between double quotes, a quote inside doubled; numbers in plain decimal; then CR LF.
     void WriteLine(std::initializer_list<Item> items) { WriteLine(std::span<const Item>(items.begin(), items.size())); }
     void WriteLine(std::span<const Item> items);
+    // One line for each text, as WriteLine would write them one by one.
+    void writeTextLines(std::span<const StoredText> texts);
 
     // The lines written so far.
     const QByteArray &bytes();

@@ -67,8 +67,7 @@ QByteArray listFileBytes(const ListFile &list)
         for (int i = 0; i < kDetailCount; ++i)
             recordLine[std::size_t(1 + i)] = r.*NameRecord::Details[std::size_t(i)];
         writer.WriteLine(recordLine);
-        for (StoredText alias : r.Aliases)
-            writer.WriteLine({alias});
+        writer.writeTextLines(r.Aliases);
     }
     return writer.bytes();
 }
