@@ -128,8 +128,8 @@ FileBuffer readRegularFile(const QString &path, const QString &shownName)
                            QStringLiteral("File too large: %1 (%2 MiB; files of at most 1 GiB are read)")
                                .arg(shownName)
                                .arg(status.st_size >> 20));
-    // A regular file never blocks; reading it as usual keeps every read whole.
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    // O_NONBLOCK has no effect on reading a regular file (open(2)), so it is left set: two calls
+    // fewer for every file a search reads.
     try {
         return readToEnd(fd, status.st_size, shownName);
     } catch (const std::bad_alloc &) {
