@@ -183,21 +183,23 @@ struct QuoteWalk
     // long text, memchr skips ahead faster than a block at a time.
     Q_ALWAYS_INLINE qsizetype next()
     {
-        while (bits == 0) [[unlikely]] {
-            base += 64;
-            if (base >= size)
-                return size;
-            bits = quotesIn64(data + base);
-            if (bits == 0) {
-                const void *quote = std::memchr(data + base, '"', std::size_t(size - base));
-                if (!quote) {
-                    base = size;
+        while (bits == 0)
+            [[unlikely]]
+            {
+                base += 64;
+                if (base >= size)
                     return size;
-                }
-                base = (static_cast<const char *>(quote) - data) & ~qsizetype(63);
                 bits = quotesIn64(data + base);
+                if (bits == 0) {
+                    const void *quote = std::memchr(data + base, '"', std::size_t(size - base));
+                    if (!quote) {
+                        base = size;
+                        return size;
+                    }
+                    base = (static_cast<const char *>(quote) - data) & ~qsizetype(63);
+                    bits = quotesIn64(data + base);
+                }
             }
-        }
         const qsizetype at = base + std::countr_zero(bits);
         bits &= bits - 1;
         return at;

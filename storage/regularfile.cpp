@@ -78,31 +78,32 @@ ssize_t readSome(int fd, char *into, qsizetype room, const QString &shownName)
     }
 }
 
+// Each read asks for the padding too: a read that ends short of it has met the end of a regular
+// file, so a file that has not grown since it was measured takes one read and no call more.
 FileBuffer readToEnd(int fd, qint64 expectedSize, const QString &shownName)
 {
     FileBuffer bytes = FileBuffer::withSize(qsizetype(expectedSize));
     qsizetype filled = 0;
     for (;;) {
-        if (filled < bytes.size()) {
-            const ssize_t got = readSome(fd, bytes.data() + filled, bytes.size() - filled, shownName);
-            if (got == 0)
-                break;
-            filled += got;
-            continue;
-        }
-        // The end is looked for in the padding, so that a file that has not grown since it was
-        // measured is never copied.
-        char probe[FileBuffer::kPadding];
-        const ssize_t got = readSome(fd, probe, sizeof probe, shownName);
-        if (got == 0)
-            break;
-        // The file grew; it is read on, within the same bound.
-        if (filled + got > kLargestReadFile)
-            throw StorageError(Kind::TooLarge, QStringLiteral("File too large: %1 (more than 1 GiB)").arg(shownName));
-        bytes.resize(filled + 64 * 1024);
-        std::memcpy(bytes.data() + filled, probe, size_t(got));
+        const qsizetype room = bytes.size() - filled + FileBuffer::kPadding;
+        const ssize_t got = readSome(fd, bytes.data() + filled, room, shownName);
         filled += got;
+        if (got == 0 || (got < room && filled >= expectedSize))
+            break;
+        if (filled <= bytes.size())
+            continue;
+        // The file grew; it is read on, within the same bound. What went into the padding is kept
+        // aside while the bytes move.
+        if (filled > kLargestReadFile)
+            throw StorageError(Kind::TooLarge, QStringLiteral("File too large: %1 (more than 1 GiB)").arg(shownName));
+        char past[FileBuffer::kPadding];
+        const qsizetype pastSize = filled - bytes.size();
+        std::memcpy(past, bytes.data() + bytes.size(), std::size_t(pastSize));
+        const qsizetype kept = bytes.size();
+        bytes.resize(filled + 64 * 1024);
+        std::memcpy(bytes.data() + kept, past, std::size_t(pastSize));
     }
+    // Cut to what was read, which also zeroes the padding again.
     bytes.resize(filled);
     return bytes;
 }

@@ -9,8 +9,8 @@
 inline constexpr qint64 kLargestReadFile = qint64(1) << 30;
 
 // The whole content of the regular file at path, read straight into a reused buffer; shownName
-// names it in messages. Anything else standing under the name (a folder, a pipe, a device, a socket) is refused without blocking, and
-// so is a file larger than kLargestReadFile. Throws StorageError.
+// names it in messages. Anything else standing under the name (a folder, a pipe, a device, a socket) is refused without
+// blocking, and so is a file larger than kLargestReadFile. Throws StorageError.
 FileBuffer readRegularFile(const QString &path, const QString &shownName);
 
 // Whether nothing at all stands at path, while its folder is there and may be searched; throws
