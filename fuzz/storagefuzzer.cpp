@@ -8,9 +8,11 @@
 #include "storage/itemreader.h"
 #include "storage/itemwriter.h"
 #include "storage/listfile.h"
+#include "storage/listlayout.h"
 #include "storage/listregister.h"
 #include "storage/storageerror.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -96,6 +98,54 @@ void checkItemReader(const QByteArray &bytes, quint64 kinds)
     finding("written items read back with an item more");
 }
 
+// What a walk over a list file meets: the colours, the texts up to where it stopped, and why.
+struct Walked
+{
+    std::vector<qint64> colors;
+    std::vector<QByteArray> texts;
+    QString error;
+
+    bool operator==(const Walked &) const = default;
+};
+
+// The walk that reads a list, which takes texts in batches, must meet what reading every item by
+// itself meets, up to the same error.
+void checkListWalk(const QByteArray &bytes)
+{
+    Walked walked;
+    try {
+        ItemReader reader(bytes, kShownName, kListFileItems);
+        struct Collector
+        {
+            Walked &walked;
+            void colors(ColorValue window, ColorValue label) { walked.colors = {window, label}; }
+            void slot(int, const SlotTexts &slot)
+            {
+                const int read = std::min(slot.itemsRead(), kSlotItems);
+                for (int i = 0; i < read; ++i)
+                    walked.texts.push_back(slot.item(i).toByteArray());
+            }
+        };
+        walkListFile(reader, Collector{walked});
+    } catch (const StorageError &error) {
+        walked.error = error.message();
+    }
+
+    Walked oneByOne;
+    try {
+        ItemReader reader(bytes, kShownName, kListFileItems);
+        const ColorValue window = reader.ReadNumber();
+        const ColorValue label = reader.ReadNumber();
+        oneByOne.colors = {window, label};
+        for (int i = 2; i < kListFileItems; ++i)
+            oneByOne.texts.push_back(reader.ReadText().toByteArray());
+    } catch (const StorageError &error) {
+        oneByOne.error = error.message();
+    }
+    if (walked != oneByOne)
+        finding("the walk over a list file meets other texts than reading item by item");
+}
+
 // Whatever parses is written, parsed again and written again: both writes must agree.
 template <typename Parse, typename Write>
 void checkRoundTrip(const QByteArray &bytes, Parse parse, Write write)
@@ -123,6 +173,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
     checkRoundTrip(bytes, parseListFile, listFileBytes);
     checkRoundTrip(bytes, parseRegister, registerBytes);
+    checkListWalk(bytes);
 
     // The last eight bytes, when there are that many, choose the kinds of the items read.
     quint64 kinds = 0;

@@ -30,20 +30,19 @@ struct MainWindowState
     QString File1;
     ComboBoxState cmbName;
     ComboBoxState cmbAlias;
-    QString txtNickname;
-    QString txtHeight;
-    QString txtWeight;
-    QString txtPhone;
-    QString txtEmail;
-    QString txtDescription;
-    QString txtLocation;
+#define QUORVANE_DETAIL_BOX(field, caption) QString txt##field;
+    QUORVANE_DETAILS(QUORVANE_DETAIL_BOX)
+#undef QUORVANE_DETAIL_BOX
     ColorValue WindowColor = kPlainWhite;
     ColorValue LabelColor = kButtonFaceColor;
 
-    // The detail boxes in the order of NameRecord::Details.
+    // The detail boxes in the order of NameRecord::Details, and the names of their controls.
+#define QUORVANE_DETAIL_BOX_MEMBER(field, caption) &MainWindowState::txt##field,
     static constexpr std::array<QString MainWindowState::*, kDetailCount> DetailBoxes = {
-        &MainWindowState::txtNickname, &MainWindowState::txtHeight, &MainWindowState::txtWeight,
-        &MainWindowState::txtPhone,    &MainWindowState::txtEmail,  &MainWindowState::txtDescription,
-        &MainWindowState::txtLocation,
-    };
+        QUORVANE_DETAILS(QUORVANE_DETAIL_BOX_MEMBER)};
+#undef QUORVANE_DETAIL_BOX_MEMBER
+#define QUORVANE_DETAIL_BOX_NAME(field, caption) "txt" #field,
+    static constexpr std::array<const char *, kDetailCount> DetailBoxNames = {
+        QUORVANE_DETAILS(QUORVANE_DETAIL_BOX_NAME)};
+#undef QUORVANE_DETAIL_BOX_NAME
 };

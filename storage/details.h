@@ -1,9 +1,10 @@
 #pragma once
 
 // The seven details of a name: the one table from which the fields of NameRecord, the boxes of
-// MainWindowState and of the main window, and the record line of a list file follow. Each entry is
-// X(field, caption): the field's name (the box is "txt" followed by it) and the caption of its
-// label and box. The order is the order in which a record line stores them after the name.
+// MainWindowState and of the main window, the record line of a list file and its item count follow.
+// Each entry is X(field, caption): the field's name (its box is "txt" followed by it) and the
+// caption of its label and box. The order is the order in which a record line stores them after the
+// name, and the order of the boxes in the tab order.
 #define QUORVANE_DETAILS(X)                                                                                            \
     X(Nickname, "Nickname")                                                                                            \
     X(Height, "Height")                                                                                                \
@@ -12,13 +13,6 @@
     X(Email, "Email")                                                                                                  \
     X(Description, "Description")                                                                                      \
     X(Location, "Location")
-
-#define QUORVANE_DETAIL_ENUMERATOR(field, caption) field,
-enum class Detail
-{
-    QUORVANE_DETAILS(QUORVANE_DETAIL_ENUMERATOR)
-};
-#undef QUORVANE_DETAIL_ENUMERATOR
 
 #define QUORVANE_DETAIL_ONE(field, caption) +1
 inline constexpr int kDetailCount = 0 QUORVANE_DETAILS(QUORVANE_DETAIL_ONE);

@@ -12,6 +12,10 @@ class SlotTexts
 {
 public:
     StoredText name() const { return m_texts[0]; }
+    // The slot's items in their stored order (the name, the details, the aliases), the first
+    // itemsRead() of them read.
+    StoredText item(int index) const { return m_texts[std::size_t(index)]; }
+    int itemsRead() const { return m_read; }
     StoredText detail(int index) const { return m_texts[std::size_t(1 + index)]; }
     // Whether the record line, the name and every detail, was read; only the last slot of a walk
     // that fails can be cut short.

@@ -9,6 +9,7 @@
 #include <QPixmap>
 #include <QPushButton>
 
+#include <iterator>
 #include <optional>
 #include <string_view>
 
@@ -57,13 +58,20 @@ constexpr Place kLabels[] = {
 constexpr std::size_t kNameLabel = 5;
 static_assert(std::string_view(kLabels[kNameLabel].name) == "lblName");
 
-// In the order of MainWindowState::DetailBoxes; the caption names the box for assistive tools.
-constexpr Place kDetailBoxes[] = {
-    {"txtNickname", "Nickname", 1080, 600, 2535, 285},  {"txtHeight", "Height", 840, 960, 855, 285},
-    {"txtWeight", "Weight", 2040, 960, 855, 285},       {"txtPhone", "Phone #", 1080, 1320, 1335, 285},
-    {"txtEmail", "Email", 1080, 1680, 2535, 285},       {"txtDescription", "Description", 1080, 2040, 2535, 285},
-    {"txtLocation", "Location", 1080, 2400, 2535, 285},
+// Where the detail boxes stand, in the order of MainWindowState::DetailBoxes; their names and the
+// captions that name them for assistive tools come from the table of details.
+struct BoxPlace
+{
+    int left;
+    int top;
+    int width;
+    int height;
 };
+constexpr BoxPlace kDetailBoxPlaces[] = {
+    {1080, 600, 2535, 285},  {840, 960, 855, 285},    {2040, 960, 855, 285},   {1080, 1320, 1335, 285},
+    {1080, 1680, 2535, 285}, {1080, 2040, 2535, 285}, {1080, 2400, 2535, 285},
+};
+static_assert(std::size(kDetailBoxPlaces) == kDetailCount);
 
 // Places in the tab order of the controls that take the focus; the detail boxes follow cmbName
 // in their own order.
@@ -165,8 +173,10 @@ void Main::createControls()
     tabOrder[kAliasBoxTab] = m_cmbAlias;
 
     for (std::size_t i = 0; i < m_detailBoxes.size(); ++i) {
-        const Place &place = kDetailBoxes[i];
-        m_detailBoxes[i] = createTextBox(m_client, place.name, geometryOf(place), QString::fromLatin1(place.caption));
+        const BoxPlace &place = kDetailBoxPlaces[i];
+        m_detailBoxes[i] = createTextBox(m_client, MainWindowState::DetailBoxNames[i],
+                                         twipRect(place.left, place.top, place.width, place.height),
+                                         QString::fromLatin1(kDetailCaptions[i]));
         tabOrder[kFirstDetailTab + i] = m_detailBoxes[i];
     }
     m_txtList = createTextBox(m_client, "txtList", twipRect(960, 3000, 2655, 285), QStringLiteral("List"));

@@ -14,6 +14,8 @@ private slots:
     void cleanup();
     void findsHitsInReadingOrder_data();
     void findsHitsInReadingOrder();
+    void findsOnlyWholeItemsInTheirPlace_data();
+    void findsOnlyWholeItemsInTheirPlace();
     void passesOverListsItCannotRead();
     void missingRegisterFindsNothing();
     void damagedRegisterIsAnError();
@@ -94,6 +96,56 @@ void SearchListsTest::findsHitsInReadingOrder()
     QFETCH(QString, name);
     QFETCH(QString, alias);
     QFETCH(QStringList, lines);
+    QCOMPARE(search(name, alias), lines);
+}
+
+// A list read fast must give the same hits as one read item by item: a sought text that stands
+// inside another item, in a detail or beside a doubled quote is no hit, one across a block of 64
+// bytes is.
+void SearchListsTest::findsOnlyWholeItemsInTheirPlace_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("alias");
+    QTest::addColumn<QStringList>("lines");
+    const QString longName(100, QLatin1Char('L'));
+    QTest::newRow("inside a longer name or alias") << QStringLiteral("Red") << QStringLiteral("Rose") << QStringList();
+    QTest::newRow("in a detail and beside doubled quotes")
+        << QStringLiteral("Red") << QStringLiteral("Red") << QStringList{"Edge/Cy/Red"};
+    QTest::newRow("holding a quote") << QString() << QStringLiteral("Say \"Red\"")
+                                     << QStringList{QStringLiteral("Edge/Cy/Say \"Red\"")};
+    QTest::newRow("a quote first and last")
+        << QString() << QStringLiteral("\"Red") << QStringList{QStringLiteral("Edge/Cy/\"Red")};
+    QTest::newRow("across blocks of 64 bytes")
+        << longName << QString(64, QLatin1Char('z'))
+        << QStringList{"Edge/" + longName + "/--", "Edge/" + longName + "/" + QString(64, QLatin1Char('z'))};
+    QTest::newRow("texts of 61 and 63 bytes")
+        << QString(61, QLatin1Char('x')) << QString(63, QLatin1Char('y'))
+        << QStringList{"Edge/" + QString(61, QLatin1Char('x')) + "/--",
+                       "Edge/" + QString(61, QLatin1Char('x')) + "/" + QString(63, QLatin1Char('y'))};
+}
+
+void SearchListsTest::findsOnlyWholeItemsInTheirPlace()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, alias);
+    QFETCH(QStringList, lines);
+    const QString longName(100, QLatin1Char('L'));
+    ListBuilder()
+        .Name(1, QStringLiteral("Red Rose"))
+        .alias(1, 1, QStringLiteral("Red Rose"))
+        .alias(1, 2, QStringLiteral("A Red"))
+        .Name(2, QStringLiteral("Cy"))
+        .Details(2, {QStringLiteral("Red"), QStringLiteral("Red")})
+        .alias(2, 1, QStringLiteral("Say \"Red\""))
+        .alias(2, 2, QStringLiteral("\"Red"))
+        .alias(2, 3, QStringLiteral("Red\""))
+        .alias(2, 4, QStringLiteral("Red"))
+        .Name(3, QString(61, QLatin1Char('x')))
+        .alias(3, 1, QString(63, QLatin1Char('y')))
+        .Name(4, longName)
+        .alias(4, 50, QString(64, QLatin1Char('z')))
+        .writeTo(m_folder->dir(), QStringLiteral("Edge.lst"));
+    QVERIFY(m_folder->write(kRegisterFileName, registerOf({"Edge"})));
     QCOMPARE(search(name, alias), lines);
 }
 

@@ -71,6 +71,22 @@ void ListFileTest::readingAndWritingBackKeepsTheBytes_data()
                .alias(1, 50, QStringLiteral("\"quoted\""))
                .Name(50, QStringLiteral("Zed"))
                .bytes();
+    // Texts of every length up to 149 bytes, so that items end on every byte of the blocks of 16
+    // and 64 bytes in which the reader and the writer look for quotes, and texts longer than such a
+    // block; in the second list each holds a quote, once as its first byte, once as its last.
+    for (int quoteAt : {-1, 0, 1}) {
+        ListBuilder lengths;
+        for (int length = 0; length < 150; ++length) {
+            QString text(length, QLatin1Char(char('a' + length % 26)));
+            if (quoteAt >= 0 && length > 0)
+                text[quoteAt == 0 ? 0 : length - 1] = QLatin1Char('"');
+            lengths.alias(1 + length / kAliasSlots, 1 + length % kAliasSlots, text);
+        }
+        lengths.Name(4, QString(700, QLatin1Char('n'))).Details(4, {QString(64, QLatin1Char('"'))});
+        const char *rows[] = {"texts of every length", "a quote first in texts of every length",
+                              "a quote last in texts of every length"};
+        QTest::newRow(rows[quoteAt + 1]) << lengths.bytes();
+    }
 }
 
 void ListFileTest::readingAndWritingBackKeepsTheBytes()

@@ -43,13 +43,8 @@ inline MainWindowState shownState(const Main *main)
     state.txtList = text("txtList");
     state.cmbName = box("cmbName");
     state.cmbAlias = box("cmbAlias");
-    state.txtNickname = text("txtNickname");
-    state.txtHeight = text("txtHeight");
-    state.txtWeight = text("txtWeight");
-    state.txtPhone = text("txtPhone");
-    state.txtEmail = text("txtEmail");
-    state.txtDescription = text("txtDescription");
-    state.txtLocation = text("txtLocation");
+    for (int i = 0; i < kDetailCount; ++i)
+        state.*MainWindowState::DetailBoxes[i] = text(MainWindowState::DetailBoxNames[i]);
     return state;
 }
 
