@@ -97,17 +97,23 @@ ItemWriter::ItemWriter(qsizetype expectedSize)
     m_bytes.resize(expectedSize + kBlockSpill);
 }
 
-// Each line is written straight into room kept for its largest possible size: the bytes change
-// size only when that room runs out, and once more at the end.
+// Where a line of at most room bytes goes; the bytes change size only when the room runs out, by
+// half at least, so that a file of many lines is moved a few times only.
+char *ItemWriter::lineRoom(qsizetype room)
+{
+    const qsizetype needed = m_used + room + kBlockSpill;
+    if (needed > m_bytes.size())
+        m_bytes.resize(std::max(needed, m_bytes.size() + m_bytes.size() / 2));
+    return m_bytes.data() + m_used;
+}
+
+// Each line is written straight into room kept for its largest possible size.
 void ItemWriter::WriteLine(std::span<const Item> items)
 {
     qsizetype room = 2 + qsizetype(items.size());
     for (const Item &item : items)
         room += roomFor(item);
-    const qsizetype needed = m_used + room + kBlockSpill;
-    if (needed > m_bytes.size())
-        m_bytes.resize(std::max(needed, m_bytes.size() + m_bytes.size() / 2));
-    char *const begin = m_bytes.data() + m_used;
+    char *const begin = lineRoom(room);
     char *out = begin;
     for (const Item &item : items) {
         if (out != begin)
@@ -127,10 +133,7 @@ void ItemWriter::writeTextLines(std::span<const StoredText> texts)
     qsizetype room = 0;
     for (StoredText text : texts)
         room += 2 * text.size() + 4;
-    const qsizetype needed = m_used + room + kBlockSpill;
-    if (needed > m_bytes.size())
-        m_bytes.resize(std::max(needed, m_bytes.size() + m_bytes.size() / 2));
-    char *const begin = m_bytes.data() + m_used;
+    char *const begin = lineRoom(room);
     char *out = begin;
     for (StoredText text : texts) {
         out = writeText(out, text);
@@ -138,10 +141,4 @@ void ItemWriter::writeTextLines(std::span<const StoredText> texts)
         *out++ = '\n';
     }
     m_used += out - begin;
-}
-
-const QByteArray &ItemWriter::bytes()
-{
-    m_bytes.resize(m_used);
-    return m_bytes;
 }

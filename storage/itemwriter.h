@@ -1,6 +1,7 @@
 #pragma once
 
 #include "storage/colorvalue.h"
+#include "storage/filebuffer.h"
 #include "storage/storedtext.h"
 
 #include <QByteArray>
@@ -24,11 +25,15 @@ public:
     // One line for each text, as WriteLine would write them one by one.
     void writeTextLines(std::span<const StoredText> texts);
 
-    // The lines written so far.
-    const QByteArray &bytes();
+    // The lines written so far; the view is valid until the next line is written.
+    QByteArray bytes() const { return view().toByteArray(); }
+    QByteArrayView view() const { return QByteArrayView(m_bytes.data(), m_used); }
 
 private:
-    // Sized beyond the lines written, m_used bytes, to the room the next lines take.
-    QByteArray m_bytes;
+    char *lineRoom(qsizetype room);
+
+    // Sized beyond the lines written, m_used bytes, to the room the next lines take; a reused block
+    // (see FileBuffer), so that saving one list after another asks the system for no memory.
+    FileBuffer m_bytes;
     qsizetype m_used = 0;
 };

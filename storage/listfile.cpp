@@ -34,21 +34,7 @@ ListFile readItems(ItemReader &reader)
     return list;
 }
 
-} // namespace
-
-ListFile ReadListFile(const QDir &workingDir, const QString &fileName)
-{
-    ItemReader reader = ItemReader::open(workingDir.filePath(fileName), fileName, kListFileItems);
-    return readItems(reader);
-}
-
-ListFile parseListFile(QByteArray bytes, const QString &shownName)
-{
-    ItemReader reader(bytes, shownName, kListFileItems);
-    return readItems(reader);
-}
-
-QByteArray listFileBytes(const ListFile &list)
+ItemWriter writeItems(const ListFile &list)
 {
     // The size the bytes take unless a text holds a quote: one block, never moved.
     qsizetype textBytes = 0;
@@ -69,12 +55,31 @@ QByteArray listFileBytes(const ListFile &list)
         writer.WriteLine(recordLine);
         writer.writeTextLines(r.Aliases);
     }
-    return writer.bytes();
+    return writer;
+}
+
+} // namespace
+
+ListFile ReadListFile(const QDir &workingDir, const QString &fileName)
+{
+    ItemReader reader = ItemReader::open(workingDir.filePath(fileName), fileName, kListFileItems);
+    return readItems(reader);
+}
+
+ListFile parseListFile(QByteArray bytes, const QString &shownName)
+{
+    ItemReader reader(bytes, shownName, kListFileItems);
+    return readItems(reader);
+}
+
+QByteArray listFileBytes(const ListFile &list)
+{
+    return writeItems(list).bytes();
 }
 
 void WriteListFile(const QDir &workingDir, const QString &fileName, const ListFile &list)
 {
-    saveFileAtomically(workingDir.filePath(fileName), fileName, listFileBytes(list));
+    saveFileAtomically(workingDir.filePath(fileName), fileName, writeItems(list).view());
 }
 
 ListFile NewListFile()
