@@ -232,12 +232,13 @@ void ItemReader::readTexts(StoredText *out, int count, int &done)
             if (open != pos)
                 break;
             const qsizetype close = walk.next();
-            if (data[close + 1] == ',')
-                pos = close + 2;
-            else if (data[close + 1] == '\r' && data[close + 2] == '\n')
-                pos = close + 3;
-            else
+            // Without a branch on which delimiter it is: names and details end in commas, the
+            // rest in line ends, a pattern too long to be foreseen.
+            const char after = data[close + 1];
+            const bool lineEnd = (after == '\r') & (data[close + 2] == '\n');
+            if (!((after == ',') | lineEnd))
                 break;
+            pos = close + 2 + lineEnd;
             out[read++] = StoredText(data + open + 1, close - open - 1);
         }
         m_pos = pos;
