@@ -22,15 +22,18 @@ struct Ratio
 // ReadBytes is read() into a reused page-aligned buffer sized by fstat; ReadAndFind is those bytes
 // for every file the search reads and one pass finding both quoted texts; SaveBytes is the finished
 // bytes through the same atomic save; SaveByHand reads a list and saves it back with the save's
-// system calls alone.
+// system calls alone. The floors' own growth is printed beside the measured one: a file or a folder
+// that no longer fits the processor's caches costs more per byte, floor or not.
 constexpr Ratio kRatios[] = {
     {"SearchLists/floor", "SearchLists/100", "ReadAndFind/100"},
     {"SearchLists/100-vs-10", "SearchLists/100", "SearchLists/10"},
+    {"ReadAndFind/100-vs-10", "ReadAndFind/100", "ReadAndFind/10"},
     {"ReadListFile/floor", "ReadListFile/1x", "ReadBytes/1x"},
     {"ReadListFile/10x-floor", "ReadListFile/10x", "ReadBytes/10x"},
     {"ReadListFile/100x-floor", "ReadListFile/100x", "ReadBytes/100x"},
     {"ReadListFile/1000x-floor", "ReadListFile/1000x", "ReadBytes/1000x"},
     {"ReadListFile/1000x-vs-100x", "ReadListFile/1000x", "ReadListFile/100x"},
+    {"ReadBytes/1000x-vs-100x", "ReadBytes/1000x", "ReadBytes/100x"},
     {"WriteListFile/floor", "WriteListFile/1x", "SaveBytes/1x"},
     {"SaveList/disk-floor", "SaveList/disk", "SaveByHand/disk"},
     {"AddAlias/disk-floor", "AddAlias/disk", "SaveByHand/disk"},
