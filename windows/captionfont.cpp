@@ -1,14 +1,27 @@
 #include "windows/captionfont.h"
 
+#include <QApplication>
+#include <QDir>
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QPushButton>
 #include <QStyle>
 
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "windows/frmabout.h"
+#include "windows/frmeditcolors.h"
+#include "windows/frmhelp.h"
+#include "windows/frmnotes.h"
+#include "windows/frmsearch.h"
+#include "windows/mainwindow.h"
+
 namespace {
 
-constexpr qreal kSmallestPoints = 6.0;
+constexpr qreal kSmallestPoints = 7.0;
 
 bool Fits(const QFontMetrics &metrics, const QString &text, QRect room, bool wrapped)
 {
@@ -35,16 +48,49 @@ bool CaptionsFit(const QWidget *window, const QFont &font)
     return true;
 }
 
-} // namespace
+// While the windows are made to be measured, they keep the desktop's font.
+bool measuring = false;
 
-void FitFontToCaptions(QWidget *window)
+QFont FitFontToEveryCaption()
 {
-    QFont font = window->font();
+    measuring = true;
+    std::vector<std::unique_ptr<QWidget>> windows;
+    windows.emplace_back(new Main(QDir(QStringLiteral(":/"))));
+    windows.emplace_back(new frmEditColors(nullptr));
+    windows.emplace_back(new frmSearch(QDir(QStringLiteral(":/"))));
+    windows.emplace_back(new frmHelp);
+    windows.emplace_back(new frmAbout);
+    windows.emplace_back(new frmNotes);
+    measuring = false;
+
+    QFont font = QApplication::font();
     qreal points = QFontInfo(font).pointSizeF();
     font.setPointSizeF(points);
-    while (points > kSmallestPoints && !CaptionsFit(window, font)) {
+    const auto allFit = [&windows](const QFont &font) {
+        return std::all_of(windows.begin(), windows.end(),
+                           [&font](const std::unique_ptr<QWidget> &window) { return CaptionsFit(window.get(), font); });
+    };
+    while (points > kSmallestPoints && !allFit(font)) {
         points = qMax(kSmallestPoints, points - 0.5);
         font.setPointSizeF(points);
     }
-    window->setFont(font);
+    return font;
+}
+
+} // namespace
+
+QFont ProgramFont()
+{
+    // Measured once for each desktop font; the desktop's font is the application's, which the
+    // program never changes.
+    static std::optional<std::pair<QFont, QFont>> fitted;
+    if (!fitted || fitted->first != QApplication::font())
+        fitted.emplace(QApplication::font(), FitFontToEveryCaption());
+    return fitted->second;
+}
+
+void UseProgramFont(QWidget *window)
+{
+    if (!measuring)
+        window->setFont(ProgramFont());
 }

@@ -14,15 +14,15 @@ frmEditColors::frmEditColors(Main *main, QWidget *parent) : QWidget(parent), m_m
 {
     SetUpToolWindow(this, QStringLiteral("frmEditColors"), QStringLiteral("Edit Colors"),
                     TwipRect(3000, 4335, 6135, 2295), WindowBorder::Fixed);
-    AddLabel(this, QStringLiteral("Background Color"), TwipRect(120, 120, 1455, 255), Qt::white)
+    AddLabel(this, QStringLiteral("Background Color"), TwipRect(120, 120, 1455, 255), kPlainWhite)
         ->setObjectName(QStringLiteral("Label1"));
-    AddLabel(this, QStringLiteral("Label Color"), TwipRect(120, 1200, 1455, 255), Qt::white)
+    AddLabel(this, QStringLiteral("Label Color"), TwipRect(120, 1200, 1455, 255), kPlainWhite)
         ->setObjectName(QStringLiteral("Label2"));
 
     // Made in number order, which is also the tab order.
     addGrid(1, 120, QStringLiteral("Background colour"), &Main::PickWindowColor);
     addGrid(1 + kPaletteSize, 1200, QStringLiteral("Label colour"), &Main::PickLabelColor);
-    FitFontToCaptions(this);
+    UseProgramFont(this);
     findChild<QWidget *>(QStringLiteral("Command1"))->setFocus();
 }
 

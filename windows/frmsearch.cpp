@@ -1,16 +1,13 @@
 #include "windows/frmsearch.h"
 
-#include <QCoreApplication>
 #include <QFrame>
 #include <QResizeEvent>
 #include <QStringList>
-#include <QWheelEvent>
-
-#include <algorithm>
 
 #include "search/searchlists.h"
 #include "storage/storageerror.h"
 #include "windows/backcolor.h"
+#include "windows/captionfont.h"
 #include "windows/errorreport.h"
 #include "windows/toolwindow.h"
 #include "windows/twips.h"
@@ -46,10 +43,10 @@ frmSearch::frmSearch(const QDir &workingDir, QWidget *parent)
     SetUpToolWindow(this, QStringLiteral("frmSearch"), QStringLiteral("Search..."), TwipRect(3855, 3090, 4680, 4515),
                     WindowBorder::Sizable);
 
-    AddLabel(this, QStringLiteral("Search for what?..."), TwipRect(120, 120, 4455, 255), ToQColor(kButtonFaceColor));
-    AddLabel(this, QStringLiteral("Name"), TwipRect(120, 480, 735, 255), ToQColor(kButtonFaceColor));
+    AddLabel(this, QStringLiteral("Search for what?..."), TwipRect(120, 120, 4455, 255), kButtonFaceColor);
+    AddLabel(this, QStringLiteral("Name"), TwipRect(120, 480, 735, 255), kButtonFaceColor);
     m_name = AddTextBox(this, QStringLiteral("txtSName"), QStringLiteral("Name"), TwipRect(960, 480, 2775, 285));
-    AddLabel(this, QStringLiteral("Alias"), TwipRect(120, 840, 735, 255), ToQColor(kButtonFaceColor));
+    AddLabel(this, QStringLiteral("Alias"), TwipRect(120, 840, 735, 255), kButtonFaceColor);
     m_alias = AddTextBox(this, QStringLiteral("txtSAlias"), QStringLiteral("Alias"), TwipRect(960, 840, 2775, 285));
 
     m_search = new QPushButton(QStringLiteral("Search"), this);
@@ -63,39 +60,23 @@ frmSearch::frmSearch(const QDir &workingDir, QWidget *parent)
     rule->setFrameShadow(QFrame::Plain);
     rule->setGeometry(0, kRuleTop, TwipsToPixels(4680), 1);
 
-    // Made last, so that it lies above the drawing and every control.
-    m_scrollBar = new QScrollBar(Qt::Vertical, this);
-    m_scrollBar->hide();
+    UseProgramFont(this);
 
     setTabOrder(m_name, m_alias);
     setTabOrder(m_alias, m_search);
     m_name->setFocus();
 
-    fitToClientArea();
+    // Made first, so that it lies below every control; below the rule the results scroll.
+    m_surface->setGeometry(rect());
+    m_surface->keepClearAbove(kRuleTop + 1, kLinesAboveHeader);
 
     connect(m_search, &QPushButton::clicked, this, &frmSearch::search);
-    connect(m_surface, &TextSurface::contentHeightChanged, this, &frmSearch::fitScrollBar);
-    connect(m_scrollBar, &QScrollBar::valueChanged, m_surface, &TextSurface::scrollTo);
 }
 
 void frmSearch::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    fitToClientArea();
-}
-
-void frmSearch::fitToClientArea()
-{
     m_surface->setGeometry(rect());
-    const int barWidth = m_scrollBar->sizeHint().width();
-    m_scrollBar->setGeometry(width() - barWidth, kRuleTop + 1, barWidth, height() - kRuleTop - 1);
-    fitScrollBar();
-}
-
-void frmSearch::wheelEvent(QWheelEvent *event)
-{
-    if (m_scrollBar->isVisible())
-        QCoreApplication::sendEvent(m_scrollBar, event);
 }
 
 void frmSearch::search()
@@ -114,13 +95,4 @@ void frmSearch::search()
     } catch (const StorageError &error) {
         ReportError(this, error.message());
     }
-}
-
-void frmSearch::fitScrollBar()
-{
-    const int hidden = std::max(0, m_surface->contentHeight() - m_surface->height());
-    m_scrollBar->setRange(0, hidden);
-    m_scrollBar->setPageStep(m_surface->height());
-    m_scrollBar->setSingleStep(m_surface->lineHeight());
-    m_scrollBar->setVisible(hidden > 0);
 }

@@ -118,7 +118,7 @@ Main::Main(const QDir &workingDir, QWidget *parent) : QMainWindow(parent), m_wor
 
     createControls();
     createMenus();
-    FitFontToCaptions(this);
+    UseProgramFont(this);
     writeState(MainWindowState{});
 
     // The client area below the menu bar is what stands at its place on the screen.
@@ -137,7 +137,7 @@ void Main::createControls()
     for (std::size_t i = 0; i < m_labels.size(); ++i) {
         const Place &place = kLabels[i];
         const bool rightAligned = qstrcmp(place.name, "lblWeight") == 0;
-        m_labels[i] = AddLabel(m_client, QString::fromLatin1(place.caption), Geometry(place), QColor(),
+        m_labels[i] = AddLabel(m_client, QString::fromLatin1(place.caption), Geometry(place), kButtonFaceColor,
                                (rightAligned ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
         m_labels[i]->setObjectName(QString::fromLatin1(place.name));
     }

@@ -1,7 +1,5 @@
 #include "windows/toolwindow.h"
 
-#include <QPalette>
-
 #include "assets/pictures.h"
 #include "windows/backcolor.h"
 
@@ -27,14 +25,11 @@ void SetUpToolWindow(QWidget *window, const QString &objectName, const QString &
         window->setFixedSize(clientArea.size());
 }
 
-QLabel *AddLabel(QWidget *window, const QString &text, QRect geometry, const QColor &backColor, Qt::Alignment alignment)
+QLabel *AddLabel(QWidget *window, const QString &text, QRect geometry, ColorValue backColor, Qt::Alignment alignment)
 {
     auto *label = new QLabel(text, window);
     label->setGeometry(geometry);
     label->setAlignment(alignment);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::Window, backColor);
-    label->setPalette(palette);
-    label->setAutoFillBackground(true);
+    SetBackColor(label, backColor);
     return label;
 }

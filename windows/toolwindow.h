@@ -1,10 +1,11 @@
 #pragma once
 
-#include <QColor>
 #include <QLabel>
 #include <QRect>
 #include <QString>
 #include <QWidget>
+
+#include "storage/colorvalue.h"
 
 enum class WindowBorder
 {
@@ -17,6 +18,6 @@ enum class WindowBorder
 void SetUpToolWindow(QWidget *window, const QString &objectName, const QString &caption, QRect clientArea,
                      WindowBorder border);
 
-// A one-line label with an opaque back colour at a fixed place.
-QLabel *AddLabel(QWidget *window, const QString &text, QRect geometry, const QColor &backColor,
+// A one-line label with an opaque back colour at a fixed place, its text in the colour that reads on it.
+QLabel *AddLabel(QWidget *window, const QString &text, QRect geometry, ColorValue backColor,
                  Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter);

@@ -36,6 +36,8 @@ public:
     ProgramWindows(const ProgramWindows &) = delete;
     ProgramWindows &operator=(const ProgramWindows &) = delete;
 
+    QDir dir() const { return QDir(m_dir.path()); }
+
     QWidget *open(const QString &name)
     {
         m_window = MakeProgramWindow(name, m_main, QDir(m_dir.path()));
