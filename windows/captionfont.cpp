@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QStyle>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -66,9 +67,10 @@ QFont FitFontToEveryCaption()
     QFont font = QApplication::font();
     qreal points = QFontInfo(font).pointSizeF();
     font.setPointSizeF(points);
-    const auto allFit = [&windows](const QFont &font) {
-        return std::all_of(windows.begin(), windows.end(),
-                           [&font](const std::unique_ptr<QWidget> &window) { return CaptionsFit(window.get(), font); });
+    const auto allFit = [&windows](const QFont &candidate) {
+        return std::all_of(windows.begin(), windows.end(), [&candidate](const std::unique_ptr<QWidget> &window) {
+            return CaptionsFit(window.get(), candidate);
+        });
     };
     while (points > kSmallestPoints && !allFit(font)) {
         points = qMax(kSmallestPoints, points - 0.5);

@@ -39,6 +39,14 @@ done
 xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id' ||
     { echo "on-desktop.sh: openbox did not start" >&2; exit 1; }
 
+# Under the sanitizers, two findings in the X11 libraries are not ours: libxkbcommon-x11 hands
+# strndup a name that ends at its length bound without a NUL, which only the strict string check
+# reports, and libdbus keeps one buffer for good. Offscreen runs keep every check.
+if [ -n "${ASAN_OPTIONS:-}" ]; then
+    export ASAN_OPTIONS="${ASAN_OPTIONS//strict_string_checks=1/strict_string_checks=0}"
+    export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$(dirname "$0")/lsan-desktop.supp"
+fi
+
 export QT_QPA_PLATFORM=xcb
 status=0
 "$@" || status=$?

@@ -65,6 +65,7 @@ private slots:
     void cleanup();
     void everyFileIsOldOrNew_data();
     void everyFileIsOldOrNew();
+    void unknownScenarioIsReported();
     void nextSaveRemovesOnlyItsLeftovers_data();
     void nextSaveRemovesOnlyItsLeftovers();
 
@@ -164,7 +165,7 @@ void KilledMidSave::everyFileIsOldOrNew()
 
         const auto stateOf = [&](const QString &file) {
             const QByteArray bytes = FileBytes(m_work.filePath(file));
-            return bytes == newList && file != rewritten ? 0 : states.indexOf(bytes);
+            return bytes == newList && file != rewritten ? 0 : int(states.indexOf(bytes));
         };
         const QString where = QStringLiteral(" after trial %1 (seed %2)").arg(trial).arg(seed);
         const int ending = stateOf(rewritten);
@@ -233,6 +234,17 @@ void KilledMidSave::nextSaveRemovesOnlyItsLeftovers()
     QVERIFY(WriteBytes(m_work.filePath(file), "kept for years"));
     RunRound(QStringLiteral("SaveList"), 1, m_work);
     QCOMPARE(QFileInfo::exists(m_work.filePath(file)), !removed);
+}
+
+void KilledMidSave::unknownScenarioIsReported()
+{
+    QProcess process;
+    process.start(QStringLiteral(SAVELOOP), {m_work.path(), QStringLiteral("SaveLits")});
+    QVERIFY(process.waitForFinished(10000));
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.exitCode(), 2);
+    QVERIFY(process.readAllStandardError().startsWith("Unknown scenario SaveLits; one of: SaveList"));
+    QCOMPARE(QDir(m_work).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
 }
 
 QTEST_GUILESS_MAIN(KilledMidSave)

@@ -192,8 +192,8 @@ void TestTheme::contrast()
     for (TextSurface *surface : shown->findChildren<TextSurface *>()) {
         QVERIFY(surface->lines().size() > 0);
         const QImage image = Grab(surface);
-        // The band of the first text line, left of the window's controls' reach.
-        const int top = surface->firstLineTop() + (surface->lines().size() - 1) * surface->lineHeight();
+        // The band of the last line drawn, left of the window's controls' reach.
+        const int top = surface->firstLineTop() + static_cast<int>(surface->lines().size() - 1) * surface->lineHeight();
         check(QStringLiteral("the drawing"),
               InkContrast(image, QRect(0, top, surface->width() / 2, surface->lineHeight())), kTextContrast);
     }
