@@ -22,6 +22,7 @@
 #include "windows/errorreport.h"
 #include "windows/filelistbox.h"
 #include "windows/longwork.h"
+#include "windows/screenplace.h"
 #include "windows/singlewindow.h"
 #include "windows/textbox.h"
 #include "windows/toolwindow.h"
@@ -136,7 +137,7 @@ Main::Main(const QDir &workingDir, QWidget *parent) : QMainWindow(parent), m_wor
     // The client area below the menu bar is what stands at its place on the screen.
     const int menuHeight = menuBar()->sizeHint().height();
     const QRect client = TwipRect(3090, 3210, 6105, 4785);
-    setGeometry(client.adjusted(0, -menuHeight, 0, 0));
+    placeOnScreen(this, client.adjusted(0, -menuHeight, 0, 0));
     m_cmbName->setFocus();
 }
 

@@ -2,6 +2,7 @@
 
 #include "assets/pictures.h"
 #include "windows/backcolor.h"
+#include "windows/screenplace.h"
 
 void SetUpToolWindow(QWidget *window, const QString &objectName, const QString &caption, QRect clientArea,
                      WindowBorder border)
@@ -20,9 +21,9 @@ void SetUpToolWindow(QWidget *window, const QString &objectName, const QString &
 
     SetBackColor(window, kPlainWhite);
 
-    window->setGeometry(clientArea);
     if (border == WindowBorder::Fixed)
         window->setFixedSize(clientArea.size());
+    placeOnScreen(window, clientArea);
 }
 
 QLabel *AddLabel(QWidget *window, const QString &text, QRect geometry, ColorValue backColor, Qt::Alignment alignment)

@@ -14,7 +14,8 @@ enum class WindowBorder
 };
 
 // Makes window a top-level window of its own: without a taskbar entry, white, with the program's
-// icon, its client area at clientArea; discarded when closed so that the next showing is fresh.
+// icon, its client area at clientArea on the screen, moved where needed to lie on the screen
+// (placeOnScreen); discarded when closed so that the next showing is fresh.
 void SetUpToolWindow(QWidget *window, const QString &objectName, const QString &caption, QRect clientArea,
                      WindowBorder border);
 

@@ -1,0 +1,141 @@
+#include <QApplication>
+#include <QMainWindow>
+#include <QPointer>
+#include <QScreen>
+#include <QTest>
+#include <QWindow>
+
+#include <memory>
+
+#include "tests/common/workingfolder.h"
+#include "tests/windows/maindriver.h"
+#include "windows/twips.h"
+
+// Each window opens at its layout's place on the screen, or as near to it as the screen's
+// available area allows: moved, never resized, until all of it, frame included, lies inside.
+// The runs on several screen sizes and scale factors decide which windows need moving.
+class TestScreenPlace : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void opensInsideScreen_data();
+    void opensInsideScreen();
+
+private:
+    std::unique_ptr<WorkingFolder> m_folder;
+};
+
+namespace {
+
+// The client area: Main's lies below its menu bar.
+QRect ClientArea(const QWidget *window)
+{
+    const auto *main = qobject_cast<const QMainWindow *>(window);
+    const QWidget *client = main ? main->centralWidget() : window;
+    return QRect(client->mapToGlobal(QPoint(0, 0)), client->size());
+}
+
+bool IsFramed(const QWidget *window)
+{
+    // Offscreen draws no frame; there the client area is the whole window.
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        return true;
+    return !window->windowHandle()->frameMargins().isNull();
+}
+
+// True when the window stands at its layout's place along one axis, or was moved only until its
+// frame met the available area's edge: the far edge when it was moved back, the near one when it
+// was moved forward or is longer than the room.
+bool MovedLeast(int shown, int designed, int frameStart, int frameLength, int roomStart, int roomLength)
+{
+    if (shown == designed)
+        return true;
+    if (shown < designed && frameLength <= roomLength)
+        return frameStart + frameLength == roomStart + roomLength;
+    return frameStart == roomStart;
+}
+
+} // namespace
+
+void TestScreenPlace::init()
+{
+    m_folder = std::make_unique<WorkingFolder>();
+    QVERIFY(m_folder->isValid());
+}
+
+void TestScreenPlace::cleanup()
+{
+    DiscardWindows();
+    m_folder.reset();
+}
+
+void TestScreenPlace::opensInsideScreen_data()
+{
+    QTest::addColumn<QString>("menu");
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QRect>("designed");
+
+    QTest::newRow("Main") << QString() << QString() << "Main" << TwipRect(3090, 3210, 6105, 4785);
+    QTest::newRow("Edit > Colors") << "B1"
+                                   << "B2"
+                                   << "frmEditColors" << TwipRect(3000, 4335, 6135, 2295);
+    QTest::newRow("Tools > Search") << "D1"
+                                    << "D2"
+                                    << "frmSearch" << TwipRect(3855, 3090, 4680, 4515);
+    QTest::newRow("Help > Help") << "C1"
+                                 << "C2"
+                                 << "frmHelp" << TwipRect(3270, 2325, 5655, 6060);
+    QTest::newRow("Help > About") << "C1"
+                                  << "C3"
+                                  << "frmAbout" << TwipRect(4110, 3780, 3735, 2730);
+    QTest::newRow("Help > Notes") << "C1"
+                                  << "C4"
+                                  << "frmNotes" << TwipRect(3675, 4125, 4680, 3090);
+}
+
+void TestScreenPlace::opensInsideScreen()
+{
+    QFETCH(QString, menu);
+    QFETCH(QString, entry);
+    QFETCH(QString, window);
+    QFETCH(QRect, designed);
+
+    auto *main = new Main(m_folder->dir());
+    main->show();
+    QVERIFY(QTest::qWaitForWindowActive(main));
+    if (!menu.isEmpty())
+        ChooseMenuEntry(main, menu, entry);
+    QTRY_COMPARE(ShownWindows(window).size(), 1);
+    QPointer<QWidget> shown = ShownWindows(window).first();
+    QTRY_VERIFY(IsFramed(shown));
+
+    const QScreen *screen = shown->screen();
+    const QRect room = screen->availableGeometry();
+    designed.translate(screen->geometry().topLeft());
+    const auto describe = [&] {
+        QString text;
+        QDebug(&text) << "screen" << screen->geometry() << "room" << room << "frame" << shown->frameGeometry()
+                      << "client" << ClientArea(shown) << "designed" << designed;
+        return text;
+    };
+    const auto placedWell = [&] {
+        const QRect frame = shown->frameGeometry();
+        const QRect client = ClientArea(shown);
+        // Inside the room, or where it is larger, from the room's top-left corner on.
+        const bool inside = frame.left() >= room.left() && frame.top() >= room.top() &&
+                            (frame.width() > room.width() || frame.right() <= room.right()) &&
+                            (frame.height() > room.height() || frame.bottom() <= room.bottom());
+        return inside && client.size() == designed.size() &&
+               MovedLeast(client.left(), designed.left(), frame.left(), frame.width(), room.left(), room.width()) &&
+               MovedLeast(client.top(), designed.top(), frame.top(), frame.height(), room.top(), room.height());
+    };
+    // Once framed, the window may still be moved to fit its own frame.
+    QTRY_VERIFY2_WITH_TIMEOUT(placedWell(), qPrintable(describe()), 3000);
+}
+
+QTEST_MAIN(TestScreenPlace)
+#include "tst_screenplace.moc"
