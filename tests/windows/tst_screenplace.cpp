@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QMainWindow>
 #include <QPointer>
+#include <QProcess>
 #include <QScreen>
 #include <QTest>
 #include <QWindow>
@@ -58,12 +59,36 @@ bool MovedLeast(int shown, int designed, int frameStart, int frameLength, int ro
     return frameStart == roomStart;
 }
 
+// On a desktop, a panel along the bottom edge takes its height from the available area, as a
+// laptop's taskbar does, so that the windows must fit what is left.
+void ShowPanel()
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        return;
+    QScreen *screen = QGuiApplication::primaryScreen();
+    const int panelHeight = 48;
+    // Discarded with the test's other windows.
+    auto *panel = new QWidget(nullptr, Qt::FramelessWindowHint);
+    panel->setGeometry(0, screen->geometry().bottom() - panelHeight + 1, screen->geometry().width(), panelHeight);
+    panel->show();
+    QVERIFY(QTest::qWaitForWindowExposed(panel));
+    // The strut is in the screen's own pixels.
+    const int strut = qRound(panelHeight * panel->devicePixelRatioF());
+    QCOMPARE(QProcess::execute(QStringLiteral("xprop"),
+                               {QStringLiteral("-id"), QString::number(panel->winId()), QStringLiteral("-f"),
+                                QStringLiteral("_NET_WM_STRUT"), QStringLiteral("32c"), QStringLiteral("-set"),
+                                QStringLiteral("_NET_WM_STRUT"), QStringLiteral("0, 0, 0, %1").arg(strut)}),
+             0);
+    QTRY_COMPARE(screen->availableGeometry().bottom(), screen->geometry().bottom() - panelHeight);
+}
+
 } // namespace
 
 void TestScreenPlace::init()
 {
     m_folder = std::make_unique<WorkingFolder>();
     QVERIFY(m_folder->isValid());
+    ShowPanel();
 }
 
 void TestScreenPlace::cleanup()
