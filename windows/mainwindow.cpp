@@ -22,6 +22,7 @@
 #include "windows/errorreport.h"
 #include "windows/filelistbox.h"
 #include "windows/longwork.h"
+#include "windows/picturebox.h"
 #include "windows/screenplace.h"
 #include "windows/singlewindow.h"
 #include "windows/textbox.h"
@@ -194,17 +195,8 @@ void Main::createControls()
             [this] { runCommand([](MainWindowState &state, const QDir &) { PickListFile(state); }); });
     tabOrder[kFileListTab] = m_File1;
 
-    auto *picture = Create<QLabel>(m_client, "Picture1", TwipRect(840, 3720, 1935, 975), QStringLiteral("Logo"));
-    picture->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    picture->setLineWidth(2);
-    picture->setFocusPolicy(Qt::StrongFocus);
-    picture->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    // Unscaled from the top-left corner, cut off where the box ends.
-    const QPixmap logo = LogoPicture(picture->devicePixelRatioF());
-    const QSize shown = picture->contentsRect().size() * logo.devicePixelRatio();
-    QPixmap cut = logo.copy(QRect(QPoint(0, 0), shown) & logo.rect());
-    cut.setDevicePixelRatio(logo.devicePixelRatio());
-    picture->setPixmap(cut);
+    auto *picture = Create<PictureBox>(m_client, "Picture1", TwipRect(840, 3720, 1935, 975), QStringLiteral("Logo"));
+    picture->setPicture(LogoPicture(picture->devicePixelRatioF()));
     tabOrder[kPictureTab] = picture;
 
     for (std::size_t i = 1; i < tabOrder.size(); ++i)

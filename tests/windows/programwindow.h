@@ -62,10 +62,16 @@ inline bool ShowActive(QWidget *window)
 }
 
 // The named control that holds the focus: an editable combo box's inner line edit counts as the combo box.
-inline QString FocusedControl()
+inline QWidget *FocusedControlWidget()
 {
     QWidget *widget = QApplication::focusWidget();
     while (widget && (widget->objectName().isEmpty() || widget->objectName().startsWith(QLatin1String("qt_"))))
         widget = widget->parentWidget();
+    return widget;
+}
+
+inline QString FocusedControl()
+{
+    const QWidget *widget = FocusedControlWidget();
     return widget ? widget->objectName() : QString();
 }
