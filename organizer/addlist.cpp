@@ -11,7 +11,7 @@ namespace {
 
 // A list is never written over whatever already stands under its file name; the message says what
 // stands there, so that the user knows what to move out of the way or to load.
-void RefuseExisting(const QFileInfo &existing, const QString &fileName)
+void refuseExisting(const QFileInfo &existing, const QString &fileName)
 {
     using Kind = StorageError::Kind;
     if (existing.isDir())
@@ -33,14 +33,14 @@ void AddList(MainWindowState &state, const QDir &workingDir)
 {
     const QString fileName = state.txtList + QStringLiteral(".lst");
     // The register will hold the bare name, so a name it cannot hold is refused before anything.
-    const QByteArray entry = EncodeText(state.txtList);
+    const QByteArray entry = encodeText(state.txtList);
     const FolderLock lock = FolderLock::exclusive(workingDir);
-    RefuseExisting(QFileInfo(workingDir.filePath(fileName)), fileName);
+    refuseExisting(QFileInfo(workingDir.filePath(fileName)), fileName);
 
     WriteListFile(workingDir, fileName, NewListFile());
     ApplyColors(state, kPlainWhite, kButtonFaceColor);
-    state.cmbAlias.Clear();
-    state.cmbName.Clear();
+    state.cmbAlias.clear();
+    state.cmbName.clear();
     for (QString MainWindowState::*box : MainWindowState::DetailBoxes)
         (state.*box).clear();
     RegisterList(workingDir, entry);

@@ -41,9 +41,9 @@ constexpr std::array<std::pair<QPalette::ColorGroup, QPalette::ColorRole>, 25> k
 
 } // namespace
 
-QColor ToQColor(ColorValue color)
+QColor toQColor(ColorValue color)
 {
-    if (IsSystemColor(color)) {
+    if (isSystemColor(color)) {
         const auto index = static_cast<std::size_t>(color & 0xFF);
         // An index no system colour has shows as the button face, the back colour of a plain label.
         const auto [group, role] = index < kSystemColors.size() ? kSystemColors[index] : kSystemColors[15];
@@ -52,28 +52,28 @@ QColor ToQColor(ColorValue color)
     return QColor(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF);
 }
 
-QColor TextColorOn(ColorValue color)
+QColor textColorOn(ColorValue color)
 {
     // A system colour is the theme's, and so is the text the theme draws on it; on a colour of the
     // program's own, the theme's text colour may be as light as the back colour (a dark theme on
     // white), so it takes the light desktop's text colour that these colours were chosen for.
-    if (!IsSystemColor(color))
+    if (!isSystemColor(color))
         return Qt::black;
     const bool buttonFace = (color & 0xFF) == (kButtonFaceColor & 0xFF);
     return QApplication::palette().color(QPalette::Active, buttonFace ? QPalette::ButtonText : QPalette::WindowText);
 }
 
-void SetBackColor(QWidget *widget, ColorValue color)
+void setBackColor(QWidget *widget, ColorValue color)
 {
     QPalette palette = widget->palette();
-    palette.setColor(QPalette::Window, ToQColor(color));
-    palette.setColor(QPalette::WindowText, TextColorOn(color));
+    palette.setColor(QPalette::Window, toQColor(color));
+    palette.setColor(QPalette::WindowText, textColorOn(color));
     widget->setPalette(palette);
     widget->setAutoFillBackground(true);
     widget->setProperty(kColorValueProperty, color);
 }
 
-ColorValue BackColor(const QWidget *widget)
+ColorValue backColor(const QWidget *widget)
 {
     return widget->property(kColorValueProperty).value<ColorValue>();
 }

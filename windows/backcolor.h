@@ -7,13 +7,13 @@
 
 // The colour a ColorValue shows on screen: a plain 0x00BBGGRR value as it is, a system colour as
 // the matching role of the application's palette.
-QColor ToQColor(ColorValue color);
+QColor toQColor(ColorValue color);
 
 // The colour of texts and lines drawn on that back colour: readable on it in any desktop theme.
-QColor TextColorOn(ColorValue color);
+QColor textColorOn(ColorValue color);
 
 // Gives widget an opaque back colour, and the text and lines on it the colour that reads on it, and
 // keeps the ColorValue itself on it, so that reading it back returns the exact value, system
 // colours included.
-void SetBackColor(QWidget *widget, ColorValue color);
-ColorValue BackColor(const QWidget *widget);
+void setBackColor(QWidget *widget, ColorValue color);
+ColorValue backColor(const QWidget *widget);

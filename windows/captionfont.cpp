@@ -24,18 +24,18 @@ namespace {
 
 constexpr qreal kSmallestPoints = 7.0;
 
-bool Fits(const QFontMetrics &metrics, const QString &text, QRect room, bool wrapped)
+bool fits(const QFontMetrics &metrics, const QString &text, QRect room, bool wrapped)
 {
     const QRect needed = wrapped ? metrics.boundingRect(room, Qt::TextWordWrap, text)
                                  : QRect(0, 0, metrics.horizontalAdvance(text), metrics.height());
     return needed.width() <= room.width() && needed.height() <= room.height();
 }
 
-bool CaptionsFit(const QWidget *window, const QFont &font)
+bool captionsFit(const QWidget *window, const QFont &font)
 {
     const QFontMetrics metrics(font);
     for (const QLabel *label : window->findChildren<QLabel *>()) {
-        if (!label->text().isEmpty() && !Fits(metrics, label->text(), label->contentsRect(), label->wordWrap()))
+        if (!label->text().isEmpty() && !fits(metrics, label->text(), label->contentsRect(), label->wordWrap()))
             return false;
     }
     for (const QPushButton *button : window->findChildren<QPushButton *>()) {
@@ -43,7 +43,7 @@ bool CaptionsFit(const QWidget *window, const QFont &font)
         const int margin = style->pixelMetric(QStyle::PM_ButtonMargin, nullptr, button) +
                            2 * style->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, button);
         if (!button->text().isEmpty() &&
-            !Fits(metrics, button->text(), button->rect().adjusted(0, 0, -margin, 0), false))
+            !fits(metrics, button->text(), button->rect().adjusted(0, 0, -margin, 0), false))
             return false;
     }
     return true;
@@ -52,7 +52,7 @@ bool CaptionsFit(const QWidget *window, const QFont &font)
 // While the windows are made to be measured, they keep the desktop's font.
 bool measuring = false;
 
-QFont FitFontToEveryCaption()
+QFont fitFontToEveryCaption()
 {
     measuring = true;
     std::vector<std::unique_ptr<QWidget>> windows;
@@ -69,7 +69,7 @@ QFont FitFontToEveryCaption()
     font.setPointSizeF(points);
     const auto allFit = [&windows](const QFont &candidate) {
         return std::all_of(windows.begin(), windows.end(), [&candidate](const std::unique_ptr<QWidget> &window) {
-            return CaptionsFit(window.get(), candidate);
+            return captionsFit(window.get(), candidate);
         });
     };
     while (points > kSmallestPoints && !allFit(font)) {
@@ -81,18 +81,18 @@ QFont FitFontToEveryCaption()
 
 } // namespace
 
-QFont ProgramFont()
+QFont programFont()
 {
     // Measured once for each desktop font; the desktop's font is the application's, which the
     // program never changes.
     static std::optional<std::pair<QFont, QFont>> fitted;
     if (!fitted || fitted->first != QApplication::font())
-        fitted.emplace(QApplication::font(), FitFontToEveryCaption());
+        fitted.emplace(QApplication::font(), fitFontToEveryCaption());
     return fitted->second;
 }
 
-void UseProgramFont(QWidget *window)
+void useProgramFont(QWidget *window)
 {
     if (!measuring)
-        window->setFont(ProgramFont());
+        window->setFont(programFont());
 }

@@ -7,7 +7,7 @@
 // shows one font: the desktop's default family at the largest size, in half points from the
 // desktop's own size down to no less than 7 points, at which every caption of the labels and
 // buttons of every window fits its control.
-QFont ProgramFont();
+QFont programFont();
 
 // Gives window the program's font.
-void UseProgramFont(QWidget *window);
+void useProgramFont(QWidget *window);

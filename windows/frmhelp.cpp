@@ -17,11 +17,11 @@ constexpr int kLinesAboveTopic = 4;
 
 constexpr int kButtonLeft = 120;
 constexpr int kButtonPitch = 1080;
-const int kButtonsBottom = TwipsToPixels(360 + 375);
+const int kButtonsBottom = twipsToPixels(360 + 375);
 
 // The line as it fits width: broken at blanks, each further part going on with the line's own
 // leading blanks. A word wider than width on its own stands alone on its part.
-QStringList Wrapped(const QString &line, const QFontMetrics &metrics, int width)
+QStringList wrapAtBlanks(const QString &line, const QFontMetrics &metrics, int width)
 {
     const qsizetype indentLength =
         std::find_if(line.begin(), line.end(), [](QChar c) { return c != u' '; }) - line.begin();
@@ -46,11 +46,11 @@ QStringList Wrapped(const QString &line, const QFontMetrics &metrics, int width)
     return parts;
 }
 
-QStringList WrappedTopic(const HelpTopic &topic, const QFontMetrics &metrics, int width)
+QStringList wrappedTopic(const HelpTopic &topic, const QFontMetrics &metrics, int width)
 {
     QStringList lines;
     for (const QString &line : topic.lines)
-        lines.append(line.isEmpty() ? QStringList{QString()} : Wrapped(line, metrics, width));
+        lines.append(line.isEmpty() ? QStringList{QString()} : wrapAtBlanks(line, metrics, width));
     return lines;
 }
 
@@ -58,21 +58,21 @@ QStringList WrappedTopic(const HelpTopic &topic, const QFontMetrics &metrics, in
 
 frmHelp::frmHelp(QWidget *parent) : QWidget(parent), m_surface(new TextSurface(this))
 {
-    SetUpToolWindow(this, QStringLiteral("frmHelp"), QStringLiteral("Help..."), TwipRect(3270, 2325, 5655, 6060),
+    setUpToolWindow(this, QStringLiteral("frmHelp"), QStringLiteral("Help..."), twipRect(3270, 2325, 5655, 6060),
                     WindowBorder::Fixed);
     m_surface->setGeometry(rect());
     m_surface->keepClearAbove(kButtonsBottom, kLinesAboveTopic);
 
-    AddLabel(this, QStringLiteral("Help Topics"), TwipRect(120, 120, 5415, 255), kButtonFaceColor);
+    addLabel(this, QStringLiteral("Help Topics"), twipRect(120, 120, 5415, 255), kButtonFaceColor);
 
     QWidget *previous = nullptr;
     int left = kButtonLeft;
-    for (const HelpTopic &topic : HelpTopics()) {
+    for (const HelpTopic &topic : helpTopics()) {
         auto *button = new QPushButton(topic.caption, this);
         button->setObjectName(topic.buttonName);
         button->setAccessibleName(topic.caption);
         button->setAutoDefault(false);
-        button->setGeometry(TwipRect(left, 360, 1095, 375));
+        button->setGeometry(twipRect(left, 360, 1095, 375));
         connect(button, &QPushButton::clicked, this, [this, &topic] { drawTopic(topic); });
         if (previous)
             setTabOrder(previous, button);
@@ -81,16 +81,16 @@ frmHelp::frmHelp(QWidget *parent) : QWidget(parent), m_surface(new TextSurface(t
         previous = button;
         left += kButtonPitch;
     }
-    UseProgramFont(this);
+    useProgramFont(this);
 }
 
 void frmHelp::drawTopic(const HelpTopic &topic)
 {
     // Broken to the whole width, or to the width beside the scroll bar where the topic runs past the bottom.
-    QStringList lines = WrappedTopic(topic, m_surface->fontMetrics(), m_surface->width());
+    QStringList lines = wrappedTopic(topic, m_surface->fontMetrics(), m_surface->width());
     const int height = m_surface->firstLineTop() + int(kLinesAboveTopic + lines.size()) * m_surface->lineHeight();
     if (height > m_surface->height())
-        lines = WrappedTopic(topic, m_surface->fontMetrics(), m_surface->textWidth());
+        lines = wrappedTopic(topic, m_surface->fontMetrics(), m_surface->textWidth());
 
     m_surface->clear();
     for (int line = 0; line < kLinesAboveTopic; ++line)

@@ -21,7 +21,7 @@ constexpr ColorValue kPlain = kPlainWhite;
 
 frmNotes::frmNotes(QWidget *parent) : QWidget(parent)
 {
-    SetUpToolWindow(this, QStringLiteral("frmNotes"), QStringLiteral("Notes..."), TwipRect(3675, 4125, 4680, 3090),
+    setUpToolWindow(this, QStringLiteral("frmNotes"), QStringLiteral("Notes..."), twipRect(3675, 4125, 4680, 3090),
                     WindowBorder::Fixed);
 
     const QString address = QStringLiteral(QUORVANE_CONTACT_EMAIL);
@@ -35,6 +35,6 @@ frmNotes::frmNotes(QWidget *parent) : QWidget(parent)
         {2760, kBand, QStringLiteral("Please write to %1").arg(address)},
     };
     for (const NotesLine &line : lines)
-        AddLabel(this, line.text, TwipRect(120, line.top, 4455, 255), line.backColor);
-    UseProgramFont(this);
+        addLabel(this, line.text, twipRect(120, line.top, 4455, 255), line.backColor);
+    useProgramFont(this);
 }

@@ -10,7 +10,7 @@
 // window has no taskbar entry, so its menu command is the only way back to it. True when the
 // window was made anew.
 template <typename Window, typename... Args>
-bool ShowSingleWindow(QPointer<Window> &window, Args &&...args)
+bool showSingleWindow(QPointer<Window> &window, Args &&...args)
 {
     // A closed window lingers hidden until its deferred deletion; it is not shown again.
     const bool made = !window || window->isHidden();

@@ -15,7 +15,7 @@ SwatchButton::SwatchButton(ColorValue color, QWidget *parent) : QPushButton(pare
 void SwatchButton::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    const QColor face = ToQColor(m_color);
+    const QColor face = toQColor(m_color);
     painter.fillRect(rect(), face);
     qDrawWinButton(&painter, rect(), palette(), isDown());
     drawFocusFrame(painter, this, rect().adjusted(3, 3, -3, -3), face);

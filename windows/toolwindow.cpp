@@ -4,12 +4,12 @@
 #include "windows/backcolor.h"
 #include "windows/screenplace.h"
 
-void SetUpToolWindow(QWidget *window, const QString &objectName, const QString &caption, QRect clientArea,
+void setUpToolWindow(QWidget *window, const QString &objectName, const QString &caption, QRect clientArea,
                      WindowBorder border)
 {
     window->setObjectName(objectName);
     window->setWindowTitle(caption);
-    window->setWindowIcon(ProgramIcon());
+    window->setWindowIcon(programIcon());
     window->setAttribute(Qt::WA_DeleteOnClose);
 
     // Qt::Tool keeps the window off the taskbar; the hints keep its title and close box.
@@ -19,18 +19,18 @@ void SetUpToolWindow(QWidget *window, const QString &objectName, const QString &
         flags |= Qt::WindowMinMaxButtonsHint;
     window->setWindowFlags(flags);
 
-    SetBackColor(window, kPlainWhite);
+    setBackColor(window, kPlainWhite);
 
     if (border == WindowBorder::Fixed)
         window->setFixedSize(clientArea.size());
     placeOnScreen(window, clientArea);
 }
 
-QLabel *AddLabel(QWidget *window, const QString &text, QRect geometry, ColorValue backColor, Qt::Alignment alignment)
+QLabel *addLabel(QWidget *window, const QString &text, QRect geometry, ColorValue backColor, Qt::Alignment alignment)
 {
     auto *label = new QLabel(text, window);
     label->setGeometry(geometry);
     label->setAlignment(alignment);
-    SetBackColor(label, backColor);
+    setBackColor(label, backColor);
     return label;
 }

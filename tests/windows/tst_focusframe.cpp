@@ -12,7 +12,7 @@
 
 // Every tab stop of every window shows that it has the keyboard focus: the control looks
 // different while the focus is on it from when the Tab key has taken the focus on.
-class TestFocusFrame : public QObject
+class FocusFrameTest : public QObject
 {
     Q_OBJECT
 
@@ -28,31 +28,31 @@ private:
 
 namespace {
 
-QImage Look(QWidget *control)
+QImage lookOf(QWidget *control)
 {
     return control->grab().toImage();
 }
 
-void PressTab()
+void pressTab()
 {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
 }
 
 } // namespace
 
-void TestFocusFrame::init()
+void FocusFrameTest::init()
 {
     m_folder = std::make_unique<WorkingFolder>();
     QVERIFY(m_folder->isValid());
 }
 
-void TestFocusFrame::cleanup()
+void FocusFrameTest::cleanup()
 {
-    DiscardWindows();
+    discardWindows();
     m_folder.reset();
 }
 
-void TestFocusFrame::everyTabStopShowsFocus_data()
+void FocusFrameTest::everyTabStopShowsFocus_data()
 {
     QTest::addColumn<QString>("window");
     QTest::addColumn<QStringList>("lists");
@@ -65,7 +65,7 @@ void TestFocusFrame::everyTabStopShowsFocus_data()
     QTest::newRow("frmHelp") << "frmHelp" << QStringList();
 }
 
-void TestFocusFrame::everyTabStopShowsFocus()
+void FocusFrameTest::everyTabStopShowsFocus()
 {
     QFETCH(QString, window);
     QFETCH(QStringList, lists);
@@ -73,24 +73,24 @@ void TestFocusFrame::everyTabStopShowsFocus()
     for (const QString &list : lists)
         QVERIFY(m_folder->write(list, QByteArray()));
     auto *main = new Main(m_folder->dir());
-    QPointer<QWidget> shown = MakeProgramWindow(window, main, m_folder->dir());
-    QVERIFY(ShowActive(shown));
+    QPointer<QWidget> shown = makeProgramWindow(window, main, m_folder->dir());
+    QVERIFY(showActive(shown));
     QVERIFY(QApplication::focusWidget());
 
     // The focus moves by the keyboard from the start, as the style shows a focus frame only then.
-    PressTab();
-    QWidget *first = FocusedControlWidget();
+    pressTab();
+    QWidget *first = focusedControlWidget();
     QVERIFY(first);
     QStringList visited;
     QStringList unmarked;
     QWidget *control = first;
     do {
         visited << control->objectName();
-        const QImage focused = Look(control);
-        PressTab();
-        QWidget *next = FocusedControlWidget();
+        const QImage focused = lookOf(control);
+        pressTab();
+        QWidget *next = focusedControlWidget();
         QVERIFY2(next && next != control, qPrintable(control->objectName()));
-        if (Look(control) == focused)
+        if (lookOf(control) == focused)
             unmarked << control->objectName();
         control = next;
     } while (control != first && !visited.contains(control->objectName()));
@@ -98,5 +98,5 @@ void TestFocusFrame::everyTabStopShowsFocus()
     QCOMPARE(unmarked.join(QStringLiteral(", ")), QString());
 }
 
-QTEST_MAIN(TestFocusFrame)
+QTEST_MAIN(FocusFrameTest)
 #include "tst_focusframe.moc"

@@ -90,7 +90,7 @@ const struct
      }},
 };
 
-QString LeadingBlanks(const QString &text)
+QString leadingBlanks(const QString &text)
 {
     qsizetype count = 0;
     while (count < text.size() && text.at(count) == u' ')
@@ -98,7 +98,7 @@ QString LeadingBlanks(const QString &text)
     return text.left(count);
 }
 
-QStringList Words(const QString &text)
+QStringList wordsIn(const QString &text)
 {
     return text.split(u' ', Qt::SkipEmptyParts);
 }
@@ -201,13 +201,13 @@ void FrmHelpTest::topics()
             continue;
         }
         QStringList words;
-        while (words.size() < Words(text).size()) {
+        while (words.size() < wordsIn(text).size()) {
             QVERIFY2(drawn < lines.size() && !lines[drawn].isEmpty(), qPrintable(text));
             const QString part = lines[drawn++][0].text;
-            QCOMPARE(LeadingBlanks(part), LeadingBlanks(text));
-            words += Words(part);
+            QCOMPARE(leadingBlanks(part), leadingBlanks(text));
+            words += wordsIn(part);
         }
-        QCOMPARE(words, Words(text));
+        QCOMPARE(words, wordsIn(text));
     }
     // Nothing follows the topic (the Names topic ends with an empty line of its own).
     QCOMPARE(lines.size(), drawn);
@@ -216,7 +216,7 @@ void FrmHelpTest::topics()
     QVERIFY(m_surface->firstLineTop() + kEmptyLinesOnTop * m_surface->lineHeight() >= kButtonsBottom);
     bar->setValue(bar->maximum());
     const QImage image = m_surface->grab().toImage();
-    QCOMPARE(InkPixels(image, QRect(0, 0, room, kButtonsBottom)), 0);
+    QCOMPARE(inkPixels(image, QRect(0, 0, room, kButtonsBottom)), 0);
 }
 
 void FrmHelpTest::clickReplacesDrawing_data()
@@ -247,10 +247,10 @@ void FrmHelpTest::drawingReachesTheScreenAndStays()
 {
     // Below the buttons, where the topic's heading is drawn.
     const QRect textArea(0, kButtonsBottom, m_window->width(), m_window->height() - kButtonsBottom);
-    QCOMPARE(InkPixels(m_window->grab().toImage(), textArea), 0);
+    QCOMPARE(inkPixels(m_window->grab().toImage(), textArea), 0);
 
     click("cmdLists");
-    const int ink = InkPixels(m_window->grab().toImage(), textArea);
+    const int ink = inkPixels(m_window->grab().toImage(), textArea);
     QVERIFY(ink > 0);
 
     // A repaint after the window was hidden and shown again paints the same drawing.
@@ -258,7 +258,7 @@ void FrmHelpTest::drawingReachesTheScreenAndStays()
     m_window->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
     m_window->repaint();
-    QCOMPARE(InkPixels(m_window->grab().toImage(), textArea), ink);
+    QCOMPARE(inkPixels(m_window->grab().toImage(), textArea), ink);
 }
 
 QTEST_MAIN(FrmHelpTest)

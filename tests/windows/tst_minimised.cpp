@@ -9,7 +9,7 @@
 #include "tests/windows/maindriver.h"
 
 // A secondary window has no taskbar entry: once minimised, only its menu command brings it back.
-class TestMinimised : public QObject
+class MinimisedTest : public QObject
 {
     Q_OBJECT
 
@@ -26,7 +26,7 @@ private:
 namespace {
 
 // What the window manager says of the window's state, as a desktop panel reads it.
-QString WindowManagerState(const QWidget *window)
+QString windowManagerState(const QWidget *window)
 {
     QProcess xprop;
     xprop.start(QStringLiteral("xprop"), {QStringLiteral("-id"), QString::number(window->winId()),
@@ -37,19 +37,19 @@ QString WindowManagerState(const QWidget *window)
 
 } // namespace
 
-void TestMinimised::init()
+void MinimisedTest::init()
 {
     m_folder = std::make_unique<WorkingFolder>();
     QVERIFY(m_folder->isValid());
 }
 
-void TestMinimised::cleanup()
+void MinimisedTest::cleanup()
 {
-    DiscardWindows();
+    discardWindows();
     m_folder.reset();
 }
 
-void TestMinimised::menuCommandRestores_data()
+void MinimisedTest::menuCommandRestores_data()
 {
     QTest::addColumn<QString>("menu");
     QTest::addColumn<QString>("entry");
@@ -72,7 +72,7 @@ void TestMinimised::menuCommandRestores_data()
                                   << "frmAbout";
 }
 
-void TestMinimised::menuCommandRestores()
+void MinimisedTest::menuCommandRestores()
 {
     if (QGuiApplication::platformName() != QLatin1String("xcb"))
         QSKIP("Only a window manager minimises a window and restores it; offscreen has none");
@@ -83,9 +83,9 @@ void TestMinimised::menuCommandRestores()
     auto *main = new Main(m_folder->dir());
     main->show();
     QVERIFY(QTest::qWaitForWindowActive(main));
-    ChooseMenuEntry(main, menu, entry);
-    QTRY_COMPARE(ShownWindows(window).size(), 1);
-    QPointer<QWidget> shown = ShownWindows(window).first();
+    chooseMenuEntry(main, menu, entry);
+    QTRY_COMPARE(shownWindows(window).size(), 1);
+    QPointer<QWidget> shown = shownWindows(window).first();
     QTRY_COMPARE(QApplication::activeWindow(), shown.data());
 
     // Minimised as the desktop does it, by asking the window manager.
@@ -93,17 +93,17 @@ void TestMinimised::menuCommandRestores()
                                {QStringLiteral("windowminimize"), QString::number(shown->winId())}),
              0);
     QTRY_VERIFY(shown->isMinimized());
-    QTRY_VERIFY(WindowManagerState(shown).contains(QLatin1String("Iconic")));
+    QTRY_VERIFY(windowManagerState(shown).contains(QLatin1String("Iconic")));
     main->activateWindow();
     QTRY_COMPARE(QApplication::activeWindow(), main);
 
-    ChooseMenuEntry(main, menu, entry);
+    chooseMenuEntry(main, menu, entry);
     QTRY_COMPARE(QApplication::activeWindow(), shown.data());
-    QCOMPARE(ShownWindows(window), QWidgetList{shown});
+    QCOMPARE(shownWindows(window), QWidgetList{shown});
     QCOMPARE(shown->isMinimized(), false);
-    const QString state = WindowManagerState(shown);
+    const QString state = windowManagerState(shown);
     QVERIFY2(state.contains(QLatin1String("Normal")) && !state.contains(QLatin1String("HIDDEN")), qPrintable(state));
 }
 
-QTEST_MAIN(TestMinimised)
+QTEST_MAIN(MinimisedTest)
 #include "tst_minimised.moc"

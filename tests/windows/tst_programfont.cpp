@@ -12,7 +12,7 @@
 #include "windows/captionfont.h"
 
 // One font in every window: the desktop's family, as large as it may be for every caption of every window to fit.
-class TestProgramFont : public QObject
+class ProgramFontTest : public QObject
 {
     Q_OBJECT
 
@@ -32,7 +32,7 @@ const QStringList kWindows = {QStringLiteral("Main"),    QStringLiteral("frmEdit
                               QStringLiteral("frmHelp"), QStringLiteral("frmAbout"),      QStringLiteral("frmNotes")};
 
 // The captions of window that do not fit their controls in font, each with the room it needs.
-QStringList Clipped(const QWidget *window, const QFont &font)
+QStringList clippedCaptions(const QWidget *window, const QFont &font)
 {
     const QFontMetrics metrics(font);
     QStringList clipped;
@@ -59,12 +59,12 @@ QStringList Clipped(const QWidget *window, const QFont &font)
 
 } // namespace
 
-void TestProgramFont::cleanup()
+void ProgramFontTest::cleanup()
 {
     QApplication::setFont(m_desktopFont);
 }
 
-void TestProgramFont::oneFontThatFits_data()
+void ProgramFontTest::oneFontThatFits_data()
 {
     QTest::addColumn<QString>("family");
     QTest::addColumn<qreal>("points");
@@ -75,7 +75,7 @@ void TestProgramFont::oneFontThatFits_data()
     QTest::newRow("serif desktop font") << "DejaVu Serif" << 11.0;
 }
 
-void TestProgramFont::oneFontThatFits()
+void ProgramFontTest::oneFontThatFits()
 {
     QFETCH(QString, family);
     QFETCH(qreal, points);
@@ -110,7 +110,7 @@ void TestProgramFont::oneFontThatFits()
     // Every caption fits, unless the smallest size is reached; half a point more, and one does not.
     QStringList clipped;
     for (QWidget *window : shown)
-        clipped += Clipped(window, font);
+        clipped += clippedCaptions(window, font);
     if (size > 7.0)
         QCOMPARE(clipped.join(QStringLiteral("; ")), QString());
     if (size < desktopPoints) {
@@ -118,10 +118,10 @@ void TestProgramFont::oneFontThatFits()
         larger.setPointSizeF(size + 0.5);
         QStringList clippedLarger;
         for (QWidget *window : shown)
-            clippedLarger += Clipped(window, larger);
+            clippedLarger += clippedCaptions(window, larger);
         QVERIFY(!clippedLarger.isEmpty());
     }
 }
 
-QTEST_MAIN(TestProgramFont)
+QTEST_MAIN(ProgramFontTest)
 #include "tst_programfont.moc"

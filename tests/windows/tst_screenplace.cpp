@@ -15,7 +15,7 @@
 // Each window opens at its layout's place on the screen, or as near to it as the screen's
 // available area allows: moved, never resized, until all of it, frame included, lies inside.
 // The runs on several screen sizes and scale factors decide which windows need moving.
-class TestScreenPlace : public QObject
+class ScreenPlaceTest : public QObject
 {
     Q_OBJECT
 
@@ -32,14 +32,14 @@ private:
 namespace {
 
 // The client area: Main's lies below its menu bar.
-QRect ClientArea(const QWidget *window)
+QRect clientArea(const QWidget *window)
 {
     const auto *main = qobject_cast<const QMainWindow *>(window);
     const QWidget *client = main ? main->centralWidget() : window;
     return QRect(client->mapToGlobal(QPoint(0, 0)), client->size());
 }
 
-bool IsFramed(const QWidget *window)
+bool isFramed(const QWidget *window)
 {
     // Offscreen draws no frame; there the client area is the whole window.
     if (QGuiApplication::platformName() != QLatin1String("xcb"))
@@ -50,7 +50,7 @@ bool IsFramed(const QWidget *window)
 // True when the window stands at its layout's place along one axis, or was moved only until its
 // frame met the available area's edge: the far edge when it was moved back, the near one when it
 // was moved forward or is longer than the room.
-bool MovedLeast(int shown, int designed, int frameStart, int frameLength, int roomStart, int roomLength)
+bool movedLeast(int shown, int designed, int frameStart, int frameLength, int roomStart, int roomLength)
 {
     if (shown == designed)
         return true;
@@ -61,7 +61,7 @@ bool MovedLeast(int shown, int designed, int frameStart, int frameLength, int ro
 
 // On a desktop, a panel along the bottom edge takes its height from the available area, as a
 // laptop's taskbar does, so that the windows must fit what is left.
-void ShowPanel()
+void showPanel()
 {
     if (QGuiApplication::platformName() != QLatin1String("xcb"))
         return;
@@ -84,45 +84,45 @@ void ShowPanel()
 
 } // namespace
 
-void TestScreenPlace::init()
+void ScreenPlaceTest::init()
 {
     m_folder = std::make_unique<WorkingFolder>();
     QVERIFY(m_folder->isValid());
-    ShowPanel();
+    showPanel();
 }
 
-void TestScreenPlace::cleanup()
+void ScreenPlaceTest::cleanup()
 {
-    DiscardWindows();
+    discardWindows();
     m_folder.reset();
 }
 
-void TestScreenPlace::opensInsideScreen_data()
+void ScreenPlaceTest::opensInsideScreen_data()
 {
     QTest::addColumn<QString>("menu");
     QTest::addColumn<QString>("entry");
     QTest::addColumn<QString>("window");
     QTest::addColumn<QRect>("designed");
 
-    QTest::newRow("Main") << QString() << QString() << "Main" << TwipRect(3090, 3210, 6105, 4785);
+    QTest::newRow("Main") << QString() << QString() << "Main" << twipRect(3090, 3210, 6105, 4785);
     QTest::newRow("Edit > Colors") << "B1"
                                    << "B2"
-                                   << "frmEditColors" << TwipRect(3000, 4335, 6135, 2295);
+                                   << "frmEditColors" << twipRect(3000, 4335, 6135, 2295);
     QTest::newRow("Tools > Search") << "D1"
                                     << "D2"
-                                    << "frmSearch" << TwipRect(3855, 3090, 4680, 4515);
+                                    << "frmSearch" << twipRect(3855, 3090, 4680, 4515);
     QTest::newRow("Help > Help") << "C1"
                                  << "C2"
-                                 << "frmHelp" << TwipRect(3270, 2325, 5655, 6060);
+                                 << "frmHelp" << twipRect(3270, 2325, 5655, 6060);
     QTest::newRow("Help > About") << "C1"
                                   << "C3"
-                                  << "frmAbout" << TwipRect(4110, 3780, 3735, 2730);
+                                  << "frmAbout" << twipRect(4110, 3780, 3735, 2730);
     QTest::newRow("Help > Notes") << "C1"
                                   << "C4"
-                                  << "frmNotes" << TwipRect(3675, 4125, 4680, 3090);
+                                  << "frmNotes" << twipRect(3675, 4125, 4680, 3090);
 }
 
-void TestScreenPlace::opensInsideScreen()
+void ScreenPlaceTest::opensInsideScreen()
 {
     QFETCH(QString, menu);
     QFETCH(QString, entry);
@@ -133,10 +133,10 @@ void TestScreenPlace::opensInsideScreen()
     main->show();
     QVERIFY(QTest::qWaitForWindowActive(main));
     if (!menu.isEmpty())
-        ChooseMenuEntry(main, menu, entry);
-    QTRY_COMPARE(ShownWindows(window).size(), 1);
-    QPointer<QWidget> shown = ShownWindows(window).first();
-    QTRY_VERIFY(IsFramed(shown));
+        chooseMenuEntry(main, menu, entry);
+    QTRY_COMPARE(shownWindows(window).size(), 1);
+    QPointer<QWidget> shown = shownWindows(window).first();
+    QTRY_VERIFY(isFramed(shown));
 
     const QScreen *screen = shown->screen();
     const QRect room = screen->availableGeometry();
@@ -144,23 +144,23 @@ void TestScreenPlace::opensInsideScreen()
     const auto describe = [&] {
         QString text;
         QDebug(&text) << "screen" << screen->geometry() << "room" << room << "frame" << shown->frameGeometry()
-                      << "client" << ClientArea(shown) << "designed" << designed;
+                      << "client" << clientArea(shown) << "designed" << designed;
         return text;
     };
     const auto placedWell = [&] {
         const QRect frame = shown->frameGeometry();
-        const QRect client = ClientArea(shown);
+        const QRect client = clientArea(shown);
         // Inside the room, or where it is larger, from the room's top-left corner on.
         const bool inside = frame.left() >= room.left() && frame.top() >= room.top() &&
                             (frame.width() > room.width() || frame.right() <= room.right()) &&
                             (frame.height() > room.height() || frame.bottom() <= room.bottom());
         return inside && client.size() == designed.size() &&
-               MovedLeast(client.left(), designed.left(), frame.left(), frame.width(), room.left(), room.width()) &&
-               MovedLeast(client.top(), designed.top(), frame.top(), frame.height(), room.top(), room.height());
+               movedLeast(client.left(), designed.left(), frame.left(), frame.width(), room.left(), room.width()) &&
+               movedLeast(client.top(), designed.top(), frame.top(), frame.height(), room.top(), room.height());
     };
     // Once framed, the window may still be moved to fit its own frame.
     QTRY_VERIFY2_WITH_TIMEOUT(placedWell(), qPrintable(describe()), 3000);
 }
 
-QTEST_MAIN(TestScreenPlace)
+QTEST_MAIN(ScreenPlaceTest)
 #include "tst_screenplace.moc"

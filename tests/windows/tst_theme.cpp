@@ -17,7 +17,7 @@
 
 // Every window in a light and in a dark desktop theme: the texts and lines drawn on the program's own
 // back colours read on them, and what the theme colours follows the theme.
-class TestTheme : public QObject
+class ThemeTest : public QObject
 {
     Q_OBJECT
 
@@ -34,7 +34,7 @@ private:
 namespace {
 
 // A dark theme as desktops make it: light text on dark faces and boxes.
-QPalette DarkPalette()
+QPalette darkPalette()
 {
     QPalette dark;
     const QColor face(0x35, 0x35, 0x35);
@@ -56,7 +56,7 @@ QPalette DarkPalette()
     return dark;
 }
 
-qreal Luminance(QColor color)
+qreal luminance(QColor color)
 {
     const auto linear = [](qreal channel) {
         return channel <= 0.03928 ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4);
@@ -65,15 +65,15 @@ qreal Luminance(QColor color)
 }
 
 // The contrast ratio of two colours, from 1 (the same) to 21 (black on white).
-qreal Contrast(QColor one, QColor other)
+qreal contrastOf(QColor one, QColor other)
 {
-    const qreal a = Luminance(one);
-    const qreal b = Luminance(other);
+    const qreal a = luminance(one);
+    const qreal b = luminance(other);
     return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
 }
 
 // The colour that covers most of area: the back colour a text is drawn on.
-QColor BackOf(const QImage &image, QRect area)
+QColor backOf(const QImage &image, QRect area)
 {
     QHash<QRgb, int> counts;
     for (int y = area.top(); y <= area.bottom(); ++y)
@@ -89,17 +89,17 @@ QColor BackOf(const QImage &image, QRect area)
 
 // How well the strongest ink in area stands out from the back colour: for text, the contrast of its
 // strokes, which antialiasing only softens at their edges.
-qreal InkContrast(const QImage &image, QRect area)
+qreal inkContrast(const QImage &image, QRect area)
 {
-    const QColor back = BackOf(image, area);
+    const QColor back = backOf(image, area);
     qreal best = 1;
     for (int y = area.top(); y <= area.bottom(); ++y)
         for (int x = area.left(); x <= area.right(); ++x)
-            best = std::max(best, Contrast(back, image.pixelColor(x, y)));
+            best = std::max(best, contrastOf(back, image.pixelColor(x, y)));
     return best;
 }
 
-QImage Grab(QWidget *widget)
+QImage grabImage(QWidget *widget)
 {
     QImage image = widget->grab().toImage();
     image.setDevicePixelRatio(1);
@@ -112,18 +112,18 @@ constexpr qreal kLineContrast = 3.0;
 
 } // namespace
 
-void TestTheme::initTestCase()
+void ThemeTest::initTestCase()
 {
     // The style that draws with the palette as given, as desktops that set a dark palette use it.
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
 }
 
-void TestTheme::cleanup()
+void ThemeTest::cleanup()
 {
     m_windows.reset();
 }
 
-void TestTheme::contrast_data()
+void ThemeTest::contrast_data()
 {
     QTest::addColumn<QString>("window");
     QTest::addColumn<bool>("dark");
@@ -133,12 +133,12 @@ void TestTheme::contrast_data()
     }
 }
 
-void TestTheme::contrast()
+void ThemeTest::contrast()
 {
     QFETCH(QString, window);
     QFETCH(bool, dark);
 
-    QApplication::setPalette(dark ? DarkPalette() : QApplication::style()->standardPalette());
+    QApplication::setPalette(dark ? darkPalette() : QApplication::style()->standardPalette());
     m_windows = std::make_unique<ProgramWindows>();
     QWidget *shown = m_windows->open(window);
     shown->show();
@@ -161,44 +161,44 @@ void TestTheme::contrast()
     for (QLabel *label : shown->findChildren<QLabel *>()) {
         if (label->text().isEmpty())
             continue;
-        const QImage image = Grab(label);
-        check(label->text(), InkContrast(image, image.rect()), kTextContrast);
+        const QImage image = grabImage(label);
+        check(label->text(), inkContrast(image, image.rect()), kTextContrast);
         // A label of the button-face colour shows the theme's face, a plain one its own colour.
         const ColorValue back = label->property("colorValue").value<ColorValue>();
-        if (IsSystemColor(back))
-            QCOMPARE(BackOf(image, image.rect()), buttonFace);
+        if (isSystemColor(back))
+            QCOMPARE(backOf(image, image.rect()), buttonFace);
     }
     for (QPushButton *button : shown->findChildren<QPushButton *>()) {
         if (button->text().isEmpty())
             continue;
-        const QImage image = Grab(button);
+        const QImage image = grabImage(button);
         // Inside the button's frame, where only the face and the caption are.
-        check(button->text(), InkContrast(image, image.rect().adjusted(4, 4, -4, -4)), kTextContrast);
+        check(button->text(), inkContrast(image, image.rect().adjusted(4, 4, -4, -4)), kTextContrast);
         // The theme's face, which a style may shade a little.
-        QVERIFY(Contrast(BackOf(image, image.rect().adjusted(4, 4, -4, -4)), buttonFace) < 1.5);
+        QVERIFY(contrastOf(backOf(image, image.rect().adjusted(4, 4, -4, -4)), buttonFace) < 1.5);
     }
     for (QLineEdit *box : shown->findChildren<QLineEdit *>()) {
         // What the theme colours: the boxes take its base colour, dark in a dark theme.
-        const QImage image = Grab(box);
-        QCOMPARE(BackOf(image, image.rect()), QApplication::palette().color(QPalette::Base));
+        const QImage image = grabImage(box);
+        QCOMPARE(backOf(image, image.rect()), QApplication::palette().color(QPalette::Base));
     }
-    const QImage whole = Grab(shown);
+    const QImage whole = grabImage(shown);
     for (QFrame *line : shown->findChildren<QFrame *>()) {
         if (line->frameShape() != QFrame::HLine)
             continue;
         const QRect place = QRect(line->mapTo(shown, QPoint(0, 0)), line->size()) & whole.rect();
-        check(QStringLiteral("the rule"), InkContrast(whole, place.adjusted(0, -3, 0, 3)), kLineContrast);
+        check(QStringLiteral("the rule"), inkContrast(whole, place.adjusted(0, -3, 0, 3)), kLineContrast);
     }
     for (TextSurface *surface : shown->findChildren<TextSurface *>()) {
         QVERIFY(surface->lines().size() > 0);
-        const QImage image = Grab(surface);
+        const QImage image = grabImage(surface);
         // The band of the last line drawn, left of the window's controls' reach.
         const int top = surface->firstLineTop() + static_cast<int>(surface->lines().size() - 1) * surface->lineHeight();
         check(QStringLiteral("the drawing"),
-              InkContrast(image, QRect(0, top, surface->width() / 2, surface->lineHeight())), kTextContrast);
+              inkContrast(image, QRect(0, top, surface->width() / 2, surface->lineHeight())), kTextContrast);
     }
     QCOMPARE(unreadable.join(QStringLiteral(", ")), QString());
 }
 
-QTEST_MAIN(TestTheme)
+QTEST_MAIN(ThemeTest)
 #include "tst_theme.moc"
