@@ -100,8 +100,8 @@ void registerWrites(const FixtureFolder &fixtures)
 void registerSearch(const FixtureFolder &fixtures)
 {
     const QDir dir = fixtures.workingDir();
-    const QString name = fixtures.soughtName();
-    const QString alias = fixtures.soughtAlias();
+    const QString &name = fixtures.soughtName();
+    const QString &alias = fixtures.soughtAlias();
 
     measured(benchmark::RegisterBenchmark("SearchLists", [=](benchmark::State &state) {
         int hits = 0;

@@ -37,7 +37,7 @@ private:
     void indexQuotes();
     qsizetype nextQuote(qsizetype from) const;
     void beginItem();
-    qsizetype skipDoubledQuotes(qsizetype closingQuote, qsizetype &contentEnd);
+    qsizetype skipDoubledQuotes(qsizetype firstQuote, qsizetype &contentEnd);
     void consumeDelimiter(qsizetype at);
     [[noreturn]] void throwDamaged(qsizetype at, const QString &what) const;
     [[noreturn]] void throwPastEnd() const;

@@ -90,7 +90,9 @@ void BadInputTest::damagedListIsLeftAlone()
         state.txtList = kFullListFile;
         state.cmbName.text = kWorkedName;
         state.cmbAlias.text = kToggledAlias;
-        const QString error = errorOf([&] { command(state, folder); });
+        // Lambdas may not capture structured bindings under every compiler the checks use.
+        const auto &run = command;
+        const QString error = errorOf([&] { run(state, folder); });
         QVERIFY2(error.contains(kFullListFile), qPrintable(QString::fromLatin1(name) + QStringLiteral(": ") + error));
         QCOMPARE(readFolderFiles(folder), before);
     }

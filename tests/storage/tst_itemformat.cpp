@@ -55,7 +55,7 @@ void ItemFormatTest::readsBackWhatWasWritten_data()
     for (int b = 0; b < 256; ++b)
         everyByte.append(char(b));
     QTest::newRow("every byte value") << everyByte;
-    QTest::newRow("ten megabytes") << QByteArray(10 * 1024 * 1024, 'x');
+    QTest::newRow("ten megabytes") << QByteArray(qsizetype(10) * 1024 * 1024, 'x');
 }
 
 void ItemFormatTest::readsBackWhatWasWritten()
