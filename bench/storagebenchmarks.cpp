@@ -1,19 +1,17 @@
 #include "bench/storagebenchmarks.h"
 
-#include "bench/timecapture.h"
-
 #include <QFile>
 
+#include <benchmark/benchmark.h>
+#include <cstring>
+#include <string>
+
+#include "bench/timecapture.h"
 #include "search/searchlists.h"
 #include "storage/listfile.h"
 #include "storage/listregister.h"
 #include "storage/safesave.h"
 #include "storage/windows1252.h"
-
-#include <benchmark/benchmark.h>
-
-#include <cstring>
-#include <string>
 
 namespace {
 

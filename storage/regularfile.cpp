@@ -1,7 +1,5 @@
 #include "storage/regularfile.h"
 
-#include "storage/storageerror.h"
-
 #include <QFile>
 #include <QFileInfo>
 
@@ -11,6 +9,8 @@
 #include <new>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include "storage/storageerror.h"
 
 namespace {
 

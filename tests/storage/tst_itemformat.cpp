@@ -1,8 +1,8 @@
+#include <QtTest>
+
 #include "storage/itemreader.h"
 #include "storage/itemwriter.h"
 #include "tests/common/errorof.h"
-
-#include <QtTest>
 
 class ItemFormatTest : public QObject
 {

@@ -1,9 +1,9 @@
+#include <QTemporaryDir>
+#include <QtTest>
+
 #include "storage/listfile.h"
 #include "tests/common/errorof.h"
 #include "tests/common/listbuilder.h"
-
-#include <QTemporaryDir>
-#include <QtTest>
 
 class ListFileTest : public QObject
 {
