@@ -1,11 +1,10 @@
-#include "organizer/listoperations.h"
+#include <QFileInfo>
 
+#include "organizer/listoperations.h"
 #include "storage/folderlock.h"
 #include "storage/listregister.h"
 #include "storage/storageerror.h"
 #include "storage/windows1252.h"
-
-#include <QFileInfo>
 
 namespace {
 
