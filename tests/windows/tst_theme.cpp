@@ -190,7 +190,7 @@ void ThemeTest::contrast()
         check(QStringLiteral("the rule"), inkContrast(whole, place.adjusted(0, -3, 0, 3)), kLineContrast);
     }
     for (TextSurface *surface : shown->findChildren<TextSurface *>()) {
-        QVERIFY(surface->lines().size() > 0);
+        QVERIFY(!surface->lines().empty());
         const QImage image = grabImage(surface);
         // The band of the last line drawn, left of the window's controls' reach.
         const int top = surface->firstLineTop() + static_cast<int>(surface->lines().size() - 1) * surface->lineHeight();
