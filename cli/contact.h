@@ -1,0 +1,43 @@
+#pragma once
+
+#include "storage/listfile.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <array>
+
+// Where a text of a contact came from in the file it was read from: the line and the field's own
+// name there (a vCard property, a CSV column), for messages.
+struct FieldOrigin
+{
+    int line = 0;
+    QString field;
+};
+
+// One name slot in the form that vCard and CSV files carry, as Unicode texts.
+struct Contact
+{
+    QString name;
+    // In the order of NameRecord::Details.
+    std::array<QString, kDetailCount> details;
+    QStringList aliases;
+
+    // Filled only for contacts read from a file; line is where the contact begins.
+    int line = 0;
+    FieldOrigin nameOrigin;
+    std::array<FieldOrigin, kDetailCount> detailOrigins;
+    QList<FieldOrigin> aliasOrigins;
+};
+
+// The details' names, in the order of NameRecord::Details: CSV columns, and in lower case the keys
+// of show and of --json.
+inline const std::array<QString, kDetailCount> kDetailLabels = {
+    QStringLiteral("Nickname"), QStringLiteral("Height"),      QStringLiteral("Weight"),   QStringLiteral("Phone"),
+    QStringLiteral("Email"),    QStringLiteral("Description"), QStringLiteral("Location"),
+};
+
+// Every used name slot of list, in slot order, with its non-empty aliases in alias order.
+QList<Contact> ContactsOf(const ListFile &list);
+Contact ContactOf(const NameRecord &record);

@@ -1,0 +1,68 @@
+#include "cli/clierror.h"
+#include "cli/command.h"
+#include "cli/csvcontacts.h"
+#include "cli/importcontacts.h"
+#include "cli/vcard.h"
+
+#include <QFile>
+
+namespace {
+
+QByteArray ReadInput(const QString &file)
+{
+    QFile input;
+    const bool opened = file == u"-" ? input.open(stdin, QIODevice::ReadOnly)
+                                     : (input.setFileName(file), input.open(QIODevice::ReadOnly));
+    if (!opened) {
+        if (!QFile::exists(file))
+            throw CliError(QStringLiteral("File not found: %1").arg(file));
+        throw CliError(QStringLiteral("Cannot open %1: %2").arg(file, input.errorString()));
+    }
+    return input.readAll();
+}
+
+int RunImport(const Invocation &invocation)
+{
+    const QString list = invocation.arguments.positional[0];
+    const QString file = invocation.arguments.positional[1];
+    const QString shownFile = file == u"-" ? QStringLiteral("standard input") : file;
+    const QByteArray bytes = ReadInput(file);
+    const QList<Contact> contacts =
+        FormatOf(invocation, file) == ContactFormat::Csv ? ReadCsv(bytes, shownFile) : ReadVCards(bytes, shownFile);
+    const QList<int> filled = ImportContacts(invocation.workingDir, list, contacts,
+                                             invocation.arguments.has(QStringLiteral("--create")), shownFile);
+    QStringList numbers;
+    for (int slot : filled)
+        numbers.append(QString::number(slot));
+    invocation.print(QStringLiteral("%1: %2 contacts imported%3")
+                         .arg(ListFileName(list))
+                         .arg(filled.size())
+                         .arg(filled.isEmpty() ? QString() : QStringLiteral(", into slots ") + numbers.join(u", ")));
+    return kExitDone;
+}
+
+} // namespace
+
+const Command &ImportCommand()
+{
+    static const Command command{
+        QStringLiteral("import"),
+        QStringLiteral("LIST FILE [--format vcard|csv] [--create]"),
+        QStringLiteral("adds the contacts of a vCard or CSV file to a list"),
+        QStringLiteral("Reads FILE (- for standard input), a vCard 3.0 or 4.0 file or a CSV file as export writes\n"
+                       "them, and puts each contact into the next free name slot of LIST.lst: its name, its details\n"
+                       "and its aliases, which go into the slot's first free alias slots. vCard properties that\n"
+                       "no detail holds are passed over; several for one detail are joined with \", \".\n"
+                       "All or nothing: when a contact does not fit (no free slot, more than 50 aliases, a\n"
+                       "character that list files cannot hold) or a line of FILE is damaged, nothing is written\n"
+                       "and the message names the contact, the field and the line. The list is saved in one step.\n"
+                       "\n"
+                       "  --format vcard|csv   by default csv when FILE ends in .csv, else vcard\n"
+                       "  --create             make LIST as a new list and register it in Lists.dat, as Add List does"),
+        {{QStringLiteral("--format"), true}, {QStringLiteral("--create"), false}},
+        2,
+        2,
+        &RunImport,
+    };
+    return command;
+}

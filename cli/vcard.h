@@ -1,0 +1,19 @@
+#pragma once
+
+#include "cli/contact.h"
+
+#include <QByteArray>
+
+enum class VCardVersion
+{
+    V3,
+    V4
+};
+
+// One vCard a contact (RFC 6350 for 4.0, RFC 2426 for 3.0), UTF-8, CR LF line ends, escaped and
+// folded at 75 octets.
+QByteArray WriteVCards(const QList<Contact> &contacts, VCardVersion version);
+
+// The contacts of a vCard 3.0 or 4.0 file. Properties that no detail holds are passed over; a line
+// that is not a vCard line, or a card without a name, throws CliError naming its line.
+QList<Contact> ReadVCards(const QByteArray &bytes, const QString &shownName);

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "storage/listfile.h"
+
+#include <QString>
+
+#include <array>
+
+// The property that holds a detail in a vCard; the detail is written between before and after,
+// which hold the other components of a compound value.
+struct DetailProperty
+{
+    QString name;
+    QString before;
+    QString after;
+    // What separates the values of a list or the components of a compound value; none for a text.
+    QChar separator;
+};
+
+// In the order of NameRecord::Details. vCard has no height or weight: they go in properties of
+// this program's own, which readers that do not know them keep or pass over. The location is one
+// free text, so it is the street of an address whose other parts are empty.
+inline const std::array<DetailProperty, kDetailCount> kDetailProperties = {{
+    {QStringLiteral("NICKNAME"), {}, {}, u','},
+    {QStringLiteral("X-QUORVANE-HEIGHT"), {}, {}, {}},
+    {QStringLiteral("X-QUORVANE-WEIGHT"), {}, {}, {}},
+    {QStringLiteral("TEL"), {}, {}, {}},
+    {QStringLiteral("EMAIL"), {}, {}, {}},
+    {QStringLiteral("NOTE"), {}, {}, {}},
+    {QStringLiteral("ADR"), QStringLiteral(";;"), QStringLiteral(";;;;"), u';'},
+}};
+
+// Aliases are other names a person goes by, which vCard calls nicknames: one NICKNAME property
+// marked as this program's, its values the aliases in alias order, apart from the nickname itself.
+inline const QString kAliasType = QStringLiteral("x-alias");
+inline const QString kAliasProperty = QStringLiteral("NICKNAME;TYPE=x-alias");

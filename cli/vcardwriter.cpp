@@ -1,0 +1,82 @@
+#include "cli/vcard.h"
+#include "cli/vcardfields.h"
+
+namespace {
+
+// Backslashes, commas and line breaks are escaped in every text; semicolons where they would
+// separate components (everywhere in 3.0, where every text may be read as compound).
+QString Escaped(const QString &text, bool escapeSemicolons)
+{
+    QString out;
+    out.reserve(text.size() + 8);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c == u'\\' || c == u',' || (c == u';' && escapeSemicolons)) {
+            out += u'\\';
+            out += c;
+        } else if (c == u'\r') {
+            out += QStringLiteral("\\n");
+            if (i + 1 < text.size() && text[i + 1] == u'\n')
+                ++i;
+        } else if (c == u'\n') {
+            out += QStringLiteral("\\n");
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+// Lines of more than 75 octets go on in lines that begin with a space, never inside a UTF-8
+// sequence.
+void AppendFolded(QByteArray &out, const QString &line)
+{
+    constexpr qsizetype kOctets = 75;
+    const QByteArray bytes = line.toUtf8();
+    qsizetype at = 0;
+    qsizetype room = kOctets;
+    while (bytes.size() - at > room) {
+        qsizetype cut = at + room;
+        while ((static_cast<uchar>(bytes[cut]) & 0xC0) == 0x80)
+            --cut;
+        out += QByteArrayView(bytes).sliced(at, cut - at);
+        out += "\r\n ";
+        at = cut;
+        room = kOctets - 1;
+    }
+    out += QByteArrayView(bytes).sliced(at);
+    out += "\r\n";
+}
+
+} // namespace
+
+QByteArray WriteVCards(const QList<Contact> &contacts, VCardVersion version)
+{
+    const bool v3 = version == VCardVersion::V3;
+    QByteArray out;
+    for (const Contact &contact : contacts) {
+        const auto line = [&](const QString &text) { AppendFolded(out, text); };
+        line(QStringLiteral("BEGIN:VCARD"));
+        line(v3 ? QStringLiteral("VERSION:3.0") : QStringLiteral("VERSION:4.0"));
+        line(QStringLiteral("FN:") + Escaped(contact.name, v3));
+        // The name is one free text: all of it goes in the given name, so that readers that show
+        // N show it whole, rather than a guessed family name.
+        line(QStringLiteral("N:;") + Escaped(contact.name, true) + QStringLiteral(";;;"));
+        for (int i = 0; i < kDetailCount; ++i) {
+            const QString &detail = contact.details[i];
+            if (detail.isEmpty())
+                continue;
+            const DetailProperty &property = kDetailProperties[i];
+            line(property.name + u':' + property.before + Escaped(detail, v3 || !property.before.isEmpty()) +
+                 property.after);
+        }
+        if (!contact.aliases.isEmpty()) {
+            QStringList values;
+            for (const QString &alias : contact.aliases)
+                values.append(Escaped(alias, v3));
+            line(kAliasProperty + u':' + values.join(u','));
+        }
+        line(QStringLiteral("END:VCARD"));
+    }
+    return out;
+}
