@@ -38,7 +38,7 @@ const Command &ExportCommand()
                        "output or to FILE (replaced whole, in one step).\n"
                        "\n"
                        "vCard (4.0 by default): the name as FN and as the given name of N; the nickname as\n"
-                       "NICKNAME; the aliases as one NICKNAME;TYPE=x-alias, in alias order; the phone as TEL, the\n"
+                       "NICKNAME; each alias as a NICKNAME;TYPE=x-alias, in alias order; the phone as TEL, the\n"
                        "e-mail as EMAIL, the description as NOTE, the location as the street of ADR, the height\n"
                        "and weight as X-QUORVANE-HEIGHT and X-QUORVANE-WEIGHT. Empty details are left out.\n"
                        "CSV (RFC 4180): a header row Name, Nickname, Height, Weight, Phone, Email, Description,\n"

@@ -30,7 +30,7 @@ inline const std::array<DetailProperty, kDetailCount> kDetailProperties = {{
     {QStringLiteral("ADR"), QStringLiteral(";;"), QStringLiteral(";;;;"), u';'},
 }};
 
-// Aliases are other names a person goes by, which vCard calls nicknames: one NICKNAME property
-// marked as this program's, its values the aliases in alias order, apart from the nickname itself.
+// Aliases are other names a person goes by, which vCard calls nicknames: one NICKNAME property an
+// alias, in alias order, marked as this program's to tell them from the nickname itself.
 inline const QString kAliasType = QStringLiteral("x-alias");
 inline const QString kAliasProperty = QStringLiteral("NICKNAME;TYPE=x-alias");

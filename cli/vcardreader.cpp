@@ -144,9 +144,9 @@ public:
     {
         int lastLine = 0;
         for (const UnfoldedLine &line : Unfold(text, m_shownName)) {
-            lastLine = line.line;
             if (line.text.isEmpty())
                 continue;
+            lastLine = line.line;
             const std::optional<Property> property = ParseProperty(line);
             if (!property)
                 Fail(line.line, QStringLiteral("not a vCard line: a property name and a colon were expected"));

@@ -70,12 +70,10 @@ QByteArray WriteVCards(const QList<Contact> &contacts, VCardVersion version)
             line(property.name + u':' + property.before + Escaped(detail, v3 || !property.before.isEmpty()) +
                  property.after);
         }
-        if (!contact.aliases.isEmpty()) {
-            QStringList values;
-            for (const QString &alias : contact.aliases)
-                values.append(Escaped(alias, v3));
-            line(kAliasProperty + u':' + values.join(u','));
-        }
+        // One property an alias: readers that take NICKNAME as a single text would keep only the
+        // first value of a list.
+        for (const QString &alias : contact.aliases)
+            line(kAliasProperty + u':' + Escaped(alias, v3));
         line(QStringLiteral("END:VCARD"));
     }
     return out;

@@ -1,0 +1,395 @@
+#include "storage/listregister.h"
+#include "tests/common/listbuilder.h"
+
+#include <QtTest>
+
+#include <map>
+
+// quorvane-cli run as a user runs it: a process in a folder of real list files, its output, its
+// messages and its exit status compared whole.
+class QuorvaneCliTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void commandLine_data();
+    void commandLine();
+    void importPlacesInFreeSlots();
+    void importRefusedLeavesEveryFile_data();
+    void importRefusedLeavesEveryFile();
+    void roundTrip_data();
+    void roundTrip();
+
+private:
+    struct Run
+    {
+        int status = -1;
+        QByteArray out;
+        QByteArray err;
+    };
+    Run Cli(const QStringList &arguments) const;
+    QDir Folder(const QString &name) const { return QDir(m_root->filePath(name)); }
+    // Every file under the root, by path, with its bytes.
+    std::map<QString, QByteArray> Snapshot() const;
+
+    std::unique_ptr<QTemporaryDir> m_root;
+};
+
+QuorvaneCliTest::Run QuorvaneCliTest::Cli(const QStringList &arguments) const
+{
+    QProcess process;
+    process.setWorkingDirectory(m_root->path());
+    process.setStandardInputFile(QProcess::nullDevice());
+    process.start(QStringLiteral(QUORVANE_CLI), arguments);
+    Run run;
+    if (!process.waitForFinished(30000)) {
+        process.kill();
+        process.waitForFinished();
+        return run;
+    }
+    run.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    run.out = process.readAllStandardOutput();
+    run.err = process.readAllStandardError();
+    return run;
+}
+
+std::map<QString, QByteArray> QuorvaneCliTest::Snapshot() const
+{
+    std::map<QString, QByteArray> files;
+    QDirIterator it(m_root->path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        files[path] = FileBytes(path);
+    }
+    return files;
+}
+
+// whole/: two registered lists and a full one; damaged/: a list missing, one cut short, one with a
+// stray quote; badregister/: a register of 50 lines; fresh/: nothing at all.
+void QuorvaneCliTest::init()
+{
+    m_root = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_root->isValid());
+    for (const char *folder : {"whole", "damaged", "badregister", "fresh", "fullregister"})
+        QVERIFY(QDir(m_root->path()).mkdir(QString::fromLatin1(folder)));
+    ListBuilder friends;
+    friends.Name(1, QStringLiteral("Ann"))
+        .Details(1, {QStringLiteral("Annie"),
+                     QStringLiteral("1,70 m"),
+                     {},
+                     QStringLiteral("555 1234"),
+                     {},
+                     QStringLiteral("Tall\tand\\kind\nfriend"),
+                     QStringLiteral("Zürich")})
+        .Alias(1, 1, QStringLiteral("Nan"))
+        .Alias(1, 3, QStringLiteral("--"))
+        .Name(3, QStringLiteral("Bob"))
+        .Name(5, QStringLiteral("Ann"))
+        .Alias(5, 1, QStringLiteral("Nan"));
+    ListBuilder club;
+    club.Name(2, QStringLiteral("Ann")).Name(4, QStringLiteral("ann"));
+    ListBuilder full;
+    for (int slot = 1; slot <= kNameSlots; ++slot)
+        full.Name(slot, QStringLiteral("Member %1").arg(slot));
+    friends.WriteTo(Folder("whole"), QStringLiteral("Friends.lst"));
+    club.WriteTo(Folder("whole"), QStringLiteral("Club.lst"));
+    full.WriteTo(Folder("whole"), QStringLiteral("Full.lst"));
+    QVERIFY(WriteBytes(Folder("whole").filePath(kRegisterFileName), RegisterOf({"Friends", "Club"})));
+
+    friends.WriteTo(Folder("damaged"), QStringLiteral("Friends.lst"));
+    club.WriteTo(Folder("damaged"), QStringLiteral("Club.lst"));
+    QVERIFY(WriteBytes(Folder("damaged").filePath(QStringLiteral("Cut.lst")), club.bytes().first(5000)));
+    QByteArray quoted = club.bytes();
+    quoted.insert(quoted.indexOf("\"Ann\"") + 2, '"');
+    QVERIFY(WriteBytes(Folder("damaged").filePath(QStringLiteral("Quote.lst")), quoted));
+    QVERIFY(WriteBytes(Folder("damaged").filePath(kRegisterFileName),
+                       RegisterOf({"Friends", "Gone", "Cut", "Quote", "Club"})));
+
+    QVERIFY(WriteBytes(Folder("badregister").filePath(kRegisterFileName), RegisterOf({"Friends"}).first(50 * 4 + 7)));
+    friends.WriteTo(Folder("badregister"), QStringLiteral("Friends.lst"));
+
+    QList<QByteArray> hundred;
+    for (int i = 1; i <= kRegisterEntries; ++i)
+        hundred.append("List " + QByteArray::number(i));
+    QVERIFY(WriteBytes(Folder("fullregister").filePath(kRegisterFileName), RegisterOf(hundred)));
+}
+
+void QuorvaneCliTest::cleanup()
+{
+    m_root.reset();
+}
+
+void QuorvaneCliTest::commandLine_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("out");
+    QTest::addColumn<QString>("err");
+    QTest::addColumn<int>("status");
+    const QString whole = QStringLiteral("whole");
+
+    QTest::newRow("search: a name in two lists and twice in one")
+        << QStringList{"--dir", whole, "search", "Ann"} << "Friends\tAnn\t--\nFriends\tAnn\t--\nClub\tAnn\t--\n"
+        << "" << 0;
+    QTest::newRow("search: an alias, in slot order")
+        << QStringList{"--dir", whole, "search", "", "Nan"} << "Friends\tAnn\tNan\nFriends\tAnn\tNan\n"
+        << "" << 0;
+    QTest::newRow("search: name and alias hits together, by slot")
+        << QStringList{"--dir=whole", "search", "Bob", "Nan"}
+        << "Friends\tAnn\tNan\nFriends\tBob\t--\nFriends\tAnn\tNan\n"
+        << "" << 0;
+    QTest::newRow("search: case counts, so nothing is found") << QStringList{"--dir", whole, "search", "ANN"} << ""
+                                                              << "" << 1;
+    QTest::newRow("search: empty texts find nothing") << QStringList{"--dir", whole, "search", ""} << ""
+                                                      << "" << 1;
+    QTest::newRow("search: --json tells a name hit from the alias --")
+        << QStringList{"--dir", whole, "search", "--json", "--", "Bob", "--"}
+        << "{\"alias\":\"--\",\"list\":\"Friends\",\"name\":\"Ann\"}\n"
+           "{\"alias\":null,\"list\":\"Friends\",\"name\":\"Bob\"}\n"
+        << "" << 0;
+    // Hits are written as they are read, so a list cut short still gives those before the cut.
+    QTest::newRow("search: lists passed over are named, and make it an error")
+        << QStringList{"--dir", "damaged", "search", "Ann"}
+        << "Friends\tAnn\t--\nFriends\tAnn\t--\nCut\tAnn\t--\nClub\tAnn\t--\n"
+        << "quorvane-cli: passed over Gone: File not found: Gone.lst\n"
+           "quorvane-cli: passed over Cut: Damaged file: Cut.lst (line 1124, item 1286 of 2902): a text has no "
+           "closing double quote\n"
+           "quorvane-cli: passed over Quote: Damaged file: Quote.lst (line 53, item 61 of 2902): a comma or a line "
+           "end (CR LF) was expected after an item\n"
+        << 2;
+    QTest::newRow("search: a damaged register") << QStringList{"--dir", "badregister", "search", "Ann"} << ""
+                                                << "quorvane-cli: Input past end of file: Lists.dat (item 51 of 100)\n"
+                                                << 2;
+    QTest::newRow("search: no register, no hits") << QStringList{"--dir", "fresh", "search", "Ann"} << ""
+                                                  << "" << 1;
+
+    QTest::newRow("show: the names in slot order")
+        << QStringList{"--dir", whole, "show", "Friends"} << "1\tAnn\n3\tBob\n5\tAnn\n"
+        << "" << 0;
+    QTest::newRow("show: each slot of a name, texts on one line")
+        << QStringList{"--dir", whole, "show", "Friends", "Ann"}
+        << "slot\t1\nname\tAnn\nnickname\tAnnie\nheight\t1,70 m\nweight\t\nphone\t555 1234\nemail\t\n"
+           "description\tTall\\tand\\\\kind\\nfriend\nlocation\tZürich\nalias\tNan\nalias\t--\n\n"
+           "slot\t5\nname\tAnn\nnickname\t\nheight\t\nweight\t\nphone\t\nemail\t\ndescription\t\nlocation\t\n"
+           "alias\tNan\n"
+        << "" << 0;
+    QTest::newRow("show: --json")
+        << QStringList{"--dir", whole, "show", "--json", "Friends", "Bob"}
+        << "{\"aliases\":[],\"description\":\"\",\"email\":\"\",\"height\":\"\",\"location\":\"\",\"name\":\"Bob\","
+           "\"nickname\":\"\",\"phone\":\"\",\"slot\":3,\"weight\":\"\"}\n"
+        << "" << 0;
+    QTest::newRow("show: a name no slot bears") << QStringList{"--dir", whole, "show", "Friends", "ann"} << ""
+                                                << "quorvane-cli: No name \"ann\" in Friends.lst\n"
+                                                << 1;
+    QTest::newRow("show: a missing list") << QStringList{"--dir", whole, "show", "Gone"} << ""
+                                          << "quorvane-cli: File not found: Gone.lst\n"
+                                          << 2;
+
+    QTest::newRow("check: everything whole")
+        << QStringList{"--dir", whole, "check"} << "Lists.dat: whole\nFriends.lst: whole\nClub.lst: whole\n"
+        << "" << 0;
+    QTest::newRow("check: missing and damaged lists, where they stop")
+        << QStringList{"--dir", "damaged", "check"}
+        << "Lists.dat: whole\nFriends.lst: whole\nGone.lst: File not found: Gone.lst\n"
+           "Cut.lst: Damaged file: Cut.lst (line 1124, item 1286 of 2902): a text has no closing double quote\n"
+           "Quote.lst: Damaged file: Quote.lst (line 53, item 61 of 2902): a comma or a line end (CR LF) was "
+           "expected after an item\n"
+           "Club.lst: whole\n"
+        << "" << 1;
+    QTest::newRow("check: only the lists named") << QStringList{"--dir", "damaged", "check", "Club", "Friends"}
+                                                 << "Lists.dat: whole\nClub.lst: whole\nFriends.lst: whole\n"
+                                                 << "" << 0;
+    QTest::newRow("check: a damaged register") << QStringList{"--dir", "badregister", "check"}
+                                               << "Lists.dat: Input past end of file: Lists.dat (item 51 of 100)\n"
+                                               << "" << 1;
+    QTest::newRow("check: a folder without a register")
+        << QStringList{"--dir", "fresh", "check"} << "Lists.dat: not there: no list is registered yet\n"
+        << "" << 0;
+
+    QTest::newRow("--version") << QStringList{"--version"} << "quorvane-cli " QUORVANE_VERSION "\n"
+                               << "" << 0;
+    QTest::newRow("an unknown command") << QStringList{"frobnicate"} << ""
+                                        << "quorvane-cli: Unknown command frobnicate; see quorvane-cli --help\n"
+                                        << 2;
+    QTest::newRow("an unknown option") << QStringList{"search", "--loud", "Ann"} << ""
+                                       << "quorvane-cli: Unknown option --loud; see quorvane-cli search --help\n"
+                                       << 2;
+    QTest::newRow("too few arguments")
+        << QStringList{"show"} << ""
+        << "quorvane-cli: Usage: quorvane-cli [--dir DIR] show [--json] LIST [NAME]; see quorvane-cli show --help\n"
+        << 2;
+    QTest::newRow("an unknown format") << QStringList{"--dir", whole, "export", "Friends", "--format", "xml"} << ""
+                                       << "quorvane-cli: Unknown format xml: give --format vcard or --format csv\n"
+                                       << 2;
+    QTest::newRow("a folder that is not there") << QStringList{"--dir", "nowhere", "check"} << ""
+                                                << "quorvane-cli: Folder not found: nowhere\n"
+                                                << 2;
+}
+
+void QuorvaneCliTest::commandLine()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, out);
+    QFETCH(QString, err);
+    QFETCH(int, status);
+    const auto before = Snapshot();
+    const Run run = Cli(arguments);
+    QCOMPARE(QString::fromUtf8(run.err), err);
+    QCOMPARE(QString::fromUtf8(run.out), out);
+    QCOMPARE(run.status, status);
+    QVERIFY(Snapshot() == before);
+}
+
+void QuorvaneCliTest::importPlacesInFreeSlots()
+{
+    QVERIFY(WriteBytes(m_root->filePath(QStringLiteral("new.vcf")),
+                       "BEGIN:VCARD\r\nVERSION:4.0\r\nFN:Cleo\r\nNICKNAME;TYPE=x-alias:C\r\nEND:VCARD\r\n"
+                       "BEGIN:VCARD\nVERSION:3.0\nFN:Dan\nTEL;TYPE=home:1\nTEL;TYPE=work:2\nEND:VCARD\n"));
+    const Run run = Cli({"--dir", "whole", "import", "Friends", "new.vcf"});
+    QCOMPARE(QString::fromUtf8(run.err), QString());
+    QCOMPARE(QString::fromUtf8(run.out), QStringLiteral("Friends.lst: 2 contacts imported, into slots 2, 4\n"));
+    QCOMPARE(run.status, 0);
+    QCOMPARE(QString::fromUtf8(Cli({"--dir", "whole", "show", "Friends"}).out),
+             QStringLiteral("1\tAnn\n2\tCleo\n3\tBob\n4\tDan\n5\tAnn\n"));
+    QCOMPARE(QString::fromUtf8(Cli({"--dir", "whole", "search", "Dan", "C"}).out),
+             QStringLiteral("Friends\tCleo\tC\nFriends\tDan\t--\n"));
+    QVERIFY(Cli({"--dir", "whole", "show", "Friends", "Dan"}).out.contains("phone\t1, 2\n"));
+}
+
+void QuorvaneCliTest::importRefusedLeavesEveryFile_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<QString>("err");
+    const QByteArray ann = "BEGIN:VCARD\r\nVERSION:4.0\r\nFN:Ann\r\nEND:VCARD\r\n";
+    const QStringList intoFriends{"--dir", "whole", "import", "Friends", "in.vcf"};
+    const QStringList intoFriendsCsv{"--dir", "whole", "import", "Friends", "in.csv"};
+
+    QTest::newRow("no free name slot")
+        << QStringList{"--dir", "whole", "import", "Full", "in.vcf"} << ann
+        << "quorvane-cli: in.vcf:1: contact \"Ann\": no free name slot is left in Full.lst\n";
+    QTest::newRow("the 48th contact finds the list full")
+        << intoFriends << ann.repeated(48)
+        << "quorvane-cli: in.vcf:189: contact \"Ann\": no free name slot is left in Friends.lst\n";
+    QByteArray aliases = "BEGIN:VCARD\r\nVERSION:4.0\r\nFN:Ann\r\n";
+    for (int i = 1; i <= 51; ++i)
+        aliases += "NICKNAME;TYPE=x-alias:a" + QByteArray::number(i) + "\r\n";
+    QTest::newRow("51 aliases") << intoFriends << aliases + "END:VCARD\r\n"
+                                << "quorvane-cli: in.vcf:54: contact \"Ann\", NICKNAME: 51 aliases, more than the "
+                                   "50 a name holds\n";
+    QTest::newRow("a character Windows-1252 cannot hold, in the second contact")
+        << intoFriends << ann + "BEGIN:VCARD\r\nVERSION:4.0\r\nFN:Zoë\r\nNOTE:fine\r\nNOTE:smile 😀\r\nEND:VCARD\r\n"
+        << "quorvane-cli: in.vcf:8: contact \"Zoë\", NOTE: Cannot store the character \"😀\" (U+1F600): list files "
+           "hold only the characters of Windows-1252 (Western European). Please remove or replace it.\n";
+    QTest::newRow("a damaged line")
+        << intoFriends << QByteArray("BEGIN:VCARD\r\nVERSION:4.0\r\nFN:Ann\r\nthis is no property\r\nEND:VCARD\r\n")
+        << "quorvane-cli: in.vcf:4: contact \"Ann\": not a vCard line: a property name and a colon were expected\n";
+    QTest::newRow("a card that does not end")
+        << intoFriends << ann + "BEGIN:VCARD\r\nVERSION:4.0\r\nFN:Bob\r\n"
+        << "quorvane-cli: in.vcf:7: contact \"Bob\": the card that begins on line 5 has no END:VCARD\n";
+    QTest::newRow("a card without a name")
+        << intoFriends << QByteArray("BEGIN:VCARD\r\nVERSION:4.0\r\nNOTE:who?\r\nEND:VCARD\r\n")
+        << "quorvane-cli: in.vcf:4: contact 1: the card has no name (FN), and an empty name would be a free slot\n";
+    QTest::newRow("vCard 2.1") << intoFriends << QByteArray("BEGIN:VCARD\r\nVERSION:2.1\r\nFN:Ann\r\nEND:VCARD\r\n")
+                               << "quorvane-cli: in.vcf:2: contact 1: VERSION 2.1 is not read; vCard 3.0 and 4.0 "
+                                  "are\n";
+    QTest::newRow("not UTF-8") << intoFriends << QByteArray("BEGIN:VCARD\r\nVERSION:4.0\r\nFN:Z\xF6\r\nEND:VCARD\r\n")
+                               << "quorvane-cli: in.vcf:3: not UTF-8 text; save the file as UTF-8 and try again\n";
+    QTest::newRow("csv: a character Windows-1252 cannot hold")
+        << intoFriendsCsv << QByteArray("Name,Location\r\nAnn,Kyiv\r\nBob,Київ\r\n")
+        << "quorvane-cli: in.csv:3: contact \"Bob\", Location: Cannot store the character \"К\" (U+041A): list files "
+           "hold only the characters of Windows-1252 (Western European). Please remove or replace it.\n";
+    QTest::newRow("csv: a row with a field too many")
+        << intoFriendsCsv << QByteArray("Name,Phone\r\nAnn,1\r\n\"Bob\nthe second\",2,3\r\n")
+        << "quorvane-cli: in.csv:3: 3 fields where the header has 2\n";
+    QTest::newRow("csv: an unknown column")
+        << intoFriendsCsv << QByteArray("Name,Birthday\r\nAnn,1 May\r\n")
+        << "quorvane-cli: in.csv:1: unknown column \"Birthday\"; the columns are Name, Nickname, Height, Weight, "
+           "Phone, Email, Description, Location and Alias 1, Alias 2, ...\n";
+    QTest::newRow("csv: a quote left open")
+        << intoFriendsCsv << QByteArray("Name,Description\r\nAnn,\"open\r\nBob,x\r\n")
+        << "quorvane-cli: in.csv:2: a quoted field has no closing quote\n";
+    QTest::newRow("csv: an empty name") << intoFriendsCsv << QByteArray("Name,Alias 1\r\n,lost\r\n")
+                                        << "quorvane-cli: in.csv:2: contact 1, Name: the name is empty, and an "
+                                           "empty name would be a free slot\n";
+    QTest::newRow("--create over an existing list")
+        << QStringList{"--dir", "whole", "import", "Friends", "in.vcf", "--create"} << ann
+        << "quorvane-cli: List already exists: Friends.lst. Import into it without --create.\n";
+    QTest::newRow("--create with every register entry used")
+        << QStringList{"--dir", "fullregister", "import", "New", "in.vcf", "--create"} << ann
+        << "quorvane-cli: Lists.dat has no free entry: all 100 are used, so the search would not find New.\n";
+    QTest::newRow("--create with a damaged register")
+        << QStringList{"--dir", "badregister", "import", "New", "in.vcf", "--create"} << ann
+        << "quorvane-cli: Input past end of file: Lists.dat (item 51 of 100)\n";
+    QTest::newRow("a list that is damaged")
+        << QStringList{"--dir", "damaged", "import", "Cut", "in.vcf"} << ann
+        << "quorvane-cli: Damaged file: Cut.lst (line 1124, item 1286 of 2902): a text has no closing "
+           "double quote\n";
+    QTest::newRow("an input file that is not there")
+        << QStringList{"--dir", "whole", "import", "Friends", "missing.vcf"} << ann
+        << "quorvane-cli: File not found: missing.vcf\n";
+}
+
+void QuorvaneCliTest::importRefusedLeavesEveryFile()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QByteArray, input);
+    QFETCH(QString, err);
+    QVERIFY(WriteBytes(m_root->filePath(QStringLiteral("in.vcf")), input));
+    QVERIFY(WriteBytes(m_root->filePath(QStringLiteral("in.csv")), input));
+    const auto before = Snapshot();
+    const Run run = Cli(arguments);
+    QCOMPARE(QString::fromUtf8(run.err), err);
+    QCOMPARE(run.out, QByteArray());
+    QCOMPARE(run.status, 2);
+    QVERIFY(Snapshot() == before);
+}
+
+void QuorvaneCliTest::roundTrip_data()
+{
+    QTest::addColumn<QStringList>("format");
+    QTest::addColumn<QString>("file");
+    QTest::newRow("vCard 4.0") << QStringList{} << "out.vcf";
+    QTest::newRow("vCard 3.0") << QStringList{"--vcard-version", "3.0"} << "out.vcf";
+    QTest::newRow("CSV") << QStringList{} << "out.csv";
+}
+
+void QuorvaneCliTest::roundTrip()
+{
+    QFETCH(QStringList, format);
+    QFETCH(QString, file);
+    ListBuilder source;
+    const QStringList tricky{QStringLiteral("a, b; c"),
+                             QStringLiteral("\"quoted\""),
+                             QStringLiteral("back\\slash"),
+                             QStringLiteral("two\nlines"),
+                             QStringLiteral("Ærø €"),
+                             QStringLiteral("x").repeated(500),
+                             QString()};
+    for (int slot = 1; slot <= 4; ++slot) {
+        QStringList details = tricky;
+        std::rotate(details.begin(), details.begin() + slot, details.end());
+        source.Name(slot, QStringLiteral("Name %1, %2").arg(slot).arg(tricky[slot])).Details(slot, details);
+        for (int alias = 1; alias <= 12 * slot + 2; ++alias)
+            source.Alias(slot, alias, tricky[alias % 6] + QString::number(alias));
+    }
+    source.WriteTo(Folder("fresh"), QStringLiteral("Source.lst"));
+    QVERIFY(QDir(m_root->path()).mkdir(QStringLiteral("copy")));
+
+    Run run = Cli(QStringList{"--dir", "fresh", "export", "Source", "-o", file} + format);
+    QCOMPARE(QString::fromUtf8(run.err), QString());
+    QCOMPARE(run.status, 0);
+    run = Cli({"--dir", "copy", "import", "Copy", file, "--create"});
+    QCOMPARE(QString::fromUtf8(run.err), QString());
+    QCOMPARE(run.status, 0);
+    QCOMPARE(FileBytes(Folder("copy").filePath(QStringLiteral("Copy.lst"))), source.bytes());
+    QCOMPARE(FileBytes(Folder("copy").filePath(kRegisterFileName)), RegisterOf({"Copy"}));
+    run = Cli(QStringList{"--dir", "copy", "export", "Copy"} + format +
+              (file.endsWith(QStringLiteral(".csv")) ? QStringList{"--format", "csv"} : QStringList{}));
+    QCOMPARE(run.status, 0);
+    QCOMPARE(run.out, FileBytes(m_root->filePath(file)));
+}
+
+QTEST_GUILESS_MAIN(QuorvaneCliTest)
+#include "tst_quorvanecli.moc"
