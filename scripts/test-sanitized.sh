@@ -5,9 +5,10 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/ensure-packages.sh cmake ninja-build g++ qt6-base-dev libgl-dev qt6-qpa-plugins fonts-dejavu-core \
-    python3 python3-vobject
+    xvfb openbox x11-utils xdotool python3 python3-vobject
 
-cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORVANE_SANITIZE=ON
+cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORVANE_SANITIZE=ON \
+    -DQUORVANE_WERROR=ON
 cmake --build build/asan -j "$(nproc)"
 
 # LeakSanitizer stops the threads of the process with ptrace; where a sandbox forbids that it

@@ -17,7 +17,7 @@ void WriteBox(QComboBox *box, const ComboBoxState &state)
     }
     // The box's current item follows its text, so that the arrow keys step on from the item shown,
     // or start at the first item when the text is none of them.
-    const int shown = state.items.indexOf(state.text);
+    const int shown = int(state.items.indexOf(state.text));
     if (box->currentIndex() != shown)
         box->setCurrentIndex(shown);
     WriteText(box->lineEdit(), state.text);

@@ -164,7 +164,7 @@ void KilledMidSave::everyFileIsOldOrNew()
 
         const auto stateOf = [&](const QString &file) {
             const QByteArray bytes = FileBytes(m_work.filePath(file));
-            return bytes == newList && file != rewritten ? 0 : states.indexOf(bytes);
+            return bytes == newList && file != rewritten ? 0 : int(states.indexOf(bytes));
         };
         const QString where = QStringLiteral(" after trial %1 (seed %2)").arg(trial).arg(seed);
         const int ending = stateOf(rewritten);

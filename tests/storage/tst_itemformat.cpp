@@ -73,7 +73,7 @@ void ItemFormatTest::readsBackWhatWasWritten()
 
 void ItemFormatTest::lineEndsDelimitLikeCommas()
 {
-    for (const QByteArray bytes : {QByteArray("\"a\"\r\n\"b\"\r\n\"c\"\r\n"), QByteArray("\"a\",\"b\",\"c\"\r\n")}) {
+    for (const QByteArray &bytes : {QByteArray("\"a\"\r\n\"b\"\r\n\"c\"\r\n"), QByteArray("\"a\",\"b\",\"c\"\r\n")}) {
         ItemReader reader(bytes, QStringLiteral("t.dat"), 3);
         QCOMPARE(reader.ReadText().toByteArray(), QByteArray("a"));
         QCOMPARE(reader.ReadText().toByteArray(), QByteArray("b"));
