@@ -18,9 +18,12 @@ Contact ContactOf(const NameRecord &record)
 QList<Contact> ContactsOf(const ListFile &list)
 {
     QList<Contact> contacts;
-    for (const NameRecord &record : list.Names) {
-        if (!record.Name.isEmpty())
-            contacts.append(ContactOf(record));
+    for (int slot = 1; slot <= kNameSlots; ++slot) {
+        const NameRecord &record = list.Names[slot - 1];
+        if (record.Name.isEmpty())
+            continue;
+        contacts.append(ContactOf(record));
+        contacts.last().slot = slot;
     }
     return contacts;
 }

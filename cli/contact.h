@@ -23,6 +23,8 @@ struct Contact
     // In the order of NameRecord::Details.
     std::array<QString, kDetailCount> details;
     QStringList aliases;
+    // The name slot it was read from, numbered from 1; 0 for a contact read from a file.
+    int slot = 0;
 
     // Filled only for contacts read from a file; line is where the contact begins.
     int line = 0;

@@ -14,11 +14,11 @@ int RunExport(const Invocation &invocation)
     if (!version.isEmpty() && version != u"3.0" && version != u"4.0")
         throw CliError(QStringLiteral("Unknown vCard version %1: give --vcard-version 4.0 or 3.0").arg(version));
     const ContactFormat format = FormatOf(invocation, output);
-    const QList<Contact> contacts =
-        ContactsOf(ReadListFile(invocation.workingDir, ListFileName(invocation.arguments.positional.first())));
+    const QString list = invocation.arguments.positional.first();
+    const QList<Contact> contacts = ContactsOf(ReadListFile(invocation.workingDir, ListFileName(list)));
     const QByteArray bytes = format == ContactFormat::Csv
                                  ? WriteCsv(contacts)
-                                 : WriteVCards(contacts, version == u"3.0" ? VCardVersion::V3 : VCardVersion::V4);
+                                 : WriteVCards(contacts, version == u"3.0" ? VCardVersion::V3 : VCardVersion::V4, list);
     if (output.isEmpty() || output == u"-")
         invocation.out.write(bytes);
     else
@@ -37,10 +37,11 @@ const Command &ExportCommand()
         QStringLiteral("Writes every used name slot of LIST.lst as one contact, in slot order, UTF-8, to standard\n"
                        "output or to FILE (replaced whole, in one step).\n"
                        "\n"
-                       "vCard (4.0 by default): the name as FN and as the given name of N; the nickname as\n"
-                       "NICKNAME; each alias as a NICKNAME;TYPE=x-alias, in alias order; the phone as TEL, the\n"
-                       "e-mail as EMAIL, the description as NOTE, the location as the street of ADR, the height\n"
-                       "and weight as X-QUORVANE-HEIGHT and X-QUORVANE-WEIGHT. Empty details are left out.\n"
+                       "vCard (4.0 by default): the name as FN and as the given name of N, with a UID made from\n"
+                       "the list, the slot and the name; the nickname as NICKNAME; each alias as a\n"
+                       "NICKNAME;TYPE=x-alias, in alias order; the phone as TEL, the e-mail as EMAIL, the\n"
+                       "description as NOTE, the location as the street of ADR, the height and weight as\n"
+                       "X-QUORVANE-HEIGHT and X-QUORVANE-WEIGHT. Empty details are left out.\n"
                        "CSV (RFC 4180): a header row Name, Nickname, Height, Weight, Phone, Email, Description,\n"
                        "Location, Alias 1 to Alias N, then one row a contact.\n"
                        "\n"

@@ -1,7 +1,12 @@
 #include "cli/vcard.h"
 #include "cli/vcardfields.h"
 
+#include <QUuid>
+
 namespace {
+
+// The namespace of this program's card UIDs (a version 5 UUID is a hash of it and a name).
+const QUuid kUidNamespace(QStringLiteral("6f1d8c2e-4b7a-4e0f-9c5d-2a8b3e7f1c64"));
 
 // Backslashes, commas and line breaks are escaped in every text; semicolons where they would
 // separate components (everywhere in 3.0, where every text may be read as compound).
@@ -50,7 +55,7 @@ void AppendFolded(QByteArray &out, const QString &line)
 
 } // namespace
 
-QByteArray WriteVCards(const QList<Contact> &contacts, VCardVersion version)
+QByteArray WriteVCards(const QList<Contact> &contacts, VCardVersion version, const QString &list)
 {
     const bool v3 = version == VCardVersion::V3;
     QByteArray out;
@@ -62,6 +67,8 @@ QByteArray WriteVCards(const QList<Contact> &contacts, VCardVersion version)
         // The name is one free text: all of it goes in the given name, so that readers that show
         // N show it whole, rather than a guessed family name.
         line(QStringLiteral("N:;") + Escaped(contact.name, true) + QStringLiteral(";;;"));
+        const QString key = QStringLiteral("%1\n%2\n%3").arg(list).arg(contact.slot).arg(contact.name);
+        line(QStringLiteral("UID:urn:uuid:") + QUuid::createUuidV5(kUidNamespace, key).toString(QUuid::WithoutBraces));
         for (int i = 0; i < kDetailCount; ++i) {
             const QString &detail = contact.details[i];
             if (detail.isEmpty())

@@ -78,6 +78,11 @@ class Readback(unittest.TestCase):
                 self.assertTrue(data.endswith(b"END:VCARD\r\n"))
                 cards = list(vobject.readComponents(data.decode("utf-8")))
                 self.assertEqual(len(cards), len(self.expected))
+                uids = [card.uid.value for card in cards]
+                self.assertEqual(len(set(uids)), len(uids))
+                for uid in uids:
+                    self.assertRegex(uid, r"^urn:uuid:[0-9a-f]{8}-[0-9a-f]{4}-5[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$")
+                self.assertEqual(self.export("--vcard-version", version), data)
                 for card, (name, details, aliases) in zip(cards, self.expected):
                     with self.subTest(name=name):
                         self.assertEqual(card.version.value, version)

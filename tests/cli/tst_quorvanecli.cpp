@@ -380,12 +380,13 @@ void QuorvaneCliTest::roundTrip()
     Run run = Cli(QStringList{"--dir", "fresh", "export", "Source", "-o", file} + format);
     QCOMPARE(QString::fromUtf8(run.err), QString());
     QCOMPARE(run.status, 0);
-    run = Cli({"--dir", "copy", "import", "Copy", file, "--create"});
+    // Imported under the same name, so that the cards' UIDs are the same too.
+    run = Cli({"--dir", "copy", "import", "Source", file, "--create"});
     QCOMPARE(QString::fromUtf8(run.err), QString());
     QCOMPARE(run.status, 0);
-    QCOMPARE(FileBytes(Folder("copy").filePath(QStringLiteral("Copy.lst"))), source.bytes());
-    QCOMPARE(FileBytes(Folder("copy").filePath(kRegisterFileName)), RegisterOf({"Copy"}));
-    run = Cli(QStringList{"--dir", "copy", "export", "Copy"} + format +
+    QCOMPARE(FileBytes(Folder("copy").filePath(QStringLiteral("Source.lst"))), source.bytes());
+    QCOMPARE(FileBytes(Folder("copy").filePath(kRegisterFileName)), RegisterOf({"Source"}));
+    run = Cli(QStringList{"--dir", "copy", "export", "Source"} + format +
               (file.endsWith(QStringLiteral(".csv")) ? QStringList{"--format", "csv"} : QStringList{}));
     QCOMPARE(run.status, 0);
     QCOMPARE(run.out, FileBytes(m_root->filePath(file)));
