@@ -66,7 +66,7 @@ int Run(const QStringList &arguments, QIODevice &out, QIODevice &err)
     }
     if (at == arguments.size())
         throw CliError(QStringLiteral("No command given; see quorvane-cli --help"));
-    const QString name = arguments[at];
+    const QString &name = arguments[at];
     const auto found = std::find_if(Commands().begin(), Commands().end(),
                                     [&](const Command *command) { return command->name == name; });
     if (found == Commands().end())
