@@ -1,20 +1,41 @@
 #include "organizer/listoperations.h"
 
+#include "storage/folderlock.h"
 #include "storage/listregister.h"
 #include "storage/storageerror.h"
 #include "storage/windows1252.h"
 
 #include <QFileInfo>
 
+namespace {
+
+// A list is never written over whatever already stands under its file name; the message says what
+// stands there, so that the user knows what to move out of the way or to load.
+void RefuseExisting(const QFileInfo &existing, const QString &fileName)
+{
+    using Kind = StorageError::Kind;
+    if (existing.isDir())
+        throw StorageError(Kind::NotRegularFile,
+                           QStringLiteral("Cannot add the list: a folder named %1 is in the way.").arg(fileName));
+    if (existing.exists() && !existing.isFile())
+        throw StorageError(
+            Kind::NotRegularFile,
+            QStringLiteral("Cannot add the list: %1 is there, but it is not a regular file.").arg(fileName));
+    if (existing.exists() || existing.isSymLink())
+        throw StorageError(
+            Kind::AlreadyExists,
+            QStringLiteral("List already exists: %1. Pick it in the file list and load it instead.").arg(fileName));
+}
+
+} // namespace
+
 void AddList(MainWindowState &state, const QDir &workingDir)
 {
     const QString fileName = state.txtList + QStringLiteral(".lst");
     // The register will hold the bare name, so a name it cannot hold is refused before anything.
     const QByteArray entry = EncodeText(state.txtList);
-    const QFileInfo existing(workingDir.filePath(fileName));
-    if (existing.exists() || existing.isSymLink())
-        throw StorageError(
-            QStringLiteral("List already exists: %1. Pick it in the file list and load it instead.").arg(fileName));
+    const FolderLock lock = FolderLock::exclusive(workingDir);
+    RefuseExisting(QFileInfo(workingDir.filePath(fileName)), fileName);
 
     WriteListFile(workingDir, fileName, NewListFile());
     ApplyColors(state, kPlainWhite, kButtonFaceColor);

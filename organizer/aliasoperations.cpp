@@ -1,11 +1,13 @@
 #include "organizer/listoperations.h"
 #include "organizer/slotaccess.h"
 
+#include "storage/folderlock.h"
 #include "storage/windows1252.h"
 
 void AddAlias(MainWindowState &state, const QDir &workingDir)
 {
     QByteArray alias = EncodeText(state.cmbAlias.text);
+    const FolderLock lock = FolderLock::exclusive(workingDir);
     ListFile list = ReadListFile(workingDir, state.txtList);
     const SoughtText name = Sought(state.cmbName.text);
     const StoredText kept = list.Keep(std::move(alias));
@@ -31,6 +33,7 @@ void AddAlias(MainWindowState &state, const QDir &workingDir)
 
 void DeleteAlias(MainWindowState &state, const QDir &workingDir)
 {
+    const FolderLock lock = FolderLock::exclusive(workingDir);
     ListFile list = ReadListFile(workingDir, state.txtList);
     const SoughtText name = Sought(state.cmbName.text);
     const SoughtText alias = Sought(state.cmbAlias.text);

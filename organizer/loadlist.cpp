@@ -1,6 +1,7 @@
 #include "organizer/listoperations.h"
 #include "organizer/slotaccess.h"
 
+#include "storage/folderlock.h"
 #include "storage/windows1252.h"
 
 void PickListFile(MainWindowState &state)
@@ -10,6 +11,7 @@ void PickListFile(MainWindowState &state)
 
 void LoadList(MainWindowState &state, const QDir &workingDir)
 {
+    const FolderLock lock = FolderLock::shared(workingDir);
     const ListFile list = ReadListFile(workingDir, state.txtList);
     ApplyColors(state, list.WindowColor, list.LabelColor);
     state.cmbAlias.Clear();

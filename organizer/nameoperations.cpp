@@ -1,10 +1,12 @@
 #include "organizer/listoperations.h"
 #include "organizer/slotaccess.h"
 
+#include "storage/folderlock.h"
 #include "storage/windows1252.h"
 
 void SelectName(MainWindowState &state, const QDir &workingDir)
 {
+    const FolderLock lock = FolderLock::shared(workingDir);
     const ListFile list = ReadListFile(workingDir, state.txtList);
     ApplyColors(state, list.WindowColor, list.LabelColor);
     state.cmbAlias.Clear();
@@ -20,6 +22,7 @@ void SelectName(MainWindowState &state, const QDir &workingDir)
 void AddName(MainWindowState &state, const QDir &workingDir)
 {
     QByteArray name = EncodeText(state.cmbName.text);
+    const FolderLock lock = FolderLock::exclusive(workingDir);
     ListFile list = ReadListFile(workingDir, state.txtList);
     bool placed = false;
     for (NameRecord &record : list.Names) {
@@ -41,6 +44,7 @@ void AddName(MainWindowState &state, const QDir &workingDir)
 
 void DeleteName(MainWindowState &state, const QDir &workingDir)
 {
+    const FolderLock lock = FolderLock::exclusive(workingDir);
     ListFile list = ReadListFile(workingDir, state.txtList);
     const SoughtText name = Sought(state.cmbName.text);
     for (NameRecord &record : list.Names) {
@@ -56,6 +60,7 @@ void SaveList(MainWindowState &state, const QDir &workingDir)
     std::array<QByteArray, kDetailCount> details;
     for (int i = 0; i < kDetailCount; ++i)
         details[i] = EncodeText(state.*MainWindowState::DetailBoxes[i]);
+    const FolderLock lock = FolderLock::exclusive(workingDir);
     ListFile list = ReadListFile(workingDir, state.txtList);
     list.WindowColor = state.WindowColor;
     list.LabelColor = state.LabelColor;

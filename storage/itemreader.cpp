@@ -1,13 +1,12 @@
 #include "storage/itemreader.h"
 
+#include "storage/regularfile.h"
 #include "storage/storageerror.h"
-
-#include <QFile>
-#include <QFileInfo>
 
 #include <bit>
 #include <cstring>
 #include <limits>
+#include <new>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -38,21 +37,15 @@ Q_ALWAYS_INLINE quint64 QuotesIn64(const char *from)
 ItemReader ItemReader::Open(const QString &path, const QString &shownName, int itemsInLayout)
 {
     if (shownName.isEmpty())
-        throw StorageError(QStringLiteral("No file name given: pick a list file or type its name."));
-    QFile file(path);
-    // Why it failed is looked up only then, which keeps a look-up off every successful read.
-    if (!file.open(QIODevice::ReadOnly)) {
-        const QFileInfo info(path);
-        if (!info.exists())
-            throw StorageError(QStringLiteral("File not found: %1").arg(shownName));
-        if (info.isDir())
-            throw StorageError(QStringLiteral("Not a file but a folder: %1").arg(shownName));
-        throw StorageError(QStringLiteral("Cannot open %1: %2").arg(shownName, file.errorString()));
+        throw StorageError(StorageError::Kind::NoFileName,
+                           QStringLiteral("No file name given: pick a list file or type its name."));
+    QByteArray bytes = ReadRegularFile(path, shownName);
+    try {
+        return ItemReader(std::move(bytes), shownName, itemsInLayout);
+    } catch (const std::bad_alloc &) {
+        throw StorageError(StorageError::Kind::OutOfMemory,
+                           QStringLiteral("Not enough memory to read %1").arg(shownName));
     }
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw StorageError(QStringLiteral("Cannot read %1: %2").arg(shownName, file.errorString()));
-    return ItemReader(std::move(bytes), shownName, itemsInLayout);
 }
 
 ItemReader::ItemReader(QByteArray bytes, QString shownName, int itemsInLayout)
@@ -188,16 +181,17 @@ ColorValue ItemReader::ReadNumber()
 Q_DECL_COLD_FUNCTION void ItemReader::ThrowDamaged(qsizetype at, const QString &what) const
 {
     const qsizetype line = 1 + std::count(m_data, m_data + std::min(at, m_size), '\n');
-    throw StorageError(QStringLiteral("Damaged file: %1 (line %2, item %3 of %4): %5")
-                           .arg(m_shownName)
-                           .arg(line)
-                           .arg(m_item)
-                           .arg(m_itemsInLayout)
-                           .arg(what));
+    throw StorageError(StorageError::Kind::Damaged, QStringLiteral("Damaged file: %1 (line %2, item %3 of %4): %5")
+                                                        .arg(m_shownName)
+                                                        .arg(line)
+                                                        .arg(m_item)
+                                                        .arg(m_itemsInLayout)
+                                                        .arg(what));
 }
 
 Q_DECL_COLD_FUNCTION void ItemReader::ThrowPastEnd() const
 {
     throw StorageError(
+        StorageError::Kind::PastEnd,
         QStringLiteral("Input past end of file: %1 (item %2 of %3)").arg(m_shownName).arg(m_item).arg(m_itemsInLayout));
 }

@@ -19,6 +19,13 @@ public:
 
     ItemReader(QByteArray bytes, QString shownName, int itemsInLayout);
 
+    // A copy would share the bytes that the texts are unescaped in, and rewrite the original's.
+    // Moving keeps the bytes where they are, so the texts read so far stay valid.
+    ItemReader(const ItemReader &) = delete;
+    ItemReader &operator=(const ItemReader &) = delete;
+    ItemReader(ItemReader &&) noexcept = default;
+    ItemReader &operator=(ItemReader &&) noexcept = default;
+
     // The next text item, unescaped; it points into this reader's bytes (see TakeBytes).
     StoredText ReadText();
     ColorValue ReadNumber();

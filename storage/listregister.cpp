@@ -2,9 +2,8 @@
 
 #include "storage/itemreader.h"
 #include "storage/itemwriter.h"
+#include "storage/regularfile.h"
 #include "storage/safesave.h"
-
-#include <QFileInfo>
 
 namespace {
 
@@ -22,9 +21,8 @@ ListRegister ReadEntries(ItemReader &reader)
 ListRegister ReadRegister(const QDir &workingDir)
 {
     const QString path = workingDir.filePath(kRegisterFileName);
-    const QFileInfo info(path);
     // A dangling link is not a missing register: reading it fails, so it is never written over.
-    if (!info.exists() && !info.isSymLink())
+    if (IsAbsent(path, kRegisterFileName))
         return ListRegister();
     ItemReader reader = ItemReader::Open(path, kRegisterFileName, kRegisterEntries);
     return ReadEntries(reader);

@@ -59,6 +59,21 @@ QString SystemError(int error)
     return QString::fromLocal8Bit(std::strerror(error));
 }
 
+StorageError::Kind KindOfWriteError(int error)
+{
+    switch (error) {
+    case ENOSPC:
+    case EDQUOT:
+        return StorageError::Kind::NoSpace;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+        return StorageError::Kind::NotWritable;
+    default:
+        return StorageError::Kind::WriteFailed;
+    }
+}
+
 // One save in progress: its descriptor and, once it has one, the temporary name, both given up
 // when the save ends without having replaced the file.
 class PendingSave
@@ -75,11 +90,12 @@ public:
     PendingSave(const PendingSave &) = delete;
     PendingSave &operator=(const PendingSave &) = delete;
 
-    [[noreturn]] void Fail(const QString &reason) const
+    [[noreturn]] void FailWith(int error) const
     {
-        throw StorageError(QStringLiteral("Cannot save %1: %2").arg(m_shownName, reason));
+        throw StorageError(KindOfWriteError(error),
+                           QStringLiteral("Cannot save %1: %2").arg(m_shownName, SystemError(error)));
     }
-    [[noreturn]] void FailWithErrno() const { Fail(SystemError(errno)); }
+    [[noreturn]] void FailWithErrno() const { FailWith(errno); }
 
     // Opens the file the bytes go to, unnamed where the file system allows it; it takes the
     // permissions of the file it replaces, if any.
@@ -97,7 +113,7 @@ public:
         if (m_fd < 0) {
             const int error = errno;
             m_temporary.clear();
-            Fail(SystemError(error));
+            FailWith(error);
         }
         if (replaced && ::fchmod(m_fd, replaced->st_mode & 07777) != 0)
             FailWithErrno();
@@ -114,7 +130,7 @@ public:
             if (written < 0)
                 FailWithErrno();
             if (written == 0)
-                Fail(SystemError(ENOSPC));
+                FailWith(ENOSPC);
             data += written;
             left -= written;
         }
@@ -159,7 +175,8 @@ void SyncFolder(const QString &folder, const QString &shownName)
     const QString reason = failed ? SystemError(errno) : QString();
     ::close(fd);
     if (failed)
-        throw StorageError(QStringLiteral("Saved %1, but its folder could not be synced: %2").arg(shownName, reason));
+        throw StorageError(StorageError::Kind::WriteFailed,
+                           QStringLiteral("Saved %1, but its folder could not be synced: %2").arg(shownName, reason));
 }
 
 } // namespace
@@ -171,14 +188,20 @@ void SaveFileAtomically(const QString &path, const QString &shownName, QByteArra
     for (int hops = 0; info.isSymLink() && hops < 40; ++hops)
         info.setFile(info.symLinkTarget());
     if (info.isDir())
-        throw StorageError(QStringLiteral("Cannot save %1: a folder of that name is in the way.").arg(shownName));
+        throw StorageError(StorageError::Kind::NotRegularFile,
+                           QStringLiteral("Cannot save %1: a folder of that name is in the way.").arg(shownName));
+    // A pipe, device or socket is never replaced by a list.
+    if (info.exists() && !info.isFile())
+        throw StorageError(StorageError::Kind::NotRegularFile, QStringLiteral("Not a regular file: %1").arg(shownName));
     if (!info.dir().exists())
-        throw StorageError(QStringLiteral("Cannot save %1: the folder does not exist.").arg(shownName));
+        throw StorageError(StorageError::Kind::FolderNotFound,
+                           QStringLiteral("Cannot save %1: the folder does not exist.").arg(shownName));
     // Replacing goes through the folder, which would let a read-only file be saved; it stays unsaved,
     // also for root, who could write to it but is kept from it as from any read-only file.
     constexpr QFile::Permissions kAnyWrite = QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther;
     if (info.exists() && (!info.isWritable() || !(info.permissions() & kAnyWrite)))
-        throw StorageError(QStringLiteral("Cannot save %1: the file is read-only.").arg(shownName));
+        throw StorageError(StorageError::Kind::NotWritable,
+                           QStringLiteral("Cannot save %1: the file is read-only.").arg(shownName));
 
     const QString target = info.absoluteFilePath();
     const QDir folder = info.absoluteDir();

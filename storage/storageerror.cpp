@@ -1,3 +1,6 @@
 #include "storage/storageerror.h"
 
-StorageError::StorageError(QString message) : m_message(std::move(message)), m_utf8(m_message.toUtf8()) {}
+StorageError::StorageError(Kind kind, QString message)
+    : m_kind(kind), m_message(std::move(message)), m_utf8(m_message.toUtf8())
+{
+}

@@ -68,7 +68,8 @@ QByteArray EncodeText(QStringView text)
     QByteArray out;
     const qsizetype bad = Encode(text, out);
     if (bad >= 0) {
-        throw StorageError(QStringLiteral("Cannot store the character %1: list files hold only the characters "
+        throw StorageError(StorageError::Kind::NotStorable,
+                           QStringLiteral("Cannot store the character %1: list files hold only the characters "
                                           "of Windows-1252 (Western European). Please remove or replace it.")
                                .arg(DescribeCharacter(text, bad)));
     }

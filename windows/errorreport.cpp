@@ -2,7 +2,9 @@
 
 #include <QMessageBox>
 
-void ReportError(QWidget *parent, const QString &message)
+void ReportError(QWidget *parent, const QString &message, const QString &details)
 {
-    QMessageBox::warning(parent, QStringLiteral("Quorvane"), message);
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("Quorvane"), message, QMessageBox::Ok, parent);
+    box.setDetailedText(details);
+    box.exec();
 }

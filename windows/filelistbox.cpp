@@ -1,5 +1,7 @@
 #include "windows/filelistbox.h"
 
+#include <QKeyEvent>
+
 FileListBox::FileListBox(const QDir &folder, const QString &pattern, QWidget *parent) : QListWidget(parent)
 {
     setSelectionMode(QAbstractItemView::SingleSelection);
@@ -25,3 +27,19 @@ void FileListBox::focusInEvent(QFocusEvent *event)
     if (selectedItems().isEmpty())
         selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
 }
+
+void FileListBox::keyPressEvent(QKeyEvent *event)
+{
+    switch (event->key()) {
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+        event->accept();
+        return;
+    default:
+        QListWidget::keyPressEvent(event);
+    }
+}
+
+void FileListBox::keyboardSearch(const QString &) {}

@@ -4,7 +4,8 @@
 #include <QListWidget>
 
 // The names of the files of a folder that match a pattern, listed once when the box is made.
-// Only the user picks an entry, by mouse or arrow keys; picked reports each pick.
+// Only the user picks an entry, by mouse or by the Up and Down keys; picked reports each pick.
+// Typing a name's first letters and the paging keys pick nothing.
 class FileListBox : public QListWidget
 {
     Q_OBJECT
@@ -15,9 +16,12 @@ public:
     // The picked entry's name, or an empty text before the first pick.
     QString pickedName() const;
 
+    void keyboardSearch(const QString &search) override;
+
 signals:
     void picked();
 
 protected:
     void focusInEvent(QFocusEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 };

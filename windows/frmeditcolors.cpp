@@ -4,13 +4,12 @@
 
 #include "windows/backcolor.h"
 #include "windows/captionfont.h"
-#include "windows/mainwindow.h"
 #include "windows/palettecolors.h"
 #include "windows/swatchbutton.h"
 #include "windows/toolwindow.h"
 #include "windows/twips.h"
 
-frmEditColors::frmEditColors(Main *main, QWidget *parent) : QWidget(parent), m_main(main)
+frmEditColors::frmEditColors(QWidget *parent) : QWidget(parent)
 {
     SetUpToolWindow(this, QStringLiteral("frmEditColors"), QStringLiteral("Edit Colors"),
                     TwipRect(3000, 4335, 6135, 2295), WindowBorder::Fixed);
@@ -20,13 +19,13 @@ frmEditColors::frmEditColors(Main *main, QWidget *parent) : QWidget(parent), m_m
         ->setObjectName(QStringLiteral("Label2"));
 
     // Made in number order, which is also the tab order.
-    addGrid(1, 120, QStringLiteral("Background colour"), &Main::PickWindowColor);
-    addGrid(1 + kPaletteSize, 1200, QStringLiteral("Label colour"), &Main::PickLabelColor);
+    addGrid(1, 120, QStringLiteral("Background colour"), &frmEditColors::windowColorPicked);
+    addGrid(1 + kPaletteSize, 1200, QStringLiteral("Label colour"), &frmEditColors::labelColorPicked);
     FitFontToCaptions(this);
     findChild<QWidget *>(QStringLiteral("Command1"))->setFocus();
 }
 
-void frmEditColors::addGrid(int firstNumber, int top, const QString &purpose, void (Main::*pick)(ColorValue))
+void frmEditColors::addGrid(int firstNumber, int top, const QString &purpose, void (frmEditColors::*picked)(ColorValue))
 {
     for (int number = 1; number <= kPaletteSize; ++number) {
         const GridPlace place = SwatchPlace(number);
@@ -37,9 +36,7 @@ void frmEditColors::addGrid(int firstNumber, int top, const QString &purpose, vo
         swatch->setAccessibleName(
             QStringLiteral("%1: %2 (%3)")
                 .arg(purpose, QString::fromLatin1(color.name), ToQColor(color.value).name().toUpper()));
-        connect(swatch, &SwatchButton::clicked, this, [this, pick, value = color.value] {
-            if (m_main)
-                (m_main->*pick)(value);
-        });
+        connect(swatch, &SwatchButton::clicked, this,
+                [this, picked, value = color.value] { emit(this->*picked)(value); });
     }
 }

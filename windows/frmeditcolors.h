@@ -1,23 +1,22 @@
 #pragma once
 
-#include <QPointer>
 #include <QWidget>
 
 #include "storage/colorvalue.h"
 
-class Main;
-
-// The palette: a click on a swatch of the upper grid colours the main window, one of the lower
-// grid its labels. Once the main window is gone a click does nothing.
+// The palette: a click on a swatch of the upper grid reports that colour as picked for the main
+// window, one of the lower grid as picked for its labels. It knows nothing of who listens.
 class frmEditColors : public QWidget
 {
     Q_OBJECT
 
 public:
-    explicit frmEditColors(Main *main, QWidget *parent = nullptr);
+    explicit frmEditColors(QWidget *parent = nullptr);
+
+signals:
+    void windowColorPicked(ColorValue color);
+    void labelColorPicked(ColorValue color);
 
 private:
-    void addGrid(int firstNumber, int top, const QString &purpose, void (Main::*pick)(ColorValue));
-
-    QPointer<Main> m_main;
+    void addGrid(int firstNumber, int top, const QString &purpose, void (frmEditColors::*picked)(ColorValue));
 };

@@ -7,11 +7,14 @@
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <optional>
 
 #include "search/searchlists.h"
 #include "storage/storageerror.h"
 #include "windows/backcolor.h"
 #include "windows/errorreport.h"
+#include "windows/longwork.h"
+#include "windows/textbox.h"
 #include "windows/toolwindow.h"
 #include "windows/twips.h"
 
@@ -27,15 +30,28 @@ QLineEdit *AddTextBox(QWidget *window, const QString &name, const QString &acces
     box->setObjectName(name);
     box->setAccessibleName(accessibleName);
     box->setGeometry(geometry);
+    HoldAnyLength(box);
     return box;
 }
 
-QString PassedOverMessage(const QList<UnreadableList> &lists)
+// The message names this many lists at most; the details name them all.
+constexpr qsizetype kListsNamedInMessage = 5;
+
+void ReportPassedOver(QWidget *window, const QList<UnreadableList> &lists)
 {
-    QStringList lines{QStringLiteral("The search passed over these lists:")};
+    QStringList lines;
     for (const UnreadableList &list : lists)
         lines.append(QStringLiteral("%1: %2").arg(list.list, list.reason));
-    return lines.join(QLatin1Char('\n'));
+    QStringList message{QStringLiteral("The search passed over these lists:")};
+    message += lines.mid(0, kListsNamedInMessage);
+    if (lines.size() > kListsNamedInMessage) {
+        message.append(QStringLiteral("and %1 more; Show Details lists all %2.")
+                           .arg(lines.size() - kListsNamedInMessage)
+                           .arg(lines.size()));
+        ReportError(window, message.join(QLatin1Char('\n')), lines.join(QLatin1Char('\n')));
+        return;
+    }
+    ReportError(window, message.join(QLatin1Char('\n')));
 }
 
 } // namespace
@@ -104,16 +120,30 @@ void frmSearch::search()
     for (int line = 0; line < kLinesAboveHeader; ++line)
         m_surface->drawEmptyLine();
     m_surface->drawLine(QStringLiteral("SEARCH RESULTS:   List / Name / Alias"));
+    const QString name = m_name->text();
+    const QString alias = m_alias->text();
+    QList<UnreadableList> passedOver;
+    std::optional<QString> failure;
     try {
-        const QList<UnreadableList> passedOver =
-            SearchLists(m_workingDir, m_name->text(), m_alias->text(), [this](const SearchHit &hit) {
-                m_surface->drawZoned({hit.list, hit.name, hit.alias});
+        // Each hit is drawn by this window's thread as soon as it runs again, while the search goes on.
+        RunLongWork(this, [&] {
+            passedOver = SearchLists(m_workingDir, name, alias, [this](const SearchHit &hit) {
+                QMetaObject::invokeMethod(
+                    m_surface,
+                    [this, hit] {
+                        m_surface->drawZoned({hit.list, hit.name, hit.alias});
+                    },
+                    Qt::QueuedConnection);
             });
-        if (!passedOver.isEmpty())
-            ReportError(this, PassedOverMessage(passedOver));
+        });
     } catch (const StorageError &error) {
-        ReportError(this, error.message());
+        failure = error.message();
     }
+    QCoreApplication::sendPostedEvents(m_surface, QEvent::MetaCall);
+    if (failure)
+        ReportError(this, *failure);
+    else if (!passedOver.isEmpty())
+        ReportPassedOver(this, passedOver);
 }
 
 void frmSearch::fitScrollBar()

@@ -10,6 +10,7 @@
 #include <QPushButton>
 
 #include <optional>
+#include <string_view>
 
 #include "assets/pictures.h"
 #include "organizer/listoperations.h"
@@ -17,10 +18,12 @@
 #include "windows/backcolor.h"
 #include "windows/boxbinding.h"
 #include "windows/captionfont.h"
+#include "windows/editablecombobox.h"
 #include "windows/errorreport.h"
 #include "windows/filelistbox.h"
-#include "windows/returnkeyblocker.h"
+#include "windows/longwork.h"
 #include "windows/singlewindow.h"
+#include "windows/textbox.h"
 #include "windows/toolwindow.h"
 #include "windows/twips.h"
 
@@ -34,16 +37,25 @@ struct Place
     int top;
     int width;
     int height;
+    Qt::Alignment alignment = Qt::AlignLeft;
 };
 
 // In the order in which their colour is set.
 constexpr Place kLabels[] = {
-    {"lblAlias", "Alias'", 3720, 840, 2295, 255},    {"lblDescription", "Description", 120, 2040, 855, 255},
-    {"lblEmail", "Email", 120, 1680, 855, 255},      {"lblHeight", "Height", 120, 960, 615, 255},
-    {"lblList", "List", 120, 3000, 735, 255},        {"lblName", "Name", 120, 120, 855, 255},
-    {"lblNickname", "Nickname", 120, 600, 855, 255}, {"lblPhone", "Phone #", 120, 1320, 855, 255},
-    {"lblWeight", "Weight", 3000, 960, 615, 255},    {"lblLocation", "Location", 120, 2400, 855, 255},
+    {"lblAlias", "Alias'", 3720, 840, 2295, 255},
+    {"lblDescription", "Description", 120, 2040, 855, 255},
+    {"lblEmail", "Email", 120, 1680, 855, 255},
+    {"lblHeight", "Height", 120, 960, 615, 255},
+    {"lblList", "List", 120, 3000, 735, 255},
+    {"lblName", "Name", 120, 120, 855, 255},
+    {"lblNickname", "Nickname", 120, 600, 855, 255},
+    {"lblPhone", "Phone #", 120, 1320, 855, 255},
+    {"lblWeight", "Weight", 3000, 960, 615, 255, Qt::AlignRight},
+    {"lblLocation", "Location", 120, 2400, 855, 255},
 };
+// lblName's back colour answers for all ten.
+constexpr std::size_t kNameLabel = 5;
+static_assert(std::string_view(kLabels[kNameLabel].name) == "lblName");
 
 // In the order of MainWindowState::DetailBoxes; the caption names the box for assistive tools.
 constexpr Place kDetailBoxes[] = {
@@ -53,25 +65,30 @@ constexpr Place kDetailBoxes[] = {
     {"txtLocation", "Location", 1080, 2400, 2535, 285},
 };
 
+// Places in the tab order of the controls that take the focus; the detail boxes follow cmbName
+// in their own order.
+constexpr std::size_t kNameBoxTab = 0;
+constexpr std::size_t kFirstDetailTab = 1;
+constexpr std::size_t kAliasBoxTab = 8;
+constexpr std::size_t kListTextTab = 9;
+constexpr std::size_t kFileListTab = 10;
+constexpr std::size_t kPictureTab = 17;
+constexpr std::size_t kTabStops = 18;
+
 struct Command
 {
     Place place;
     void (*operation)(MainWindowState &, const QDir &);
+    std::size_t tab;
 };
 
 constexpr Command kButtons[] = {
-    {{"cmdAddName", "Add Name", 3720, 120, 1095, 255}, &AddName},
-    {{"cmdDeleteName", "Del Name", 4920, 120, 1095, 255}, &DeleteName},
-    {{"cmdAddAlias", "Add Alias", 3720, 480, 1095, 255}, &AddAlias},
-    {{"cmdDeleteAlias", "Delete Alias", 4920, 480, 1095, 255}, &DeleteAlias},
-    {{"cmdAddList", "Add List", 120, 3360, 1695, 255}, &AddList},
-    {{"cmdLoadList", "Load List", 1920, 3360, 1695, 255}, &LoadList},
-};
-
-constexpr const char *kTabOrder[] = {
-    "cmbName",        "txtNickname",    "txtHeight",   "txtWeight",  "txtPhone",    "txtEmail",
-    "txtDescription", "txtLocation",    "cmbAlias",    "txtList",    "File1",       "cmdAddName",
-    "cmdDeleteName",  "cmdDeleteAlias", "cmdAddAlias", "cmdAddList", "cmdLoadList", "Picture1",
+    {{"cmdAddName", "Add Name", 3720, 120, 1095, 255}, &AddName, 11},
+    {{"cmdDeleteName", "Del Name", 4920, 120, 1095, 255}, &DeleteName, 12},
+    {{"cmdAddAlias", "Add Alias", 3720, 480, 1095, 255}, &AddAlias, 14},
+    {{"cmdDeleteAlias", "Delete Alias", 4920, 480, 1095, 255}, &DeleteAlias, 13},
+    {{"cmdAddList", "Add List", 120, 3360, 1695, 255}, &AddList, 15},
+    {{"cmdLoadList", "Load List", 1920, 3360, 1695, 255}, &LoadList, 16},
 };
 
 QRect Geometry(const Place &place)
@@ -89,15 +106,10 @@ Control *Create(QWidget *parent, const char *name, QRect geometry, const QString
     return control;
 }
 
-QComboBox *CreateBox(QWidget *parent, const char *name, QRect geometry, const QString &accessibleName)
+QLineEdit *CreateTextBox(QWidget *parent, const char *name, QRect geometry, const QString &accessibleName)
 {
-    auto *box = Create<QComboBox>(parent, name, geometry, accessibleName);
-    box->setEditable(true);
-    box->setInsertPolicy(QComboBox::NoInsert);
-    box->setCompleter(nullptr);
-    auto *blocker = new ReturnKeyBlocker(box);
-    box->installEventFilter(blocker);
-    box->lineEdit()->installEventFilter(blocker);
+    auto *box = Create<QLineEdit>(parent, name, geometry, accessibleName);
+    HoldAnyLength(box);
     return box;
 }
 
@@ -134,24 +146,30 @@ void Main::createControls()
     m_client->setObjectName(QStringLiteral("client"));
     setCentralWidget(m_client);
 
+    std::array<QWidget *, kTabStops> tabOrder{};
+
     for (std::size_t i = 0; i < m_labels.size(); ++i) {
         const Place &place = kLabels[i];
-        const bool rightAligned = qstrcmp(place.name, "lblWeight") == 0;
         m_labels[i] = AddLabel(m_client, QString::fromLatin1(place.caption), Geometry(place), QColor(),
-                               (rightAligned ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
+                               place.alignment | Qt::AlignVCenter);
         m_labels[i]->setObjectName(QString::fromLatin1(place.name));
     }
-    m_lblName = m_client->findChild<QLabel *>(QStringLiteral("lblName"));
+    m_lblName = m_labels[kNameLabel];
 
-    m_cmbName = CreateBox(m_client, "cmbName", TwipRect(1080, 120, 2535, 315), QStringLiteral("Name"));
+    m_cmbName = Create<EditableComboBox>(m_client, "cmbName", TwipRect(1080, 120, 2535, 315), QStringLiteral("Name"));
     connect(m_cmbName, &QComboBox::activated, this, [this] { runCommand(&SelectName); });
-    m_cmbAlias = CreateBox(m_client, "cmbAlias", TwipRect(3720, 1080, 2295, 315), QStringLiteral("Alias'"));
+    tabOrder[kNameBoxTab] = m_cmbName;
+    m_cmbAlias =
+        Create<EditableComboBox>(m_client, "cmbAlias", TwipRect(3720, 1080, 2295, 315), QStringLiteral("Alias'"));
+    tabOrder[kAliasBoxTab] = m_cmbAlias;
 
     for (std::size_t i = 0; i < m_detailBoxes.size(); ++i) {
         const Place &place = kDetailBoxes[i];
-        m_detailBoxes[i] = Create<QLineEdit>(m_client, place.name, Geometry(place), QString::fromLatin1(place.caption));
+        m_detailBoxes[i] = CreateTextBox(m_client, place.name, Geometry(place), QString::fromLatin1(place.caption));
+        tabOrder[kFirstDetailTab + i] = m_detailBoxes[i];
     }
-    m_txtList = Create<QLineEdit>(m_client, "txtList", TwipRect(960, 3000, 2655, 285), QStringLiteral("List"));
+    m_txtList = CreateTextBox(m_client, "txtList", TwipRect(960, 3000, 2655, 285), QStringLiteral("List"));
+    tabOrder[kListTextTab] = m_txtList;
 
     for (const Command &command : kButtons) {
         const QString caption = QString::fromLatin1(command.place.caption);
@@ -160,6 +178,7 @@ void Main::createControls()
         button->setAutoDefault(false);
         button->setDefault(false);
         connect(button, &QPushButton::clicked, this, [this, operation = command.operation] { runCommand(operation); });
+        tabOrder[command.tab] = button;
     }
 
     auto *line = Create<QFrame>(m_client, "Line1", QRect(0, TwipsToPixels(2760), TwipsToPixels(6120), 1), QString());
@@ -172,6 +191,7 @@ void Main::createControls()
     m_File1->setAccessibleName(QStringLiteral("Lists"));
     connect(m_File1, &FileListBox::picked, this,
             [this] { runCommand([](MainWindowState &state, const QDir &) { PickListFile(state); }); });
+    tabOrder[kFileListTab] = m_File1;
 
     auto *picture = Create<QLabel>(m_client, "Picture1", TwipRect(840, 3720, 1935, 975), QStringLiteral("Logo"));
     picture->setFrameStyle(QFrame::Panel | QFrame::Sunken);
@@ -184,19 +204,10 @@ void Main::createControls()
     QPixmap cut = logo.copy(QRect(QPoint(0, 0), shown) & logo.rect());
     cut.setDevicePixelRatio(logo.devicePixelRatio());
     picture->setPixmap(cut);
+    tabOrder[kPictureTab] = picture;
 
-    chainTabOrder();
-}
-
-void Main::chainTabOrder()
-{
-    QWidget *previous = nullptr;
-    for (const char *name : kTabOrder) {
-        QWidget *control = m_client->findChild<QWidget *>(QString::fromLatin1(name));
-        if (previous)
-            QWidget::setTabOrder(previous, control);
-        previous = control;
-    }
+    for (std::size_t i = 1; i < tabOrder.size(); ++i)
+        QWidget::setTabOrder(tabOrder[i - 1], tabOrder[i]);
 }
 
 void Main::createMenus()
@@ -219,7 +230,10 @@ void Main::createMenus()
     addEntry(file, "A3", QStringLiteral("Quit"), QKeySequence(Qt::CTRL | Qt::Key_Q), &QuitProgram);
 
     QMenu *edit = addMenu("B1", QStringLiteral("Edit"));
-    addEntry(edit, "B2", QStringLiteral("Colors"), QKeySequence(), [this] { ShowSingleWindow(m_frmEditColors, this); });
+    addEntry(edit, "B2", QStringLiteral("Colors"), QKeySequence(), [this] {
+        if (ShowSingleWindow(m_frmEditColors))
+            listenTo(m_frmEditColors);
+    });
 
     QMenu *tools = addMenu("D1", QStringLiteral("Tools"));
     addEntry(tools, "D2", QStringLiteral("Search"), QKeySequence(),
@@ -236,7 +250,7 @@ void Main::runCommand(Operation operation)
     MainWindowState state = readState();
     std::optional<QString> failure;
     try {
-        operation(state, m_workingDir);
+        RunLongWork(this, [&] { operation(state, m_workingDir); });
     } catch (const StorageError &error) {
         failure = error.message();
     }
@@ -269,6 +283,12 @@ void Main::writeState(const MainWindowState &state)
         WriteText(m_detailBoxes[i], state.*MainWindowState::DetailBoxes[i]);
     PickWindowColor(state.WindowColor);
     PickLabelColor(state.LabelColor);
+}
+
+void Main::listenTo(const frmEditColors *palette)
+{
+    connect(palette, &frmEditColors::windowColorPicked, this, &Main::PickWindowColor);
+    connect(palette, &frmEditColors::labelColorPicked, this, &Main::PickLabelColor);
 }
 
 void Main::PickWindowColor(ColorValue color)

@@ -27,6 +27,9 @@ class Main : public QMainWindow
 public:
     explicit Main(const QDir &workingDir = QDir::current(), QWidget *parent = nullptr);
 
+    // Takes the colours that palette reports as picked.
+    void listenTo(const frmEditColors *palette);
+
     // The palette's two operations; each sets one of the window's colours and nothing else.
     void PickWindowColor(ColorValue color);
     void PickLabelColor(ColorValue color);
@@ -35,7 +38,6 @@ private:
     using Operation = void (*)(MainWindowState &, const QDir &);
 
     void createControls();
-    void chainTabOrder();
     void createMenus();
 
     void runCommand(Operation operation);

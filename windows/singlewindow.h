@@ -6,18 +6,19 @@
 #include <utility>
 
 // Shows the one window of its kind: made on its first showing and after it was closed (closing
-// discards it), otherwise brought to the front as it is.
+// discards it), otherwise brought to the front as it is. True when the window was made anew.
 template <typename Window, typename... Args>
-void ShowSingleWindow(QPointer<Window> &window, Args &&...args)
+bool ShowSingleWindow(QPointer<Window> &window, Args &&...args)
 {
     // A closed window lingers hidden until its deferred deletion; it is not shown again.
-    if (!window || window->isHidden()) {
+    const bool made = !window || window->isHidden();
+    if (made) {
         window = new Window(std::forward<Args>(args)...);
-        window->setAttribute(Qt::WA_DeleteOnClose);
         // Qt leaves tool windows out when it looks for the last open window; these windows count.
         window->setAttribute(Qt::WA_QuitOnClose);
     }
     window->show();
     window->raise();
     window->activateWindow();
+    return made;
 }

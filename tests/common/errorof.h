@@ -2,16 +2,40 @@
 
 #include "storage/storageerror.h"
 
+#include <QMetaType>
 #include <QString>
 
-// The message of the StorageError that command throws, or "(no error)" when it succeeds.
+#include <optional>
+
+Q_DECLARE_METATYPE(StorageError::Kind)
+
+// How a command ended: the kind and message of the StorageError it threw, or no kind and
+// "(no error)" when it succeeded.
+struct Failure
+{
+    std::optional<StorageError::Kind> kind;
+    QString message;
+
+    bool is(StorageError::Kind expected, const QString &messageStart) const
+    {
+        return kind == expected && message.startsWith(messageStart);
+    }
+};
+
 template <typename Command>
-QString ErrorOf(Command &&command)
+Failure FailureOf(Command &&command)
 {
     try {
         command();
     } catch (const StorageError &error) {
-        return error.message();
+        return {error.kind(), error.message()};
     }
-    return QStringLiteral("(no error)");
+    return {std::nullopt, QStringLiteral("(no error)")};
+}
+
+// The message alone.
+template <typename Command>
+QString ErrorOf(Command &&command)
+{
+    return FailureOf(command).message;
 }

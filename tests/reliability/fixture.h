@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QDir>
 #include <QString>
+#include <QStringList>
 
 // The files the reliability tests and their helper programs work on, built the same way by both.
 
@@ -31,5 +32,10 @@ MainWindowState SaveRoundState(int round);
 // The bare name AddList is given in round n of the kill trials (n from 1).
 QString NewListName(int round);
 
-// One round of a kill-trial scenario (see saveloop.cpp) on folder; throws StorageError.
+// The scenarios of the kill trials (see saveloop.cpp).
+inline const QStringList kScenarios = {QStringLiteral("SaveList"), QStringLiteral("AliasToggle"),
+                                       QStringLiteral("AliasOnFullName"), QStringLiteral("AddList")};
+
+// One round of a scenario of kScenarios on folder; throws StorageError, and std::invalid_argument
+// for a scenario that is not one of them.
 void RunRound(const QString &scenario, int round, const QDir &folder);

@@ -34,18 +34,19 @@ QString FilesNeitherOldNorNew(const FolderFiles &before, const FolderFiles &save
 }
 
 CommandResult RunListCommand(const QDir &folder, const QStringList &arguments, const QProcessEnvironment &environment,
-                             const QStringList &prefix, const QString &program)
+                             const QStringList &prefix, const QString &program, int timeoutMs)
 {
     QProcess process;
     process.setProcessEnvironment(environment);
     const QStringList command = prefix + QStringList{program, folder.path()} + arguments;
     process.start(command.first(), command.mid(1));
     CommandResult result;
-    if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit) {
+    if (!process.waitForFinished(timeoutMs) || process.exitStatus() != QProcess::NormalExit) {
         result.error = QStringLiteral("did not end normally: ") + process.readAllStandardError();
         return result;
     }
     result.exitCode = process.exitCode();
     result.error = QString::fromLocal8Bit(process.readAllStandardError()).trimmed();
+    result.output = QString::fromLocal8Bit(process.readAllStandardOutput()).trimmed();
     return result;
 }

@@ -19,10 +19,13 @@ struct CommandResult
 {
     int exitCode = -1;
     QString error;
+    QString output;
 };
 
 // Runs the listcommand program (or a copy of it) on folder with arguments, in environment, after
-// prefix (a command that runs it as another user), and waits for it.
+// prefix (a command that runs it as another user), and waits for it up to timeoutMs; one that
+// takes longer is killed and reported as not having ended normally.
 CommandResult RunListCommand(const QDir &folder, const QStringList &arguments,
                              const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment(),
-                             const QStringList &prefix = {}, const QString &program = QStringLiteral(LISTCOMMAND));
+                             const QStringList &prefix = {}, const QString &program = QStringLiteral(LISTCOMMAND),
+                             int timeoutMs = 30000);

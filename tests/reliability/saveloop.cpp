@@ -2,7 +2,8 @@
 //
 //   saveloop FOLDER SaveList|AliasToggle|AliasOnFullName|AddList
 //
-// Runs RunRound for rounds 1, 2, ... Prints "ready" once it is about to start.
+// Runs RunRound for rounds 1, 2, ... Prints "ready" once it is about to start. Exits 2 for a
+// wrong command line, an unknown scenario included.
 
 #include "storage/storageerror.h"
 #include "tests/reliability/fixture.h"
@@ -17,6 +18,11 @@ int main(int argc, char *argv[])
         return 2;
     const QDir folder(QString::fromLocal8Bit(argv[1]));
     const QString scenario = QString::fromLocal8Bit(argv[2]);
+    if (!kScenarios.contains(scenario)) {
+        std::fprintf(stderr, "Unknown scenario %s; one of: %s\n", argv[2],
+                     kScenarios.join(QStringLiteral(", ")).toLocal8Bit().constData());
+        return 2;
+    }
     std::printf("ready\n");
     std::fflush(stdout);
     try {

@@ -7,10 +7,10 @@
 #include "windows/mainwindow.h"
 
 #include <QApplication>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <memory>
 #include <optional>
 
 class KeepsRunning : public QObject
@@ -22,6 +22,7 @@ private slots:
     void cleanup();
     void failedCommandLeavesWindowWorking_data();
     void failedCommandLeavesWindowWorking();
+    void closedWindowIsDiscardedOnce();
 
 private:
     void Run(const QString &command);
@@ -29,7 +30,8 @@ private:
 
     std::optional<QTemporaryDir> m_dir;
     QDir m_work;
-    std::unique_ptr<Main> m_main;
+    // The window deletes itself once closed; the pointer then turns null.
+    QPointer<Main> m_main;
 };
 
 void KeepsRunning::init()
@@ -39,14 +41,14 @@ void KeepsRunning::init()
     m_work = QDir(m_dir->path());
     QVERIFY(WriteBytes(m_work.filePath(kFullListFile), FullListBytes()));
     QVERIFY(WriteBytes(m_work.filePath(QStringLiteral("Lists.dat")), RegisterBytesWith(3)));
-    m_main = std::make_unique<Main>(m_work);
+    m_main = new Main(m_work);
     m_main->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_main.get()));
+    QVERIFY(QTest::qWaitForWindowExposed(m_main));
 }
 
 void KeepsRunning::cleanup()
 {
-    m_main.reset();
+    delete m_main;
     DiscardWindows();
     QFile::setPermissions(m_work.filePath(kFullListFile), QFile::ReadOwner | QFile::WriteOwner);
     m_dir.reset();
@@ -56,20 +58,20 @@ void KeepsRunning::cleanup()
 void KeepsRunning::Run(const QString &command)
 {
     if (command == QLatin1String("pick a name"))
-        QTest::keyClick(ControlOf<QComboBox>(m_main.get(), QStringLiteral("cmbName")), Qt::Key_Down);
+        QTest::keyClick(ControlOf<QComboBox>(m_main, QStringLiteral("cmbName")), Qt::Key_Down);
     else if (command == QLatin1String("File > Save"))
-        ChooseMenuEntry(m_main.get(), QStringLiteral("A1"), QStringLiteral("A2"));
+        ChooseMenuEntry(m_main, QStringLiteral("A1"), QStringLiteral("A2"));
     else
-        QTest::mouseClick(ControlOf<QAbstractButton>(m_main.get(), command), Qt::LeftButton);
+        QTest::mouseClick(ControlOf<QAbstractButton>(m_main, command), Qt::LeftButton);
 }
 
 void KeepsRunning::LoadFullList()
 {
-    auto *list = ControlOf<QLineEdit>(m_main.get(), QStringLiteral("txtList"));
+    auto *list = ControlOf<QLineEdit>(m_main, QStringLiteral("txtList"));
     list->clear();
     QTest::keyClicks(list, kFullListFile);
     QCOMPARE(AnswerMessageBox([this] { Run(QStringLiteral("cmdLoadList")); }), QString());
-    QCOMPARE(ShownState(m_main.get()).cmbName.items.size(), kNameSlots);
+    QCOMPARE(ShownState(m_main).cmbName.items.size(), kNameSlots);
 }
 
 void KeepsRunning::failedCommandLeavesWindowWorking_data()
@@ -125,7 +127,7 @@ void KeepsRunning::failedCommandLeavesWindowWorking()
         QVERIFY(QFile::setPermissions(m_work.filePath(kFullListFile), QFile::ReadOwner | QFile::ReadOther));
     if (damage == QLatin1String("register cut off"))
         QVERIFY(WriteBytes(m_work.filePath(QStringLiteral("Lists.dat")), RegisterBytesWith(3).left(100)));
-    auto *list = ControlOf<QLineEdit>(m_main.get(), QStringLiteral("txtList"));
+    auto *list = ControlOf<QLineEdit>(m_main, QStringLiteral("txtList"));
     list->clear();
     QTest::keyClicks(list, listText);
     FolderFiles expected = ReadFolderFiles(m_work);
@@ -141,6 +143,14 @@ void KeepsRunning::failedCommandLeavesWindowWorking()
     QVERIFY(QFile::setPermissions(m_work.filePath(kFullListFile), QFile::ReadOwner | QFile::WriteOwner));
     QVERIFY(WriteBytes(m_work.filePath(kFullListFile), FullListBytes()));
     LoadFullList();
+}
+
+// Closing the window through its close box discards it; the test's cleanup must not discard it again.
+void KeepsRunning::closedWindowIsDiscardedOnce()
+{
+    LoadFullList();
+    QVERIFY(m_main->close());
+    QTRY_VERIFY(m_main.isNull());
 }
 
 QTEST_MAIN(KeepsRunning)

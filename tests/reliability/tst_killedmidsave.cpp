@@ -65,6 +65,7 @@ private slots:
     void cleanup();
     void everyFileIsOldOrNew_data();
     void everyFileIsOldOrNew();
+    void unknownScenarioIsReported();
     void nextSaveRemovesOnlyItsLeftovers_data();
     void nextSaveRemovesOnlyItsLeftovers();
 
@@ -233,6 +234,17 @@ void KilledMidSave::nextSaveRemovesOnlyItsLeftovers()
     QVERIFY(WriteBytes(m_work.filePath(file), "kept for years"));
     RunRound(QStringLiteral("SaveList"), 1, m_work);
     QCOMPARE(QFileInfo::exists(m_work.filePath(file)), !removed);
+}
+
+void KilledMidSave::unknownScenarioIsReported()
+{
+    QProcess process;
+    process.start(QStringLiteral(SAVELOOP), {m_work.path(), QStringLiteral("SaveLits")});
+    QVERIFY(process.waitForFinished(10000));
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.exitCode(), 2);
+    QVERIFY(process.readAllStandardError().startsWith("Unknown scenario SaveLits; one of: SaveList"));
+    QCOMPARE(QDir(m_work).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
 }
 
 QTEST_GUILESS_MAIN(KilledMidSave)

@@ -136,6 +136,13 @@ void OddPaths::Arrange(const QString &layout)
     if (layout == QLatin1String("read-only folder"))
         QVERIFY(QFile::setPermissions(m_work.path(),
                                       QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther));
+    if (layout == QLatin1String("folder that may not be searched"))
+        QVERIFY(QFile::setPermissions(m_work.path(), QFile::ReadOwner | QFile::WriteOwner));
+    if (layout == QLatin1String("folder closed"))
+        QVERIFY(QFile::setPermissions(m_work.path(), QFile::Permissions()));
+    // Moved away while the program works in it.
+    if (layout == QLatin1String("folder gone"))
+        QVERIFY(QDir(m_work).removeRecursively());
 }
 
 void OddPaths::commandGivesItsResult_data()
@@ -193,9 +200,25 @@ void OddPaths::commandGivesItsResult_data()
         << "";
     QTest::newRow("folder named like a list, AddList")
         << "folder named like a list" << QStringList{QStringLiteral("AddList"), QStringLiteral("Folder")}
-        << "List already exists: Folder.lst"
+        << "Cannot add the list: a folder named Folder.lst is in the way."
         << ""
         << "";
+    const QStringList search = {QStringLiteral("Search"), QString(), QStringLiteral("Kept 1")};
+    const QStringList loadFull = {QStringLiteral("LoadList"), kFullListFile};
+    for (const char *closed : {"folder that may not be searched", "folder closed"}) {
+        QTest::newRow(QByteArray(closed) + ", LoadList") << closed << loadFull << "Permission denied: Full.lst"
+                                                         << ""
+                                                         << "";
+        QTest::newRow(QByteArray(closed) + ", Search") << closed << search << "Permission denied: Lists.dat"
+                                                       << ""
+                                                       << "";
+    }
+    QTest::newRow("folder gone, Search") << "folder gone" << search << "Folder not found: "
+                                         << ""
+                                         << "";
+    QTest::newRow("folder gone, LoadList") << "folder gone" << loadFull << "Folder not found: "
+                                           << ""
+                                           << "";
     QTest::newRow("name with a folder that does not exist")
         << "plain" << QStringList{QStringLiteral("AddList"), QStringLiteral("Missing/Fresh")}
         << "Cannot save Missing/Fresh.lst: the folder does not exist."

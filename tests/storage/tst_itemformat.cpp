@@ -139,11 +139,12 @@ void ItemFormatTest::refusesInputTheWriterNeverProduces()
     QFETCH(bool, asNumbers);
     QFETCH(QString, message);
     ItemReader reader(bytes, QStringLiteral("t.lst"), 3);
-    const QString failure = ErrorOf([&] {
+    const Failure failure = FailureOf([&] {
         for (int i = 0; i < 3; ++i)
             asNumbers ? void(reader.ReadNumber()) : void(reader.ReadText());
     });
-    QVERIFY2(failure.contains(message), qPrintable(failure));
+    QVERIFY2(failure.kind == StorageError::Kind::Damaged && failure.message.contains(message),
+             qPrintable(failure.message));
 }
 
 void ItemFormatTest::failsPastEndOfFile()
@@ -151,8 +152,9 @@ void ItemFormatTest::failsPastEndOfFile()
     ItemReader reader(QByteArray("\"a\",\"b\"\r\n"), QStringLiteral("Friends.lst"), 3);
     reader.ReadText();
     reader.ReadText();
-    const QString failure = ErrorOf([&] { reader.ReadText(); });
-    QCOMPARE(failure, QStringLiteral("Input past end of file: Friends.lst (item 3 of 3)"));
+    const Failure failure = FailureOf([&] { reader.ReadText(); });
+    QVERIFY(failure.kind == StorageError::Kind::PastEnd);
+    QCOMPARE(failure.message, QStringLiteral("Input past end of file: Friends.lst (item 3 of 3)"));
 }
 
 void ItemFormatTest::ignoresItemsBeyondThoseRead()

@@ -135,30 +135,34 @@ void ListFileTest::readsSurplusAndDropsItOnRewrite()
 
 void ListFileTest::failsWithClearMessages_data()
 {
+    using Kind = StorageError::Kind;
     QTest::addColumn<QString>("fileName");
+    QTest::addColumn<Kind>("kind");
     QTest::addColumn<QString>("message");
-    QTest::newRow("missing file") << QStringLiteral("Friends.lst") << QStringLiteral("File not found: Friends.lst");
-    QTest::newRow("empty name") << QString() << QStringLiteral("No file name given");
-    QTest::newRow("folder where a file is expected")
-        << QStringLiteral("Folder.lst") << QStringLiteral("Not a file but a folder: Folder.lst");
-    QTest::newRow("folder that does not exist")
-        << QStringLiteral("nowhere/Friends.lst") << QStringLiteral("File not found: nowhere/Friends.lst");
-    QTest::newRow("2901 items") << QStringLiteral("short.lst")
+    QTest::newRow("missing file") << QStringLiteral("Friends.lst") << Kind::NotFound
+                                  << QStringLiteral("File not found: Friends.lst");
+    QTest::newRow("empty name") << QString() << Kind::NoFileName << QStringLiteral("No file name given");
+    QTest::newRow("folder where a file is expected") << QStringLiteral("Folder.lst") << Kind::NotRegularFile
+                                                     << QStringLiteral("Not a file but a folder: Folder.lst");
+    QTest::newRow("folder that does not exist") << QStringLiteral("nowhere/Friends.lst") << Kind::NotFound
+                                                << QStringLiteral("File not found: nowhere/Friends.lst");
+    QTest::newRow("2901 items") << QStringLiteral("short.lst") << Kind::PastEnd
                                 << QStringLiteral("Input past end of file: short.lst (item 2902 of 2902)");
-    QTest::newRow("colour out of range") << QStringLiteral("range.lst")
+    QTest::newRow("colour out of range") << QStringLiteral("range.lst") << Kind::Damaged
                                          << QStringLiteral("Damaged file: range.lst (line 1, item 1 of 2902)");
 }
 
 void ListFileTest::failsWithClearMessages()
 {
     QFETCH(QString, fileName);
+    QFETCH(StorageError::Kind, kind);
     QFETCH(QString, message);
     QVERIFY(dir().mkdir(QStringLiteral("Folder.lst")));
     const QByteArray whole = ListFileBytes(NewListFile());
     QVERIFY(WriteBytes(path(QStringLiteral("short.lst")), whole.chopped(4)));
     QVERIFY(WriteBytes(path(QStringLiteral("range.lst")), "4294967295" + whole.mid(8)));
-    const QString failure = ErrorOf([&] { ReadListFile(dir(), fileName); });
-    QVERIFY2(failure.startsWith(message), qPrintable(failure));
+    const Failure failure = FailureOf([&] { ReadListFile(dir(), fileName); });
+    QVERIFY2(failure.is(kind, message), qPrintable(failure.message));
 }
 
 void ListFileTest::failedWriteLeavesTheOldFile()
@@ -167,15 +171,20 @@ void ListFileTest::failedWriteLeavesTheOldFile()
     QVERIFY(WriteBytes(path(QStringLiteral("a.lst")), old));
     QVERIFY(dir().mkdir(QStringLiteral("Folder.lst")));
 
-    const auto saveError = [&](const QString &fileName) {
-        return ErrorOf([&] { WriteListFile(dir(), fileName, NewListFile()); });
+    using Kind = StorageError::Kind;
+    const auto saveFailure = [&](const QString &fileName) {
+        return FailureOf([&] { WriteListFile(dir(), fileName, NewListFile()); });
     };
-    QCOMPARE(saveError(QStringLiteral("Folder.lst")),
-             QStringLiteral("Cannot save Folder.lst: a folder of that name is in the way."));
-    QCOMPARE(saveError(QStringLiteral("nowhere/a.lst")),
-             QStringLiteral("Cannot save nowhere/a.lst: the folder does not exist."));
+    const auto check = [](const Failure &failure, Kind kind, const QString &message) {
+        return failure.kind == kind && failure.message == message;
+    };
+    QVERIFY(check(saveFailure(QStringLiteral("Folder.lst")), Kind::NotRegularFile,
+                  QStringLiteral("Cannot save Folder.lst: a folder of that name is in the way.")));
+    QVERIFY(check(saveFailure(QStringLiteral("nowhere/a.lst")), Kind::FolderNotFound,
+                  QStringLiteral("Cannot save nowhere/a.lst: the folder does not exist.")));
     QVERIFY(QFile::setPermissions(path(QStringLiteral("a.lst")), QFile::ReadOwner));
-    QCOMPARE(saveError(QStringLiteral("a.lst")), QStringLiteral("Cannot save a.lst: the file is read-only."));
+    QVERIFY(check(saveFailure(QStringLiteral("a.lst")), Kind::NotWritable,
+                  QStringLiteral("Cannot save a.lst: the file is read-only.")));
     QCOMPARE(FileBytes(path(QStringLiteral("a.lst"))), old);
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("a.lst")});
 }

@@ -91,23 +91,27 @@ void ListRegisterTest::readsTheFirstHundredEntries()
 
 void ListRegisterTest::damagedRegisterIsNeverOverwritten_data()
 {
+    using Kind = StorageError::Kind;
     QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<Kind>("kind");
     QTest::addColumn<QString>("message");
     const QByteArray whole = RegisterOf({"Friends"});
-    QTest::newRow("99 lines") << whole.chopped(4)
+    QTest::newRow("99 lines") << whole.chopped(4) << Kind::PastEnd
                               << QStringLiteral("Input past end of file: Lists.dat (item 100 of 100)");
-    QTest::newRow("empty file") << QByteArray() << QStringLiteral("Input past end of file: Lists.dat (item 1 of 100)");
-    QTest::newRow("unquoted entry") << "Friends\r\n" + whole.mid(11)
+    QTest::newRow("empty file") << QByteArray() << Kind::PastEnd
+                                << QStringLiteral("Input past end of file: Lists.dat (item 1 of 100)");
+    QTest::newRow("unquoted entry") << "Friends\r\n" + whole.mid(11) << Kind::Damaged
                                     << QStringLiteral("Damaged file: Lists.dat (line 1, item 1 of 100)");
 }
 
 void ListRegisterTest::damagedRegisterIsNeverOverwritten()
 {
     QFETCH(QByteArray, bytes);
+    QFETCH(StorageError::Kind, kind);
     QFETCH(QString, message);
     QVERIFY(WriteBytes(registerPath(), bytes));
-    const QString failure = ErrorOf([&] { RegisterList(dir(), "Work"); });
-    QVERIFY2(failure.startsWith(message), qPrintable(failure));
+    const Failure failure = FailureOf([&] { RegisterList(dir(), "Work"); });
+    QVERIFY2(failure.is(kind, message), qPrintable(failure.message));
     QCOMPARE(FileBytes(registerPath()), bytes);
 }
 

@@ -17,8 +17,11 @@ inline QWidget *MakeProgramWindow(const QString &name, Main *main, const QDir &w
 {
     if (name == QLatin1String("Main"))
         return main;
-    if (name == QLatin1String("frmEditColors"))
-        return new frmEditColors(main);
+    if (name == QLatin1String("frmEditColors")) {
+        auto *palette = new frmEditColors;
+        main->listenTo(palette);
+        return palette;
+    }
     return MakeSecondaryWindow(name, workingDir);
 }
 

@@ -2,6 +2,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -53,6 +54,7 @@ private slots:
     void itemsStartAtZoneBoundaries();
     void unreadableListNamedAfterLastLine();
     void damagedRegisterShowsMessage();
+    void passedOverBoxFitsTheScreen();
     void enterDoesNotSearch();
     void scrollBarShowsEveryHit_data();
     void scrollBarShowsEveryHit();
@@ -208,6 +210,48 @@ void FrmSearchTest::unreadableListNamedAfterLastLine()
     QCOMPARE(message.contains("Missing"), true);
     QCOMPARE(message.contains("Friends"), false);
     QCOMPARE(HitTexts(*m_surface), expected);
+}
+
+// With a hundred lists passed over, the box names a handful and keeps the whole account in its
+// details, so that its OK button stays on the screen.
+void FrmSearchTest::passedOverBoxFitsTheScreen()
+{
+    QStringList gone;
+    for (int i = 1; i <= kRegisterEntries; ++i)
+        gone.append(QStringLiteral("Gone %1").arg(i));
+    WriteRegisterOf(m_workingDir, gone);
+
+    QRect shown;
+    QRect screen;
+    QString text;
+    QString details;
+    QTimer poll;
+    poll.setInterval(10);
+    connect(&poll, &QTimer::timeout, this, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        shown = box->frameGeometry();
+        screen = box->screen()->availableGeometry();
+        text = box->text();
+        details = box->detailedText();
+        box->accept();
+    });
+    poll.start();
+    search("Ann", QString());
+
+    QVERIFY2(screen.contains(shown), qPrintable(QStringLiteral("box %1,%2 %3x%4 on a screen of %5x%6")
+                                                    .arg(shown.x())
+                                                    .arg(shown.y())
+                                                    .arg(shown.width())
+                                                    .arg(shown.height())
+                                                    .arg(screen.width())
+                                                    .arg(screen.height())));
+    QVERIFY2(text.contains("Gone 5: File not found: Gone 5.lst") && !text.contains("Gone 6:"), qPrintable(text));
+    QVERIFY2(text.contains("and 95 more"), qPrintable(text));
+    const QStringList lines = details.split('\n');
+    QCOMPARE(lines.size(), kRegisterEntries);
+    QCOMPARE(lines.last(), QStringLiteral("Gone 100: File not found: Gone 100.lst"));
 }
 
 void FrmSearchTest::damagedRegisterShowsMessage()

@@ -1,15 +1,19 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include <memory>
+#include <optional>
 
+#include "storage/folderlock.h"
 #include "storage/listfile.h"
 #include "tests/common/listbuilder.h"
 #include "tests/common/statedescription.h"
@@ -99,6 +103,8 @@ private slots:
     void f1ShowsHelp();
     void errorIsShownAndTheWindowGoesOn_data();
     void errorIsShownAndTheWindowGoesOn();
+    void slowCommandShowsTheBusyCursor_data();
+    void slowCommandShowsTheBusyCursor();
 
 private:
     Main *open();
@@ -646,6 +652,78 @@ void MainTest::errorIsShownAndTheWindowGoesOn()
     ControlOf<QLineEdit>(main, "txtList")->setText("People.lst");
     QCOMPARE(AnswerMessageBox([this] { click("cmdLoadList"); }), QString());
     QCOMPARE(ShownState(main).cmbName.text, QString("Ann"));
+}
+
+namespace {
+
+// Counts the paint events of one widget.
+class PaintCounter : public QObject
+{
+public:
+    PaintCounter(QWidget *widget, int *paints) : m_paints(paints) { widget->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++*m_paints;
+        return false;
+    }
+
+private:
+    int *m_paints;
+};
+
+} // namespace
+
+void MainTest::slowCommandShowsTheBusyCursor_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QStringList>("names"); // the name box's items afterwards
+    QTest::newRow("Load List") << "cmdLoadList"
+                               << "" << QStringList{"Ann", "Bob"};
+    QTest::newRow("Add Name") << "cmdAddName"
+                              << "Cid" << QStringList{"Ann", "Bob", "Cid"};
+}
+
+// Another copy of the program keeps the folder busy for a while, so the command waits for it.
+void MainTest::slowCommandShowsTheBusyCursor()
+{
+    QFETCH(QString, button);
+    QFETCH(QString, name);
+    QFETCH(QStringList, names);
+    Main *main = open();
+    type("txtList", "People.lst");
+    type("cmbName", name);
+    QVERIFY(!QApplication::overrideCursor());
+
+    auto busy = std::make_unique<FolderLock>(m_folder->dir(), FolderLock::Mode::Exclusive);
+    std::optional<Qt::CursorShape> during;
+    int paints = 0;
+    PaintCounter counter(ControlOf(main, "client"), &paints);
+    QTimer::singleShot(300, main, [&] {
+        during = QApplication::overrideCursor() ? QApplication::overrideCursor()->shape() : Qt::ArrowCursor;
+        paints = 0;
+        ControlOf(main, "client")->update();
+        // Closing the window under the command is refused.
+        main->close();
+    });
+    int paintsWhileBusy = -1;
+    QTimer::singleShot(600, main, [&] {
+        paintsWhileBusy = paints;
+        busy.reset();
+    });
+    QElapsedTimer clock;
+    clock.start();
+    click(button);
+    QVERIFY2(clock.elapsed() >= 600, "the command did not wait for the folder");
+    QVERIFY(during.has_value());
+    QCOMPARE(*during, Qt::WaitCursor);
+    QVERIFY2(paintsWhileBusy > 0, "the window did not repaint while the command ran");
+    QVERIFY(!QApplication::overrideCursor());
+    QVERIFY(main->isVisible());
+    QCOMPARE(ShownState(main).cmbName.items, names);
 }
 
 QTEST_MAIN(MainTest)

@@ -1,0 +1,138 @@
+#include "storage/regularfile.h"
+
+#include "storage/storageerror.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <new>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+using Kind = StorageError::Kind;
+
+QString SystemError(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+// A file that is not there, told apart from a working folder that is gone: that happens when the
+// folder is moved or deleted while the program runs, and no file name would help then. (A name
+// with a folder in it that is not there is a file not found.)
+[[noreturn]] void ThrowMissing(const QString &path, const QString &shownName)
+{
+    const QString folder = QFileInfo(path).absolutePath();
+    if (!shownName.contains(QLatin1Char('/')) && !QFileInfo::exists(folder))
+        throw StorageError(Kind::FolderNotFound,
+                           QStringLiteral("Folder not found: %1 was moved, renamed or deleted, so %2 cannot be read.")
+                               .arg(folder, shownName));
+    throw StorageError(Kind::NotFound, QStringLiteral("File not found: %1").arg(shownName));
+}
+
+[[noreturn]] void ThrowOpenError(const QString &path, const QString &shownName, int error)
+{
+    switch (error) {
+    case ENOENT:
+    case ENOTDIR:
+        ThrowMissing(path, shownName);
+    case EACCES:
+    case EPERM:
+        throw StorageError(
+            Kind::PermissionDenied,
+            QStringLiteral("Permission denied: %1 (the file or its folder may not be read)").arg(shownName));
+    case ENXIO:
+        // What opening a socket, or a device without its driver, gives.
+        throw StorageError(Kind::NotRegularFile, QStringLiteral("Not a regular file: %1").arg(shownName));
+    default:
+        throw StorageError(Kind::ReadFailed, QStringLiteral("Cannot open %1: %2").arg(shownName, SystemError(error)));
+    }
+}
+
+class Descriptor
+{
+public:
+    explicit Descriptor(int fd) : m_fd(fd) {}
+    ~Descriptor() { ::close(m_fd); }
+    Descriptor(const Descriptor &) = delete;
+    Descriptor &operator=(const Descriptor &) = delete;
+    int fd() const { return m_fd; }
+
+private:
+    int m_fd;
+};
+
+QByteArray ReadToEnd(int fd, qint64 expectedSize, const QString &shownName)
+{
+    QByteArray bytes(qsizetype(expectedSize), Qt::Uninitialized);
+    qsizetype filled = 0;
+    for (;;) {
+        if (filled == bytes.size()) {
+            // The file grew since it was measured; it is read on, within the same bound.
+            if (bytes.size() > kLargestReadFile)
+                throw StorageError(Kind::TooLarge,
+                                   QStringLiteral("File too large: %1 (more than 1 GiB)").arg(shownName));
+            bytes.resize(filled + 64 * 1024);
+        }
+        const ssize_t got = ::read(fd, bytes.data() + filled, size_t(bytes.size() - filled));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            throw StorageError(Kind::ReadFailed,
+                               QStringLiteral("Cannot read %1: %2").arg(shownName, SystemError(errno)));
+        if (got == 0)
+            break;
+        filled += got;
+    }
+    bytes.truncate(filled);
+    return bytes;
+}
+
+} // namespace
+
+QByteArray ReadRegularFile(const QString &path, const QString &shownName)
+{
+    // Without O_NONBLOCK, opening a pipe waits for a writer, for ever.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        ThrowOpenError(path, shownName, errno);
+    const Descriptor file(fd);
+    struct stat status;
+    if (::fstat(fd, &status) != 0)
+        throw StorageError(Kind::ReadFailed, QStringLiteral("Cannot read %1: %2").arg(shownName, SystemError(errno)));
+    if (S_ISDIR(status.st_mode))
+        throw StorageError(Kind::NotRegularFile, QStringLiteral("Not a file but a folder: %1").arg(shownName));
+    if (!S_ISREG(status.st_mode))
+        throw StorageError(Kind::NotRegularFile, QStringLiteral("Not a regular file: %1").arg(shownName));
+    if (status.st_size > kLargestReadFile)
+        throw StorageError(Kind::TooLarge,
+                           QStringLiteral("File too large: %1 (%2 MiB; files of at most 1 GiB are read)")
+                               .arg(shownName)
+                               .arg(status.st_size >> 20));
+    // A regular file never blocks; reading it as usual keeps every read whole.
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    try {
+        return ReadToEnd(fd, status.st_size, shownName);
+    } catch (const std::bad_alloc &) {
+        throw StorageError(
+            Kind::OutOfMemory,
+            QStringLiteral("Not enough memory to read %1 (%2 MiB)").arg(shownName).arg(status.st_size >> 20));
+    }
+}
+
+bool IsAbsent(const QString &path, const QString &shownName)
+{
+    struct stat status;
+    if (::lstat(QFile::encodeName(path).constData(), &status) == 0)
+        return false;
+    const int error = errno;
+    if (error != ENOENT)
+        ThrowOpenError(path, shownName, error);
+    if (!QFileInfo::exists(QFileInfo(path).absolutePath()))
+        ThrowMissing(path, shownName);
+    return true;
+}

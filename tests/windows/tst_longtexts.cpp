@@ -1,0 +1,122 @@
+// Texts longer than a line edit holds by default (32,767 characters) go through the window whole:
+// shown, saved back byte for byte, and found again by the commands that match a name.
+
+#include <QApplication>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <memory>
+
+#include "tests/common/listbuilder.h"
+#include "tests/common/workingfolder.h"
+#include "tests/windows/maindriver.h"
+
+namespace {
+
+// A text of length characters that is not one character over and over, so a cut or a shift shows.
+QString LongText(qsizetype length)
+{
+    QString text;
+    text.reserve(length);
+    for (qsizetype i = 0; text.size() < length; ++i)
+        text += QString::number(i) + QLatin1Char(i % 7 == 0 ? ' ' : '-');
+    text.truncate(length);
+    return text;
+}
+
+const QStringList kDetails = {"Annie", "170", "60", "555-1", "ann@example.org", "tall", "Oslo"};
+
+} // namespace
+
+class LongTextsTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void longTextsGoThroughWhole_data();
+    void longTextsGoThroughWhole();
+
+private:
+    std::unique_ptr<WorkingFolder> m_folder;
+    QPointer<Main> m_main;
+};
+
+void LongTextsTest::init()
+{
+    m_folder = std::make_unique<WorkingFolder>();
+    QVERIFY(m_folder->isValid());
+}
+
+void LongTextsTest::cleanup()
+{
+    DiscardWindows();
+    m_folder.reset();
+}
+
+void LongTextsTest::longTextsGoThroughWhole_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("detail"); // which of the seven holds the long text, or -1
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("40,000-character Description") << "Ann" << 5 << LongText(40000);
+    QTest::newRow("40,000-character name") << LongText(40000) << -1 << QString();
+    QTest::newRow("10 MB Location") << "Ann" << 6 << LongText(10 * 1024 * 1024);
+}
+
+void LongTextsTest::longTextsGoThroughWhole()
+{
+    QFETCH(QString, name);
+    QFETCH(int, detail);
+    QFETCH(QString, text);
+
+    QStringList details = kDetails;
+    if (detail >= 0)
+        details[detail] = text;
+    ListBuilder people;
+    people.Name(1, "Bob").Name(2, name).Details(2, details).Alias(2, 1, "Nan");
+    people.WriteTo(m_folder->dir(), "People.lst");
+    const QByteArray stored = m_folder->bytes("People.lst");
+
+    m_main = new Main(m_folder->dir());
+    m_main->show();
+    QVERIFY(QTest::qWaitForWindowActive(m_main));
+    QTest::keyClicks(ControlOf(m_main, "txtList"), "People.lst");
+    auto *names = ControlOf<QComboBox>(m_main, "cmbName");
+
+    // Shown: Down from Bob picks the second name, whose details fill the boxes.
+    QTest::mouseClick(ControlOf<QPushButton>(m_main, "cmdLoadList"), Qt::LeftButton);
+    names->setFocus();
+    QElapsedTimer shownIn;
+    shownIn.start();
+    QTest::keyClick(names, Qt::Key_Down);
+    qInfo("picking the name took %lld ms", shownIn.elapsed());
+    const MainWindowState shown = ShownState(m_main);
+    QCOMPARE(shown.cmbName.text.size(), name.size());
+    QVERIFY(shown.cmbName.text == name);
+    QCOMPARE(shown.txtNickname, details[0]);
+    QCOMPARE(shown.txtDescription.size(), details[5].size());
+    QVERIFY(shown.txtDescription == details[5]);
+    QCOMPARE(shown.txtLocation.size(), details[6].size());
+    QVERIFY(shown.txtLocation == details[6]);
+
+    // Saved unchanged: the same bytes.
+    QTest::keyClick(ControlOf(m_main, "txtEmail"), Qt::Key_S, Qt::ControlModifier);
+    QVERIFY(m_folder->bytes("People.lst") == stored);
+
+    // Deleted: the long name still matches its slot, which is emptied whole.
+    QTest::mouseClick(ControlOf<QPushButton>(m_main, "cmdDeleteName"), Qt::LeftButton);
+    ListBuilder deleted;
+    deleted.Name(1, "Bob");
+    QVERIFY(m_folder->bytes("People.lst") == deleted.bytes());
+    QCOMPARE(ShownState(m_main).cmbName.items, QStringList{"Bob"});
+}
+
+QTEST_MAIN(LongTextsTest)
+#include "tst_longtexts.moc"

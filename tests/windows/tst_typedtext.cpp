@@ -1,0 +1,431 @@
+// What the user typed stays typed: leaving a box, the wheel, Return, Alt+letters, drops and typing
+// in the file list run no command and move no box's pick. Only a pick from a list, a button or a
+// menu entry runs one, and then only its own.
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMimeData>
+#include <QPushButton>
+#include <QTest>
+#include <QWheelEvent>
+
+#include <iterator>
+#include <memory>
+
+#include "organizer/listoperations.h"
+#include "storage/storageerror.h"
+#include "tests/common/listbuilder.h"
+#include "tests/common/statedescription.h"
+#include "tests/common/workingfolder.h"
+#include "tests/windows/maindriver.h"
+#include "windows/backcolor.h"
+#include "windows/frmsearch.h"
+
+namespace {
+
+using Operation = void (*)(MainWindowState &, const QDir &);
+
+// Ann in slot 1 with two aliases, Bob in slot 2 with one; stored in orange and red.
+ListBuilder People()
+{
+    ListBuilder people;
+    people.Colors(0x000080FF, 0x000000FF)
+        .Name(1, "Ann")
+        .Details(1, {"Annie", "170", "60", "555-1", "ann@example.org", "tall", "Oslo"})
+        .Alias(1, 1, "Nan")
+        .Alias(1, 2, "Anka")
+        .Name(2, "Bob")
+        .Details(2, {"Bobby", "180", "80", "555-2", "bob@example.org", "short", "Rome"})
+        .Alias(2, 1, "Rob");
+    return people;
+}
+
+void WritePeople(const WorkingFolder &folder)
+{
+    People().WriteTo(folder.dir(), "People.lst");
+    folder.write("Lists.dat", RegisterOf({"People"}));
+}
+
+// Everything the window holds, the colours as the window keeps them.
+MainWindowState WindowState(Main *main)
+{
+    MainWindowState state = ShownState(main);
+    state.File1 = ControlOf<QListWidget>(main, "File1")->selectedItems().isEmpty()
+                      ? QString()
+                      : ControlOf<QListWidget>(main, "File1")->selectedItems().first()->text();
+    state.WindowColor = BackColor(main->centralWidget());
+    state.LabelColor = BackColor(ControlOf(main, "lblName"));
+    return state;
+}
+
+QMap<QString, QByteArray> FolderBytes(const WorkingFolder &folder)
+{
+    QMap<QString, QByteArray> files;
+    for (const QString &name : folder.dir().entryList(QDir::Files))
+        files.insert(name, folder.bytes(name));
+    return files;
+}
+
+QLineEdit *TextFieldOf(QWidget *control)
+{
+    if (auto *combo = qobject_cast<QComboBox *>(control))
+        return combo->lineEdit();
+    return qobject_cast<QLineEdit *>(control);
+}
+
+struct Leaving
+{
+    const char *name;
+    Operation operation; // what the leaving itself runs, if anything
+};
+
+constexpr Leaving kLeavings[] = {
+    {"click into txtLocation", nullptr},
+    {"Tab", nullptr},
+    {"cmdAddName", &AddName},
+    {"cmdDeleteName", &DeleteName},
+    {"cmdAddAlias", &AddAlias},
+    {"cmdDeleteAlias", &DeleteAlias},
+    {"cmdAddList", &AddList},
+    {"cmdLoadList", &LoadList},
+    {"File > Save", &SaveList},
+    {"Help > About", nullptr},
+};
+
+} // namespace
+
+class TypedTextTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void leavingABoxRunsOnlyTheClickedCommand_data();
+    void leavingABoxRunsOnlyTheClickedCommand();
+    void wheelOverAClosedBoxPicksNothing_data();
+    void wheelOverAClosedBoxPicksNothing();
+    void arrowKeysStillPick();
+    void returnAndEnterPressNothing_data();
+    void returnAndEnterPressNothing();
+    void returnAndEnterInTheSearchBoxesSearchNothing();
+    void altLettersRunNothing();
+    void dropIntoTheNameBoxIsTyping();
+    void keysOtherThanTheArrowsPickNothing_data();
+    void keysOtherThanTheArrowsPickNothing();
+
+private:
+    Main *openLoaded();
+    void typeInto(const QString &control, const QString &text);
+    void checkOnlyOperationRan(const MainWindowState &before, Operation operation);
+
+    std::unique_ptr<WorkingFolder> m_folder;
+    // The same files, on which a command runs alone to tell what the window should show.
+    std::unique_ptr<WorkingFolder> m_twin;
+    QPointer<Main> m_main;
+};
+
+void TypedTextTest::init()
+{
+    m_folder = std::make_unique<WorkingFolder>();
+    m_twin = std::make_unique<WorkingFolder>();
+    QVERIFY(m_folder->isValid() && m_twin->isValid());
+    WritePeople(*m_folder);
+    WritePeople(*m_twin);
+}
+
+void TypedTextTest::cleanup()
+{
+    DiscardWindows();
+    m_folder.reset();
+    m_twin.reset();
+}
+
+// The main window, active, with People.lst loaded by the user.
+Main *TypedTextTest::openLoaded()
+{
+    m_main = new Main(m_folder->dir());
+    m_main->show();
+    if (!QTest::qWaitForWindowActive(m_main))
+        qWarning("main window not active");
+    typeInto("txtList", "People.lst");
+    QTest::mouseClick(ControlOf<QPushButton>(m_main, "cmdLoadList"), Qt::LeftButton);
+    return m_main;
+}
+
+// Clicks into the control, as a user does, and types text over what it held.
+void TypedTextTest::typeInto(const QString &control, const QString &text)
+{
+    QWidget *box = ControlOf(m_main, control);
+    QLineEdit *field = TextFieldOf(box);
+    QTest::mouseClick(field, Qt::LeftButton, {}, field->rect().center());
+    // An editable combo box holds the focus for its text field.
+    QCOMPARE(QApplication::focusWidget(), box);
+    field->selectAll();
+    QTest::keyClick(field, Qt::Key_Delete);
+    QTest::keyClicks(field, text);
+}
+
+// The window and the files are what operation alone makes of before (nothing, for none).
+void TypedTextTest::checkOnlyOperationRan(const MainWindowState &before, Operation operation)
+{
+    MainWindowState expected = before;
+    if (operation) {
+        try {
+            operation(expected, m_twin->dir());
+        } catch (const StorageError &) {
+        }
+    }
+    QCOMPARE(Describe(WindowState(m_main)), Describe(expected));
+    QCOMPARE(FolderBytes(*m_folder), FolderBytes(*m_twin));
+}
+
+void TypedTextTest::leavingABoxRunsOnlyTheClickedCommand_data()
+{
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("way");
+
+    const struct
+    {
+        const char *box;
+        const char *kind;
+        const char *text;
+    } typings[] = {
+        {"cmbName", "an item", "Bob"},   {"cmbName", "a prefix of an item", "Bo"}, {"cmbName", "no item", "Zed"},
+        {"cmbAlias", "an item", "Anka"}, {"cmbAlias", "a prefix", "An"},           {"cmbAlias", "no item", "Zed"},
+    };
+    for (const auto &typing : typings)
+        for (int way = 0; way < int(std::size(kLeavings)); ++way)
+            QTest::addRow("%s holds %s, left by %s", typing.box, typing.kind, kLeavings[way].name)
+                << typing.box << typing.text << way;
+}
+
+void TypedTextTest::leavingABoxRunsOnlyTheClickedCommand()
+{
+    QFETCH(QString, box);
+    QFETCH(QString, typed);
+    QFETCH(int, way);
+    const QString leaving = QString::fromLatin1(kLeavings[way].name);
+    const Operation operation = kLeavings[way].operation;
+
+    Main *main = openLoaded();
+    typeInto("txtNickname", "typed");
+    typeInto(box, typed);
+    auto *combo = ControlOf<QComboBox>(main, box);
+    const int pickBefore = combo->currentIndex();
+    const MainWindowState before = WindowState(main);
+
+    const auto leave = [&] {
+        if (leaving == QLatin1String("click into txtLocation")) {
+            QWidget *location = ControlOf(main, "txtLocation");
+            QTest::mouseClick(location, Qt::LeftButton, {}, location->rect().center());
+            QCOMPARE(QApplication::focusWidget(), location);
+        } else if (leaving == QLatin1String("Tab")) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QVERIFY(QApplication::focusWidget() != combo);
+        } else if (leaving == QLatin1String("File > Save")) {
+            ChooseMenuEntry(main, "A1", "A2");
+        } else if (leaving == QLatin1String("Help > About")) {
+            ChooseMenuEntry(main, "C1", "C3");
+            QTRY_COMPARE(ShownWindows("frmAbout").size(), 1);
+        } else {
+            QTest::mouseClick(ControlOf<QPushButton>(main, leaving), Qt::LeftButton);
+        }
+    };
+    AnswerMessageBox(leave);
+    if (QTest::currentTestFailed())
+        return;
+
+    checkOnlyOperationRan(before, operation);
+    if (!operation)
+        QCOMPARE(combo->currentIndex(), pickBefore);
+}
+
+void TypedTextTest::wheelOverAClosedBoxPicksNothing_data()
+{
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<int>("delta");
+
+    QTest::newRow("name box, wheel down") << "cmbName" << -120;
+    QTest::newRow("name box, wheel up") << "cmbName" << 120;
+    QTest::newRow("alias box, wheel down") << "cmbAlias" << -120;
+    QTest::newRow("alias box, wheel up") << "cmbAlias" << 120;
+}
+
+void TypedTextTest::wheelOverAClosedBoxPicksNothing()
+{
+    QFETCH(QString, box);
+    QFETCH(int, delta);
+
+    Main *main = openLoaded();
+    typeInto("txtNickname", "typed");
+    auto *combo = ControlOf<QComboBox>(main, box);
+    combo->setFocus();
+    const MainWindowState before = WindowState(main);
+    const int pickBefore = combo->currentIndex();
+
+    const QPoint at = combo->rect().center();
+    QWheelEvent wheel(at, combo->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(combo, &wheel);
+
+    checkOnlyOperationRan(before, nullptr);
+    QCOMPARE(combo->currentIndex(), pickBefore);
+}
+
+void TypedTextTest::arrowKeysStillPick()
+{
+    Main *main = openLoaded();
+    typeInto("txtNickname", "typed");
+    auto *names = ControlOf<QComboBox>(main, "cmbName");
+    names->setFocus();
+    MainWindowState before = WindowState(main);
+    before.cmbName.text = "Bob";
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    checkOnlyOperationRan(before, &SelectName);
+    QCOMPARE(ShownState(main).txtNickname, QString("Bobby"));
+}
+
+void TypedTextTest::returnAndEnterPressNothing_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<int>("key");
+
+    for (const char *control :
+         {"cmbName", "txtNickname", "txtHeight", "txtWeight", "txtPhone", "txtEmail", "txtDescription", "txtLocation",
+          "cmbAlias", "txtList", "File1", "cmdAddName", "cmdDeleteName", "cmdDeleteAlias", "cmdAddAlias", "cmdAddList",
+          "cmdLoadList", "Picture1"}) {
+        QTest::addRow("Return in %s", control) << control << int(Qt::Key_Return);
+        QTest::addRow("Enter in %s", control) << control << int(Qt::Key_Enter);
+        QTest::addRow("Escape in %s", control) << control << int(Qt::Key_Escape);
+    }
+}
+
+void TypedTextTest::returnAndEnterPressNothing()
+{
+    QFETCH(QString, control);
+    QFETCH(int, key);
+
+    Main *main = openLoaded();
+    typeInto("txtNickname", "typed");
+    typeInto("cmbName", "Bob");
+    typeInto("cmbAlias", "Rob");
+    ControlOf(main, control)->setFocus();
+    const MainWindowState before = WindowState(main);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), Qt::KeypadModifier);
+    checkOnlyOperationRan(before, nullptr);
+}
+
+void TypedTextTest::returnAndEnterInTheSearchBoxesSearchNothing()
+{
+    frmSearch search(m_folder->dir());
+    search.show();
+    QVERIFY(QTest::qWaitForWindowActive(&search));
+    auto *surface = search.findChild<TextSurface *>();
+    for (const char *box : {"txtSName", "txtSAlias"}) {
+        auto *field = ControlOf<QLineEdit>(&search, box);
+        field->setFocus();
+        QTest::keyClicks(field, "Ann");
+        for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter})
+            QTest::keyClick(field, key);
+    }
+    QCOMPARE(surface->lines().size(), 0);
+    QTest::mouseClick(ControlOf<QPushButton>(&search, "cmdSearch"), Qt::LeftButton);
+    QVERIFY(surface->lines().size() > 0);
+}
+
+// No caption carries an access key, so Alt with a letter opens no menu and presses no button.
+// The focus rests where Alt with a letter types nothing.
+void TypedTextTest::altLettersRunNothing()
+{
+    Main *main = openLoaded();
+    typeInto("txtNickname", "typed");
+    typeInto("cmbName", "Bob");
+    ControlOf(main, "Picture1")->setFocus();
+    const MainWindowState before = WindowState(main);
+    for (char letter = 'A'; letter <= 'Z'; ++letter) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(Qt::Key_A + (letter - 'A')), Qt::AltModifier);
+        QVERIFY2(!QApplication::activePopupWidget(), &letter);
+        QCOMPARE(ShownWindows("Main").size(), 1);
+    }
+    checkOnlyOperationRan(before, nullptr);
+}
+
+// A drop puts its text into the box as typing would, and runs nothing.
+void TypedTextTest::dropIntoTheNameBoxIsTyping()
+{
+    Main *main = openLoaded();
+    typeInto("txtNickname", "typed");
+    QLineEdit *field = ControlOf<QComboBox>(main, "cmbName")->lineEdit();
+    field->clear();
+    MainWindowState before = WindowState(main);
+    before.cmbName.text = "Bob";
+
+    QMimeData data;
+    data.setText("Bob");
+    const QPoint at = field->rect().center();
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(field, &enter);
+    QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(field, &move);
+    QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(field, &drop);
+    QCOMPARE(field->text(), QString("Bob"));
+
+    QWidget *location = ControlOf(main, "txtLocation");
+    QTest::mouseClick(location, Qt::LeftButton, {}, location->rect().center());
+    checkOnlyOperationRan(before, nullptr);
+}
+
+void TypedTextTest::keysOtherThanTheArrowsPickNothing_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("keys"); // typed as they stand, or one key by its name
+
+    for (const char *box : {"cmbName", "cmbAlias"})
+        for (const char *key : {"PageDown", "PageUp"})
+            QTest::addRow("%s in %s", key, box) << box << key;
+    for (const char *key : {"PageDown", "PageUp", "Home", "End"})
+        QTest::addRow("%s in File1", key) << "File1" << key;
+    // The list does not jump to an entry by its first letters.
+    QTest::newRow("first letters of an entry in File1") << "File1"
+                                                        << "Pals";
+}
+
+void TypedTextTest::keysOtherThanTheArrowsPickNothing()
+{
+    QFETCH(QString, control);
+    QFETCH(QString, keys);
+
+    QVERIFY(m_folder->write("Pals.lst", QByteArray()));
+    QVERIFY(m_twin->write("Pals.lst", QByteArray()));
+    Main *main = openLoaded();
+    typeInto("txtNickname", "typed");
+    QWidget *target = ControlOf(main, control);
+    target->setFocus();
+    auto *combo = qobject_cast<QComboBox *>(target);
+    const int pickBefore = combo ? combo->currentIndex() : -1;
+    const MainWindowState before = WindowState(main);
+
+    const QMap<QString, Qt::Key> named = {
+        {"PageDown", Qt::Key_PageDown}, {"PageUp", Qt::Key_PageUp}, {"Home", Qt::Key_Home}, {"End", Qt::Key_End}};
+    if (named.contains(keys))
+        QTest::keyClick(QApplication::focusWidget(), named.value(keys));
+    else
+        QTest::keyClicks(QApplication::focusWidget(), keys);
+
+    checkOnlyOperationRan(before, nullptr);
+    if (combo)
+        QCOMPARE(combo->currentIndex(), pickBefore);
+    else
+        QCOMPARE(ControlOf<QListWidget>(main, "File1")->selectedItems().size(), 0);
+}
+
+QTEST_MAIN(TypedTextTest)
+#include "tst_typedtext.moc"

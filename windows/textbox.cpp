@@ -1,0 +1,8 @@
+#include "windows/textbox.h"
+
+#include <limits>
+
+void HoldAnyLength(QLineEdit *box)
+{
+    box->setMaxLength(std::numeric_limits<int>::max());
+}
