@@ -4,12 +4,15 @@
 #include "cli/command.h"
 #include "cli/textinput.h"
 
+#include "organizer/listoperations.h"
+#include "storage/folderlock.h"
 #include "storage/listregister.h"
 #include "storage/storageerror.h"
 #include "storage/windows1252.h"
 
 #include <QFile>
-#include <QFileInfo>
+
+#include <algorithm>
 
 namespace {
 
@@ -87,24 +90,18 @@ QList<int> ImportContacts(const QDir &workingDir, const QString &list, const QLi
                           const QString &shownFile)
 {
     const QString fileName = ListFileName(list);
+    // The register holds the bare name, so a name it cannot hold is refused before anything.
+    const QByteArray entry = create ? EncodeText(list) : QByteArray();
+    // The same lock as the window's commands, from the first read to the last write, so that an
+    // import and a command in a window never lose each other's changes.
+    const FolderLock lock = FolderLock::exclusive(workingDir);
     ListFile target;
-    ListRegister listRegister;
-    StoredText *freeEntry = nullptr;
-    QByteArray entry;
     if (create) {
-        entry = EncodeText(list);
-        const QFileInfo existing(workingDir.filePath(fileName));
-        if (existing.exists() || existing.isSymLink())
-            throw CliError(QStringLiteral("List already exists: %1. Import into it without --create.").arg(fileName));
-        listRegister = ReadRegister(workingDir);
-        for (StoredText &e : listRegister.Entries) {
-            if (e.isEmpty()) {
-                freeEntry = &e;
-                break;
-            }
-        }
+        refuseExistingList(workingDir, fileName, QStringLiteral("Import into it without --create."));
+        const ListRegister listRegister = ReadRegister(workingDir);
         // Add List would leave the list unregistered; an import says so before it writes anything.
-        if (!freeEntry)
+        if (std::none_of(listRegister.Entries.begin(), listRegister.Entries.end(),
+                         [](StoredText e) { return e.isEmpty(); }))
             throw CliError(QStringLiteral("%1 has no free entry: all %2 are used, so the search would not find %3.")
                                .arg(kRegisterFileName)
                                .arg(kRegisterEntries)
@@ -119,9 +116,8 @@ QList<int> ImportContacts(const QDir &workingDir, const QString &list, const QLi
         filled.append(placer.Place(contact));
     WriteListFile(workingDir, fileName, target);
     if (create) {
-        *freeEntry = listRegister.Keep(entry);
         try {
-            WriteRegister(workingDir, listRegister);
+            RegisterList(workingDir, entry);
         } catch (const StorageError &) {
             QFile::remove(workingDir.filePath(fileName));
             throw;

@@ -1,3 +1,4 @@
+#include "storage/folderlock.h"
 #include "storage/listregister.h"
 #include "tests/common/listbuilder.h"
 
@@ -21,6 +22,9 @@ private slots:
     void importRefusedLeavesEveryFile();
     void roundTrip_data();
     void roundTrip();
+    void importWaitsForTheFolderLock_data();
+    void importWaitsForTheFolderLock();
+    void importsAtOnceKeepEveryContact();
 
 private:
     struct Run
@@ -66,8 +70,9 @@ std::map<QString, QByteArray> QuorvaneCliTest::Snapshot() const
     return files;
 }
 
-// whole/: two registered lists and a full one; damaged/: a list missing, one cut short, one with a
-// stray quote; badregister/: a register of 50 lines; fresh/: nothing at all.
+// whole/: two registered lists, a full one and a folder named like a list; damaged/: a list
+// missing, one cut short, one with a stray quote; badregister/: a register of 50 lines; fresh/:
+// nothing at all.
 void QuorvaneCliTest::init()
 {
     m_root = std::make_unique<QTemporaryDir>();
@@ -97,6 +102,7 @@ void QuorvaneCliTest::init()
     club.WriteTo(Folder("whole"), QStringLiteral("Club.lst"));
     full.WriteTo(Folder("whole"), QStringLiteral("Full.lst"));
     QVERIFY(WriteBytes(Folder("whole").filePath(kRegisterFileName), RegisterOf({"Friends", "Club"})));
+    QVERIFY(Folder("whole").mkdir(QStringLiteral("Folder.lst")));
 
     friends.WriteTo(Folder("damaged"), QStringLiteral("Friends.lst"));
     club.WriteTo(Folder("damaged"), QStringLiteral("Club.lst"));
@@ -316,6 +322,12 @@ void QuorvaneCliTest::importRefusedLeavesEveryFile_data()
     QTest::newRow("--create over an existing list")
         << QStringList{"--dir", "whole", "import", "Friends", "in.vcf", "--create"} << ann
         << "quorvane-cli: List already exists: Friends.lst. Import into it without --create.\n";
+    QTest::newRow("--create where a folder has the list's name")
+        << QStringList{"--dir", "whole", "import", "Folder", "in.vcf", "--create"} << ann
+        << "quorvane-cli: Cannot add the list: a folder named Folder.lst is in the way.\n";
+    QTest::newRow("into a folder that has a list's name")
+        << QStringList{"--dir", "whole", "import", "Folder", "in.vcf"} << ann
+        << "quorvane-cli: Not a file but a folder: Folder.lst\n";
     QTest::newRow("--create with every register entry used")
         << QStringList{"--dir", "fullregister", "import", "New", "in.vcf", "--create"} << ann
         << "quorvane-cli: Lists.dat has no free entry: all 100 are used, so the search would not find New.\n";
@@ -390,6 +402,105 @@ void QuorvaneCliTest::roundTrip()
               (file.endsWith(QStringLiteral(".csv")) ? QStringList{"--format", "csv"} : QStringList{}));
     QCOMPARE(run.status, 0);
     QCOMPARE(run.out, FileBytes(m_root->filePath(file)));
+}
+
+void QuorvaneCliTest::importWaitsForTheFolderLock_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("holdMs");
+    QTest::addColumn<QString>("list");
+    const QStringList intoFriends{"--dir", "whole", "import", "Friends", "in.vcf"};
+    const QStringList asNew{"--dir", "whole", "import", "New", "in.vcf", "--create"};
+    // Another copy of the program holds the folder for a short command, then for longer than an
+    // import waits.
+    QTest::newRow("into a list, after a short command") << intoFriends << 400 << "Friends";
+    QTest::newRow("as a new list, after a short command") << asNew << 400 << "New";
+    QTest::newRow("into a list, on a folder kept busy") << intoFriends << -1 << "Friends";
+    QTest::newRow("as a new list, on a folder kept busy") << asNew << -1 << "New";
+}
+
+void QuorvaneCliTest::importWaitsForTheFolderLock()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, holdMs);
+    QFETCH(QString, list);
+    QVERIFY(WriteBytes(m_root->filePath(QStringLiteral("in.vcf")),
+                       "BEGIN:VCARD\r\nVERSION:4.0\r\nFN:Late\r\nEND:VCARD\r\n"));
+    const auto before = Snapshot();
+    auto busy = std::make_unique<FolderLock>(Folder("whole"), FolderLock::Mode::Exclusive);
+    QProcess import;
+    import.setWorkingDirectory(m_root->path());
+    QElapsedTimer clock;
+    clock.start();
+    import.start(QStringLiteral(QUORVANE_CLI), arguments);
+    QVERIFY(import.waitForStarted());
+    if (holdMs > 0) {
+        QVERIFY2(!import.waitForFinished(holdMs), "the import did not wait for the folder");
+        busy.reset();
+    }
+    QVERIFY(import.waitForFinished(10000));
+    const qint64 elapsed = clock.elapsed();
+    busy.reset();
+    const QString err = QString::fromUtf8(import.readAllStandardError());
+    if (holdMs > 0) {
+        QCOMPARE(err, QString());
+        QCOMPARE(import.exitCode(), 0);
+        QVERIFY(elapsed >= holdMs);
+        QVERIFY(Cli({"--dir", "whole", "show", list, "Late"}).out.startsWith("slot\t"));
+        return;
+    }
+    QCOMPARE(import.exitCode(), 2);
+    QVERIFY2(err.startsWith(QStringLiteral("quorvane-cli: The folder ")) &&
+                 err.contains(QStringLiteral("is busy: another copy of Quorvane")) &&
+                 err.endsWith(QStringLiteral("Nothing was changed; try again in a moment.\n")),
+             qPrintable(err));
+    QVERIFY2(elapsed >= 2500 && elapsed < 8000, qPrintable(QStringLiteral("gave up after %1 ms").arg(elapsed)));
+    QCOMPARE(import.readAllStandardOutput(), QByteArray());
+    QVERIFY(Snapshot() == before);
+}
+
+// Two imports started together into one list, each adding one contact at a time: under the
+// folder's lock each reads the other's last save, so no contact is lost and no slot is taken twice.
+void QuorvaneCliTest::importsAtOnceKeepEveryContact()
+{
+    constexpr int kEach = 20;
+    QStringList expected;
+    for (const char *who : {"a", "b"}) {
+        for (int i = 1; i <= kEach; ++i) {
+            const QString name = QStringLiteral("%1%2").arg(QLatin1String(who)).arg(i);
+            expected.append(name);
+            QVERIFY(WriteBytes(m_root->filePath(name + QStringLiteral(".vcf")),
+                               "BEGIN:VCARD\r\nVERSION:4.0\r\nFN:" + name.toUtf8() + "\r\nEND:VCARD\r\n"));
+        }
+    }
+    QVERIFY(Cli({"--dir", "fresh", "import", "Shared", "a1.vcf", "--create"}).status == 0);
+    std::array<QProcess, 2> loops;
+    for (qsizetype p = 0; p < 2; ++p) {
+        loops[p].setWorkingDirectory(m_root->path());
+        loops[p].setProgram(QStringLiteral("/bin/sh"));
+        loops[p].setArguments({QStringLiteral("-c"),
+                               QStringLiteral("for i in $(seq %1 %2); do \"$0\" --dir fresh import Shared %3$i.vcf "
+                                              ">/dev/null || exit 1; done")
+                                   .arg(p == 0 ? 2 : 1)
+                                   .arg(kEach)
+                                   .arg(QLatin1String(p == 0 ? "a" : "b")),
+                               QStringLiteral(QUORVANE_CLI)});
+        loops[p].start();
+    }
+    for (QProcess &loop : loops)
+        QVERIFY(loop.waitForFinished(30000));
+    for (QProcess &loop : loops)
+        QVERIFY2(loop.exitCode() == 0, loop.readAllStandardError().constData());
+    const Run shown = Cli({"--dir", "fresh", "show", "--json", "Shared"});
+    QCOMPARE(shown.status, 0);
+    QStringList names;
+    for (const QByteArray &line : shown.out.split('\n')) {
+        if (!line.isEmpty())
+            names.append(QJsonDocument::fromJson(line).object().value(QStringLiteral("name")).toString());
+    }
+    names.sort();
+    expected.sort();
+    QCOMPARE(names, expected);
 }
 
 QTEST_GUILESS_MAIN(QuorvaneCliTest)
