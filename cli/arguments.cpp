@@ -2,7 +2,7 @@
 
 #include "cli/clierror.h"
 
-Arguments ParseArguments(const QStringList &arguments, const QList<OptionSpec> &options, const QString &command)
+Arguments parseArguments(const QStringList &arguments, const QList<OptionSpec> &options, const QString &command)
 {
     Arguments parsed;
     bool optionsEnded = false;

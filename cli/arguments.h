@@ -28,4 +28,4 @@ struct Arguments
 
 // Throws CliError on an unknown option or a missing value; command names the command in the
 // message, to point to its --help.
-Arguments ParseArguments(const QStringList &arguments, const QList<OptionSpec> &options, const QString &command);
+Arguments parseArguments(const QStringList &arguments, const QList<OptionSpec> &options, const QString &command);

@@ -9,7 +9,7 @@
 
 namespace {
 
-int RunCheck(const Invocation &invocation)
+int runCheck(const Invocation &invocation)
 {
     bool damaged = false;
     const auto report = [&](const QString &file, const QString &what) {
@@ -34,7 +34,7 @@ int RunCheck(const Invocation &invocation)
         }
     }
     for (const QString &list : std::as_const(lists)) {
-        const QString fileName = ListFileName(list);
+        const QString fileName = listFileName(list);
         try {
             ReadListFile(invocation.workingDir, fileName);
             report(fileName, QStringLiteral("whole"));
@@ -48,7 +48,7 @@ int RunCheck(const Invocation &invocation)
 
 } // namespace
 
-const Command &CheckCommand()
+const Command &checkCommand()
 {
     static const Command command{
         QStringLiteral("check"),
@@ -63,7 +63,7 @@ const Command &CheckCommand()
         {},
         0,
         -1,
-        &RunCheck,
+        &runCheck,
     };
     return command;
 }

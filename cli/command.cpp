@@ -19,7 +19,7 @@ void Invocation::warn(const QString &line) const
     err.write(QStringLiteral("quorvane-cli: %1\n").arg(line).toUtf8());
 }
 
-QString OneLine(const QString &text)
+QString oneLine(const QString &text)
 {
     QString out;
     out.reserve(text.size());
@@ -44,12 +44,12 @@ QString OneLine(const QString &text)
     return out;
 }
 
-QString ListFileName(const QString &list)
+QString listFileName(const QString &list)
 {
     return list + QStringLiteral(".lst");
 }
 
-ContactFormat FormatOf(const Invocation &invocation, const QString &fileName)
+ContactFormat formatOf(const Invocation &invocation, const QString &fileName)
 {
     const QString format = invocation.arguments.value(QStringLiteral("--format"));
     if (format == u"vcard")

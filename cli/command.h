@@ -45,17 +45,17 @@ struct Command
     int (*run)(const Invocation &) = nullptr;
 };
 
-const Command &SearchCommand();
-const Command &ShowCommand();
-const Command &CheckCommand();
-const Command &ExportCommand();
-const Command &ImportCommand();
+const Command &searchCommand();
+const Command &showCommand();
+const Command &checkCommand();
+const Command &exportCommand();
+const Command &importCommand();
 
 // A text on one line of tab-separated output: backslash, tab, CR and LF written as \\, \t, \r, \n.
-QString OneLine(const QString &text);
+QString oneLine(const QString &text);
 
 // The file of a list, as Add List names it: the list's name followed by ".lst".
-QString ListFileName(const QString &list);
+QString listFileName(const QString &list);
 
 // The format given with --format, or the one a file's name ends in, or else vcard.
 enum class ContactFormat
@@ -63,4 +63,4 @@ enum class ContactFormat
     VCard,
     Csv
 };
-ContactFormat FormatOf(const Invocation &invocation, const QString &fileName);
+ContactFormat formatOf(const Invocation &invocation, const QString &fileName);

@@ -2,7 +2,7 @@
 
 #include "storage/windows1252.h"
 
-Contact ContactOf(const NameRecord &record)
+Contact contactOf(const NameRecord &record)
 {
     Contact contact;
     contact.name = DecodeText(record.Name);
@@ -15,14 +15,14 @@ Contact ContactOf(const NameRecord &record)
     return contact;
 }
 
-QList<Contact> ContactsOf(const ListFile &list)
+QList<Contact> contactsOf(const ListFile &list)
 {
     QList<Contact> contacts;
     for (int slot = 1; slot <= kNameSlots; ++slot) {
         const NameRecord &record = list.Names[slot - 1];
         if (record.Name.isEmpty())
             continue;
-        contacts.append(ContactOf(record));
+        contacts.append(contactOf(record));
         contacts.last().slot = slot;
     }
     return contacts;

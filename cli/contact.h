@@ -41,5 +41,5 @@ inline const std::array<QString, kDetailCount> kDetailLabels = {
 };
 
 // Every used name slot of list, in slot order, with its non-empty aliases in alias order.
-QList<Contact> ContactsOf(const ListFile &list);
-Contact ContactOf(const NameRecord &record);
+QList<Contact> contactsOf(const ListFile &list);
+Contact contactOf(const NameRecord &record);

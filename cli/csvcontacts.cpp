@@ -10,7 +10,7 @@ namespace {
 const QString kNameColumn = QStringLiteral("Name");
 const QString kAliasColumn = QStringLiteral("Alias %1");
 
-void AppendField(QString &out, const QString &field)
+void appendField(QString &out, const QString &field)
 {
     const bool quoted = field.contains(u',') || field.contains(u'"') || field.contains(u'\r') || field.contains(u'\n');
     if (!quoted) {
@@ -22,12 +22,12 @@ void AppendField(QString &out, const QString &field)
     out += u'"';
 }
 
-void AppendRow(QString &out, const QStringList &fields)
+void appendRow(QString &out, const QStringList &fields)
 {
     for (qsizetype i = 0; i < fields.size(); ++i) {
         if (i > 0)
             out += u',';
-        AppendField(out, fields[i]);
+        appendField(out, fields[i]);
     }
     out += QStringLiteral("\r\n");
 }
@@ -40,7 +40,7 @@ struct Row
 
 // Splits text into rows; a line break inside double quotes belongs to its field. Both CR LF and a
 // bare LF end a row.
-QList<Row> ParseRows(const QString &text, const QString &shownName)
+QList<Row> parseRows(const QString &text, const QString &shownName)
 {
     QList<Row> rows;
     int line = 1;
@@ -55,7 +55,7 @@ QList<Row> ParseRows(const QString &text, const QString &shownName)
                 for (++i;; ++i) {
                     if (i >= size)
                         throw CliError(
-                            AtLine(shownName, opened, QStringLiteral("a quoted field has no closing quote")));
+                            atLine(shownName, opened, QStringLiteral("a quoted field has no closing quote")));
                     if (text[i] == u'"') {
                         if (i + 1 < size && text[i + 1] == u'"') {
                             field += u'"';
@@ -71,13 +71,13 @@ QList<Row> ParseRows(const QString &text, const QString &shownName)
                 }
                 if (i < size && text[i] != u',' && text[i] != u'\n' &&
                     !(text[i] == u'\r' && i + 1 < size && text[i + 1] == u'\n'))
-                    throw CliError(AtLine(shownName, line, QStringLiteral("a closing quote must end its field")));
+                    throw CliError(atLine(shownName, line, QStringLiteral("a closing quote must end its field")));
             } else {
                 while (i < size && text[i] != u',' && text[i] != u'\n' &&
                        !(text[i] == u'\r' && i + 1 < size && text[i + 1] == u'\n')) {
                     if (text[i] == u'"')
                         throw CliError(
-                            AtLine(shownName, line,
+                            atLine(shownName, line,
                                    QStringLiteral("a double quote inside a field that does not begin with one")));
                     field += text[i++];
                 }
@@ -107,7 +107,7 @@ QList<Row> ParseRows(const QString &text, const QString &shownName)
 constexpr int kNameIndex = -1;
 constexpr int kAliasBase = 100;
 
-QList<int> ColumnsOf(const Row &header, const QString &shownName)
+QList<int> columnsOf(const Row &header, const QString &shownName)
 {
     QList<int> columns;
     QHash<int, QString> seen;
@@ -127,22 +127,22 @@ QList<int> ColumnsOf(const Row &header, const QString &shownName)
         }
         if (column < kNameIndex)
             throw CliError(
-                AtLine(shownName, header.line,
+                atLine(shownName, header.line,
                        QStringLiteral("unknown column \"%1\"; the columns are Name, %2 and Alias 1, Alias 2, ...")
                            .arg(title, QStringList(kDetailLabels.begin(), kDetailLabels.end()).join(u", "))));
         if (seen.contains(column))
-            throw CliError(AtLine(shownName, header.line, QStringLiteral("column \"%1\" stands twice").arg(title)));
+            throw CliError(atLine(shownName, header.line, QStringLiteral("column \"%1\" stands twice").arg(title)));
         seen.insert(column, title);
         columns.append(column);
     }
     if (!seen.contains(kNameIndex))
-        throw CliError(AtLine(shownName, header.line, QStringLiteral("the header has no column \"Name\"")));
+        throw CliError(atLine(shownName, header.line, QStringLiteral("the header has no column \"Name\"")));
     return columns;
 }
 
 } // namespace
 
-QByteArray WriteCsv(const QList<Contact> &contacts)
+QByteArray writeCsv(const QList<Contact> &contacts)
 {
     qsizetype aliasColumns = 0;
     for (const Contact &contact : contacts)
@@ -152,32 +152,32 @@ QByteArray WriteCsv(const QList<Contact> &contacts)
     for (qsizetype k = 1; k <= aliasColumns; ++k)
         header.append(kAliasColumn.arg(k));
     QString out;
-    AppendRow(out, header);
+    appendRow(out, header);
     for (const Contact &contact : contacts) {
         QStringList row{contact.name};
         row += QStringList(contact.details.begin(), contact.details.end());
         row += contact.aliases;
         while (row.size() < header.size())
             row.append(QString());
-        AppendRow(out, row);
+        appendRow(out, row);
     }
     return out.toUtf8();
 }
 
-QList<Contact> ReadCsv(const QByteArray &bytes, const QString &shownName)
+QList<Contact> readCsv(const QByteArray &bytes, const QString &shownName)
 {
-    const QList<Row> rows = ParseRows(DecodeInput(bytes, shownName), shownName);
+    const QList<Row> rows = parseRows(decodeInput(bytes, shownName), shownName);
     if (rows.isEmpty())
         throw CliError(
-            AtLine(shownName, 1, QStringLiteral("the file is empty: a header row naming the columns was expected")));
+            atLine(shownName, 1, QStringLiteral("the file is empty: a header row naming the columns was expected")));
     const Row &header = rows.first();
-    const QList<int> columns = ColumnsOf(header, shownName);
+    const QList<int> columns = columnsOf(header, shownName);
     QList<Contact> contacts;
     for (qsizetype r = 1; r < rows.size(); ++r) {
         const Row &row = rows[r];
         if (row.fields.size() != columns.size())
             throw CliError(
-                AtLine(shownName, row.line,
+                atLine(shownName, row.line,
                        QStringLiteral("%1 fields where the header has %2").arg(row.fields.size()).arg(columns.size())));
         Contact contact;
         contact.line = row.line;
@@ -201,7 +201,7 @@ QList<Contact> ReadCsv(const QByteArray &bytes, const QString &shownName)
             contact.aliasOrigins.append({row.line, header.fields[c]});
         }
         if (contact.name.isEmpty())
-            throw CliError(AtLine(
+            throw CliError(atLine(
                 shownName, row.line,
                 QStringLiteral("contact %1, Name: the name is empty, and an empty name would be a free slot").arg(r)));
         contacts.append(contact);

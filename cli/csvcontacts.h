@@ -6,9 +6,9 @@
 
 // RFC 4180: a header row naming the columns (Name, the seven details, then Alias 1 to Alias N for
 // as many aliases as the contact with the most has), one row a contact, CR LF line ends, UTF-8.
-QByteArray WriteCsv(const QList<Contact> &contacts);
+QByteArray writeCsv(const QList<Contact> &contacts);
 
 // Reads such a file, its columns in any order and any number of alias columns. An unknown column,
 // a row with another number of fields than the header, or a damaged quote throws CliError naming
 // the line.
-QList<Contact> ReadCsv(const QByteArray &bytes, const QString &shownName);
+QList<Contact> readCsv(const QByteArray &bytes, const QString &shownName);

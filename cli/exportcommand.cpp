@@ -7,18 +7,18 @@
 
 namespace {
 
-int RunExport(const Invocation &invocation)
+int runExport(const Invocation &invocation)
 {
     const QString output = invocation.arguments.value(QStringLiteral("-o"));
     const QString version = invocation.arguments.value(QStringLiteral("--vcard-version"));
     if (!version.isEmpty() && version != u"3.0" && version != u"4.0")
         throw CliError(QStringLiteral("Unknown vCard version %1: give --vcard-version 4.0 or 3.0").arg(version));
-    const ContactFormat format = FormatOf(invocation, output);
+    const ContactFormat format = formatOf(invocation, output);
     const QString list = invocation.arguments.positional.first();
-    const QList<Contact> contacts = ContactsOf(ReadListFile(invocation.workingDir, ListFileName(list)));
+    const QList<Contact> contacts = contactsOf(ReadListFile(invocation.workingDir, listFileName(list)));
     const QByteArray bytes = format == ContactFormat::Csv
-                                 ? WriteCsv(contacts)
-                                 : WriteVCards(contacts, version == u"3.0" ? VCardVersion::V3 : VCardVersion::V4, list);
+                                 ? writeCsv(contacts)
+                                 : writeVCards(contacts, version == u"3.0" ? VCardVersion::V3 : VCardVersion::V4, list);
     if (output.isEmpty() || output == u"-")
         invocation.out.write(bytes);
     else
@@ -28,7 +28,7 @@ int RunExport(const Invocation &invocation)
 
 } // namespace
 
-const Command &ExportCommand()
+const Command &exportCommand()
 {
     static const Command command{
         QStringLiteral("export"),
@@ -51,7 +51,7 @@ const Command &ExportCommand()
         {{QStringLiteral("--format"), true}, {QStringLiteral("--vcard-version"), true}, {QStringLiteral("-o"), true}},
         1,
         1,
-        &RunExport,
+        &runExport,
     };
     return command;
 }

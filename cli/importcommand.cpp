@@ -8,7 +8,7 @@
 
 namespace {
 
-QByteArray ReadInput(const QString &file)
+QByteArray readInput(const QString &file)
 {
     QFile input;
     const bool opened = file == u"-" ? input.open(stdin, QIODevice::ReadOnly)
@@ -21,21 +21,21 @@ QByteArray ReadInput(const QString &file)
     return input.readAll();
 }
 
-int RunImport(const Invocation &invocation)
+int runImport(const Invocation &invocation)
 {
     const QString list = invocation.arguments.positional[0];
     const QString file = invocation.arguments.positional[1];
     const QString shownFile = file == u"-" ? QStringLiteral("standard input") : file;
-    const QByteArray bytes = ReadInput(file);
+    const QByteArray bytes = readInput(file);
     const QList<Contact> contacts =
-        FormatOf(invocation, file) == ContactFormat::Csv ? ReadCsv(bytes, shownFile) : ReadVCards(bytes, shownFile);
-    const QList<int> filled = ImportContacts(invocation.workingDir, list, contacts,
+        formatOf(invocation, file) == ContactFormat::Csv ? readCsv(bytes, shownFile) : readVCards(bytes, shownFile);
+    const QList<int> filled = importContacts(invocation.workingDir, list, contacts,
                                              invocation.arguments.has(QStringLiteral("--create")), shownFile);
     QStringList numbers;
     for (int slot : filled)
         numbers.append(QString::number(slot));
     invocation.print(QStringLiteral("%1: %2 contacts imported%3")
-                         .arg(ListFileName(list))
+                         .arg(listFileName(list))
                          .arg(filled.size())
                          .arg(filled.isEmpty() ? QString() : QStringLiteral(", into slots ") + numbers.join(u", ")));
     return kExitDone;
@@ -43,7 +43,7 @@ int RunImport(const Invocation &invocation)
 
 } // namespace
 
-const Command &ImportCommand()
+const Command &importCommand()
 {
     static const Command command{
         QStringLiteral("import"),
@@ -62,7 +62,7 @@ const Command &ImportCommand()
         {{QStringLiteral("--format"), true}, {QStringLiteral("--create"), false}},
         2,
         2,
-        &RunImport,
+        &runImport,
     };
     return command;
 }

@@ -24,12 +24,12 @@ public:
     {
     }
 
-    int Place(const Contact &contact)
+    int place(const Contact &contact)
     {
         while (m_next < kNameSlots && !m_list.Names[m_next].Name.isEmpty())
             ++m_next;
         if (m_next == kNameSlots)
-            Fail(contact, {contact.line, {}}, QStringLiteral("no free name slot is left in %1").arg(m_listFile));
+            fail(contact, {contact.line, {}}, QStringLiteral("no free name slot is left in %1").arg(m_listFile));
         NameRecord &record = m_list.Names[m_next];
         // A free slot may still hold aliases, as Add Name leaves them; the new ones go after them.
         QList<StoredText *> freeAliases;
@@ -40,41 +40,41 @@ public:
         if (contact.aliases.size() > freeAliases.size()) {
             const FieldOrigin &origin = contact.aliasOrigins.value(freeAliases.size());
             if (contact.aliases.size() > kAliasSlots)
-                Fail(contact, origin,
+                fail(contact, origin,
                      QStringLiteral("%1 aliases, more than the %2 a name holds")
                          .arg(contact.aliases.size())
                          .arg(kAliasSlots));
-            Fail(contact, origin,
+            fail(contact, origin,
                  QStringLiteral("%1 aliases, and slot %2 of %3 has only %4 free alias slots")
                      .arg(contact.aliases.size())
                      .arg(m_next + 1)
                      .arg(m_listFile)
                      .arg(freeAliases.size()));
         }
-        record.Name = Encoded(contact, contact.name, contact.nameOrigin);
+        record.Name = encoded(contact, contact.name, contact.nameOrigin);
         for (int i = 0; i < kDetailCount; ++i)
-            record.*NameRecord::Details[i] = Encoded(contact, contact.details[i], contact.detailOrigins[i]);
+            record.*NameRecord::Details[i] = encoded(contact, contact.details[i], contact.detailOrigins[i]);
         for (qsizetype a = 0; a < contact.aliases.size(); ++a)
-            *freeAliases[a] = Encoded(contact, contact.aliases[a], contact.aliasOrigins.value(a));
+            *freeAliases[a] = encoded(contact, contact.aliases[a], contact.aliasOrigins.value(a));
         return ++m_next;
     }
 
 private:
-    [[noreturn]] void Fail(const Contact &contact, const FieldOrigin &origin, const QString &what) const
+    [[noreturn]] void fail(const Contact &contact, const FieldOrigin &origin, const QString &what) const
     {
         QString who = QStringLiteral("contact \"%1\"").arg(contact.name);
         if (!origin.field.isEmpty())
             who += QStringLiteral(", ") + origin.field;
         throw CliError(
-            AtLine(m_shownFile, origin.line > 0 ? origin.line : contact.line, who + QStringLiteral(": ") + what));
+            atLine(m_shownFile, origin.line > 0 ? origin.line : contact.line, who + QStringLiteral(": ") + what));
     }
 
-    StoredText Encoded(const Contact &contact, const QString &text, const FieldOrigin &origin)
+    StoredText encoded(const Contact &contact, const QString &text, const FieldOrigin &origin)
     {
         try {
             return m_list.Keep(EncodeText(text));
         } catch (const StorageError &error) {
-            Fail(contact, origin, error.message());
+            fail(contact, origin, error.message());
         }
     }
 
@@ -86,10 +86,10 @@ private:
 
 } // namespace
 
-QList<int> ImportContacts(const QDir &workingDir, const QString &list, const QList<Contact> &contacts, bool create,
+QList<int> importContacts(const QDir &workingDir, const QString &list, const QList<Contact> &contacts, bool create,
                           const QString &shownFile)
 {
-    const QString fileName = ListFileName(list);
+    const QString fileName = listFileName(list);
     // The register holds the bare name, so a name it cannot hold is refused before anything.
     const QByteArray entry = create ? EncodeText(list) : QByteArray();
     // The same lock as the window's commands, from the first read to the last write, so that an
@@ -113,7 +113,7 @@ QList<int> ImportContacts(const QDir &workingDir, const QString &list, const QLi
     ContactPlacer placer(target, fileName, shownFile);
     QList<int> filled;
     for (const Contact &contact : contacts)
-        filled.append(placer.Place(contact));
+        filled.append(placer.place(contact));
     WriteListFile(workingDir, fileName, target);
     if (create) {
         try {

@@ -9,5 +9,5 @@
 // list new and registers it, as Add List does. All or nothing: a contact that does not fit throws
 // CliError naming it, its field and its line in shownFile, before anything is written. Returns
 // the slots filled, numbered from 1.
-QList<int> ImportContacts(const QDir &workingDir, const QString &list, const QList<Contact> &contacts, bool create,
+QList<int> importContacts(const QDir &workingDir, const QString &list, const QList<Contact> &contacts, bool create,
                           const QString &shownFile);

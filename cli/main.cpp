@@ -10,7 +10,7 @@ int main(int argc, char *argv[])
     QFile err;
     if (!out.open(stdout, QIODevice::WriteOnly) || !err.open(stderr, QIODevice::WriteOnly))
         return 2;
-    const int status = RunQuorvaneCli(QCoreApplication::arguments().mid(1), out, err);
+    const int status = runQuorvaneCli(QCoreApplication::arguments().mid(1), out, err);
     // A full disk or a closed pipe behind standard output is an error, as for any filter.
     if (!out.flush())
         return 2;

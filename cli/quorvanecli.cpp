@@ -7,14 +7,14 @@
 
 namespace {
 
-const QList<const Command *> &Commands()
+const QList<const Command *> &allCommands()
 {
-    static const QList<const Command *> commands{&SearchCommand(), &ShowCommand(), &CheckCommand(), &ExportCommand(),
-                                                 &ImportCommand()};
+    static const QList<const Command *> commands{&searchCommand(), &showCommand(), &checkCommand(), &exportCommand(),
+                                                 &importCommand()};
     return commands;
 }
 
-QString ToolHelp()
+QString toolHelp()
 {
     QString help =
         QStringLiteral("Usage: quorvane-cli [--dir DIR] COMMAND [ARGUMENTS]\n"
@@ -23,7 +23,7 @@ QString ToolHelp()
                        "and the register Lists.dat in DIR, by default the current folder.\n"
                        "\n"
                        "Commands:\n");
-    for (const Command *command : Commands())
+    for (const Command *command : allCommands())
         help += QStringLiteral("  %1%2\n").arg(command->name.leftJustified(9), command->summary);
     help += QStringLiteral("\n"
                            "Options:\n"
@@ -35,20 +35,20 @@ QString ToolHelp()
     return help;
 }
 
-QString CommandHelp(const Command &command)
+QString commandHelp(const Command &command)
 {
     return QStringLiteral("Usage: quorvane-cli [--dir DIR] %1 %2\n\n%3\n")
         .arg(command.name, command.synopsis, command.help);
 }
 
-int Run(const QStringList &arguments, QIODevice &out, QIODevice &err)
+int runCommandLine(const QStringList &arguments, QIODevice &out, QIODevice &err)
 {
     QString dir = QStringLiteral(".");
     qsizetype at = 0;
     for (; at < arguments.size() && arguments[at].startsWith(u'-'); ++at) {
         const QString &option = arguments[at];
         if (option == u"--help" || option == u"-h") {
-            out.write(ToolHelp().toUtf8());
+            out.write(toolHelp().toUtf8());
             return kExitDone;
         }
         if (option == u"--version") {
@@ -67,17 +67,17 @@ int Run(const QStringList &arguments, QIODevice &out, QIODevice &err)
     if (at == arguments.size())
         throw CliError(QStringLiteral("No command given; see quorvane-cli --help"));
     const QString &name = arguments[at];
-    const auto found = std::find_if(Commands().begin(), Commands().end(),
+    const auto found = std::find_if(allCommands().begin(), allCommands().end(),
                                     [&](const Command *command) { return command->name == name; });
-    if (found == Commands().end())
+    if (found == allCommands().end())
         throw CliError(QStringLiteral("Unknown command %1; see quorvane-cli --help").arg(name));
     const Command &command = **found;
     QList<OptionSpec> options = command.options;
     options.append({QStringLiteral("--help"), false});
     options.append({QStringLiteral("-h"), false});
-    const Arguments parsed = ParseArguments(arguments.mid(at + 1), options, command.name);
+    const Arguments parsed = parseArguments(arguments.mid(at + 1), options, command.name);
     if (parsed.has(QStringLiteral("--help")) || parsed.has(QStringLiteral("-h"))) {
-        out.write(CommandHelp(command).toUtf8());
+        out.write(commandHelp(command).toUtf8());
         return kExitDone;
     }
     const qsizetype given = parsed.positional.size();
@@ -92,10 +92,10 @@ int Run(const QStringList &arguments, QIODevice &out, QIODevice &err)
 
 } // namespace
 
-int RunQuorvaneCli(const QStringList &arguments, QIODevice &out, QIODevice &err)
+int runQuorvaneCli(const QStringList &arguments, QIODevice &out, QIODevice &err)
 {
     try {
-        return Run(arguments, out, err);
+        return runCommandLine(arguments, out, err);
     } catch (const CliError &error) {
         err.write(QStringLiteral("quorvane-cli: %1\n").arg(error.message()).toUtf8());
     } catch (const StorageError &error) {

@@ -5,4 +5,4 @@
 
 // Runs one command line of quorvane-cli (without the program's own name) and returns its exit
 // status; output goes to out, messages to err.
-int RunQuorvaneCli(const QStringList &arguments, QIODevice &out, QIODevice &err);
+int runQuorvaneCli(const QStringList &arguments, QIODevice &out, QIODevice &err);

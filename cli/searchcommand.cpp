@@ -4,7 +4,7 @@
 
 namespace {
 
-int RunSearch(const Invocation &invocation)
+int runSearch(const Invocation &invocation)
 {
     const QStringList &positional = invocation.arguments.positional;
     const bool json = invocation.arguments.has(QStringLiteral("--json"));
@@ -13,7 +13,7 @@ int RunSearch(const Invocation &invocation)
         SearchLists(invocation.workingDir, positional.value(0), positional.value(1), [&](const SearchHit &hit) {
             ++hits;
             if (!json) {
-                invocation.print(OneLine(hit.list) + u'\t' + OneLine(hit.name) + u'\t' + OneLine(hit.alias));
+                invocation.print(oneLine(hit.list) + u'\t' + oneLine(hit.name) + u'\t' + oneLine(hit.alias));
                 return;
             }
             invocation.printJson({{QStringLiteral("list"), hit.list},
@@ -29,7 +29,7 @@ int RunSearch(const Invocation &invocation)
 
 } // namespace
 
-const Command &SearchCommand()
+const Command &searchCommand()
 {
     static const Command command{
         QStringLiteral("search"),
@@ -48,7 +48,7 @@ const Command &SearchCommand()
         {{QStringLiteral("--json"), false}},
         1,
         2,
-        &RunSearch,
+        &runSearch,
     };
     return command;
 }

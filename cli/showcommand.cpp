@@ -8,7 +8,7 @@
 
 namespace {
 
-void ShowNames(const Invocation &invocation, const ListFile &list, bool json)
+void showNames(const Invocation &invocation, const ListFile &list, bool json)
 {
     for (int slot = 1; slot <= kNameSlots; ++slot) {
         const StoredText name = list.Names[slot - 1].Name;
@@ -17,11 +17,11 @@ void ShowNames(const Invocation &invocation, const ListFile &list, bool json)
         if (json)
             invocation.printJson({{QStringLiteral("slot"), slot}, {QStringLiteral("name"), DecodeText(name)}});
         else
-            invocation.print(QString::number(slot) + u'\t' + OneLine(DecodeText(name)));
+            invocation.print(QString::number(slot) + u'\t' + oneLine(DecodeText(name)));
     }
 }
 
-void ShowSlot(const Invocation &invocation, int slot, const Contact &contact, bool json)
+void showSlot(const Invocation &invocation, int slot, const Contact &contact, bool json)
 {
     if (json) {
         QJsonObject object{{QStringLiteral("slot"), slot}, {QStringLiteral("name"), contact.name}};
@@ -32,7 +32,7 @@ void ShowSlot(const Invocation &invocation, int slot, const Contact &contact, bo
         return;
     }
     const auto field = [&](const QString &key, const QString &value) {
-        invocation.print(key + u'\t' + OneLine(value));
+        invocation.print(key + u'\t' + oneLine(value));
     };
     field(QStringLiteral("slot"), QString::number(slot));
     field(QStringLiteral("name"), contact.name);
@@ -42,14 +42,14 @@ void ShowSlot(const Invocation &invocation, int slot, const Contact &contact, bo
         field(QStringLiteral("alias"), alias);
 }
 
-int RunShow(const Invocation &invocation)
+int runShow(const Invocation &invocation)
 {
     const QStringList &positional = invocation.arguments.positional;
     const bool json = invocation.arguments.has(QStringLiteral("--json"));
-    const QString fileName = ListFileName(positional.first());
+    const QString fileName = listFileName(positional.first());
     const ListFile list = ReadListFile(invocation.workingDir, fileName);
     if (positional.size() == 1) {
-        ShowNames(invocation, list, json);
+        showNames(invocation, list, json);
         return kExitDone;
     }
     const SoughtText name = Sought(positional[1]);
@@ -60,7 +60,7 @@ int RunShow(const Invocation &invocation)
             continue;
         if (shown++ > 0 && !json)
             invocation.print(QString());
-        ShowSlot(invocation, slot, ContactOf(record), json);
+        showSlot(invocation, slot, contactOf(record), json);
     }
     if (shown == 0) {
         invocation.warn(QStringLiteral("No name \"%1\" in %2").arg(positional[1], fileName));
@@ -71,7 +71,7 @@ int RunShow(const Invocation &invocation)
 
 } // namespace
 
-const Command &ShowCommand()
+const Command &showCommand()
 {
     static const Command command{
         QStringLiteral("show"),
@@ -90,7 +90,7 @@ const Command &ShowCommand()
         {{QStringLiteral("--json"), false}},
         1,
         2,
-        &RunShow,
+        &runShow,
     };
     return command;
 }

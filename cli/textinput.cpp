@@ -6,7 +6,7 @@
 
 namespace {
 
-bool IsUtf8(QByteArrayView bytes, QString *text = nullptr)
+bool isUtf8(QByteArrayView bytes, QString *text = nullptr)
 {
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     QString decoded = decoder(bytes);
@@ -19,26 +19,26 @@ bool IsUtf8(QByteArrayView bytes, QString *text = nullptr)
 
 } // namespace
 
-QString DecodeInput(const QByteArray &bytes, const QString &shownName)
+QString decodeInput(const QByteArray &bytes, const QString &shownName)
 {
     QByteArrayView view(bytes);
     if (view.startsWith("\xEF\xBB\xBF"))
         view = view.sliced(3);
     QString text;
-    if (IsUtf8(view, &text))
+    if (isUtf8(view, &text))
         return text;
     int line = 1;
     for (QByteArrayView rest = view; !rest.isEmpty(); ++line) {
         const qsizetype end = rest.indexOf('\n');
         const QByteArrayView current = end < 0 ? rest : rest.first(end + 1);
-        if (!IsUtf8(current))
+        if (!isUtf8(current))
             break;
         rest = rest.sliced(current.size());
     }
-    throw CliError(AtLine(shownName, line, QStringLiteral("not UTF-8 text; save the file as UTF-8 and try again")));
+    throw CliError(atLine(shownName, line, QStringLiteral("not UTF-8 text; save the file as UTF-8 and try again")));
 }
 
-QString AtLine(const QString &shownName, int line, const QString &what)
+QString atLine(const QString &shownName, int line, const QString &what)
 {
     return QStringLiteral("%1:%2: %3").arg(shownName).arg(line).arg(what);
 }

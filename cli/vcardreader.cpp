@@ -24,7 +24,7 @@ struct UnfoldedLine
     QString text;
 };
 
-QList<UnfoldedLine> Unfold(const QString &text, const QString &shownName)
+QList<UnfoldedLine> unfold(const QString &text, const QString &shownName)
 {
     QList<UnfoldedLine> lines;
     const QStringList physical = text.split(u'\n');
@@ -35,7 +35,7 @@ QList<UnfoldedLine> Unfold(const QString &text, const QString &shownName)
         const int number = int(i) + 1;
         if (line.startsWith(u' ') || line.startsWith(u'\t')) {
             if (lines.isEmpty() || lines.last().text.isEmpty())
-                throw CliError(AtLine(shownName, number, QStringLiteral("a folded line continues no property")));
+                throw CliError(atLine(shownName, number, QStringLiteral("a folded line continues no property")));
             lines.last().text += QStringView(line).sliced(1);
         } else {
             lines.append({number, line});
@@ -45,7 +45,7 @@ QList<UnfoldedLine> Unfold(const QString &text, const QString &shownName)
 }
 
 // Splits at every separator outside double quotes.
-QStringList SplitOutsideQuotes(QStringView text, QChar separator)
+QStringList splitOutsideQuotes(QStringView text, QChar separator)
 {
     QStringList parts;
     bool quoted = false;
@@ -62,7 +62,7 @@ QStringList SplitOutsideQuotes(QStringView text, QChar separator)
     return parts;
 }
 
-std::optional<Property> ParseProperty(const UnfoldedLine &line)
+std::optional<Property> parseProperty(const UnfoldedLine &line)
 {
     qsizetype colon = -1;
     bool quoted = false;
@@ -74,7 +74,7 @@ std::optional<Property> ParseProperty(const UnfoldedLine &line)
     }
     if (colon < 0)
         return std::nullopt;
-    const QStringList parts = SplitOutsideQuotes(QStringView(line.text).first(colon), u';');
+    const QStringList parts = splitOutsideQuotes(QStringView(line.text).first(colon), u';');
     static const QRegularExpression kName(QStringLiteral("^([A-Za-z0-9-]+\\.)?([A-Za-z0-9-]+)$"));
     const QRegularExpressionMatch name = kName.match(parts.first());
     if (!name.hasMatch())
@@ -101,7 +101,7 @@ std::optional<Property> ParseProperty(const UnfoldedLine &line)
 
 // The values of a value list, split at every unescaped separator (none when it is null), each
 // unescaped.
-QStringList SplitValues(QStringView raw, QChar separator)
+QStringList splitValues(QStringView raw, QChar separator)
 {
     QStringList values(1);
     for (qsizetype i = 0; i < raw.size(); ++i) {
@@ -123,12 +123,12 @@ QStringList SplitValues(QStringView raw, QChar separator)
     return values;
 }
 
-QString Unescaped(QStringView raw)
+QString unescaped(QStringView raw)
 {
-    return SplitValues(raw, QChar()).join(QString());
+    return splitValues(raw, QChar()).join(QString());
 }
 
-QString Who(const Contact &contact, int ordinal)
+QString who(const Contact &contact, int ordinal)
 {
     if (contact.name.isEmpty())
         return QStringLiteral("contact %1").arg(ordinal);
@@ -140,35 +140,35 @@ class CardReader
 public:
     explicit CardReader(QString shownName) : m_shownName(std::move(shownName)) {}
 
-    QList<Contact> Read(const QString &text)
+    QList<Contact> read(const QString &text)
     {
         int lastLine = 0;
-        for (const UnfoldedLine &line : Unfold(text, m_shownName)) {
+        for (const UnfoldedLine &line : unfold(text, m_shownName)) {
             if (line.text.isEmpty())
                 continue;
             lastLine = line.line;
-            const std::optional<Property> property = ParseProperty(line);
+            const std::optional<Property> property = parseProperty(line);
             if (!property)
-                Fail(line.line, QStringLiteral("not a vCard line: a property name and a colon were expected"));
-            Take(*property);
+                fail(line.line, QStringLiteral("not a vCard line: a property name and a colon were expected"));
+            take(*property);
         }
         if (m_inCard)
-            Fail(lastLine, QStringLiteral("the card that begins on line %1 has no END:VCARD").arg(m_card.line));
+            fail(lastLine, QStringLiteral("the card that begins on line %1 has no END:VCARD").arg(m_card.line));
         return m_contacts;
     }
 
 private:
-    [[noreturn]] void Fail(int line, const QString &what) const
+    [[noreturn]] void fail(int line, const QString &what) const
     {
         throw CliError(
-            AtLine(m_shownName, line, m_inCard ? Who(m_card, m_ordinal) + QStringLiteral(": ") + what : what));
+            atLine(m_shownName, line, m_inCard ? who(m_card, m_ordinal) + QStringLiteral(": ") + what : what));
     }
 
-    void Take(const Property &property)
+    void take(const Property &property)
     {
         if (!m_inCard) {
             if (property.name != u"BEGIN" || property.value.compare(u"VCARD", Qt::CaseInsensitive) != 0)
-                Fail(property.line, QStringLiteral("BEGIN:VCARD was expected"));
+                fail(property.line, QStringLiteral("BEGIN:VCARD was expected"));
             m_inCard = true;
             m_card = Contact();
             m_card.line = property.line;
@@ -176,18 +176,18 @@ private:
             return;
         }
         if (property.name == u"BEGIN")
-            Fail(property.line, QStringLiteral("BEGIN inside a card: END:VCARD is missing before it"));
+            fail(property.line, QStringLiteral("BEGIN inside a card: END:VCARD is missing before it"));
         if (property.name == u"END")
-            return EndCard(property);
+            return endCard(property);
         if (property.name == u"VERSION") {
             if (property.value != u"3.0" && property.value != u"4.0")
-                Fail(property.line,
+                fail(property.line,
                      QStringLiteral("VERSION %1 is not read; vCard 3.0 and 4.0 are").arg(property.value));
             return;
         }
         if (property.name == u"FN") {
             if (m_card.name.isEmpty()) {
-                m_card.name = Unescaped(property.value);
+                m_card.name = unescaped(property.value);
                 m_card.nameOrigin = {property.line, property.name};
             }
             return;
@@ -196,16 +196,16 @@ private:
             if (property.name != kDetailProperties[i].name)
                 continue;
             if (property.encoded)
-                Fail(property.line, QStringLiteral("%1: encoded values are not read").arg(property.name));
+                fail(property.line, QStringLiteral("%1: encoded values are not read").arg(property.name));
             if (i == 0 && property.types.contains(kAliasType))
-                return TakeAliases(property);
-            return TakeDetail(i, property);
+                return takeAliases(property);
+            return takeDetail(i, property);
         }
     }
 
-    void TakeAliases(const Property &property)
+    void takeAliases(const Property &property)
     {
-        for (const QString &alias : SplitValues(property.value, u',')) {
+        for (const QString &alias : splitValues(property.value, u',')) {
             if (alias.isEmpty())
                 continue;
             m_card.aliases.append(alias);
@@ -214,11 +214,11 @@ private:
     }
 
     // Several properties for one detail, or several values in one, are joined into one text.
-    void TakeDetail(int index, const Property &property)
+    void takeDetail(int index, const Property &property)
     {
         // An export of this program fills one component of an address; other programs' other
         // components are kept, joined.
-        QStringList parts = SplitValues(property.value, kDetailProperties[index].separator);
+        QStringList parts = splitValues(property.value, kDetailProperties[index].separator);
         parts.removeAll(QString());
         if (parts.isEmpty())
             return;
@@ -230,12 +230,12 @@ private:
         detail += parts.join(QStringLiteral(", "));
     }
 
-    void EndCard(const Property &property)
+    void endCard(const Property &property)
     {
         if (property.value.compare(u"VCARD", Qt::CaseInsensitive) != 0)
-            Fail(property.line, QStringLiteral("END:VCARD was expected"));
+            fail(property.line, QStringLiteral("END:VCARD was expected"));
         if (m_card.name.isEmpty())
-            Fail(property.line, QStringLiteral("the card has no name (FN), and an empty name would be a free slot"));
+            fail(property.line, QStringLiteral("the card has no name (FN), and an empty name would be a free slot"));
         m_contacts.append(m_card);
         m_inCard = false;
     }
@@ -249,7 +249,7 @@ private:
 
 } // namespace
 
-QList<Contact> ReadVCards(const QByteArray &bytes, const QString &shownName)
+QList<Contact> readVCards(const QByteArray &bytes, const QString &shownName)
 {
-    return CardReader(shownName).Read(DecodeInput(bytes, shownName));
+    return CardReader(shownName).read(decodeInput(bytes, shownName));
 }

@@ -10,7 +10,7 @@ const QUuid kUidNamespace(QStringLiteral("6f1d8c2e-4b7a-4e0f-9c5d-2a8b3e7f1c64")
 
 // Backslashes, commas and line breaks are escaped in every text; semicolons where they would
 // separate components (everywhere in 3.0, where every text may be read as compound).
-QString Escaped(const QString &text, bool escapeSemicolons)
+QString escaped(const QString &text, bool escapeSemicolons)
 {
     QString out;
     out.reserve(text.size() + 8);
@@ -34,7 +34,7 @@ QString Escaped(const QString &text, bool escapeSemicolons)
 
 // Lines of more than 75 octets go on in lines that begin with a space, never inside a UTF-8
 // sequence.
-void AppendFolded(QByteArray &out, const QString &line)
+void appendFolded(QByteArray &out, const QString &line)
 {
     constexpr qsizetype kOctets = 75;
     const QByteArray bytes = line.toUtf8();
@@ -55,18 +55,18 @@ void AppendFolded(QByteArray &out, const QString &line)
 
 } // namespace
 
-QByteArray WriteVCards(const QList<Contact> &contacts, VCardVersion version, const QString &list)
+QByteArray writeVCards(const QList<Contact> &contacts, VCardVersion version, const QString &list)
 {
     const bool v3 = version == VCardVersion::V3;
     QByteArray out;
     for (const Contact &contact : contacts) {
-        const auto line = [&](const QString &text) { AppendFolded(out, text); };
+        const auto line = [&](const QString &text) { appendFolded(out, text); };
         line(QStringLiteral("BEGIN:VCARD"));
         line(v3 ? QStringLiteral("VERSION:3.0") : QStringLiteral("VERSION:4.0"));
-        line(QStringLiteral("FN:") + Escaped(contact.name, v3));
+        line(QStringLiteral("FN:") + escaped(contact.name, v3));
         // The name is one free text: all of it goes in the given name, so that readers that show
         // N show it whole, rather than a guessed family name.
-        line(QStringLiteral("N:;") + Escaped(contact.name, true) + QStringLiteral(";;;"));
+        line(QStringLiteral("N:;") + escaped(contact.name, true) + QStringLiteral(";;;"));
         const QString key = QStringLiteral("%1\n%2\n%3").arg(list).arg(contact.slot).arg(contact.name);
         line(QStringLiteral("UID:urn:uuid:") + QUuid::createUuidV5(kUidNamespace, key).toString(QUuid::WithoutBraces));
         for (int i = 0; i < kDetailCount; ++i) {
@@ -74,13 +74,13 @@ QByteArray WriteVCards(const QList<Contact> &contacts, VCardVersion version, con
             if (detail.isEmpty())
                 continue;
             const DetailProperty &property = kDetailProperties[i];
-            line(property.name + u':' + property.before + Escaped(detail, v3 || !property.before.isEmpty()) +
+            line(property.name + u':' + property.before + escaped(detail, v3 || !property.before.isEmpty()) +
                  property.after);
         }
         // One property an alias: readers that take NICKNAME as a single text would keep only the
         // first value of a list.
         for (const QString &alias : contact.aliases)
-            line(kAliasProperty + u':' + Escaped(alias, v3));
+            line(kAliasProperty + u':' + escaped(alias, v3));
         line(QStringLiteral("END:VCARD"));
     }
     return out;

@@ -33,15 +33,15 @@ private:
         QByteArray out;
         QByteArray err;
     };
-    Run Cli(const QStringList &arguments) const;
-    QDir Folder(const QString &name) const { return QDir(m_root->filePath(name)); }
+    Run runCli(const QStringList &arguments) const;
+    QDir subfolder(const QString &name) const { return QDir(m_root->filePath(name)); }
     // Every file under the root, by path, with its bytes.
-    std::map<QString, QByteArray> Snapshot() const;
+    std::map<QString, QByteArray> snapshot() const;
 
     std::unique_ptr<QTemporaryDir> m_root;
 };
 
-QuorvaneCliTest::Run QuorvaneCliTest::Cli(const QStringList &arguments) const
+QuorvaneCliTest::Run QuorvaneCliTest::runCli(const QStringList &arguments) const
 {
     QProcess process;
     process.setWorkingDirectory(m_root->path());
@@ -59,7 +59,7 @@ QuorvaneCliTest::Run QuorvaneCliTest::Cli(const QStringList &arguments) const
     return run;
 }
 
-std::map<QString, QByteArray> QuorvaneCliTest::Snapshot() const
+std::map<QString, QByteArray> QuorvaneCliTest::snapshot() const
 {
     std::map<QString, QByteArray> files;
     QDirIterator it(m_root->path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
@@ -98,28 +98,29 @@ void QuorvaneCliTest::init()
     ListBuilder full;
     for (int slot = 1; slot <= kNameSlots; ++slot)
         full.Name(slot, QStringLiteral("Member %1").arg(slot));
-    friends.WriteTo(Folder("whole"), QStringLiteral("Friends.lst"));
-    club.WriteTo(Folder("whole"), QStringLiteral("Club.lst"));
-    full.WriteTo(Folder("whole"), QStringLiteral("Full.lst"));
-    QVERIFY(WriteBytes(Folder("whole").filePath(kRegisterFileName), RegisterOf({"Friends", "Club"})));
-    QVERIFY(Folder("whole").mkdir(QStringLiteral("Folder.lst")));
+    friends.WriteTo(subfolder("whole"), QStringLiteral("Friends.lst"));
+    club.WriteTo(subfolder("whole"), QStringLiteral("Club.lst"));
+    full.WriteTo(subfolder("whole"), QStringLiteral("Full.lst"));
+    QVERIFY(WriteBytes(subfolder("whole").filePath(kRegisterFileName), RegisterOf({"Friends", "Club"})));
+    QVERIFY(subfolder("whole").mkdir(QStringLiteral("Folder.lst")));
 
-    friends.WriteTo(Folder("damaged"), QStringLiteral("Friends.lst"));
-    club.WriteTo(Folder("damaged"), QStringLiteral("Club.lst"));
-    QVERIFY(WriteBytes(Folder("damaged").filePath(QStringLiteral("Cut.lst")), club.bytes().first(5000)));
+    friends.WriteTo(subfolder("damaged"), QStringLiteral("Friends.lst"));
+    club.WriteTo(subfolder("damaged"), QStringLiteral("Club.lst"));
+    QVERIFY(WriteBytes(subfolder("damaged").filePath(QStringLiteral("Cut.lst")), club.bytes().first(5000)));
     QByteArray quoted = club.bytes();
     quoted.insert(quoted.indexOf("\"Ann\"") + 2, '"');
-    QVERIFY(WriteBytes(Folder("damaged").filePath(QStringLiteral("Quote.lst")), quoted));
-    QVERIFY(WriteBytes(Folder("damaged").filePath(kRegisterFileName),
+    QVERIFY(WriteBytes(subfolder("damaged").filePath(QStringLiteral("Quote.lst")), quoted));
+    QVERIFY(WriteBytes(subfolder("damaged").filePath(kRegisterFileName),
                        RegisterOf({"Friends", "Gone", "Cut", "Quote", "Club"})));
 
-    QVERIFY(WriteBytes(Folder("badregister").filePath(kRegisterFileName), RegisterOf({"Friends"}).first(50 * 4 + 7)));
-    friends.WriteTo(Folder("badregister"), QStringLiteral("Friends.lst"));
+    QVERIFY(
+        WriteBytes(subfolder("badregister").filePath(kRegisterFileName), RegisterOf({"Friends"}).first(50 * 4 + 7)));
+    friends.WriteTo(subfolder("badregister"), QStringLiteral("Friends.lst"));
 
     QList<QByteArray> hundred;
     for (int i = 1; i <= kRegisterEntries; ++i)
         hundred.append("List " + QByteArray::number(i));
-    QVERIFY(WriteBytes(Folder("fullregister").filePath(kRegisterFileName), RegisterOf(hundred)));
+    QVERIFY(WriteBytes(subfolder("fullregister").filePath(kRegisterFileName), RegisterOf(hundred)));
 }
 
 void QuorvaneCliTest::cleanup()
@@ -239,12 +240,12 @@ void QuorvaneCliTest::commandLine()
     QFETCH(QString, out);
     QFETCH(QString, err);
     QFETCH(int, status);
-    const auto before = Snapshot();
-    const Run run = Cli(arguments);
+    const auto before = snapshot();
+    const Run run = runCli(arguments);
     QCOMPARE(QString::fromUtf8(run.err), err);
     QCOMPARE(QString::fromUtf8(run.out), out);
     QCOMPARE(run.status, status);
-    QVERIFY(Snapshot() == before);
+    QVERIFY(snapshot() == before);
 }
 
 void QuorvaneCliTest::importPlacesInFreeSlots()
@@ -252,15 +253,15 @@ void QuorvaneCliTest::importPlacesInFreeSlots()
     QVERIFY(WriteBytes(m_root->filePath(QStringLiteral("new.vcf")),
                        "BEGIN:VCARD\r\nVERSION:4.0\r\nFN:Cleo\r\nNICKNAME;TYPE=x-alias:C\r\nEND:VCARD\r\n"
                        "BEGIN:VCARD\nVERSION:3.0\nFN:Dan\nTEL;TYPE=home:1\nTEL;TYPE=work:2\nEND:VCARD\n"));
-    const Run run = Cli({"--dir", "whole", "import", "Friends", "new.vcf"});
+    const Run run = runCli({"--dir", "whole", "import", "Friends", "new.vcf"});
     QCOMPARE(QString::fromUtf8(run.err), QString());
     QCOMPARE(QString::fromUtf8(run.out), QStringLiteral("Friends.lst: 2 contacts imported, into slots 2, 4\n"));
     QCOMPARE(run.status, 0);
-    QCOMPARE(QString::fromUtf8(Cli({"--dir", "whole", "show", "Friends"}).out),
+    QCOMPARE(QString::fromUtf8(runCli({"--dir", "whole", "show", "Friends"}).out),
              QStringLiteral("1\tAnn\n2\tCleo\n3\tBob\n4\tDan\n5\tAnn\n"));
-    QCOMPARE(QString::fromUtf8(Cli({"--dir", "whole", "search", "Dan", "C"}).out),
+    QCOMPARE(QString::fromUtf8(runCli({"--dir", "whole", "search", "Dan", "C"}).out),
              QStringLiteral("Friends\tCleo\tC\nFriends\tDan\t--\n"));
-    QVERIFY(Cli({"--dir", "whole", "show", "Friends", "Dan"}).out.contains("phone\t1, 2\n"));
+    QVERIFY(runCli({"--dir", "whole", "show", "Friends", "Dan"}).out.contains("phone\t1, 2\n"));
 }
 
 void QuorvaneCliTest::importRefusedLeavesEveryFile_data()
@@ -350,12 +351,12 @@ void QuorvaneCliTest::importRefusedLeavesEveryFile()
     QFETCH(QString, err);
     QVERIFY(WriteBytes(m_root->filePath(QStringLiteral("in.vcf")), input));
     QVERIFY(WriteBytes(m_root->filePath(QStringLiteral("in.csv")), input));
-    const auto before = Snapshot();
-    const Run run = Cli(arguments);
+    const auto before = snapshot();
+    const Run run = runCli(arguments);
     QCOMPARE(QString::fromUtf8(run.err), err);
     QCOMPARE(run.out, QByteArray());
     QCOMPARE(run.status, 2);
-    QVERIFY(Snapshot() == before);
+    QVERIFY(snapshot() == before);
 }
 
 void QuorvaneCliTest::roundTrip_data()
@@ -386,20 +387,20 @@ void QuorvaneCliTest::roundTrip()
         for (int alias = 1; alias <= 12 * slot + 2; ++alias)
             source.Alias(slot, alias, tricky[alias % 6] + QString::number(alias));
     }
-    source.WriteTo(Folder("fresh"), QStringLiteral("Source.lst"));
+    source.WriteTo(subfolder("fresh"), QStringLiteral("Source.lst"));
     QVERIFY(QDir(m_root->path()).mkdir(QStringLiteral("copy")));
 
-    Run run = Cli(QStringList{"--dir", "fresh", "export", "Source", "-o", file} + format);
+    Run run = runCli(QStringList{"--dir", "fresh", "export", "Source", "-o", file} + format);
     QCOMPARE(QString::fromUtf8(run.err), QString());
     QCOMPARE(run.status, 0);
     // Imported under the same name, so that the cards' UIDs are the same too.
-    run = Cli({"--dir", "copy", "import", "Source", file, "--create"});
+    run = runCli({"--dir", "copy", "import", "Source", file, "--create"});
     QCOMPARE(QString::fromUtf8(run.err), QString());
     QCOMPARE(run.status, 0);
-    QCOMPARE(FileBytes(Folder("copy").filePath(QStringLiteral("Source.lst"))), source.bytes());
-    QCOMPARE(FileBytes(Folder("copy").filePath(kRegisterFileName)), RegisterOf({"Source"}));
-    run = Cli(QStringList{"--dir", "copy", "export", "Source"} + format +
-              (file.endsWith(QStringLiteral(".csv")) ? QStringList{"--format", "csv"} : QStringList{}));
+    QCOMPARE(FileBytes(subfolder("copy").filePath(QStringLiteral("Source.lst"))), source.bytes());
+    QCOMPARE(FileBytes(subfolder("copy").filePath(kRegisterFileName)), RegisterOf({"Source"}));
+    run = runCli(QStringList{"--dir", "copy", "export", "Source"} + format +
+                 (file.endsWith(QStringLiteral(".csv")) ? QStringList{"--format", "csv"} : QStringList{}));
     QCOMPARE(run.status, 0);
     QCOMPARE(run.out, FileBytes(m_root->filePath(file)));
 }
@@ -426,8 +427,8 @@ void QuorvaneCliTest::importWaitsForTheFolderLock()
     QFETCH(QString, list);
     QVERIFY(WriteBytes(m_root->filePath(QStringLiteral("in.vcf")),
                        "BEGIN:VCARD\r\nVERSION:4.0\r\nFN:Late\r\nEND:VCARD\r\n"));
-    const auto before = Snapshot();
-    auto busy = std::make_unique<FolderLock>(Folder("whole"), FolderLock::Mode::Exclusive);
+    const auto before = snapshot();
+    auto busy = std::make_unique<FolderLock>(subfolder("whole"), FolderLock::Mode::Exclusive);
     QProcess import;
     import.setWorkingDirectory(m_root->path());
     QElapsedTimer clock;
@@ -446,7 +447,7 @@ void QuorvaneCliTest::importWaitsForTheFolderLock()
         QCOMPARE(err, QString());
         QCOMPARE(import.exitCode(), 0);
         QVERIFY(elapsed >= holdMs);
-        QVERIFY(Cli({"--dir", "whole", "show", list, "Late"}).out.startsWith("slot\t"));
+        QVERIFY(runCli({"--dir", "whole", "show", list, "Late"}).out.startsWith("slot\t"));
         return;
     }
     QCOMPARE(import.exitCode(), 2);
@@ -456,7 +457,7 @@ void QuorvaneCliTest::importWaitsForTheFolderLock()
              qPrintable(err));
     QVERIFY2(elapsed >= 2500 && elapsed < 8000, qPrintable(QStringLiteral("gave up after %1 ms").arg(elapsed)));
     QCOMPARE(import.readAllStandardOutput(), QByteArray());
-    QVERIFY(Snapshot() == before);
+    QVERIFY(snapshot() == before);
 }
 
 // Two imports started together into one list, each adding one contact at a time: under the
@@ -473,7 +474,7 @@ void QuorvaneCliTest::importsAtOnceKeepEveryContact()
                                "BEGIN:VCARD\r\nVERSION:4.0\r\nFN:" + name.toUtf8() + "\r\nEND:VCARD\r\n"));
         }
     }
-    QVERIFY(Cli({"--dir", "fresh", "import", "Shared", "a1.vcf", "--create"}).status == 0);
+    QVERIFY(runCli({"--dir", "fresh", "import", "Shared", "a1.vcf", "--create"}).status == 0);
     std::array<QProcess, 2> loops;
     for (qsizetype p = 0; p < 2; ++p) {
         loops[p].setWorkingDirectory(m_root->path());
@@ -491,7 +492,7 @@ void QuorvaneCliTest::importsAtOnceKeepEveryContact()
         QVERIFY(loop.waitForFinished(30000));
     for (QProcess &loop : loops)
         QVERIFY2(loop.exitCode() == 0, loop.readAllStandardError().constData());
-    const Run shown = Cli({"--dir", "fresh", "show", "--json", "Shared"});
+    const Run shown = runCli({"--dir", "fresh", "show", "--json", "Shared"});
     QCOMPARE(shown.status, 0);
     QStringList names;
     for (const QByteArray &line : shown.out.split('\n')) {
