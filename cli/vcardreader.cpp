@@ -158,10 +158,15 @@ public:
     }
 
 private:
-    [[noreturn]] void fail(int line, const QString &what) const
+    // Inside a card the message names the contact, and the property where one is to blame.
+    [[noreturn]] void fail(int line, const QString &what, const QString &field = {}) const
     {
-        throw CliError(
-            atLine(m_shownName, line, m_inCard ? who(m_card, m_ordinal) + QStringLiteral(": ") + what : what));
+        if (!m_inCard)
+            throw CliError(atLine(m_shownName, line, what));
+        QString where = who(m_card, m_ordinal);
+        if (!field.isEmpty())
+            where += QStringLiteral(", ") + field;
+        throw CliError(atLine(m_shownName, line, where + QStringLiteral(": ") + what));
     }
 
     void take(const Property &property)
@@ -181,8 +186,8 @@ private:
             return endCard(property);
         if (property.name == u"VERSION") {
             if (property.value != u"3.0" && property.value != u"4.0")
-                fail(property.line,
-                     QStringLiteral("VERSION %1 is not read; vCard 3.0 and 4.0 are").arg(property.value));
+                fail(property.line, QStringLiteral("%1 is not read; vCard 3.0 and 4.0 are").arg(property.value),
+                     property.name);
             return;
         }
         if (property.name == u"FN") {
@@ -196,7 +201,7 @@ private:
             if (property.name != kDetailProperties[i].name)
                 continue;
             if (property.encoded)
-                fail(property.line, QStringLiteral("%1: encoded values are not read").arg(property.name));
+                fail(property.line, QStringLiteral("encoded values are not read"), property.name);
             if (i == 0 && property.types.contains(kAliasType))
                 return takeAliases(property);
             return takeDetail(i, property);

@@ -299,8 +299,12 @@ void QuorvaneCliTest::importRefusedLeavesEveryFile_data()
         << intoFriends << QByteArray("BEGIN:VCARD\r\nVERSION:4.0\r\nNOTE:who?\r\nEND:VCARD\r\n")
         << "quorvane-cli: in.vcf:4: contact 1: the card has no name (FN), and an empty name would be a free slot\n";
     QTest::newRow("vCard 2.1") << intoFriends << QByteArray("BEGIN:VCARD\r\nVERSION:2.1\r\nFN:Ann\r\nEND:VCARD\r\n")
-                               << "quorvane-cli: in.vcf:2: contact 1: VERSION 2.1 is not read; vCard 3.0 and 4.0 "
+                               << "quorvane-cli: in.vcf:2: contact 1, VERSION: 2.1 is not read; vCard 3.0 and 4.0 "
                                   "are\n";
+    QTest::newRow("an encoded value")
+        << intoFriends
+        << QByteArray("BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Ray\r\nNOTE;ENCODING=QUOTED-PRINTABLE:=41\r\nEND:VCARD\r\n")
+        << "quorvane-cli: in.vcf:4: contact \"Ray\", NOTE: encoded values are not read\n";
     QTest::newRow("not UTF-8") << intoFriends << QByteArray("BEGIN:VCARD\r\nVERSION:4.0\r\nFN:Z\xF6\r\nEND:VCARD\r\n")
                                << "quorvane-cli: in.vcf:3: not UTF-8 text; save the file as UTF-8 and try again\n";
     QTest::newRow("csv: a character Windows-1252 cannot hold")
