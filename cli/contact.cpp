@@ -8,9 +8,12 @@ Contact contactOf(const NameRecord &record)
     contact.name = DecodeText(record.Name);
     for (int i = 0; i < kDetailCount; ++i)
         contact.details[i] = DecodeText(record.*NameRecord::Details[i]);
-    for (StoredText alias : record.Aliases) {
-        if (!alias.isEmpty())
-            contact.aliases.append(DecodeText(alias));
+    for (int a = 0; a < kAliasSlots; ++a) {
+        const StoredText alias = record.Aliases[static_cast<std::size_t>(a)];
+        if (alias.isEmpty())
+            continue;
+        contact.aliases.append(DecodeText(alias));
+        contact.aliasSlots.append(a + 1);
     }
     return contact;
 }

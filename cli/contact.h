@@ -23,7 +23,11 @@ struct Contact
     // In the order of NameRecord::Details.
     std::array<QString, kDetailCount> details;
     QStringList aliases;
-    // The name slot it was read from, numbered from 1; 0 for a contact read from a file.
+    // The alias slot of each alias, numbered from 1. A file's alias slots may be anything: an
+    // import keeps them only where they fit.
+    QList<int> aliasSlots;
+    // The name slot it was read from or that its file records, numbered from 1; 0 when a file
+    // records none.
     int slot = 0;
 
     // Filled only for contacts read from a file; line is where the contact begins.

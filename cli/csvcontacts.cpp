@@ -7,6 +7,7 @@
 
 namespace {
 
+const QString kSlotColumn = QStringLiteral("Slot");
 const QString kNameColumn = QStringLiteral("Name");
 const QString kAliasColumn = QStringLiteral("Alias %1");
 
@@ -103,16 +104,24 @@ QList<Row> parseRows(const QString &text, const QString &shownName)
     return rows;
 }
 
-// Where each column of the header goes: -1 the name, 0 to 6 a detail, 100 + k alias k.
+// Where each column of the header goes: kSlotIndex the name slot, kNameIndex the name, 0 to 6 a
+// detail, kAliasBase + k alias slot k.
+constexpr int kUnknown = -3;
+constexpr int kSlotIndex = -2;
 constexpr int kNameIndex = -1;
 constexpr int kAliasBase = 100;
+// Far more alias columns than a name has alias slots, for files made by hand; they are placed
+// without their numbers.
+constexpr int kMostAliasColumn = 100000;
 
 QList<int> columnsOf(const Row &header, const QString &shownName)
 {
     QList<int> columns;
     QHash<int, QString> seen;
     for (const QString &title : header.fields) {
-        int column = kNameIndex - 1;
+        int column = kUnknown;
+        if (title.compare(kSlotColumn, Qt::CaseInsensitive) == 0)
+            column = kSlotIndex;
         if (title.compare(kNameColumn, Qt::CaseInsensitive) == 0)
             column = kNameIndex;
         for (int i = 0; i < kDetailCount; ++i) {
@@ -122,14 +131,15 @@ QList<int> columnsOf(const Row &header, const QString &shownName)
         if (title.startsWith(QStringLiteral("Alias "), Qt::CaseInsensitive)) {
             bool number = false;
             const int k = title.sliced(6).toInt(&number);
-            if (number && k >= 1)
+            if (number && k >= 1 && k <= kMostAliasColumn)
                 column = kAliasBase + k;
         }
-        if (column < kNameIndex)
+        if (column == kUnknown)
             throw CliError(
                 atLine(shownName, header.line,
-                       QStringLiteral("unknown column \"%1\"; the columns are Name, %2 and Alias 1, Alias 2, ...")
-                           .arg(title, QStringList(kDetailLabels.begin(), kDetailLabels.end()).join(u", "))));
+                       QStringLiteral("unknown column \"%1\"; the columns are %2, %3, %4 and Alias 1, Alias 2, ...")
+                           .arg(title, kSlotColumn, kNameColumn,
+                                QStringList(kDetailLabels.begin(), kDetailLabels.end()).join(u", "))));
         if (seen.contains(column))
             throw CliError(atLine(shownName, header.line, QStringLiteral("column \"%1\" stands twice").arg(title)));
         seen.insert(column, title);
@@ -144,21 +154,25 @@ QList<int> columnsOf(const Row &header, const QString &shownName)
 
 QByteArray writeCsv(const QList<Contact> &contacts)
 {
-    qsizetype aliasColumns = 0;
-    for (const Contact &contact : contacts)
-        aliasColumns = std::max(aliasColumns, contact.aliases.size());
-    QStringList header{kNameColumn};
+    int aliasColumns = 0;
+    for (const Contact &contact : contacts) {
+        if (!contact.aliasSlots.isEmpty())
+            aliasColumns = std::max(aliasColumns, contact.aliasSlots.last());
+    }
+    QStringList header{kSlotColumn, kNameColumn};
     header += QStringList(kDetailLabels.begin(), kDetailLabels.end());
-    for (qsizetype k = 1; k <= aliasColumns; ++k)
+    const qsizetype firstAlias = header.size();
+    for (int k = 1; k <= aliasColumns; ++k)
         header.append(kAliasColumn.arg(k));
     QString out;
     appendRow(out, header);
     for (const Contact &contact : contacts) {
-        QStringList row{contact.name};
+        QStringList row{QString::number(contact.slot), contact.name};
         row += QStringList(contact.details.begin(), contact.details.end());
-        row += contact.aliases;
-        while (row.size() < header.size())
-            row.append(QString());
+        row.resize(header.size());
+        // Each alias in the column of its slot, so that the free alias slots stay where they are.
+        for (qsizetype a = 0; a < contact.aliases.size(); ++a)
+            row[firstAlias + contact.aliasSlots[a] - 1] = contact.aliases[a];
         appendRow(out, row);
     }
     return out.toUtf8();
@@ -181,29 +195,38 @@ QList<Contact> readCsv(const QByteArray &bytes, const QString &shownName)
                        QStringLiteral("%1 fields where the header has %2").arg(row.fields.size()).arg(columns.size())));
         Contact contact;
         contact.line = row.line;
+        const auto refuse = [&](const QString &field, const QString &what) {
+            throw CliError(atLine(shownName, row.line, QStringLiteral("contact %1, %2: %3").arg(r).arg(field, what)));
+        };
         // Aliases in the order of their column numbers, whatever the order of the columns.
         QMap<int, qsizetype> aliasFields;
         for (qsizetype c = 0; c < columns.size(); ++c) {
             const int column = columns[c];
+            const QString &field = row.fields[c];
             const FieldOrigin origin{row.line, header.fields[c]};
-            if (column == kNameIndex) {
-                contact.name = row.fields[c];
+            if (column == kSlotIndex) {
+                bool number = false;
+                contact.slot = field.isEmpty() ? 0 : field.toInt(&number);
+                if (!field.isEmpty() && (!number || contact.slot < 1 || contact.slot > kNameSlots))
+                    refuse(header.fields[c],
+                           QStringLiteral("\"%1\" is not a slot number from 1 to %2").arg(field).arg(kNameSlots));
+            } else if (column == kNameIndex) {
+                contact.name = field;
                 contact.nameOrigin = origin;
             } else if (column < kAliasBase) {
-                contact.details[column] = row.fields[c];
+                contact.details[column] = field;
                 contact.detailOrigins[column] = origin;
-            } else if (!row.fields[c].isEmpty()) {
+            } else if (!field.isEmpty()) {
                 aliasFields.insert(column, c);
             }
         }
-        for (qsizetype c : std::as_const(aliasFields)) {
-            contact.aliases.append(row.fields[c]);
-            contact.aliasOrigins.append({row.line, header.fields[c]});
+        for (auto alias = aliasFields.cbegin(); alias != aliasFields.cend(); ++alias) {
+            contact.aliases.append(row.fields[alias.value()]);
+            contact.aliasSlots.append(alias.key() - kAliasBase);
+            contact.aliasOrigins.append({row.line, header.fields[alias.value()]});
         }
         if (contact.name.isEmpty())
-            throw CliError(atLine(
-                shownName, row.line,
-                QStringLiteral("contact %1, Name: the name is empty, and an empty name would be a free slot").arg(r)));
+            refuse(QStringLiteral("Name"), QStringLiteral("the name is empty, and an empty name would be a free slot"));
         contacts.append(contact);
     }
     return contacts;

@@ -55,10 +55,14 @@ const Command &importCommand()
                        "no detail holds are passed over; several for one detail are joined with \", \".\n"
                        "All or nothing: when a contact does not fit (no free slot, more than 50 aliases, a\n"
                        "character that list files cannot hold) or a line of FILE is damaged, nothing is written\n"
-                       "and the message names the contact, the field and the line. The list is saved in one step.\n"
+                       "and the message names the contact, the field and the line. The list is saved in one step,\n"
+                       "under the folder's lock that the program's commands take: an import waits while another\n"
+                       "copy of Quorvane changes a list there, and gives up after 3 seconds, changing nothing.\n"
                        "\n"
                        "  --format vcard|csv   by default csv when FILE ends in .csv, else vcard\n"
-                       "  --create             make LIST as a new list and register it in Lists.dat, as Add List does"),
+                       "  --create             make LIST as a new list and register it in Lists.dat, as Add List\n"
+                       "                       does; each contact keeps the name and alias slots FILE records\n"
+                       "                       (export writes them), the first to ask for a slot winning"),
         {{QStringLiteral("--format"), true}, {QStringLiteral("--create"), false}},
         2,
         2,

@@ -16,47 +16,49 @@
 
 namespace {
 
+// Puts contacts into the free name slots of a list. A new list keeps the name and alias slots that
+// its file records, as export writes them, so that an exported list comes back as it was; a list
+// that is there takes the contacts into its first free slots, around the names it has.
 class ContactPlacer
 {
 public:
-    ContactPlacer(ListFile &list, QString listFile, QString shownFile)
-        : m_list(list), m_listFile(std::move(listFile)), m_shownFile(std::move(shownFile))
+    ContactPlacer(ListFile &list, QString listFile, QString shownFile, bool keepSlots)
+        : m_list(list), m_listFile(std::move(listFile)), m_shownFile(std::move(shownFile)), m_keepSlots(keepSlots)
     {
     }
 
-    int place(const Contact &contact)
+    // Returns the slot of each contact, numbered from 1.
+    QList<int> placeAll(const QList<Contact> &contacts)
     {
-        while (m_next < kNameSlots && !m_list.Names[m_next].Name.isEmpty())
-            ++m_next;
-        if (m_next == kNameSlots)
-            fail(contact, {contact.line, {}}, QStringLiteral("no free name slot is left in %1").arg(m_listFile));
-        NameRecord &record = m_list.Names[m_next];
-        // A free slot may still hold aliases, as Add Name leaves them; the new ones go after them.
-        QList<StoredText *> freeAliases;
-        for (StoredText &alias : record.Aliases) {
-            if (alias.isEmpty())
-                freeAliases.append(&alias);
+        std::array<bool, kNameSlots> taken{};
+        for (int s = 0; s < kNameSlots; ++s)
+            taken[s] = !m_list.Names[s].Name.isEmpty();
+        QList<int> placed(contacts.size(), 0);
+        // First the slots the file asks for, the first contact to ask winning; then the others, in
+        // file order, so that a refusal names the first contact that does not fit.
+        if (m_keepSlots) {
+            for (qsizetype c = 0; c < contacts.size(); ++c) {
+                const int slot = contacts[c].slot;
+                if (slot >= 1 && slot <= kNameSlots && !taken[slot - 1]) {
+                    taken[slot - 1] = true;
+                    placed[c] = slot;
+                }
+            }
         }
-        if (contact.aliases.size() > freeAliases.size()) {
-            const FieldOrigin &origin = contact.aliasOrigins.value(freeAliases.size());
-            if (contact.aliases.size() > kAliasSlots)
-                fail(contact, origin,
-                     QStringLiteral("%1 aliases, more than the %2 a name holds")
-                         .arg(contact.aliases.size())
-                         .arg(kAliasSlots));
-            fail(contact, origin,
-                 QStringLiteral("%1 aliases, and slot %2 of %3 has only %4 free alias slots")
-                     .arg(contact.aliases.size())
-                     .arg(m_next + 1)
-                     .arg(m_listFile)
-                     .arg(freeAliases.size()));
+        int next = 0;
+        for (qsizetype c = 0; c < contacts.size(); ++c) {
+            if (placed[c] == 0) {
+                while (next < kNameSlots && taken[next])
+                    ++next;
+                if (next == kNameSlots)
+                    fail(contacts[c], {contacts[c].line, {}},
+                         QStringLiteral("no free name slot is left in %1").arg(m_listFile));
+                taken[next] = true;
+                placed[c] = next + 1;
+            }
+            fill(contacts[c], placed[c]);
         }
-        record.Name = encoded(contact, contact.name, contact.nameOrigin);
-        for (int i = 0; i < kDetailCount; ++i)
-            record.*NameRecord::Details[i] = encoded(contact, contact.details[i], contact.detailOrigins[i]);
-        for (qsizetype a = 0; a < contact.aliases.size(); ++a)
-            *freeAliases[a] = encoded(contact, contact.aliases[a], contact.aliasOrigins.value(a));
-        return ++m_next;
+        return placed;
     }
 
 private:
@@ -78,10 +80,67 @@ private:
         }
     }
 
+    // The alias slots that take a contact's aliases: those its file records when they fit, else
+    // the first free ones. A free name slot may still hold aliases, as Add Name leaves them; the
+    // new ones go after them.
+    QList<StoredText *> aliasTargets(const Contact &contact, NameRecord &record, int slot) const
+    {
+        QList<StoredText *> targets;
+        if (m_keepSlots && keptAliasSlots(contact)) {
+            for (int at : contact.aliasSlots)
+                targets.append(&record.Aliases[at - 1]);
+            return targets;
+        }
+        for (StoredText &alias : record.Aliases) {
+            if (alias.isEmpty())
+                targets.append(&alias);
+        }
+        if (contact.aliases.size() > targets.size()) {
+            const FieldOrigin &origin = contact.aliasOrigins.value(targets.size());
+            if (contact.aliases.size() > kAliasSlots)
+                fail(contact, origin,
+                     QStringLiteral("%1 aliases, more than the %2 a name holds")
+                         .arg(contact.aliases.size())
+                         .arg(kAliasSlots));
+            fail(contact, origin,
+                 QStringLiteral("%1 aliases, and slot %2 of %3 has only %4 free alias slots")
+                     .arg(contact.aliases.size())
+                     .arg(slot)
+                     .arg(m_listFile)
+                     .arg(targets.size()));
+        }
+        return targets;
+    }
+
+    // Whether every alias has an alias slot of its own, in the order of the aliases.
+    static bool keptAliasSlots(const Contact &contact)
+    {
+        if (contact.aliasSlots.size() != contact.aliases.size())
+            return false;
+        int previous = 0;
+        for (int at : contact.aliasSlots) {
+            if (at <= previous || at > kAliasSlots)
+                return false;
+            previous = at;
+        }
+        return true;
+    }
+
+    void fill(const Contact &contact, int slot)
+    {
+        NameRecord &record = m_list.Names[slot - 1];
+        const QList<StoredText *> targets = aliasTargets(contact, record, slot);
+        record.Name = encoded(contact, contact.name, contact.nameOrigin);
+        for (int i = 0; i < kDetailCount; ++i)
+            record.*NameRecord::Details[i] = encoded(contact, contact.details[i], contact.detailOrigins[i]);
+        for (qsizetype a = 0; a < contact.aliases.size(); ++a)
+            *targets[a] = encoded(contact, contact.aliases[a], contact.aliasOrigins.value(a));
+    }
+
     ListFile &m_list;
     QString m_listFile;
     QString m_shownFile;
-    int m_next = 0;
+    bool m_keepSlots;
 };
 
 } // namespace
@@ -110,10 +169,8 @@ QList<int> importContacts(const QDir &workingDir, const QString &list, const QLi
     } else {
         target = ReadListFile(workingDir, fileName);
     }
-    ContactPlacer placer(target, fileName, shownFile);
-    QList<int> filled;
-    for (const Contact &contact : contacts)
-        filled.append(placer.place(contact));
+    ContactPlacer placer(target, fileName, shownFile, create);
+    const QList<int> filled = placer.placeAll(contacts);
     WriteListFile(workingDir, fileName, target);
     if (create) {
         try {

@@ -34,3 +34,7 @@ inline const std::array<DetailProperty, kDetailCount> kDetailProperties = {{
 // alias, in alias order, marked as this program's to tell them from the nickname itself.
 inline const QString kAliasType = QStringLiteral("x-alias");
 inline const QString kAliasProperty = QStringLiteral("NICKNAME;TYPE=x-alias");
+
+// The name slot of a card, and as a parameter of an alias its alias slot, so that a list made from
+// an export has its names and aliases where the exported list had them, gaps and all.
+inline const QString kSlotProperty = QStringLiteral("X-QUORVANE-SLOT");

@@ -15,6 +15,8 @@ struct Property
     QString name;
     QStringList types;
     bool encoded = false;
+    // The X-QUORVANE-SLOT parameter, when there is one.
+    QString slot;
     QString value;
 };
 
@@ -90,6 +92,8 @@ std::optional<Property> parseProperty(const UnfoldedLine &line)
         QString values = equals < 0 ? parts[i] : parts[i].sliced(equals + 1);
         if (key == u"ENCODING")
             property.encoded = true;
+        if (key == kSlotProperty)
+            property.slot = values;
         if (key != u"TYPE")
             continue;
         values.remove(u'"');
@@ -190,6 +194,10 @@ private:
                      property.name);
             return;
         }
+        if (property.name == kSlotProperty) {
+            m_card.slot = slotNumber(property, property.value, kNameSlots);
+            return;
+        }
         if (property.name == u"FN") {
             if (m_card.name.isEmpty()) {
                 m_card.name = unescaped(property.value);
@@ -208,12 +216,31 @@ private:
         }
     }
 
+    // A slot number as export writes it: a whole number from 1 to most.
+    int slotNumber(const Property &property, const QString &text, int most) const
+    {
+        bool number = false;
+        const int slot = text.toInt(&number);
+        // The field named is the property; for an alias, the message names the parameter too.
+        if (!number || slot < 1 || slot > most)
+            fail(property.line,
+                 (property.name == kSlotProperty ? QString() : kSlotProperty + u' ') +
+                     QStringLiteral("\"%1\" is not a slot number from 1 to %2").arg(text).arg(most),
+                 property.name);
+        return slot;
+    }
+
     void takeAliases(const Property &property)
     {
+        // An alias without a slot follows the one before; those that end up past the last slot
+        // are placed as if no slot were given.
+        int at = property.slot.isNull() ? m_card.aliasSlots.value(m_card.aliasSlots.size() - 1) + 1
+                                        : slotNumber(property, property.slot, kAliasSlots);
         for (const QString &alias : splitValues(property.value, u',')) {
             if (alias.isEmpty())
                 continue;
             m_card.aliases.append(alias);
+            m_card.aliasSlots.append(at++);
             m_card.aliasOrigins.append({property.line, property.name});
         }
     }

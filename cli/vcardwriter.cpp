@@ -69,6 +69,8 @@ QByteArray writeVCards(const QList<Contact> &contacts, VCardVersion version, con
         line(QStringLiteral("N:;") + escaped(contact.name, true) + QStringLiteral(";;;"));
         const QString key = QStringLiteral("%1\n%2\n%3").arg(list).arg(contact.slot).arg(contact.name);
         line(QStringLiteral("UID:urn:uuid:") + QUuid::createUuidV5(kUidNamespace, key).toString(QUuid::WithoutBraces));
+        if (contact.slot > 0)
+            line(kSlotProperty + u':' + QString::number(contact.slot));
         for (int i = 0; i < kDetailCount; ++i) {
             const QString &detail = contact.details[i];
             if (detail.isEmpty())
@@ -79,8 +81,16 @@ QByteArray writeVCards(const QList<Contact> &contacts, VCardVersion version, con
         }
         // One property an alias: readers that take NICKNAME as a single text would keep only the
         // first value of a list.
-        for (const QString &alias : contact.aliases)
-            line(kAliasProperty + u':' + escaped(alias, v3));
+        // An alias says its slot only after a free one; the others follow the alias before them.
+        int previous = 0;
+        for (qsizetype a = 0; a < contact.aliases.size(); ++a) {
+            const int at = contact.aliasSlots.value(a, previous + 1);
+            QString property = kAliasProperty;
+            if (at != previous + 1)
+                property += u';' + kSlotProperty + u'=' + QString::number(at);
+            line(property + u':' + escaped(contact.aliases[a], v3));
+            previous = at;
+        }
         line(QStringLiteral("END:VCARD"));
     }
     return out;

@@ -19,7 +19,8 @@ DETAILS = ["nickname", "height", "weight", "phone", "email", "description", "loc
 VCARD_DETAILS = {"nickname": "nickname", "height": "x-quorvane-height", "weight": "x-quorvane-weight",
                  "phone": "tel", "email": "email", "description": "note"}
 
-# Slot number: (name, seven details, aliases). Slots 4 to 6 stay free, so slot 7 is the fourth contact.
+# Slot number: (name, seven details, aliases by alias slot, "" for a free one). Slots 4 to 6 stay
+# free, so slot 7 is the fourth contact.
 PEOPLE = {
     1: ("Ann O'Neill, Jr.",
         ['Annie "the brave"', "1,70 m", "60;5 kg", "+41 44 123 45 67", "ann@example.org",
@@ -29,7 +30,7 @@ PEOPLE = {
     3: ("Zoë Ærøskøbing €",
         ["", "é" * 300, "", "", "", "Long text, " * 120, "ß" * 100],
         ["alias %02d" % n for n in range(1, 51)]),
-    7: ("Eve; the second", ["", "", "", "", "eve@example.org", "", ""], ["x"]),
+    7: ("Eve; the second", ["", "", "", "", "eve@example.org", "", ""], ["", "", "x", "y", "", "z"]),
 }
 
 
@@ -56,7 +57,7 @@ class Readback(unittest.TestCase):
         self.dir = Path(self.folder.name)
         (self.dir / "People.lst").write_bytes(list_file_bytes(PEOPLE))
         (self.dir / "Lists.dat").write_bytes(register_bytes(["People"]))
-        self.expected = [PEOPLE[slot] for slot in sorted(PEOPLE)]
+        self.expected = [(slot, *PEOPLE[slot]) for slot in sorted(PEOPLE)]
 
     def tearDown(self):
         self.folder.cleanup()
@@ -83,15 +84,23 @@ class Readback(unittest.TestCase):
                 for uid in uids:
                     self.assertRegex(uid, r"^urn:uuid:[0-9a-f]{8}-[0-9a-f]{4}-5[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$")
                 self.assertEqual(self.export("--vcard-version", version), data)
-                for card, (name, details, aliases) in zip(cards, self.expected):
+                for card, (slot, name, details, aliases) in zip(cards, self.expected):
                     with self.subTest(name=name):
                         self.assertEqual(card.version.value, version)
                         self.assertEqual(card.fn.value, name)
+                        self.assertEqual(card.x_quorvane_slot.value, str(slot))
                         self.assertEqual((card.n.value.family, card.n.value.given), ("", name))
                         nicknames = card.contents.get("nickname", [])
                         plain = [n.value for n in nicknames if "x-alias" not in n.params.get("TYPE", [])]
-                        typed = [n.value for n in nicknames if "x-alias" in n.params.get("TYPE", [])]
-                        self.assertEqual(typed, aliases)
+                        typed = [n for n in nicknames if "x-alias" in n.params.get("TYPE", [])]
+                        self.assertEqual([n.value for n in typed], [a for a in aliases if a])
+                        # An alias after a free alias slot says its slot; the others follow the one before.
+                        at, previous = [], 0
+                        for k, alias in enumerate(aliases, 1):
+                            if alias:
+                                at.append([str(k)] if k != previous + 1 else None)
+                                previous = k
+                        self.assertEqual([n.params.get("X-QUORVANE-SLOT") for n in typed], at)
                         self.assertEqual(plain, [details[0]] if details[0] else [])
                         for key, prop in VCARD_DETAILS.items():
                             if key == "nickname":
@@ -114,19 +123,19 @@ class Readback(unittest.TestCase):
         data = self.export("--format", "csv")
         self.assertTrue(data.endswith(b"\r\n"))
         rows = list(csv.reader(io.StringIO(data.decode("utf-8"), newline="")))
-        aliases = max(len(a) for _, _, a in self.expected)
-        self.assertEqual(rows[0], ["Name", "Nickname", "Height", "Weight", "Phone", "Email", "Description",
+        aliases = max(len(a) for _, _, _, a in self.expected)
+        self.assertEqual(rows[0], ["Slot", "Name", "Nickname", "Height", "Weight", "Phone", "Email", "Description",
                                    "Location"] + ["Alias %d" % k for k in range(1, aliases + 1)])
         self.assertEqual(len(rows), 1 + len(self.expected))
-        for row, (name, details, names) in zip(rows[1:], self.expected):
+        for row, (slot, name, details, names) in zip(rows[1:], self.expected):
             with self.subTest(name=name):
-                self.assertEqual(row, [name, *details, *names] + [""] * (aliases - len(names)))
+                self.assertEqual(row, [str(slot), name, *details, *names] + [""] * (aliases - len(names)))
 
     def test_empty_list(self):
         (self.dir / "People.lst").write_bytes(list_file_bytes({}))
         self.assertEqual(self.export(), b"")
         self.assertEqual(list(csv.reader(io.StringIO(self.export("--format", "csv").decode(), newline=""))),
-                         [["Name", "Nickname", "Height", "Weight", "Phone", "Email", "Description", "Location"]])
+                         [["Slot", "Name", "Nickname", "Height", "Weight", "Phone", "Email", "Description", "Location"]])
 
 
 if __name__ == "__main__":

@@ -18,6 +18,7 @@ private slots:
     void commandLine_data();
     void commandLine();
     void importPlacesInFreeSlots();
+    void importCreateKeepsRecordedSlots();
     void importRefusedLeavesEveryFile_data();
     void importRefusedLeavesEveryFile();
     void roundTrip_data();
@@ -251,7 +252,8 @@ void QuorvaneCliTest::commandLine()
 void QuorvaneCliTest::importPlacesInFreeSlots()
 {
     QVERIFY(WriteBytes(m_root->filePath(QStringLiteral("new.vcf")),
-                       "BEGIN:VCARD\r\nVERSION:4.0\r\nFN:Cleo\r\nNICKNAME;TYPE=x-alias:C\r\nEND:VCARD\r\n"
+                       "BEGIN:VCARD\r\nVERSION:4.0\r\nFN:Cleo\r\nX-QUORVANE-SLOT:40\r\n"
+                       "NICKNAME;TYPE=x-alias;X-QUORVANE-SLOT=7:C\r\nEND:VCARD\r\n"
                        "BEGIN:VCARD\nVERSION:3.0\nFN:Dan\nTEL;TYPE=home:1\nTEL;TYPE=work:2\nEND:VCARD\n"));
     const Run run = runCli({"--dir", "whole", "import", "Friends", "new.vcf"});
     QCOMPARE(QString::fromUtf8(run.err), QString());
@@ -262,6 +264,34 @@ void QuorvaneCliTest::importPlacesInFreeSlots()
     QCOMPARE(QString::fromUtf8(runCli({"--dir", "whole", "search", "Dan", "C"}).out),
              QStringLiteral("Friends\tCleo\tC\nFriends\tDan\t--\n"));
     QVERIFY(runCli({"--dir", "whole", "show", "Friends", "Dan"}).out.contains("phone\t1, 2\n"));
+    // The slots the file records are for a new list: here the first free ones are taken.
+    const ListFile list = ReadListFile(subfolder("whole"), QStringLiteral("Friends.lst"));
+    QCOMPARE(list.Names[1].Aliases[0], StoredText("C"));
+    QVERIFY(list.Names[1].Aliases[6].isEmpty());
+    QVERIFY(list.Names[39].Name.isEmpty());
+}
+
+// A new list takes the slots its file records, the first contact to ask for one winning; the
+// others go to the first free slots, in file order.
+void QuorvaneCliTest::importCreateKeepsRecordedSlots()
+{
+    QVERIFY(WriteBytes(m_root->filePath(QStringLiteral("new.csv")),
+                       "Name,Slot,Alias 5,Alias 6,Alias 9\r\nAnn,3,a5,a6,\r\nBob,3,,,b9\r\nCy,,c5,,\r\n"
+                       "Di,50,,,\r\n"));
+    const Run run = runCli({"--dir", "fresh", "import", "New", "new.csv", "--create"});
+    QCOMPARE(QString::fromUtf8(run.err), QString());
+    QCOMPARE(QString::fromUtf8(run.out), QStringLiteral("New.lst: 4 contacts imported, into slots 3, 1, 2, 50\n"));
+    QCOMPARE(run.status, 0);
+    const ListFile list = ReadListFile(subfolder("fresh"), QStringLiteral("New.lst"));
+    const std::map<std::pair<int, int>, QByteArray> aliases = {
+        {{3, 5}, "a5"}, {{3, 6}, "a6"}, {{1, 9}, "b9"}, {{2, 5}, "c5"}};
+    for (int slot = 1; slot <= kNameSlots; ++slot) {
+        for (int alias = 1; alias <= kAliasSlots; ++alias) {
+            const auto expected = aliases.find({slot, alias});
+            QCOMPARE(list.Names[slot - 1].Aliases[alias - 1],
+                     StoredText(expected == aliases.end() ? QByteArray() : expected->second));
+        }
+    }
 }
 
 void QuorvaneCliTest::importRefusedLeavesEveryFile_data()
@@ -305,6 +335,18 @@ void QuorvaneCliTest::importRefusedLeavesEveryFile_data()
         << intoFriends
         << QByteArray("BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Ray\r\nNOTE;ENCODING=QUOTED-PRINTABLE:=41\r\nEND:VCARD\r\n")
         << "quorvane-cli: in.vcf:4: contact \"Ray\", NOTE: encoded values are not read\n";
+    QTest::newRow("a name slot past the last")
+        << intoFriends << QByteArray("BEGIN:VCARD\r\nVERSION:4.0\r\nFN:Ray\r\nX-QUORVANE-SLOT:51\r\nEND:VCARD\r\n")
+        << "quorvane-cli: in.vcf:4: contact \"Ray\", X-QUORVANE-SLOT: \"51\" is not a slot number from 1 to 50\n";
+    QTest::newRow("an alias slot that is no number")
+        << intoFriends
+        << QByteArray("BEGIN:VCARD\r\nVERSION:4.0\r\nFN:Ray\r\nNICKNAME;TYPE=x-alias;X-QUORVANE-SLOT=two:R\r\n"
+                      "END:VCARD\r\n")
+        << "quorvane-cli: in.vcf:4: contact \"Ray\", NICKNAME: X-QUORVANE-SLOT \"two\" is not a slot number from 1 "
+           "to 50\n";
+    QTest::newRow("csv: a slot that is no number")
+        << intoFriendsCsv << QByteArray("Slot,Name\r\n1,Ann\r\n1.5,Bob\r\n")
+        << "quorvane-cli: in.csv:3: contact 2, Slot: \"1.5\" is not a slot number from 1 to 50\n";
     QTest::newRow("not UTF-8") << intoFriends << QByteArray("BEGIN:VCARD\r\nVERSION:4.0\r\nFN:Z\xF6\r\nEND:VCARD\r\n")
                                << "quorvane-cli: in.vcf:3: not UTF-8 text; save the file as UTF-8 and try again\n";
     QTest::newRow("csv: a character Windows-1252 cannot hold")
@@ -316,8 +358,8 @@ void QuorvaneCliTest::importRefusedLeavesEveryFile_data()
         << "quorvane-cli: in.csv:3: 3 fields where the header has 2\n";
     QTest::newRow("csv: an unknown column")
         << intoFriendsCsv << QByteArray("Name,Birthday\r\nAnn,1 May\r\n")
-        << "quorvane-cli: in.csv:1: unknown column \"Birthday\"; the columns are Name, Nickname, Height, Weight, "
-           "Phone, Email, Description, Location and Alias 1, Alias 2, ...\n";
+        << "quorvane-cli: in.csv:1: unknown column \"Birthday\"; the columns are Slot, Name, Nickname, Height, "
+           "Weight, Phone, Email, Description, Location and Alias 1, Alias 2, ...\n";
     QTest::newRow("csv: a quote left open")
         << intoFriendsCsv << QByteArray("Name,Description\r\nAnn,\"open\r\nBob,x\r\n")
         << "quorvane-cli: in.csv:2: a quoted field has no closing quote\n";
@@ -384,12 +426,16 @@ void QuorvaneCliTest::roundTrip()
                              QStringLiteral("Ærø €"),
                              QStringLiteral("x").repeated(500),
                              QString()};
-    for (int slot = 1; slot <= 4; ++slot) {
+    // Free name and alias slots between the used ones, as Delete Name and Delete Alias leave them.
+    int turn = 0;
+    for (int slot : {2, 3, 7, 50}) {
         QStringList details = tricky;
-        std::rotate(details.begin(), details.begin() + slot, details.end());
-        source.Name(slot, QStringLiteral("Name %1, %2").arg(slot).arg(tricky[slot])).Details(slot, details);
-        for (int alias = 1; alias <= 12 * slot + 2; ++alias)
-            source.Alias(slot, alias, tricky[alias % 6] + QString::number(alias));
+        std::rotate(details.begin(), details.begin() + ++turn, details.end());
+        source.Name(slot, QStringLiteral("Name %1, %2").arg(slot).arg(tricky[turn])).Details(slot, details);
+        for (int alias = 1; alias <= 12 * turn + 2; ++alias) {
+            if (alias % 5 != turn)
+                source.Alias(slot, alias, tricky[alias % 6] + QString::number(alias));
+        }
     }
     source.WriteTo(subfolder("fresh"), QStringLiteral("Source.lst"));
     QVERIFY(QDir(m_root->path()).mkdir(QStringLiteral("copy")));
