@@ -52,8 +52,8 @@ done
 depends=$(dpkg-deb -f "$package" Depends)
 grep -q 'libqt6widgets6' <<<"$depends" || fail "Depends misses the Qt libraries: $depends"
 apt-get install -s "./$package" >/dev/null || fail "apt cannot install $package"
-# Errors fail the check; warnings and notes are printed for the reader.
-lintian --fail-on error --info --display-info "$package" || fail "lintian reports errors in $package"
+# Errors and warnings fail the check; the notes left are printed for the reader.
+lintian --fail-on error,warning --info --display-info "$package" || fail "lintian reports errors or warnings in $package"
 
 echo "== installed tree"
 dpkg-deb -x "$package" "$work/root"
