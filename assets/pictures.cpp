@@ -1,6 +1,6 @@
 #include "assets/pictures.h"
 
-QIcon ProgramIcon()
+QIcon programIcon()
 {
     QIcon icon;
     icon.addFile(QStringLiteral(":/assets/icon.png"));
@@ -8,7 +8,7 @@ QIcon ProgramIcon()
     return icon;
 }
 
-QPixmap LogoPicture(qreal devicePixelRatio)
+QPixmap logoPicture(qreal devicePixelRatio)
 {
     // Between the drawn densities the denser variant is scaled down rather than the plain one blown up.
     const bool dense = devicePixelRatio > 1.0;

@@ -4,7 +4,7 @@
 #include <QPixmap>
 
 // The icon that every window of the program shows; it carries a 64-pixel variant for high density screens.
-QIcon ProgramIcon();
+QIcon programIcon();
 
 // The logo picture, 126 x 70 logical pixels, taken from the variant drawn for the given density.
-QPixmap LogoPicture(qreal devicePixelRatio);
+QPixmap logoPicture(qreal devicePixelRatio);

@@ -18,21 +18,21 @@ class TextSource
 public:
     explicit TextSource(quint64 seed) : m_state(seed) {}
 
-    QByteArray Text(int scale)
+    QByteArray text(int scale)
     {
         // Commas and spaces as people type them, a few Windows-1252 letters; never a double quote.
         static constexpr char kAlphabet[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789 ,.-@'"
                                             "\xe9\xe8\xfc\xf1";
         constexpr int kAlphabetSize = sizeof(kAlphabet) - 1;
-        const int length = (8 + int(Next() % 33)) * scale;
+        const int length = (8 + int(next() % 33)) * scale;
         QByteArray text(length, Qt::Uninitialized);
         for (char &c : text)
-            c = kAlphabet[Next() % kAlphabetSize];
+            c = kAlphabet[next() % kAlphabetSize];
         return text;
     }
 
 private:
-    quint64 Next()
+    quint64 next()
     {
         quint64 z = (m_state += 0x9e3779b97f4a7c15ull);
         z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;
@@ -43,23 +43,23 @@ private:
     quint64 m_state;
 };
 
-ListFile FullList(quint64 seed, int scale)
+ListFile fullList(quint64 seed, int scale)
 {
     TextSource source(seed);
     ListFile list = NewListFile();
     list.WindowColor = 0x00C0FFEE;
     for (NameRecord &record : list.Names) {
-        record.Name = list.Keep(source.Text(scale));
+        record.Name = list.keep(source.text(scale));
         for (StoredText NameRecord::*detail : NameRecord::Details)
-            record.*detail = list.Keep(source.Text(scale));
+            record.*detail = list.keep(source.text(scale));
         for (StoredText &alias : record.Aliases)
-            alias = list.Keep(source.Text(scale));
+            alias = list.keep(source.text(scale));
     }
     return list;
 }
 
 // Fixtures are written plainly: the atomic save is measured, not used to set up.
-void WriteFile(const QDir &dir, const QString &fileName, const QByteArray &bytes)
+void writeFile(const QDir &dir, const QString &fileName, const QByteArray &bytes)
 {
     QFile file(dir.filePath(fileName));
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.flush())
@@ -67,7 +67,7 @@ void WriteFile(const QDir &dir, const QString &fileName, const QByteArray &bytes
                                  file.errorString().toStdString());
 }
 
-QString RegisteredName(int entry)
+QString registeredName(int entry)
 {
     return QStringLiteral("list%1").arg(entry, 3, 10, QLatin1Char('0'));
 }
@@ -86,23 +86,23 @@ FixtureFolder::FixtureFolder(const std::vector<int> &scales)
 
     ListRegister listRegister;
     for (int entry = 1; entry <= kRegisteredLists; ++entry) {
-        const QString name = RegisteredName(entry);
-        const ListFile list = FullList(entry, 1);
-        WriteFile(workingDir(), name + QStringLiteral(".lst"), ListFileBytes(list));
-        listRegister.Entries[entry - 1] = listRegister.Keep(EncodeText(name));
+        const QString name = registeredName(entry);
+        const ListFile list = fullList(entry, 1);
+        writeFile(workingDir(), name + QStringLiteral(".lst"), listFileBytes(list));
+        listRegister.Entries[entry - 1] = listRegister.keep(encodeText(name));
         // Sought texts from the middle of the folder, so the search reads most of it before a hit.
         if (entry == 50)
-            m_soughtName = DecodeText(list.Names[24].Name);
+            m_soughtName = decodeText(list.Names[24].Name);
         if (entry == 75)
-            m_soughtAlias = DecodeText(list.Names[39].Aliases[6]);
+            m_soughtAlias = decodeText(list.Names[39].Aliases[6]);
     }
-    WriteFile(workingDir(), kRegisterFileName, RegisterBytes(listRegister));
+    writeFile(workingDir(), kRegisterFileName, registerBytes(listRegister));
 
     for (int scale : scales)
-        WriteFile(scaledDir(), ScaledListName(scale), ListFileBytes(FullList(1, scale)));
+        writeFile(scaledDir(), scaledListName(scale), listFileBytes(fullList(1, scale)));
 }
 
-QString FixtureFolder::ScaledListName(int scale)
+QString FixtureFolder::scaledListName(int scale)
 {
     return QStringLiteral("full%1x.lst").arg(scale);
 }

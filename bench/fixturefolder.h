@@ -16,7 +16,7 @@ public:
 
     // Lists.dat and 100 registered full lists at scale 1.
     QDir workingDir() const { return QDir(m_root.filePath(QStringLiteral("work"))); }
-    // One full list at each scale, file name from ScaledListName.
+    // One full list at each scale, file name from scaledListName.
     QDir scaledDir() const { return QDir(m_root.filePath(QStringLiteral("scaled"))); }
     // Empty, for the benchmarks that write.
     QDir outputDir() const { return QDir(m_root.filePath(QStringLiteral("out"))); }
@@ -25,7 +25,7 @@ public:
     const QString &soughtName() const { return m_soughtName; }
     const QString &soughtAlias() const { return m_soughtAlias; }
 
-    static QString ScaledListName(int scale);
+    static QString scaledListName(int scale);
 
 private:
     QTemporaryDir m_root;

@@ -19,7 +19,7 @@ struct Ratio
     const char *floor;
 };
 
-// ReadBytes is open + readAll, as the reader reads; SaveBytes is the finished bytes through the
+// readBytes is open + readAll, as the reader reads; SaveBytes is the finished bytes through the
 // same atomic save; ReadAndScan reads every file the search reads and scans it with memmem.
 constexpr Ratio kRatios[] = {
     {"SearchLists/floor", "SearchLists", "ReadAndScan"},
@@ -31,7 +31,7 @@ constexpr Ratio kRatios[] = {
 };
 
 // A ratio whose benchmarks were filtered out is left out.
-void PrintRatios(const std::map<std::string, double> &seconds)
+void printRatios(const std::map<std::string, double> &seconds)
 {
     for (const Ratio &ratio : kRatios) {
         const auto measured = seconds.find(ratio.measured);
@@ -60,12 +60,12 @@ int main(int argc, char **argv)
         return 2;
     try {
         const FixtureFolder fixtures(kScales);
-        RegisterStorageBenchmarks(fixtures);
+        registerStorageBenchmarks(fixtures);
         TimeCapture reporter;
         benchmark::RunSpecifiedBenchmarks(&reporter);
         benchmark::Shutdown();
         std::fflush(stdout);
-        PrintRatios(reporter.seconds());
+        printRatios(reporter.seconds());
         return reporter.anyFailed() ? 1 : 0;
     } catch (const std::exception &error) {
         std::fprintf(stderr, "quorvane-bench: %s\n", error.what());

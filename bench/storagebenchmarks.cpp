@@ -18,7 +18,7 @@
 namespace {
 
 // Read as ItemReader reads: open, readAll.
-QByteArray ReadBytes(const QString &path)
+QByteArray readBytes(const QString &path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
@@ -27,12 +27,12 @@ QByteArray ReadBytes(const QString &path)
 }
 
 // Wall time, since the operations wait for the disk, and the fastest of the repetitions.
-void Measured(benchmark::internal::Benchmark *benchmark)
+void measured(benchmark::internal::Benchmark *benchmark)
 {
-    benchmark->UseRealTime()->ComputeStatistics(TimeCapture::kFastestStatistic, TimeCapture::Fastest);
+    benchmark->UseRealTime()->ComputeStatistics(TimeCapture::kFastestStatistic, TimeCapture::fastest);
 }
 
-qsizetype CountOccurrences(const QByteArray &haystack, const QByteArray &needle)
+qsizetype countOccurrences(const QByteArray &haystack, const QByteArray &needle)
 {
     qsizetype count = 0;
     const char *at = haystack.constData();
@@ -44,14 +44,14 @@ qsizetype CountOccurrences(const QByteArray &haystack, const QByteArray &needle)
     return count;
 }
 
-void RegisterReads(const FixtureFolder &fixtures, int scale)
+void registerReads(const FixtureFolder &fixtures, int scale)
 {
     const std::string suffix = "/" + std::to_string(scale) + "x";
     const QDir dir = fixtures.scaledDir();
-    const QString fileName = FixtureFolder::ScaledListName(scale);
+    const QString fileName = FixtureFolder::scaledListName(scale);
     const qint64 fileSize = QFile(dir.filePath(fileName)).size();
 
-    Measured(benchmark::RegisterBenchmark(("ReadListFile" + suffix).c_str(), [=](benchmark::State &state) {
+    measured(benchmark::RegisterBenchmark(("ReadListFile" + suffix).c_str(), [=](benchmark::State &state) {
         for (auto _ : state) {
             ListFile list = ReadListFile(dir, fileName);
             benchmark::DoNotOptimize(list.Names[kNameSlots - 1].Aliases[kAliasSlots - 1].data());
@@ -59,51 +59,51 @@ void RegisterReads(const FixtureFolder &fixtures, int scale)
         state.SetBytesProcessed(state.iterations() * fileSize);
     }));
 
-    Measured(benchmark::RegisterBenchmark(("ReadBytes" + suffix).c_str(), [=](benchmark::State &state) {
+    measured(benchmark::RegisterBenchmark(("ReadBytes" + suffix).c_str(), [=](benchmark::State &state) {
         const QString path = dir.filePath(fileName);
         for (auto _ : state) {
-            QByteArray bytes = ReadBytes(path);
+            QByteArray bytes = readBytes(path);
             benchmark::DoNotOptimize(bytes.data());
         }
         state.SetBytesProcessed(state.iterations() * fileSize);
     }));
 }
 
-void RegisterWrites(const FixtureFolder &fixtures)
+void registerWrites(const FixtureFolder &fixtures)
 {
     const QDir source = fixtures.scaledDir();
     const QDir out = fixtures.outputDir();
 
-    Measured(benchmark::RegisterBenchmark("WriteListFile/1x", [=](benchmark::State &state) {
-        const ListFile list = ReadListFile(source, FixtureFolder::ScaledListName(1));
+    measured(benchmark::RegisterBenchmark("WriteListFile/1x", [=](benchmark::State &state) {
+        const ListFile list = ReadListFile(source, FixtureFolder::scaledListName(1));
         for (auto _ : state)
             WriteListFile(out, QStringLiteral("written.lst"), list);
     }));
 
     // The same bytes through the same atomic save: what is left is making the bytes.
-    Measured(benchmark::RegisterBenchmark("SaveBytes/1x", [=](benchmark::State &state) {
-        const QByteArray bytes = ListFileBytes(ReadListFile(source, FixtureFolder::ScaledListName(1)));
+    measured(benchmark::RegisterBenchmark("SaveBytes/1x", [=](benchmark::State &state) {
+        const QByteArray bytes = listFileBytes(ReadListFile(source, FixtureFolder::scaledListName(1)));
         const QString path = out.filePath(QStringLiteral("saved.lst"));
         for (auto _ : state)
-            SaveFileAtomically(path, QStringLiteral("saved.lst"), bytes);
+            saveFileAtomically(path, QStringLiteral("saved.lst"), bytes);
     }));
 
-    Measured(benchmark::RegisterBenchmark("ListFileBytes/1x", [=](benchmark::State &state) {
-        const ListFile list = ReadListFile(source, FixtureFolder::ScaledListName(1));
+    measured(benchmark::RegisterBenchmark("ListFileBytes/1x", [=](benchmark::State &state) {
+        const ListFile list = ReadListFile(source, FixtureFolder::scaledListName(1));
         for (auto _ : state) {
-            QByteArray bytes = ListFileBytes(list);
+            QByteArray bytes = listFileBytes(list);
             benchmark::DoNotOptimize(bytes.data());
         }
     }));
 }
 
-void RegisterSearch(const FixtureFolder &fixtures)
+void registerSearch(const FixtureFolder &fixtures)
 {
     const QDir dir = fixtures.workingDir();
     const QString name = fixtures.soughtName();
     const QString alias = fixtures.soughtAlias();
 
-    Measured(benchmark::RegisterBenchmark("SearchLists", [=](benchmark::State &state) {
+    measured(benchmark::RegisterBenchmark("SearchLists", [=](benchmark::State &state) {
         int hits = 0;
         qsizetype unreadable = 0;
         for (auto _ : state) {
@@ -116,19 +116,19 @@ void RegisterSearch(const FixtureFolder &fixtures)
     }));
 
     // Every file the search reads, read whole and scanned for both texts.
-    Measured(benchmark::RegisterBenchmark("ReadAndScan", [=](benchmark::State &state) {
-        const QByteArray nameBytes = EncodeText(name);
-        const QByteArray aliasBytes = EncodeText(alias);
+    measured(benchmark::RegisterBenchmark("ReadAndScan", [=](benchmark::State &state) {
+        const QByteArray nameBytes = encodeText(name);
+        const QByteArray aliasBytes = encodeText(alias);
         QStringList paths{dir.filePath(kRegisterFileName)};
         const ListRegister listRegister = ReadRegister(dir);
         for (StoredText entry : listRegister.Entries)
-            paths.append(dir.filePath(DecodeText(entry) + QStringLiteral(".lst")));
+            paths.append(dir.filePath(decodeText(entry) + QStringLiteral(".lst")));
         qsizetype found = 0;
         for (auto _ : state) {
             found = 0;
             for (const QString &path : paths) {
-                const QByteArray bytes = ReadBytes(path);
-                found += CountOccurrences(bytes, nameBytes) + CountOccurrences(bytes, aliasBytes);
+                const QByteArray bytes = readBytes(path);
+                found += countOccurrences(bytes, nameBytes) + countOccurrences(bytes, aliasBytes);
             }
         }
         state.counters["hits"] = double(found);
@@ -137,10 +137,10 @@ void RegisterSearch(const FixtureFolder &fixtures)
 
 } // namespace
 
-void RegisterStorageBenchmarks(const FixtureFolder &fixtures)
+void registerStorageBenchmarks(const FixtureFolder &fixtures)
 {
     for (int scale : kScales)
-        RegisterReads(fixtures, scale);
-    RegisterWrites(fixtures);
-    RegisterSearch(fixtures);
+        registerReads(fixtures, scale);
+    registerWrites(fixtures);
+    registerSearch(fixtures);
 }

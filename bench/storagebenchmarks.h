@@ -8,5 +8,5 @@
 inline const std::vector<int> kScales = {1, 10, 100};
 
 // Registers every storage and search benchmark with its floor. Names: "ReadListFile/1x" against
-// "ReadBytes/1x", "WriteListFile/1x" against "SaveBytes/1x", "SearchLists" against "ReadAndScan".
-void RegisterStorageBenchmarks(const FixtureFolder &fixtures);
+// "readBytes/1x", "WriteListFile/1x" against "SaveBytes/1x", "SearchLists" against "ReadAndScan".
+void registerStorageBenchmarks(const FixtureFolder &fixtures);

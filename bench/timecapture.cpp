@@ -26,7 +26,7 @@ void TimeCapture::ReportRuns(const std::vector<Run> &runs)
     }
 }
 
-double TimeCapture::Fastest(const std::vector<double> &times)
+double TimeCapture::fastest(const std::vector<double> &times)
 {
     return times.empty() ? 0 : *std::min_element(times.begin(), times.end());
 }

@@ -17,7 +17,7 @@ public:
 
     // The statistic over repetitions that the ratios use; every benchmark computes it.
     static constexpr const char *kFastestStatistic = "fastest";
-    static double Fastest(const std::vector<double> &times);
+    static double fastest(const std::vector<double> &times);
 
     const std::map<std::string, double> &seconds() const { return m_seconds; }
     bool anyFailed() const { return m_anyFailed; }

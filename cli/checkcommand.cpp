@@ -25,8 +25,8 @@ int runCheck(const Invocation &invocation)
             const ListRegister listRegister = ReadRegister(invocation.workingDir);
             report(kRegisterFileName, QStringLiteral("whole"));
             for (StoredText entry : listRegister.Entries) {
-                if (!named && !entry.isEmpty() && !lists.contains(DecodeText(entry)))
-                    lists.append(DecodeText(entry));
+                if (!named && !entry.isEmpty() && !lists.contains(decodeText(entry)))
+                    lists.append(decodeText(entry));
             }
         } catch (const StorageError &error) {
             report(kRegisterFileName, error.message());

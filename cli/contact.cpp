@@ -5,14 +5,14 @@
 Contact contactOf(const NameRecord &record)
 {
     Contact contact;
-    contact.name = DecodeText(record.Name);
+    contact.name = decodeText(record.Name);
     for (int i = 0; i < kDetailCount; ++i)
-        contact.details[i] = DecodeText(record.*NameRecord::Details[i]);
+        contact.details[i] = decodeText(record.*NameRecord::Details[i]);
     for (int a = 0; a < kAliasSlots; ++a) {
         const StoredText alias = record.Aliases[static_cast<std::size_t>(a)];
         if (alias.isEmpty())
             continue;
-        contact.aliases.append(DecodeText(alias));
+        contact.aliases.append(decodeText(alias));
         contact.aliasSlots.append(a + 1);
     }
     return contact;

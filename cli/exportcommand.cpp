@@ -22,7 +22,7 @@ int runExport(const Invocation &invocation)
     if (output.isEmpty() || output == u"-")
         invocation.out.write(bytes);
     else
-        SaveFileAtomically(QDir::current().absoluteFilePath(output), output, bytes);
+        saveFileAtomically(QDir::current().absoluteFilePath(output), output, bytes);
     return kExitDone;
 }
 

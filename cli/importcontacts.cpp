@@ -74,7 +74,7 @@ private:
     StoredText encoded(const Contact &contact, const QString &text, const FieldOrigin &origin)
     {
         try {
-            return m_list.Keep(EncodeText(text));
+            return m_list.keep(encodeText(text));
         } catch (const StorageError &error) {
             fail(contact, origin, error.message());
         }
@@ -150,7 +150,7 @@ QList<int> importContacts(const QDir &workingDir, const QString &list, const QLi
 {
     const QString fileName = listFileName(list);
     // The register holds the bare name, so a name it cannot hold is refused before anything.
-    const QByteArray entry = create ? EncodeText(list) : QByteArray();
+    const QByteArray entry = create ? encodeText(list) : QByteArray();
     // The same lock as the window's commands, from the first read to the last write, so that an
     // import and a command in a window never lose each other's changes.
     const FolderLock lock = FolderLock::exclusive(workingDir);

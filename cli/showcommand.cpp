@@ -15,9 +15,9 @@ void showNames(const Invocation &invocation, const ListFile &list, bool json)
         if (name.isEmpty())
             continue;
         if (json)
-            invocation.printJson({{QStringLiteral("slot"), slot}, {QStringLiteral("name"), DecodeText(name)}});
+            invocation.printJson({{QStringLiteral("slot"), slot}, {QStringLiteral("name"), decodeText(name)}});
         else
-            invocation.print(QString::number(slot) + u'\t' + oneLine(DecodeText(name)));
+            invocation.print(QString::number(slot) + u'\t' + oneLine(decodeText(name)));
     }
 }
 
@@ -52,11 +52,11 @@ int runShow(const Invocation &invocation)
         showNames(invocation, list, json);
         return kExitDone;
     }
-    const SoughtText name = Sought(positional[1]);
+    const SoughtText name = sought(positional[1]);
     int shown = 0;
     for (int slot = 1; slot <= kNameSlots; ++slot) {
         const NameRecord &record = list.Names[slot - 1];
-        if (record.Name.isEmpty() || !Matches(record.Name, name))
+        if (record.Name.isEmpty() || !matches(record.Name, name))
             continue;
         if (shown++ > 0 && !json)
             invocation.print(QString());

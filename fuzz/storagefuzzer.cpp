@@ -21,7 +21,7 @@ namespace {
 
 const QString kShownName = QStringLiteral("fuzz input");
 
-[[noreturn]] void Finding(const char *what)
+[[noreturn]] void finding(const char *what)
 {
     std::fprintf(stderr, "finding: %s\n", what);
     std::abort();
@@ -36,19 +36,19 @@ struct ReadItem
 };
 
 // Item k is read with ReadNumber when bit k % 64 of kinds is set, else with ReadText.
-bool IsNumber(quint64 kinds, std::size_t k)
+bool isNumber(quint64 kinds, std::size_t k)
 {
     return (kinds >> (k % 64)) & 1;
 }
 
-std::vector<ReadItem> ReadUntilError(ItemReader &reader, quint64 kinds, qsizetype size)
+std::vector<ReadItem> readUntilError(ItemReader &reader, quint64 kinds, qsizetype size)
 {
     std::vector<ReadItem> items;
     try {
         // Every item takes at least two bytes with its delimiter, so the end must come.
         while (qsizetype(items.size()) <= size / 2) {
             ReadItem item;
-            item.number = IsNumber(kinds, items.size());
+            item.number = isNumber(kinds, items.size());
             if (item.number) {
                 item.value = reader.ReadNumber();
             } else {
@@ -60,19 +60,19 @@ std::vector<ReadItem> ReadUntilError(ItemReader &reader, quint64 kinds, qsizetyp
     } catch (const StorageError &) {
         return items;
     }
-    Finding("the item reader read more items than the input can hold");
+    finding("the item reader read more items than the input can hold");
 }
 
 // Texts are views into the reader's bytes, which it unescapes in place: later reads must leave
 // the texts already handed out alone, and whatever was read must write and read back the same.
-void CheckItemReader(const QByteArray &bytes, quint64 kinds)
+void checkItemReader(const QByteArray &bytes, quint64 kinds)
 {
     ItemReader reader(bytes, kShownName, 0);
-    const std::vector<ReadItem> items = ReadUntilError(reader, kinds, bytes.size());
+    const std::vector<ReadItem> items = readUntilError(reader, kinds, bytes.size());
     ItemWriter writer;
     for (const ReadItem &item : items) {
         if (!item.number && item.view != QByteArrayView(item.copy))
-            Finding("a later read changed a text that was already read");
+            finding("a later read changed a text that was already read");
         if (item.number)
             writer.WriteLine({item.value});
         else
@@ -83,22 +83,22 @@ void CheckItemReader(const QByteArray &bytes, quint64 kinds)
     try {
         for (const ReadItem &item : items) {
             if (item.number ? again.ReadNumber() != item.value : again.ReadText() != QByteArrayView(item.copy))
-                Finding("written items read back to other values");
+                finding("written items read back to other values");
         }
     } catch (const StorageError &) {
-        Finding("written items do not read back");
+        finding("written items do not read back");
     }
     try {
         again.ReadText();
     } catch (const StorageError &) {
         return;
     }
-    Finding("written items read back with an item more");
+    finding("written items read back with an item more");
 }
 
 // Whatever parses is written, parsed again and written again: both writes must agree.
 template <typename Parse, typename Write>
-void CheckRoundTrip(const QByteArray &bytes, Parse parse, Write write)
+void checkRoundTrip(const QByteArray &bytes, Parse parse, Write write)
 {
     QByteArray first;
     try {
@@ -110,10 +110,10 @@ void CheckRoundTrip(const QByteArray &bytes, Parse parse, Write write)
     try {
         second = write(parse(first, kShownName));
     } catch (const StorageError &) {
-        Finding("a written file does not read back");
+        finding("a written file does not read back");
     }
     if (first != second)
-        Finding("a file read back from its own bytes writes other bytes");
+        finding("a file read back from its own bytes writes other bytes");
 }
 
 } // namespace
@@ -121,8 +121,8 @@ void CheckRoundTrip(const QByteArray &bytes, Parse parse, Write write)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
-    CheckRoundTrip(bytes, ParseListFile, ListFileBytes);
-    CheckRoundTrip(bytes, ParseRegister, RegisterBytes);
+    checkRoundTrip(bytes, parseListFile, listFileBytes);
+    checkRoundTrip(bytes, parseRegister, registerBytes);
 
     // The last eight bytes, when there are that many, choose the kinds of the items read.
     quint64 kinds = 0;
@@ -131,6 +131,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         content -= sizeof kinds;
         std::memcpy(&kinds, bytes.constData() + content, sizeof kinds);
     }
-    CheckItemReader(bytes.left(content), kinds);
+    checkItemReader(bytes.left(content), kinds);
     return 0;
 }

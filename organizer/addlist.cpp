@@ -28,14 +28,14 @@ void AddList(MainWindowState &state, const QDir &workingDir)
 {
     const QString fileName = state.txtList + QStringLiteral(".lst");
     // The register will hold the bare name, so a name it cannot hold is refused before anything.
-    const QByteArray entry = EncodeText(state.txtList);
+    const QByteArray entry = encodeText(state.txtList);
     const FolderLock lock = FolderLock::exclusive(workingDir);
     refuseExistingList(workingDir, fileName, QStringLiteral("Pick it in the file list and load it instead."));
 
     WriteListFile(workingDir, fileName, NewListFile());
     ApplyColors(state, kPlainWhite, kButtonFaceColor);
-    state.cmbAlias.Clear();
-    state.cmbName.Clear();
+    state.cmbAlias.clear();
+    state.cmbName.clear();
     for (QString MainWindowState::*box : MainWindowState::DetailBoxes)
         (state.*box).clear();
     RegisterList(workingDir, entry);

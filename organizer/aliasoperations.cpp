@@ -6,16 +6,16 @@
 
 void AddAlias(MainWindowState &state, const QDir &workingDir)
 {
-    QByteArray alias = EncodeText(state.cmbAlias.text);
+    QByteArray alias = encodeText(state.cmbAlias.text);
     const FolderLock lock = FolderLock::exclusive(workingDir);
     ListFile list = ReadListFile(workingDir, state.txtList);
-    const SoughtText name = Sought(state.cmbName.text);
-    const StoredText kept = list.Keep(std::move(alias));
+    const SoughtText name = sought(state.cmbName.text);
+    const StoredText kept = list.keep(std::move(alias));
     // The first free alias slot of the first slot bearing the name; a full slot passes the alias
     // on to the next slot that bears the name.
     [&] {
         for (NameRecord &record : list.Names) {
-            if (!Matches(record.Name, name))
+            if (!matches(record.Name, name))
                 continue;
             for (StoredText &slot : record.Aliases) {
                 if (slot.isEmpty()) {
@@ -26,7 +26,7 @@ void AddAlias(MainWindowState &state, const QDir &workingDir)
         }
     }();
     WriteListFile(workingDir, state.txtList, list);
-    state.cmbAlias.Clear();
+    state.cmbAlias.clear();
     ApplyColors(state, list.WindowColor, list.LabelColor);
     FillAliasBox(state, list);
 }
@@ -35,17 +35,17 @@ void DeleteAlias(MainWindowState &state, const QDir &workingDir)
 {
     const FolderLock lock = FolderLock::exclusive(workingDir);
     ListFile list = ReadListFile(workingDir, state.txtList);
-    const SoughtText name = Sought(state.cmbName.text);
-    const SoughtText alias = Sought(state.cmbAlias.text);
+    const SoughtText name = sought(state.cmbName.text);
+    const SoughtText alias = sought(state.cmbAlias.text);
     for (NameRecord &record : list.Names) {
-        if (!Matches(record.Name, name))
+        if (!matches(record.Name, name))
             continue;
         for (StoredText &slot : record.Aliases) {
-            if (Matches(slot, alias))
+            if (matches(slot, alias))
                 slot = StoredText();
         }
     }
     WriteListFile(workingDir, state.txtList, list);
-    state.cmbAlias.Clear();
+    state.cmbAlias.clear();
     FillAliasBox(state, list);
 }

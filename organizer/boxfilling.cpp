@@ -11,19 +11,19 @@ void ApplyColors(MainWindowState &state, ColorValue windowColor, ColorValue labe
 
 void FillNameBox(MainWindowState &state, const ListFile &list)
 {
-    state.cmbName.Clear();
+    state.cmbName.clear();
     for (const NameRecord &record : list.Names) {
         if (!record.Name.isEmpty())
-            state.cmbName.Append(DecodeText(record.Name));
+            state.cmbName.append(decodeText(record.Name));
     }
 }
 
 void FillAliasBox(MainWindowState &state, const ListFile &list)
 {
-    state.cmbAlias.Clear();
-    const SoughtText name = Sought(state.cmbName.text);
+    state.cmbAlias.clear();
+    const SoughtText name = sought(state.cmbName.text);
     for (const NameRecord &record : list.Names) {
-        if (Matches(record.Name, name))
-            AppendAliases(state.cmbAlias, record);
+        if (matches(record.Name, name))
+            appendAliases(state.cmbAlias, record);
     }
 }

@@ -14,17 +14,17 @@ void LoadList(MainWindowState &state, const QDir &workingDir)
     const FolderLock lock = FolderLock::shared(workingDir);
     const ListFile list = ReadListFile(workingDir, state.txtList);
     ApplyColors(state, list.WindowColor, list.LabelColor);
-    state.cmbAlias.Clear();
-    state.cmbName.Clear();
+    state.cmbAlias.clear();
+    state.cmbName.clear();
     // Free slots ahead of the first name are shown on the way to it: their details are overwritten
     // by the next slot, their aliases stay in the alias box ahead of the name's own.
     for (const NameRecord &record : list.Names) {
         if (!record.Name.isEmpty())
-            state.cmbName.Append(DecodeText(record.Name));
+            state.cmbName.append(decodeText(record.Name));
         if (state.cmbName.text.isEmpty()) {
-            state.cmbName.text = DecodeText(record.Name);
-            ShowDetails(state, record);
-            AppendAliases(state.cmbAlias, record);
+            state.cmbName.text = decodeText(record.Name);
+            showDetails(state, record);
+            appendAliases(state.cmbAlias, record);
         }
     }
 }

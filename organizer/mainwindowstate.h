@@ -14,12 +14,12 @@ struct ComboBoxState
     QString text;
     QStringList items;
 
-    void Clear()
+    void clear()
     {
         items.clear();
         text.clear();
     }
-    void Append(const QString &item) { items.append(item); }
+    void append(const QString &item) { items.append(item); }
 };
 
 // The values of the main window's controls, each member named after its control; the two

@@ -9,25 +9,25 @@ void SelectName(MainWindowState &state, const QDir &workingDir)
     const FolderLock lock = FolderLock::shared(workingDir);
     const ListFile list = ReadListFile(workingDir, state.txtList);
     ApplyColors(state, list.WindowColor, list.LabelColor);
-    state.cmbAlias.Clear();
-    const SoughtText name = Sought(state.cmbName.text);
+    state.cmbAlias.clear();
+    const SoughtText name = sought(state.cmbName.text);
     for (const NameRecord &record : list.Names) {
-        if (Matches(record.Name, name)) {
-            ShowDetails(state, record);
-            AppendAliases(state.cmbAlias, record);
+        if (matches(record.Name, name)) {
+            showDetails(state, record);
+            appendAliases(state.cmbAlias, record);
         }
     }
 }
 
 void AddName(MainWindowState &state, const QDir &workingDir)
 {
-    QByteArray name = EncodeText(state.cmbName.text);
+    QByteArray name = encodeText(state.cmbName.text);
     const FolderLock lock = FolderLock::exclusive(workingDir);
     ListFile list = ReadListFile(workingDir, state.txtList);
     bool placed = false;
     for (NameRecord &record : list.Names) {
         if (record.Name.isEmpty()) {
-            record.Name = list.Keep(std::move(name));
+            record.Name = list.keep(std::move(name));
             for (StoredText NameRecord::*detail : NameRecord::Details)
                 record.*detail = StoredText();
             placed = true;
@@ -46,9 +46,9 @@ void DeleteName(MainWindowState &state, const QDir &workingDir)
 {
     const FolderLock lock = FolderLock::exclusive(workingDir);
     ListFile list = ReadListFile(workingDir, state.txtList);
-    const SoughtText name = Sought(state.cmbName.text);
+    const SoughtText name = sought(state.cmbName.text);
     for (NameRecord &record : list.Names) {
-        if (Matches(record.Name, name))
+        if (matches(record.Name, name))
             record = NameRecord();
     }
     WriteListFile(workingDir, state.txtList, list);
@@ -59,17 +59,17 @@ void SaveList(MainWindowState &state, const QDir &workingDir)
 {
     std::array<QByteArray, kDetailCount> details;
     for (int i = 0; i < kDetailCount; ++i)
-        details[i] = EncodeText(state.*MainWindowState::DetailBoxes[i]);
+        details[i] = encodeText(state.*MainWindowState::DetailBoxes[i]);
     const FolderLock lock = FolderLock::exclusive(workingDir);
     ListFile list = ReadListFile(workingDir, state.txtList);
     list.WindowColor = state.WindowColor;
     list.LabelColor = state.LabelColor;
     std::array<StoredText, kDetailCount> kept;
     for (int i = 0; i < kDetailCount; ++i)
-        kept[i] = list.Keep(std::move(details[i]));
-    const SoughtText name = Sought(state.cmbName.text);
+        kept[i] = list.keep(std::move(details[i]));
+    const SoughtText name = sought(state.cmbName.text);
     for (NameRecord &record : list.Names) {
-        if (Matches(record.Name, name)) {
+        if (matches(record.Name, name)) {
             for (int i = 0; i < kDetailCount; ++i)
                 record.*NameRecord::Details[i] = kept[i];
         }

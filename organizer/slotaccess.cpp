@@ -2,21 +2,21 @@
 
 #include "storage/windows1252.h"
 
-SoughtText Sought(const QString &text)
+SoughtText sought(const QString &text)
 {
-    return TryEncodeText(text);
+    return tryEncodeText(text);
 }
 
-void ShowDetails(MainWindowState &state, const NameRecord &record)
+void showDetails(MainWindowState &state, const NameRecord &record)
 {
     for (int i = 0; i < kDetailCount; ++i)
-        state.*MainWindowState::DetailBoxes[i] = DecodeText(record.*NameRecord::Details[i]);
+        state.*MainWindowState::DetailBoxes[i] = decodeText(record.*NameRecord::Details[i]);
 }
 
-void AppendAliases(ComboBoxState &box, const NameRecord &record)
+void appendAliases(ComboBoxState &box, const NameRecord &record)
 {
     for (StoredText alias : record.Aliases) {
         if (!alias.isEmpty())
-            box.Append(DecodeText(alias));
+            box.append(decodeText(alias));
     }
 }

@@ -14,19 +14,19 @@ const QString kNameHit = QStringLiteral("--");
 
 // Stored texts are compared as bytes: one sought text that Windows-1252 cannot hold, or an empty
 // one, matches nothing.
-std::optional<QByteArray> SoughtBytes(const QString &text)
+std::optional<QByteArray> soughtBytes(const QString &text)
 {
     if (text.isEmpty())
         return std::nullopt;
-    return TryEncodeText(text);
+    return tryEncodeText(text);
 }
 
-void SearchList(const QDir &workingDir, StoredText entry, const std::optional<QByteArray> &name,
+void searchList(const QDir &workingDir, StoredText entry, const std::optional<QByteArray> &name,
                 const std::optional<QByteArray> &alias, const HitSink &onHit)
 {
-    const QString listName = DecodeText(entry);
+    const QString listName = decodeText(entry);
     const QString fileName = listName + QStringLiteral(".lst");
-    ItemReader reader = ItemReader::Open(workingDir.filePath(fileName), fileName, kListFileItems);
+    ItemReader reader = ItemReader::open(workingDir.filePath(fileName), fileName, kListFileItems);
     reader.ReadNumber();
     reader.ReadNumber();
     for (int slot = 0; slot < kNameSlots; ++slot) {
@@ -34,11 +34,11 @@ void SearchList(const QDir &workingDir, StoredText entry, const std::optional<QB
         for (int detail = 0; detail < kDetailCount; ++detail)
             reader.ReadText();
         if (name && slotName == QByteArrayView(*name))
-            onHit({listName, DecodeText(slotName), kNameHit, true});
+            onHit({listName, decodeText(slotName), kNameHit, true});
         for (int i = 0; i < kAliasSlots; ++i) {
             const StoredText slotAlias = reader.ReadText();
             if (alias && slotAlias == QByteArrayView(*alias))
-                onHit({listName, DecodeText(slotName), DecodeText(slotAlias)});
+                onHit({listName, decodeText(slotName), decodeText(slotAlias)});
         }
     }
 }
@@ -49,16 +49,16 @@ QList<UnreadableList> SearchLists(const QDir &workingDir, const QString &name, c
                                   const HitSink &onHit)
 {
     const ListRegister listRegister = ReadRegister(workingDir);
-    const std::optional<QByteArray> soughtName = SoughtBytes(name);
-    const std::optional<QByteArray> soughtAlias = SoughtBytes(alias);
+    const std::optional<QByteArray> soughtName = soughtBytes(name);
+    const std::optional<QByteArray> soughtAlias = soughtBytes(alias);
     QList<UnreadableList> unreadable;
     for (StoredText entry : listRegister.Entries) {
         if (entry.isEmpty())
             continue;
         try {
-            SearchList(workingDir, entry, soughtName, soughtAlias, onHit);
+            searchList(workingDir, entry, soughtName, soughtAlias, onHit);
         } catch (const StorageError &error) {
-            unreadable.append({DecodeText(entry), error.message()});
+            unreadable.append({decodeText(entry), error.message()});
         }
     }
     return unreadable;

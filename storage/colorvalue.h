@@ -9,7 +9,7 @@ using ColorValue = qint32;
 inline constexpr ColorValue kPlainWhite = 0x00FFFFFF;
 inline constexpr ColorValue kButtonFaceColor = static_cast<ColorValue>(0x8000000Fu);
 
-inline constexpr bool IsSystemColor(ColorValue color)
+inline constexpr bool isSystemColor(ColorValue color)
 {
     return color < 0;
 }

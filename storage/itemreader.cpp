@@ -15,7 +15,7 @@
 namespace {
 
 // The quotes among the 64 bytes from `from`, one bit a byte.
-Q_ALWAYS_INLINE quint64 QuotesIn64(const char *from)
+Q_ALWAYS_INLINE quint64 quotesIn64(const char *from)
 {
 #if defined(__SSE2__)
     const __m128i quotes = _mm_set1_epi8('"');
@@ -34,12 +34,12 @@ Q_ALWAYS_INLINE quint64 QuotesIn64(const char *from)
 
 } // namespace
 
-ItemReader ItemReader::Open(const QString &path, const QString &shownName, int itemsInLayout)
+ItemReader ItemReader::open(const QString &path, const QString &shownName, int itemsInLayout)
 {
     if (shownName.isEmpty())
         throw StorageError(StorageError::Kind::NoFileName,
                            QStringLiteral("No file name given: pick a list file or type its name."));
-    QByteArray bytes = ReadRegularFile(path, shownName);
+    QByteArray bytes = readRegularFile(path, shownName);
     try {
         return ItemReader(std::move(bytes), shownName, itemsInLayout);
     } catch (const std::bad_alloc &) {
@@ -55,18 +55,18 @@ ItemReader::ItemReader(QByteArray bytes, QString shownName, int itemsInLayout)
     // Detach now: texts are unescaped in place and handed out as views, so the buffer must be
     // this reader's own and must never move afterwards.
     m_data = m_bytes.data();
-    IndexQuotes();
+    indexQuotes();
 }
 
 // Finding every quote in one pass, rather than each text's closing quote when it is read, keeps
 // the reading of one item from waiting on the search for the one before.
-void ItemReader::IndexQuotes()
+void ItemReader::indexQuotes()
 {
     const qsizetype words = m_size / 64 + 1;
     m_quoteBits.resize(words);
     qsizetype at = 0;
     for (qsizetype word = 0; at + 64 <= m_size; ++word, at += 64)
-        m_quoteBits[word] = QuotesIn64(m_data + at);
+        m_quoteBits[word] = quotesIn64(m_data + at);
     quint64 tail = 0;
     for (qsizetype i = at; i < m_size; ++i)
         tail |= quint64(m_data[i] == '"') << (i - at);
@@ -74,7 +74,7 @@ void ItemReader::IndexQuotes()
 }
 
 // The first quote at or after from, or m_size when there is none.
-inline qsizetype ItemReader::NextQuote(qsizetype from) const
+inline qsizetype ItemReader::nextQuote(qsizetype from) const
 {
     qsizetype word = from >> 6;
     quint64 bits = m_quoteBits[word] >> (from & 63);
@@ -88,16 +88,16 @@ inline qsizetype ItemReader::NextQuote(qsizetype from) const
     return m_size;
 }
 
-inline void ItemReader::BeginItem()
+inline void ItemReader::beginItem()
 {
     ++m_item;
     if (m_pos >= m_size)
-        ThrowPastEnd();
+        throwPastEnd();
 }
 
 // Reading one or two bytes past an item is safe: m_data[m_size] is the zero that QByteArray keeps
 // after its bytes, and a zero is no delimiter.
-inline void ItemReader::ConsumeDelimiter(qsizetype at)
+inline void ItemReader::consumeDelimiter(qsizetype at)
 {
     if (m_data[at] == ',') {
         m_pos = at + 1;
@@ -108,37 +108,37 @@ inline void ItemReader::ConsumeDelimiter(qsizetype at)
         return;
     }
     if (at >= m_size)
-        ThrowDamaged(at, QStringLiteral("the last line does not end with CR LF"));
-    ThrowDamaged(at, QStringLiteral("a comma or a line end (CR LF) was expected after an item"));
+        throwDamaged(at, QStringLiteral("the last line does not end with CR LF"));
+    throwDamaged(at, QStringLiteral("a comma or a line end (CR LF) was expected after an item"));
 }
 
 StoredText ItemReader::ReadText()
 {
-    BeginItem();
+    beginItem();
     if (m_data[m_pos] != '"')
-        ThrowDamaged(m_pos, QStringLiteral("a text in double quotes was expected"));
+        throwDamaged(m_pos, QStringLiteral("a text in double quotes was expected"));
     const qsizetype contentStart = m_pos + 1;
-    qsizetype closingQuote = NextQuote(contentStart);
+    qsizetype closingQuote = nextQuote(contentStart);
     if (closingQuote == m_size)
-        ThrowDamaged(m_pos, QStringLiteral("a text has no closing double quote"));
+        throwDamaged(m_pos, QStringLiteral("a text has no closing double quote"));
     qsizetype contentEnd = closingQuote;
     if (m_data[closingQuote + 1] == '"')
-        closingQuote = SkipDoubledQuotes(closingQuote, contentEnd);
-    ConsumeDelimiter(closingQuote + 1);
+        closingQuote = skipDoubledQuotes(closingQuote, contentEnd);
+    consumeDelimiter(closingQuote + 1);
     return StoredText(m_data + contentStart, contentEnd - contentStart);
 }
 
 // A doubled quote stands for one quote. The text is shifted left over each second quote, which
 // keeps it inside its own bytes; the bytes freed at its end are blanked so that line counts hold.
-qsizetype ItemReader::SkipDoubledQuotes(qsizetype firstQuote, qsizetype &contentEnd)
+qsizetype ItemReader::skipDoubledQuotes(qsizetype firstQuote, qsizetype &contentEnd)
 {
     qsizetype write = firstQuote + 1;
     qsizetype read = firstQuote + 2;
     for (;;) {
         // Past `read` the bytes are still as read, so the index holds for them.
-        const qsizetype at = NextQuote(read);
+        const qsizetype at = nextQuote(read);
         if (at == m_size)
-            ThrowDamaged(firstQuote, QStringLiteral("a text has no closing double quote"));
+            throwDamaged(firstQuote, QStringLiteral("a text has no closing double quote"));
         std::memmove(m_data + write, m_data + read, at - read);
         write += at - read;
         if (m_data[at + 1] == '"') {
@@ -154,7 +154,7 @@ qsizetype ItemReader::SkipDoubledQuotes(qsizetype firstQuote, qsizetype &content
 
 ColorValue ItemReader::ReadNumber()
 {
-    BeginItem();
+    beginItem();
     qsizetype at = m_pos;
     const bool negative = m_data[at] == '-';
     if (negative)
@@ -165,20 +165,20 @@ ColorValue ItemReader::ReadNumber()
     while (at < m_size && m_data[at] >= '0' && m_data[at] <= '9') {
         value = value * 10 + (m_data[at] - '0');
         if (value > kLimit)
-            ThrowDamaged(m_pos, QStringLiteral("a number is outside the range of a colour value"));
+            throwDamaged(m_pos, QStringLiteral("a number is outside the range of a colour value"));
         ++at;
     }
     if (at == firstDigit)
-        ThrowDamaged(m_pos, QStringLiteral("a whole number was expected"));
+        throwDamaged(m_pos, QStringLiteral("a whole number was expected"));
     if (negative)
         value = -value;
     if (value > std::numeric_limits<qint32>::max())
-        ThrowDamaged(m_pos, QStringLiteral("a number is outside the range of a colour value"));
-    ConsumeDelimiter(at);
+        throwDamaged(m_pos, QStringLiteral("a number is outside the range of a colour value"));
+    consumeDelimiter(at);
     return static_cast<ColorValue>(value);
 }
 
-Q_DECL_COLD_FUNCTION void ItemReader::ThrowDamaged(qsizetype at, const QString &what) const
+Q_DECL_COLD_FUNCTION void ItemReader::throwDamaged(qsizetype at, const QString &what) const
 {
     const qsizetype line = 1 + std::count(m_data, m_data + std::min(at, m_size), '\n');
     throw StorageError(StorageError::Kind::Damaged, QStringLiteral("Damaged file: %1 (line %2, item %3 of %4): %5")
@@ -189,7 +189,7 @@ Q_DECL_COLD_FUNCTION void ItemReader::ThrowDamaged(qsizetype at, const QString &
                                                         .arg(what));
 }
 
-Q_DECL_COLD_FUNCTION void ItemReader::ThrowPastEnd() const
+Q_DECL_COLD_FUNCTION void ItemReader::throwPastEnd() const
 {
     throw StorageError(
         StorageError::Kind::PastEnd,

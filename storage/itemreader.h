@@ -15,7 +15,7 @@ class ItemReader
 public:
     // Reads the whole file at path; shownName names it in messages, itemsInLayout is how many
     // items its layout holds. Throws StorageError when the file cannot be read.
-    static ItemReader Open(const QString &path, const QString &shownName, int itemsInLayout);
+    static ItemReader open(const QString &path, const QString &shownName, int itemsInLayout);
 
     ItemReader(QByteArray bytes, QString shownName, int itemsInLayout);
 
@@ -26,21 +26,21 @@ public:
     ItemReader(ItemReader &&) noexcept = default;
     ItemReader &operator=(ItemReader &&) noexcept = default;
 
-    // The next text item, unescaped; it points into this reader's bytes (see TakeBytes).
+    // The next text item, unescaped; it points into this reader's bytes (see takeBytes).
     StoredText ReadText();
     ColorValue ReadNumber();
 
     // The bytes that the texts read so far point into; keep them for as long as those texts.
-    QByteArray TakeBytes() { return std::move(m_bytes); }
+    QByteArray takeBytes() { return std::move(m_bytes); }
 
 private:
-    void IndexQuotes();
-    qsizetype NextQuote(qsizetype from) const;
-    void BeginItem();
-    qsizetype SkipDoubledQuotes(qsizetype closingQuote, qsizetype &contentEnd);
-    void ConsumeDelimiter(qsizetype at);
-    [[noreturn]] void ThrowDamaged(qsizetype at, const QString &what) const;
-    [[noreturn]] void ThrowPastEnd() const;
+    void indexQuotes();
+    qsizetype nextQuote(qsizetype from) const;
+    void beginItem();
+    qsizetype skipDoubledQuotes(qsizetype closingQuote, qsizetype &contentEnd);
+    void consumeDelimiter(qsizetype at);
+    [[noreturn]] void throwDamaged(qsizetype at, const QString &what) const;
+    [[noreturn]] void throwPastEnd() const;
 
     QByteArray m_bytes;
     char *m_data = nullptr;

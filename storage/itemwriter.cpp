@@ -8,14 +8,14 @@ namespace {
 // The most bytes an item can take: a text with every byte a doubled quote, or a number.
 constexpr qsizetype kNumberRoom = 11;
 
-qsizetype Room(const Item &item)
+qsizetype roomFor(const Item &item)
 {
     if (const StoredText *text = std::get_if<StoredText>(&item))
         return 2 * text->size() + 2;
     return kNumberRoom;
 }
 
-char *WriteText(char *out, StoredText text)
+char *writeText(char *out, StoredText text)
 {
     *out++ = '"';
     const char *rest = text.data();
@@ -49,7 +49,7 @@ void ItemWriter::WriteLine(std::initializer_list<Item> items)
 {
     qsizetype room = 2 + qsizetype(items.size());
     for (const Item &item : items)
-        room += Room(item);
+        room += roomFor(item);
     const qsizetype start = m_bytes.size();
     m_bytes.resize(start + room);
     char *const begin = m_bytes.data() + start;
@@ -58,7 +58,7 @@ void ItemWriter::WriteLine(std::initializer_list<Item> items)
         if (out != begin)
             *out++ = ',';
         if (const StoredText *text = std::get_if<StoredText>(&item))
-            out = WriteText(out, *text);
+            out = writeText(out, *text);
         else
             out = std::to_chars(out, out + kNumberRoom, std::get<ColorValue>(item)).ptr;
     }

@@ -10,7 +10,7 @@
 
 using Item = std::variant<StoredText, ColorValue>;
 
-// Builds a whole file of item lines in memory, to be saved in one step with SaveFileAtomically,
+// Builds a whole file of item lines in memory, to be saved in one step with saveFileAtomically,
 // so that a failure never leaves a file half written.
 class ItemWriter
 {

@@ -9,7 +9,7 @@ namespace {
 // A new list's size; a list with texts grows from here.
 constexpr qsizetype kEmptyListFileSize = 11272;
 
-ListFile ReadItems(ItemReader &reader)
+ListFile readItems(ItemReader &reader)
 {
     ListFile list;
     list.WindowColor = reader.ReadNumber();
@@ -21,7 +21,7 @@ ListFile ReadItems(ItemReader &reader)
         for (StoredText &alias : record.Aliases)
             alias = reader.ReadText();
     }
-    list.Keep(reader.TakeBytes());
+    list.keep(reader.takeBytes());
     return list;
 }
 
@@ -29,17 +29,17 @@ ListFile ReadItems(ItemReader &reader)
 
 ListFile ReadListFile(const QDir &workingDir, const QString &fileName)
 {
-    ItemReader reader = ItemReader::Open(workingDir.filePath(fileName), fileName, kListFileItems);
-    return ReadItems(reader);
+    ItemReader reader = ItemReader::open(workingDir.filePath(fileName), fileName, kListFileItems);
+    return readItems(reader);
 }
 
-ListFile ParseListFile(QByteArray bytes, const QString &shownName)
+ListFile parseListFile(QByteArray bytes, const QString &shownName)
 {
     ItemReader reader(std::move(bytes), shownName, kListFileItems);
-    return ReadItems(reader);
+    return readItems(reader);
 }
 
-QByteArray ListFileBytes(const ListFile &list)
+QByteArray listFileBytes(const ListFile &list)
 {
     ItemWriter writer(kEmptyListFileSize);
     writer.WriteLine({list.WindowColor, list.LabelColor});
@@ -53,7 +53,7 @@ QByteArray ListFileBytes(const ListFile &list)
 
 void WriteListFile(const QDir &workingDir, const QString &fileName, const ListFile &list)
 {
-    SaveFileAtomically(workingDir.filePath(fileName), fileName, ListFileBytes(list));
+    saveFileAtomically(workingDir.filePath(fileName), fileName, listFileBytes(list));
 }
 
 ListFile NewListFile()

@@ -43,7 +43,7 @@ public:
     std::array<NameRecord, kNameSlots> Names{};
 
     // Makes bytes part of this list, for a text to be stored in one of its slots.
-    StoredText Keep(QByteArray bytes) { return m_store.Keep(std::move(bytes)); }
+    StoredText keep(QByteArray bytes) { return m_store.keep(std::move(bytes)); }
 
 private:
     TextStore m_store;
@@ -52,9 +52,9 @@ private:
 // fileName is taken relative to workingDir and names the file in messages.
 ListFile ReadListFile(const QDir &workingDir, const QString &fileName);
 // The same from bytes already in memory; shownName names them in messages.
-ListFile ParseListFile(QByteArray bytes, const QString &shownName);
+ListFile parseListFile(QByteArray bytes, const QString &shownName);
 void WriteListFile(const QDir &workingDir, const QString &fileName, const ListFile &list);
 ListFile NewListFile();
 
 // The exact bytes that WriteListFile stores.
-QByteArray ListFileBytes(const ListFile &list);
+QByteArray listFileBytes(const ListFile &list);

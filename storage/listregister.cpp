@@ -7,12 +7,12 @@
 
 namespace {
 
-ListRegister ReadEntries(ItemReader &reader)
+ListRegister readEntries(ItemReader &reader)
 {
     ListRegister listRegister;
     for (StoredText &entry : listRegister.Entries)
         entry = reader.ReadText();
-    listRegister.Keep(reader.TakeBytes());
+    listRegister.keep(reader.takeBytes());
     return listRegister;
 }
 
@@ -22,19 +22,19 @@ ListRegister ReadRegister(const QDir &workingDir)
 {
     const QString path = workingDir.filePath(kRegisterFileName);
     // A dangling link is not a missing register: reading it fails, so it is never written over.
-    if (IsAbsent(path, kRegisterFileName))
+    if (isAbsent(path, kRegisterFileName))
         return ListRegister();
-    ItemReader reader = ItemReader::Open(path, kRegisterFileName, kRegisterEntries);
-    return ReadEntries(reader);
+    ItemReader reader = ItemReader::open(path, kRegisterFileName, kRegisterEntries);
+    return readEntries(reader);
 }
 
-ListRegister ParseRegister(QByteArray bytes, const QString &shownName)
+ListRegister parseRegister(QByteArray bytes, const QString &shownName)
 {
     ItemReader reader(std::move(bytes), shownName, kRegisterEntries);
-    return ReadEntries(reader);
+    return readEntries(reader);
 }
 
-QByteArray RegisterBytes(const ListRegister &listRegister)
+QByteArray registerBytes(const ListRegister &listRegister)
 {
     ItemWriter writer(4 * kRegisterEntries);
     for (StoredText entry : listRegister.Entries)
@@ -44,7 +44,7 @@ QByteArray RegisterBytes(const ListRegister &listRegister)
 
 void WriteRegister(const QDir &workingDir, const ListRegister &listRegister)
 {
-    SaveFileAtomically(workingDir.filePath(kRegisterFileName), kRegisterFileName, RegisterBytes(listRegister));
+    saveFileAtomically(workingDir.filePath(kRegisterFileName), kRegisterFileName, registerBytes(listRegister));
 }
 
 void RegisterList(const QDir &workingDir, StoredText name)

@@ -16,7 +16,7 @@ class ListRegister
 public:
     std::array<StoredText, kRegisterEntries> Entries{};
 
-    StoredText Keep(QByteArray bytes) { return m_store.Keep(std::move(bytes)); }
+    StoredText keep(QByteArray bytes) { return m_store.keep(std::move(bytes)); }
 
 private:
     TextStore m_store;
@@ -26,10 +26,10 @@ private:
 // damaged throws StorageError.
 ListRegister ReadRegister(const QDir &workingDir);
 // The same from bytes already in memory; shownName names them in messages.
-ListRegister ParseRegister(QByteArray bytes, const QString &shownName);
+ListRegister parseRegister(QByteArray bytes, const QString &shownName);
 void WriteRegister(const QDir &workingDir, const ListRegister &listRegister);
 
 // Stores name in the first free entry, if any, and writes the register back in every case.
 void RegisterList(const QDir &workingDir, StoredText name);
 
-QByteArray RegisterBytes(const ListRegister &listRegister);
+QByteArray registerBytes(const ListRegister &listRegister);

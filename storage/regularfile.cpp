@@ -16,7 +16,7 @@ namespace {
 
 using Kind = StorageError::Kind;
 
-QString SystemError(int error)
+QString systemError(int error)
 {
     return QString::fromLocal8Bit(std::strerror(error));
 }
@@ -24,7 +24,7 @@ QString SystemError(int error)
 // A file that is not there, told apart from a working folder that is gone: that happens when the
 // folder is moved or deleted while the program runs, and no file name would help then. (A name
 // with a folder in it that is not there is a file not found.)
-[[noreturn]] void ThrowMissing(const QString &path, const QString &shownName)
+[[noreturn]] void throwMissing(const QString &path, const QString &shownName)
 {
     const QString folder = QFileInfo(path).absolutePath();
     if (!shownName.contains(QLatin1Char('/')) && !QFileInfo::exists(folder))
@@ -34,12 +34,12 @@ QString SystemError(int error)
     throw StorageError(Kind::NotFound, QStringLiteral("File not found: %1").arg(shownName));
 }
 
-[[noreturn]] void ThrowOpenError(const QString &path, const QString &shownName, int error)
+[[noreturn]] void throwOpenError(const QString &path, const QString &shownName, int error)
 {
     switch (error) {
     case ENOENT:
     case ENOTDIR:
-        ThrowMissing(path, shownName);
+        throwMissing(path, shownName);
     case EACCES:
     case EPERM:
         throw StorageError(
@@ -49,7 +49,7 @@ QString SystemError(int error)
         // What opening a socket, or a device without its driver, gives.
         throw StorageError(Kind::NotRegularFile, QStringLiteral("Not a regular file: %1").arg(shownName));
     default:
-        throw StorageError(Kind::ReadFailed, QStringLiteral("Cannot open %1: %2").arg(shownName, SystemError(error)));
+        throw StorageError(Kind::ReadFailed, QStringLiteral("Cannot open %1: %2").arg(shownName, systemError(error)));
     }
 }
 
@@ -66,7 +66,7 @@ private:
     int m_fd;
 };
 
-QByteArray ReadToEnd(int fd, qint64 expectedSize, const QString &shownName)
+QByteArray readToEnd(int fd, qint64 expectedSize, const QString &shownName)
 {
     QByteArray bytes(qsizetype(expectedSize), Qt::Uninitialized);
     qsizetype filled = 0;
@@ -83,7 +83,7 @@ QByteArray ReadToEnd(int fd, qint64 expectedSize, const QString &shownName)
             continue;
         if (got < 0)
             throw StorageError(Kind::ReadFailed,
-                               QStringLiteral("Cannot read %1: %2").arg(shownName, SystemError(errno)));
+                               QStringLiteral("Cannot read %1: %2").arg(shownName, systemError(errno)));
         if (got == 0)
             break;
         filled += got;
@@ -94,16 +94,16 @@ QByteArray ReadToEnd(int fd, qint64 expectedSize, const QString &shownName)
 
 } // namespace
 
-QByteArray ReadRegularFile(const QString &path, const QString &shownName)
+QByteArray readRegularFile(const QString &path, const QString &shownName)
 {
     // Without O_NONBLOCK, opening a pipe waits for a writer, for ever.
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
-        ThrowOpenError(path, shownName, errno);
+        throwOpenError(path, shownName, errno);
     const Descriptor file(fd);
     struct stat status;
     if (::fstat(fd, &status) != 0)
-        throw StorageError(Kind::ReadFailed, QStringLiteral("Cannot read %1: %2").arg(shownName, SystemError(errno)));
+        throw StorageError(Kind::ReadFailed, QStringLiteral("Cannot read %1: %2").arg(shownName, systemError(errno)));
     if (S_ISDIR(status.st_mode))
         throw StorageError(Kind::NotRegularFile, QStringLiteral("Not a file but a folder: %1").arg(shownName));
     if (!S_ISREG(status.st_mode))
@@ -116,7 +116,7 @@ QByteArray ReadRegularFile(const QString &path, const QString &shownName)
     // A regular file never blocks; reading it as usual keeps every read whole.
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     try {
-        return ReadToEnd(fd, status.st_size, shownName);
+        return readToEnd(fd, status.st_size, shownName);
     } catch (const std::bad_alloc &) {
         throw StorageError(
             Kind::OutOfMemory,
@@ -124,15 +124,15 @@ QByteArray ReadRegularFile(const QString &path, const QString &shownName)
     }
 }
 
-bool IsAbsent(const QString &path, const QString &shownName)
+bool isAbsent(const QString &path, const QString &shownName)
 {
     struct stat status;
     if (::lstat(QFile::encodeName(path).constData(), &status) == 0)
         return false;
     const int error = errno;
     if (error != ENOENT)
-        ThrowOpenError(path, shownName, error);
+        throwOpenError(path, shownName, error);
     if (!QFileInfo::exists(QFileInfo(path).absolutePath()))
-        ThrowMissing(path, shownName);
+        throwMissing(path, shownName);
     return true;
 }

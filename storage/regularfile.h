@@ -10,9 +10,9 @@ inline constexpr qint64 kLargestReadFile = qint64(1) << 30;
 // The whole content of the regular file at path; shownName names it in messages. Anything else
 // standing under the name (a folder, a pipe, a device, a socket) is refused without blocking, and
 // so is a file larger than kLargestReadFile. Throws StorageError.
-QByteArray ReadRegularFile(const QString &path, const QString &shownName);
+QByteArray readRegularFile(const QString &path, const QString &shownName);
 
 // Whether nothing at all stands at path, while its folder is there and may be searched; throws
 // StorageError when the folder is gone or may not be searched, so that neither passes for a
 // missing file.
-bool IsAbsent(const QString &path, const QString &shownName);
+bool isAbsent(const QString &path, const QString &shownName);

@@ -23,12 +23,12 @@ namespace {
 // leaves "NAME.XXXXXX" in that moment, a shape a person's own files may have, so it is not used.)
 constexpr int kSuffixLength = 6;
 
-QString TemporaryPrefix(const QString &fileName)
+QString temporaryPrefix(const QString &fileName)
 {
     return QStringLiteral(".") + fileName + QStringLiteral(".saving-");
 }
 
-bool IsTemporaryOf(const QString &entry, const QString &prefix)
+bool isTemporaryOf(const QString &entry, const QString &prefix)
 {
     if (entry.size() != prefix.size() + kSuffixLength || !entry.startsWith(prefix))
         return false;
@@ -36,30 +36,30 @@ bool IsTemporaryOf(const QString &entry, const QString &prefix)
                        [](QChar c) { return c.isLetterOrNumber() && c.unicode() < 0x80; });
 }
 
-void RemoveLeftovers(const QDir &folder, const QString &fileName)
+void removeLeftovers(const QDir &folder, const QString &fileName)
 {
-    const QString prefix = TemporaryPrefix(fileName);
+    const QString prefix = temporaryPrefix(fileName);
     for (const QString &entry : folder.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
-        if (IsTemporaryOf(entry, prefix))
+        if (isTemporaryOf(entry, prefix))
             QFile::remove(folder.filePath(entry));
     }
 }
 
-QString NewTemporaryPath(const QDir &folder, const QString &fileName)
+QString newTemporaryPath(const QDir &folder, const QString &fileName)
 {
     static constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-    QString name = TemporaryPrefix(fileName);
+    QString name = temporaryPrefix(fileName);
     for (int i = 0; i < kSuffixLength; ++i)
         name += QLatin1Char(kLetters[QRandomGenerator::global()->bounded(int(sizeof kLetters) - 1)]);
     return folder.filePath(name);
 }
 
-QString SystemError(int error)
+QString systemError(int error)
 {
     return QString::fromLocal8Bit(std::strerror(error));
 }
 
-StorageError::Kind KindOfWriteError(int error)
+StorageError::Kind kindOfWriteError(int error)
 {
     switch (error) {
     case ENOSPC:
@@ -90,22 +90,22 @@ public:
     PendingSave(const PendingSave &) = delete;
     PendingSave &operator=(const PendingSave &) = delete;
 
-    [[noreturn]] void FailWith(int error) const
+    [[noreturn]] void failWith(int error) const
     {
-        throw StorageError(KindOfWriteError(error),
-                           QStringLiteral("Cannot save %1: %2").arg(m_shownName, SystemError(error)));
+        throw StorageError(kindOfWriteError(error),
+                           QStringLiteral("Cannot save %1: %2").arg(m_shownName, systemError(error)));
     }
-    [[noreturn]] void FailWithErrno() const { FailWith(errno); }
+    [[noreturn]] void failWithErrno() const { failWith(errno); }
 
     // Opens the file the bytes go to, unnamed where the file system allows it; it takes the
     // permissions of the file it replaces, if any.
-    void Open(const QDir &folder, const QString &fileName, const struct stat *replaced)
+    void open(const QDir &folder, const QString &fileName, const struct stat *replaced)
     {
         m_fd = ::open(QFile::encodeName(folder.path()).constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
         if (m_fd < 0 && (errno == EOPNOTSUPP || errno == EISDIR)) {
             // No unnamed files here: the file has its temporary name from the start.
             do {
-                m_temporary = NewTemporaryPath(folder, fileName);
+                m_temporary = newTemporaryPath(folder, fileName);
                 m_fd =
                     ::open(QFile::encodeName(m_temporary).constData(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0666);
             } while (m_fd < 0 && errno == EEXIST);
@@ -113,13 +113,13 @@ public:
         if (m_fd < 0) {
             const int error = errno;
             m_temporary.clear();
-            FailWith(error);
+            failWith(error);
         }
         if (replaced && ::fchmod(m_fd, replaced->st_mode & 07777) != 0)
-            FailWithErrno();
+            failWithErrno();
     }
 
-    void Write(QByteArrayView bytes)
+    void write(QByteArrayView bytes)
     {
         const char *data = bytes.data();
         qsizetype left = bytes.size();
@@ -128,34 +128,34 @@ public:
             if (written < 0 && errno == EINTR)
                 continue;
             if (written < 0)
-                FailWithErrno();
+                failWithErrno();
             if (written == 0)
-                FailWith(ENOSPC);
+                failWith(ENOSPC);
             data += written;
             left -= written;
         }
         if (::fdatasync(m_fd) != 0)
-            FailWithErrno();
+            failWithErrno();
     }
 
     // Gives the written file its temporary name beside target, if it has none yet, closes it and
     // moves it over target.
-    void Replace(const QDir &folder, const QString &target)
+    void replace(const QDir &folder, const QString &target)
     {
         const QByteArray unnamed = "/proc/self/fd/" + QByteArray::number(m_fd);
         while (m_temporary.isEmpty()) {
-            const QString candidate = NewTemporaryPath(folder, QFileInfo(target).fileName());
+            const QString candidate = newTemporaryPath(folder, QFileInfo(target).fileName());
             if (::linkat(AT_FDCWD, unnamed.constData(), AT_FDCWD, QFile::encodeName(candidate).constData(),
                          AT_SYMLINK_FOLLOW) == 0)
                 m_temporary = candidate;
             else if (errno != EEXIST)
-                FailWithErrno();
+                failWithErrno();
         }
         const int fd = std::exchange(m_fd, -1);
         if (::close(fd) != 0)
-            FailWithErrno();
+            failWithErrno();
         if (::rename(QFile::encodeName(m_temporary).constData(), QFile::encodeName(target).constData()) != 0)
-            FailWithErrno();
+            failWithErrno();
         m_temporary.clear();
     }
 
@@ -165,14 +165,14 @@ private:
     QString m_temporary;
 };
 
-void SyncFolder(const QString &folder, const QString &shownName)
+void syncFolder(const QString &folder, const QString &shownName)
 {
     const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
         return;
     // Some file systems cannot sync a folder; the file itself is already on disk then.
     const bool failed = ::fsync(fd) != 0 && errno != EINVAL && errno != EROFS;
-    const QString reason = failed ? SystemError(errno) : QString();
+    const QString reason = failed ? systemError(errno) : QString();
     ::close(fd);
     if (failed)
         throw StorageError(StorageError::Kind::WriteFailed,
@@ -181,7 +181,7 @@ void SyncFolder(const QString &folder, const QString &shownName)
 
 } // namespace
 
-void SaveFileAtomically(const QString &path, const QString &shownName, QByteArrayView bytes)
+void saveFileAtomically(const QString &path, const QString &shownName, QByteArrayView bytes)
 {
     QFileInfo info(path);
     // Saving through a symbolic link keeps the link and replaces the file it points to.
@@ -205,13 +205,13 @@ void SaveFileAtomically(const QString &path, const QString &shownName, QByteArra
 
     const QString target = info.absoluteFilePath();
     const QDir folder = info.absoluteDir();
-    RemoveLeftovers(folder, info.fileName());
+    removeLeftovers(folder, info.fileName());
     // A file that is replaced keeps its permissions; a new one gets the usual ones.
     struct stat old;
     const bool replacing = ::stat(QFile::encodeName(target).constData(), &old) == 0;
     PendingSave save(shownName);
-    save.Open(folder, info.fileName(), replacing ? &old : nullptr);
-    save.Write(bytes);
-    save.Replace(folder, target);
-    SyncFolder(folder.path(), shownName);
+    save.open(folder, info.fileName(), replacing ? &old : nullptr);
+    save.write(bytes);
+    save.replace(folder, target);
+    syncFolder(folder.path(), shownName);
 }

@@ -14,7 +14,7 @@ using StoredText = QByteArrayView;
 class TextStore
 {
 public:
-    StoredText Keep(QByteArray bytes)
+    StoredText keep(QByteArray bytes)
     {
         m_buffers.push_back(std::move(bytes));
         return QByteArrayView(m_buffers.back());

@@ -13,7 +13,7 @@ constexpr std::array<char16_t, 32> kHighControls = {
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
 };
 
-std::optional<char> EncodeChar(char16_t c)
+std::optional<char> encodeChar(char16_t c)
 {
     if (c < 0x80 || (c >= 0xA0 && c <= 0xFF))
         return static_cast<char>(c);
@@ -25,12 +25,12 @@ std::optional<char> EncodeChar(char16_t c)
 }
 
 // Returns the index of the first character that cannot be encoded, or -1 when all were.
-qsizetype Encode(QStringView text, QByteArray &out)
+qsizetype encode(QStringView text, QByteArray &out)
 {
     out.resize(text.size());
     char *dst = out.data();
     for (qsizetype i = 0; i < text.size(); ++i) {
-        const std::optional<char> byte = EncodeChar(text[i].unicode());
+        const std::optional<char> byte = encodeChar(text[i].unicode());
         if (!byte)
             return i;
         dst[i] = *byte;
@@ -38,7 +38,7 @@ qsizetype Encode(QStringView text, QByteArray &out)
     return -1;
 }
 
-QString DescribeCharacter(QStringView text, qsizetype index)
+QString describeCharacter(QStringView text, qsizetype index)
 {
     char32_t code = text[index].unicode();
     qsizetype length = 1;
@@ -52,7 +52,7 @@ QString DescribeCharacter(QStringView text, qsizetype index)
 
 } // namespace
 
-QString DecodeText(StoredText bytes)
+QString decodeText(StoredText bytes)
 {
     QString text = QString::fromLatin1(bytes.data(), bytes.size());
     for (QChar &c : text) {
@@ -63,23 +63,23 @@ QString DecodeText(StoredText bytes)
     return text;
 }
 
-QByteArray EncodeText(QStringView text)
+QByteArray encodeText(QStringView text)
 {
     QByteArray out;
-    const qsizetype bad = Encode(text, out);
+    const qsizetype bad = encode(text, out);
     if (bad >= 0) {
         throw StorageError(StorageError::Kind::NotStorable,
                            QStringLiteral("Cannot store the character %1: list files hold only the characters "
                                           "of Windows-1252 (Western European). Please remove or replace it.")
-                               .arg(DescribeCharacter(text, bad)));
+                               .arg(describeCharacter(text, bad)));
     }
     return out;
 }
 
-std::optional<QByteArray> TryEncodeText(QStringView text)
+std::optional<QByteArray> tryEncodeText(QStringView text)
 {
     QByteArray out;
-    if (Encode(text, out) >= 0)
+    if (encode(text, out) >= 0)
         return std::nullopt;
     return out;
 }

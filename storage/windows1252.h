@@ -8,10 +8,10 @@
 
 // Files hold one byte a character in Windows-1252, as the WHATWG index defines it; its five
 // unassigned bytes stand for the control characters of the same value.
-QString DecodeText(StoredText bytes);
+QString decodeText(StoredText bytes);
 
 // Throws StorageError naming the first character that Windows-1252 cannot hold.
-QByteArray EncodeText(QStringView text);
+QByteArray encodeText(QStringView text);
 
 // For texts that are only compared: one that cannot be encoded equals no stored text.
-std::optional<QByteArray> TryEncodeText(QStringView text);
+std::optional<QByteArray> tryEncodeText(QStringView text);

@@ -41,9 +41,9 @@ constexpr std::array<std::pair<QPalette::ColorGroup, QPalette::ColorRole>, 25> k
 
 } // namespace
 
-QColor ToQColor(ColorValue color)
+QColor toQColor(ColorValue color)
 {
-    if (IsSystemColor(color)) {
+    if (isSystemColor(color)) {
         const auto index = static_cast<std::size_t>(color & 0xFF);
         // An index no system colour has shows as the button face, the back colour of a plain label.
         const auto [group, role] = index < kSystemColors.size() ? kSystemColors[index] : kSystemColors[15];
@@ -52,16 +52,16 @@ QColor ToQColor(ColorValue color)
     return QColor(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF);
 }
 
-void SetBackColor(QWidget *widget, ColorValue color)
+void setBackColor(QWidget *widget, ColorValue color)
 {
     QPalette palette = widget->palette();
-    palette.setColor(QPalette::Window, ToQColor(color));
+    palette.setColor(QPalette::Window, toQColor(color));
     widget->setPalette(palette);
     widget->setAutoFillBackground(true);
     widget->setProperty(kColorValueProperty, color);
 }
 
-ColorValue BackColor(const QWidget *widget)
+ColorValue backColor(const QWidget *widget)
 {
     return widget->property(kColorValueProperty).value<ColorValue>();
 }

@@ -7,9 +7,9 @@
 
 // The colour a ColorValue shows on screen: a plain 0x00BBGGRR value as it is, a system colour as
 // the matching role of the application's palette.
-QColor ToQColor(ColorValue color);
+QColor toQColor(ColorValue color);
 
 // Gives widget an opaque back colour and keeps the ColorValue itself on it, so that reading it
 // back returns the exact value, system colours included.
-void SetBackColor(QWidget *widget, ColorValue color);
-ColorValue BackColor(const QWidget *widget);
+void setBackColor(QWidget *widget, ColorValue color);
+ColorValue backColor(const QWidget *widget);

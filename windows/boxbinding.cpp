@@ -1,6 +1,6 @@
 #include "windows/boxbinding.h"
 
-ComboBoxState ReadBox(const QComboBox *box)
+ComboBoxState readBox(const QComboBox *box)
 {
     ComboBoxState state;
     state.text = box->currentText();
@@ -9,9 +9,9 @@ ComboBoxState ReadBox(const QComboBox *box)
     return state;
 }
 
-void WriteBox(QComboBox *box, const ComboBoxState &state)
+void writeBox(QComboBox *box, const ComboBoxState &state)
 {
-    if (ReadBox(box).items != state.items) {
+    if (readBox(box).items != state.items) {
         box->clear();
         box->addItems(state.items);
     }
@@ -20,10 +20,10 @@ void WriteBox(QComboBox *box, const ComboBoxState &state)
     const int shown = int(state.items.indexOf(state.text));
     if (box->currentIndex() != shown)
         box->setCurrentIndex(shown);
-    WriteText(box->lineEdit(), state.text);
+    writeText(box->lineEdit(), state.text);
 }
 
-void WriteText(QLineEdit *box, const QString &text)
+void writeText(QLineEdit *box, const QString &text)
 {
     if (box->text() != text)
         box->setText(text);

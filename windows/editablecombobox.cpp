@@ -11,7 +11,7 @@ EditableComboBox::EditableComboBox(QWidget *parent) : QComboBox(parent)
     setEditable(true);
     setInsertPolicy(QComboBox::NoInsert);
     setCompleter(nullptr);
-    HoldAnyLength(lineEdit());
+    holdAnyLength(lineEdit());
     // The box's own reaction to a finished edit is the pick of the item that equals the text.
     disconnect(lineEdit(), &QLineEdit::editingFinished, this, nullptr);
 }

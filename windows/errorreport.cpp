@@ -2,7 +2,7 @@
 
 #include <QMessageBox>
 
-void ReportError(QWidget *parent, const QString &message, const QString &details)
+void reportError(QWidget *parent, const QString &message, const QString &details)
 {
     QMessageBox box(QMessageBox::Warning, QStringLiteral("Quorvane"), message, QMessageBox::Ok, parent);
     box.setDetailedText(details);

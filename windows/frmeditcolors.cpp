@@ -11,31 +11,31 @@
 
 frmEditColors::frmEditColors(QWidget *parent) : QWidget(parent)
 {
-    SetUpToolWindow(this, QStringLiteral("frmEditColors"), QStringLiteral("Edit Colors"),
-                    TwipRect(3000, 4335, 6135, 2295), WindowBorder::Fixed);
-    AddLabel(this, QStringLiteral("Background Color"), TwipRect(120, 120, 1455, 255), Qt::white)
+    setUpToolWindow(this, QStringLiteral("frmEditColors"), QStringLiteral("Edit Colors"),
+                    twipRect(3000, 4335, 6135, 2295), WindowBorder::Fixed);
+    addLabel(this, QStringLiteral("Background Color"), twipRect(120, 120, 1455, 255), Qt::white)
         ->setObjectName(QStringLiteral("Label1"));
-    AddLabel(this, QStringLiteral("Label Color"), TwipRect(120, 1200, 1455, 255), Qt::white)
+    addLabel(this, QStringLiteral("Label Color"), twipRect(120, 1200, 1455, 255), Qt::white)
         ->setObjectName(QStringLiteral("Label2"));
 
     // Made in number order, which is also the tab order.
     addGrid(1, 120, QStringLiteral("Background colour"), &frmEditColors::windowColorPicked);
     addGrid(1 + kPaletteSize, 1200, QStringLiteral("Label colour"), &frmEditColors::labelColorPicked);
-    FitFontToCaptions(this);
+    fitFontToCaptions(this);
     findChild<QWidget *>(QStringLiteral("Command1"))->setFocus();
 }
 
 void frmEditColors::addGrid(int firstNumber, int top, const QString &purpose, void (frmEditColors::*picked)(ColorValue))
 {
     for (int number = 1; number <= kPaletteSize; ++number) {
-        const GridPlace place = SwatchPlace(number);
-        const PaletteColor &color = PaletteColorAt(place);
+        const GridPlace place = swatchPlace(number);
+        const PaletteColor &color = paletteColorAt(place);
         auto *swatch = new SwatchButton(color.value, this);
         swatch->setObjectName(QStringLiteral("Command%1").arg(firstNumber + number - 1));
-        swatch->setGeometry(TwipRect(1680 + 360 * (place.column - 1), top + 240 * (place.row - 1), 375, 255));
+        swatch->setGeometry(twipRect(1680 + 360 * (place.column - 1), top + 240 * (place.row - 1), 375, 255));
         swatch->setAccessibleName(
             QStringLiteral("%1: %2 (%3)")
-                .arg(purpose, QString::fromLatin1(color.name), ToQColor(color.value).name().toUpper()));
+                .arg(purpose, QString::fromLatin1(color.name), toQColor(color.value).name().toUpper()));
         connect(swatch, &SwatchButton::clicked, this,
                 [this, picked, value = color.value] { emit(this->*picked)(value); });
     }

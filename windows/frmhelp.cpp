@@ -18,20 +18,20 @@ constexpr int kButtonPitch = 1080;
 
 frmHelp::frmHelp(QWidget *parent) : QWidget(parent), m_surface(new TextSurface(this))
 {
-    SetUpToolWindow(this, QStringLiteral("frmHelp"), QStringLiteral("Help..."), TwipRect(3270, 2325, 5655, 6060),
+    setUpToolWindow(this, QStringLiteral("frmHelp"), QStringLiteral("Help..."), twipRect(3270, 2325, 5655, 6060),
                     WindowBorder::Fixed);
     m_surface->setGeometry(rect());
 
-    AddLabel(this, QStringLiteral("Help Topics"), TwipRect(120, 120, 5415, 255), ToQColor(kButtonFaceColor));
+    addLabel(this, QStringLiteral("Help Topics"), twipRect(120, 120, 5415, 255), toQColor(kButtonFaceColor));
 
     QWidget *previous = nullptr;
     int left = kButtonLeft;
-    for (const HelpTopic &topic : HelpTopics()) {
+    for (const HelpTopic &topic : helpTopics()) {
         auto *button = new QPushButton(topic.caption, this);
         button->setObjectName(topic.buttonName);
         button->setAccessibleName(topic.caption);
         button->setAutoDefault(false);
-        button->setGeometry(TwipRect(left, 360, 1095, 375));
+        button->setGeometry(twipRect(left, 360, 1095, 375));
         connect(button, &QPushButton::clicked, this, [this, &topic] { drawTopic(topic); });
         if (previous)
             setTabOrder(previous, button);

@@ -23,7 +23,7 @@ constexpr QRgb kPlain = 0xFFFFFF;
 
 frmNotes::frmNotes(QWidget *parent) : QWidget(parent)
 {
-    SetUpToolWindow(this, QStringLiteral("frmNotes"), QStringLiteral("Notes..."), TwipRect(3675, 4125, 4680, 3090),
+    setUpToolWindow(this, QStringLiteral("frmNotes"), QStringLiteral("Notes..."), twipRect(3675, 4125, 4680, 3090),
                     WindowBorder::Fixed);
 
     const QString address = QStringLiteral(QUORVANE_CONTACT_EMAIL);
@@ -37,6 +37,6 @@ frmNotes::frmNotes(QWidget *parent) : QWidget(parent)
         {2760, kBand, QStringLiteral("Please write to %1").arg(address)},
     };
     for (const NotesLine &line : lines)
-        AddLabel(this, line.text, TwipRect(120, line.top, 4455, 255), QColor(line.backColor));
-    FitFontToCaptions(this);
+        addLabel(this, line.text, twipRect(120, line.top, 4455, 255), QColor(line.backColor));
+    fitFontToCaptions(this);
 }

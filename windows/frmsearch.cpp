@@ -22,22 +22,22 @@ namespace {
 
 // The controls and the rule take the top of the window; the header is drawn below them.
 constexpr int kLinesAboveHeader = 7;
-const int kRuleTop = TwipsToPixels(1200);
+const int kRuleTop = twipsToPixels(1200);
 
-QLineEdit *AddTextBox(QWidget *window, const QString &name, const QString &accessibleName, QRect geometry)
+QLineEdit *addTextBox(QWidget *window, const QString &name, const QString &accessibleName, QRect geometry)
 {
     auto *box = new QLineEdit(window);
     box->setObjectName(name);
     box->setAccessibleName(accessibleName);
     box->setGeometry(geometry);
-    HoldAnyLength(box);
+    holdAnyLength(box);
     return box;
 }
 
 // The message names this many lists at most; the details name them all.
 constexpr qsizetype kListsNamedInMessage = 5;
 
-void ReportPassedOver(QWidget *window, const QList<UnreadableList> &lists)
+void reportPassedOver(QWidget *window, const QList<UnreadableList> &lists)
 {
     QStringList lines;
     for (const UnreadableList &list : lists)
@@ -48,10 +48,10 @@ void ReportPassedOver(QWidget *window, const QList<UnreadableList> &lists)
         message.append(QStringLiteral("and %1 more; Show Details lists all %2.")
                            .arg(lines.size() - kListsNamedInMessage)
                            .arg(lines.size()));
-        ReportError(window, message.join(QLatin1Char('\n')), lines.join(QLatin1Char('\n')));
+        reportError(window, message.join(QLatin1Char('\n')), lines.join(QLatin1Char('\n')));
         return;
     }
-    ReportError(window, message.join(QLatin1Char('\n')));
+    reportError(window, message.join(QLatin1Char('\n')));
 }
 
 } // namespace
@@ -59,25 +59,25 @@ void ReportPassedOver(QWidget *window, const QList<UnreadableList> &lists)
 frmSearch::frmSearch(const QDir &workingDir, QWidget *parent)
     : QWidget(parent), m_workingDir(workingDir), m_surface(new TextSurface(this))
 {
-    SetUpToolWindow(this, QStringLiteral("frmSearch"), QStringLiteral("Search..."), TwipRect(3855, 3090, 4680, 4515),
+    setUpToolWindow(this, QStringLiteral("frmSearch"), QStringLiteral("Search..."), twipRect(3855, 3090, 4680, 4515),
                     WindowBorder::Sizable);
 
-    AddLabel(this, QStringLiteral("Search for what?..."), TwipRect(120, 120, 4455, 255), ToQColor(kButtonFaceColor));
-    AddLabel(this, QStringLiteral("Name"), TwipRect(120, 480, 735, 255), ToQColor(kButtonFaceColor));
-    m_name = AddTextBox(this, QStringLiteral("txtSName"), QStringLiteral("Name"), TwipRect(960, 480, 2775, 285));
-    AddLabel(this, QStringLiteral("Alias"), TwipRect(120, 840, 735, 255), ToQColor(kButtonFaceColor));
-    m_alias = AddTextBox(this, QStringLiteral("txtSAlias"), QStringLiteral("Alias"), TwipRect(960, 840, 2775, 285));
+    addLabel(this, QStringLiteral("Search for what?..."), twipRect(120, 120, 4455, 255), toQColor(kButtonFaceColor));
+    addLabel(this, QStringLiteral("Name"), twipRect(120, 480, 735, 255), toQColor(kButtonFaceColor));
+    m_name = addTextBox(this, QStringLiteral("txtSName"), QStringLiteral("Name"), twipRect(960, 480, 2775, 285));
+    addLabel(this, QStringLiteral("Alias"), twipRect(120, 840, 735, 255), toQColor(kButtonFaceColor));
+    m_alias = addTextBox(this, QStringLiteral("txtSAlias"), QStringLiteral("Alias"), twipRect(960, 840, 2775, 285));
 
     m_search = new QPushButton(QStringLiteral("Search"), this);
     m_search->setObjectName(QStringLiteral("cmdSearch"));
     m_search->setAccessibleName(QStringLiteral("Search"));
-    m_search->setGeometry(TwipRect(3840, 480, 735, 615));
+    m_search->setGeometry(twipRect(3840, 480, 735, 615));
     m_search->setAutoDefault(false);
 
     auto *rule = new QFrame(this);
     rule->setFrameShape(QFrame::HLine);
     rule->setFrameShadow(QFrame::Plain);
-    rule->setGeometry(0, kRuleTop, TwipsToPixels(4680), 1);
+    rule->setGeometry(0, kRuleTop, twipsToPixels(4680), 1);
 
     // Made last, so that it lies above the drawing and every control.
     m_scrollBar = new QScrollBar(Qt::Vertical, this);
@@ -126,7 +126,7 @@ void frmSearch::search()
     std::optional<QString> failure;
     try {
         // Each hit is drawn by this window's thread as soon as it runs again, while the search goes on.
-        RunLongWork(this, [&] {
+        runLongWork(this, [&] {
             passedOver = SearchLists(m_workingDir, name, alias, [this](const SearchHit &hit) {
                 QMetaObject::invokeMethod(
                     m_surface,
@@ -141,9 +141,9 @@ void frmSearch::search()
     }
     QCoreApplication::sendPostedEvents(m_surface, QEvent::MetaCall);
     if (failure)
-        ReportError(this, *failure);
+        reportError(this, *failure);
     else if (!passedOver.isEmpty())
-        ReportPassedOver(this, passedOver);
+        reportPassedOver(this, passedOver);
 }
 
 void frmSearch::fitScrollBar()

@@ -1,6 +1,6 @@
 #include "windows/helptopics.h"
 
-const QList<HelpTopic> &HelpTopics()
+const QList<HelpTopic> &helpTopics()
 {
     static const QList<HelpTopic> topics{
         {QStringLiteral("cmdLists"),

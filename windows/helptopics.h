@@ -14,4 +14,4 @@ struct HelpTopic
 };
 
 // The five topics, in the order of their buttons.
-const QList<HelpTopic> &HelpTopics();
+const QList<HelpTopic> &helpTopics();

@@ -12,4 +12,4 @@ inline constexpr std::chrono::milliseconds kBusyCursorAfter{150};
 // rethrowing what it threw. Work that ends within kBusyCursorAfter shows nothing; past that the
 // busy cursor shows and the windows go on repainting (and drawing what work posts to them) until
 // it ends, while the user's input waits and window, which work belongs to, cannot be closed.
-void RunLongWork(QWidget *window, const std::function<void()> &work);
+void runLongWork(QWidget *window, const std::function<void()> &work);

@@ -91,13 +91,13 @@ constexpr Command kButtons[] = {
     {{"cmdLoadList", "Load List", 1920, 3360, 1695, 255}, &LoadList, 16},
 };
 
-QRect Geometry(const Place &place)
+QRect geometryOf(const Place &place)
 {
-    return TwipRect(place.left, place.top, place.width, place.height);
+    return twipRect(place.left, place.top, place.width, place.height);
 }
 
 template <typename Control>
-Control *Create(QWidget *parent, const char *name, QRect geometry, const QString &accessibleName)
+Control *createControl(QWidget *parent, const char *name, QRect geometry, const QString &accessibleName)
 {
     auto *control = new Control(parent);
     control->setObjectName(QString::fromLatin1(name));
@@ -106,14 +106,14 @@ Control *Create(QWidget *parent, const char *name, QRect geometry, const QString
     return control;
 }
 
-QLineEdit *CreateTextBox(QWidget *parent, const char *name, QRect geometry, const QString &accessibleName)
+QLineEdit *createTextBox(QWidget *parent, const char *name, QRect geometry, const QString &accessibleName)
 {
-    auto *box = Create<QLineEdit>(parent, name, geometry, accessibleName);
-    HoldAnyLength(box);
+    auto *box = createControl<QLineEdit>(parent, name, geometry, accessibleName);
+    holdAnyLength(box);
     return box;
 }
 
-void QuitProgram()
+void quitProgram()
 {
     QApplication::closeAllWindows();
     QCoreApplication::quit();
@@ -125,17 +125,17 @@ Main::Main(const QDir &workingDir, QWidget *parent) : QMainWindow(parent), m_wor
 {
     setObjectName(QStringLiteral("Main"));
     setWindowTitle(QStringLiteral("Quorvane"));
-    setWindowIcon(ProgramIcon());
+    setWindowIcon(programIcon());
     setAttribute(Qt::WA_DeleteOnClose);
 
     createControls();
     createMenus();
-    FitFontToCaptions(this);
+    fitFontToCaptions(this);
     writeState(MainWindowState{});
 
     // The client area below the menu bar is what stands at its place on the screen.
     const int menuHeight = menuBar()->sizeHint().height();
-    const QRect client = TwipRect(3090, 3210, 6105, 4785);
+    const QRect client = twipRect(3090, 3210, 6105, 4785);
     setGeometry(client.adjusted(0, -menuHeight, 0, 0));
     m_cmbName->setFocus();
 }
@@ -150,30 +150,31 @@ void Main::createControls()
 
     for (std::size_t i = 0; i < m_labels.size(); ++i) {
         const Place &place = kLabels[i];
-        m_labels[i] = AddLabel(m_client, QString::fromLatin1(place.caption), Geometry(place), QColor(),
+        m_labels[i] = addLabel(m_client, QString::fromLatin1(place.caption), geometryOf(place), QColor(),
                                place.alignment | Qt::AlignVCenter);
         m_labels[i]->setObjectName(QString::fromLatin1(place.name));
     }
     m_lblName = m_labels[kNameLabel];
 
-    m_cmbName = Create<EditableComboBox>(m_client, "cmbName", TwipRect(1080, 120, 2535, 315), QStringLiteral("Name"));
+    m_cmbName =
+        createControl<EditableComboBox>(m_client, "cmbName", twipRect(1080, 120, 2535, 315), QStringLiteral("Name"));
     connect(m_cmbName, &QComboBox::activated, this, [this] { runCommand(&SelectName); });
     tabOrder[kNameBoxTab] = m_cmbName;
-    m_cmbAlias =
-        Create<EditableComboBox>(m_client, "cmbAlias", TwipRect(3720, 1080, 2295, 315), QStringLiteral("Alias'"));
+    m_cmbAlias = createControl<EditableComboBox>(m_client, "cmbAlias", twipRect(3720, 1080, 2295, 315),
+                                                 QStringLiteral("Alias'"));
     tabOrder[kAliasBoxTab] = m_cmbAlias;
 
     for (std::size_t i = 0; i < m_detailBoxes.size(); ++i) {
         const Place &place = kDetailBoxes[i];
-        m_detailBoxes[i] = CreateTextBox(m_client, place.name, Geometry(place), QString::fromLatin1(place.caption));
+        m_detailBoxes[i] = createTextBox(m_client, place.name, geometryOf(place), QString::fromLatin1(place.caption));
         tabOrder[kFirstDetailTab + i] = m_detailBoxes[i];
     }
-    m_txtList = CreateTextBox(m_client, "txtList", TwipRect(960, 3000, 2655, 285), QStringLiteral("List"));
+    m_txtList = createTextBox(m_client, "txtList", twipRect(960, 3000, 2655, 285), QStringLiteral("List"));
     tabOrder[kListTextTab] = m_txtList;
 
     for (const Command &command : kButtons) {
         const QString caption = QString::fromLatin1(command.place.caption);
-        auto *button = Create<QPushButton>(m_client, command.place.name, Geometry(command.place), caption);
+        auto *button = createControl<QPushButton>(m_client, command.place.name, geometryOf(command.place), caption);
         button->setText(caption);
         button->setAutoDefault(false);
         button->setDefault(false);
@@ -181,25 +182,26 @@ void Main::createControls()
         tabOrder[command.tab] = button;
     }
 
-    auto *line = Create<QFrame>(m_client, "Line1", QRect(0, TwipsToPixels(2760), TwipsToPixels(6120), 1), QString());
+    auto *line =
+        createControl<QFrame>(m_client, "Line1", QRect(0, twipsToPixels(2760), twipsToPixels(6120), 1), QString());
     line->setFrameShape(QFrame::HLine);
     line->setFrameShadow(QFrame::Plain);
 
     m_File1 = new FileListBox(m_workingDir, QStringLiteral("*.lst"), m_client);
     m_File1->setObjectName(QStringLiteral("File1"));
-    m_File1->setGeometry(TwipRect(3720, 3000, 2295, 1650));
+    m_File1->setGeometry(twipRect(3720, 3000, 2295, 1650));
     m_File1->setAccessibleName(QStringLiteral("Lists"));
     connect(m_File1, &FileListBox::picked, this,
             [this] { runCommand([](MainWindowState &state, const QDir &) { PickListFile(state); }); });
     tabOrder[kFileListTab] = m_File1;
 
-    auto *picture = Create<QLabel>(m_client, "Picture1", TwipRect(840, 3720, 1935, 975), QStringLiteral("Logo"));
+    auto *picture = createControl<QLabel>(m_client, "Picture1", twipRect(840, 3720, 1935, 975), QStringLiteral("Logo"));
     picture->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     picture->setLineWidth(2);
     picture->setFocusPolicy(Qt::StrongFocus);
     picture->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     // Unscaled from the top-left corner, cut off where the box ends.
-    const QPixmap logo = LogoPicture(picture->devicePixelRatioF());
+    const QPixmap logo = logoPicture(picture->devicePixelRatioF());
     const QSize shown = picture->contentsRect().size() * logo.devicePixelRatio();
     QPixmap cut = logo.copy(QRect(QPoint(0, 0), shown) & logo.rect());
     cut.setDevicePixelRatio(logo.devicePixelRatio());
@@ -227,22 +229,22 @@ void Main::createMenus()
 
     QMenu *file = addMenu("A1", QStringLiteral("File"));
     addEntry(file, "A2", QStringLiteral("Save"), QKeySequence(Qt::CTRL | Qt::Key_S), [this] { runCommand(&SaveList); });
-    addEntry(file, "A3", QStringLiteral("Quit"), QKeySequence(Qt::CTRL | Qt::Key_Q), &QuitProgram);
+    addEntry(file, "A3", QStringLiteral("Quit"), QKeySequence(Qt::CTRL | Qt::Key_Q), &quitProgram);
 
     QMenu *edit = addMenu("B1", QStringLiteral("Edit"));
     addEntry(edit, "B2", QStringLiteral("Colors"), QKeySequence(), [this] {
-        if (ShowSingleWindow(m_frmEditColors))
+        if (showSingleWindow(m_frmEditColors))
             listenTo(m_frmEditColors);
     });
 
     QMenu *tools = addMenu("D1", QStringLiteral("Tools"));
     addEntry(tools, "D2", QStringLiteral("Search"), QKeySequence(),
-             [this] { ShowSingleWindow(m_frmSearch, m_workingDir); });
+             [this] { showSingleWindow(m_frmSearch, m_workingDir); });
 
     QMenu *help = addMenu("C1", QStringLiteral("Help"));
-    addEntry(help, "C2", QStringLiteral("Help"), QKeySequence(Qt::Key_F1), [this] { ShowSingleWindow(m_frmHelp); });
-    addEntry(help, "C4", QStringLiteral("Notes"), QKeySequence(), [this] { ShowSingleWindow(m_frmNotes); });
-    addEntry(help, "C3", QStringLiteral("About"), QKeySequence(), [this] { ShowSingleWindow(m_frmAbout); });
+    addEntry(help, "C2", QStringLiteral("Help"), QKeySequence(Qt::Key_F1), [this] { showSingleWindow(m_frmHelp); });
+    addEntry(help, "C4", QStringLiteral("Notes"), QKeySequence(), [this] { showSingleWindow(m_frmNotes); });
+    addEntry(help, "C3", QStringLiteral("About"), QKeySequence(), [this] { showSingleWindow(m_frmAbout); });
 }
 
 void Main::runCommand(Operation operation)
@@ -250,14 +252,14 @@ void Main::runCommand(Operation operation)
     MainWindowState state = readState();
     std::optional<QString> failure;
     try {
-        RunLongWork(this, [&] { operation(state, m_workingDir); });
+        runLongWork(this, [&] { operation(state, m_workingDir); });
     } catch (const StorageError &error) {
         failure = error.message();
     }
     // A failed command shows what it did up to the failing step.
     writeState(state);
     if (failure)
-        ReportError(this, *failure);
+        reportError(this, *failure);
 }
 
 MainWindowState Main::readState() const
@@ -265,22 +267,22 @@ MainWindowState Main::readState() const
     MainWindowState state;
     state.txtList = m_txtList->text();
     state.File1 = m_File1->pickedName();
-    state.cmbName = ReadBox(m_cmbName);
-    state.cmbAlias = ReadBox(m_cmbAlias);
+    state.cmbName = readBox(m_cmbName);
+    state.cmbAlias = readBox(m_cmbAlias);
     for (std::size_t i = 0; i < m_detailBoxes.size(); ++i)
         state.*MainWindowState::DetailBoxes[i] = m_detailBoxes[i]->text();
-    state.WindowColor = BackColor(m_client);
-    state.LabelColor = BackColor(m_lblName);
+    state.WindowColor = backColor(m_client);
+    state.LabelColor = backColor(m_lblName);
     return state;
 }
 
 void Main::writeState(const MainWindowState &state)
 {
-    WriteText(m_txtList, state.txtList);
-    WriteBox(m_cmbName, state.cmbName);
-    WriteBox(m_cmbAlias, state.cmbAlias);
+    writeText(m_txtList, state.txtList);
+    writeBox(m_cmbName, state.cmbName);
+    writeBox(m_cmbAlias, state.cmbAlias);
     for (std::size_t i = 0; i < m_detailBoxes.size(); ++i)
-        WriteText(m_detailBoxes[i], state.*MainWindowState::DetailBoxes[i]);
+        writeText(m_detailBoxes[i], state.*MainWindowState::DetailBoxes[i]);
     PickWindowColor(state.WindowColor);
     PickLabelColor(state.LabelColor);
 }
@@ -293,11 +295,11 @@ void Main::listenTo(const frmEditColors *palette)
 
 void Main::PickWindowColor(ColorValue color)
 {
-    SetBackColor(m_client, color);
+    setBackColor(m_client, color);
 }
 
 void Main::PickLabelColor(ColorValue color)
 {
     for (QLabel *label : m_labels)
-        SetBackColor(label, color);
+        setBackColor(label, color);
 }

@@ -59,7 +59,7 @@ const std::array<std::array<PaletteColor, kPaletteColumns>, kPaletteRows> kPalet
     }},
 }};
 
-GridPlace SwatchPlace(int number)
+GridPlace swatchPlace(int number)
 {
     const int halfRow = kPaletteColumns / 2;
     const int inRow = (number - 1) % kPaletteColumns;
@@ -67,7 +67,7 @@ GridPlace SwatchPlace(int number)
     return {(number - 1) / kPaletteColumns + 1, column};
 }
 
-const PaletteColor &PaletteColorAt(GridPlace place)
+const PaletteColor &paletteColorAt(GridPlace place)
 {
     return kPaletteColors[place.row - 1][place.column - 1];
 }

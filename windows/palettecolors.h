@@ -26,5 +26,5 @@ struct GridPlace
 
 // Where swatch number (1 to 48) of a grid stands: each row holds the next twelve numbers, the left
 // half counting left to right and the right half right to left.
-GridPlace SwatchPlace(int number);
-const PaletteColor &PaletteColorAt(GridPlace place);
+GridPlace swatchPlace(int number);
+const PaletteColor &paletteColorAt(GridPlace place);

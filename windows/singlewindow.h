@@ -8,7 +8,7 @@
 // Shows the one window of its kind: made on its first showing and after it was closed (closing
 // discards it), otherwise brought to the front as it is. True when the window was made anew.
 template <typename Window, typename... Args>
-bool ShowSingleWindow(QPointer<Window> &window, Args &&...args)
+bool showSingleWindow(QPointer<Window> &window, Args &&...args)
 {
     // A closed window lingers hidden until its deferred deletion; it is not shown again.
     const bool made = !window || window->isHidden();

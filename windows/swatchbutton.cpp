@@ -16,7 +16,7 @@ SwatchButton::SwatchButton(ColorValue color, QWidget *parent) : QPushButton(pare
 void SwatchButton::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    const QColor face = ToQColor(m_color);
+    const QColor face = toQColor(m_color);
     painter.fillRect(rect(), face);
     qDrawWinButton(&painter, rect(), palette(), isDown());
     if (hasFocus()) {

@@ -2,7 +2,7 @@
 
 #include <limits>
 
-void HoldAnyLength(QLineEdit *box)
+void holdAnyLength(QLineEdit *box)
 {
     box->setMaxLength(std::numeric_limits<int>::max());
 }

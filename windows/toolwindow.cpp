@@ -5,12 +5,12 @@
 #include "assets/pictures.h"
 #include "windows/backcolor.h"
 
-void SetUpToolWindow(QWidget *window, const QString &objectName, const QString &caption, QRect clientArea,
+void setUpToolWindow(QWidget *window, const QString &objectName, const QString &caption, QRect clientArea,
                      WindowBorder border)
 {
     window->setObjectName(objectName);
     window->setWindowTitle(caption);
-    window->setWindowIcon(ProgramIcon());
+    window->setWindowIcon(programIcon());
     window->setAttribute(Qt::WA_DeleteOnClose);
 
     // Qt::Tool keeps the window off the taskbar; the hints keep its title and close box.
@@ -20,14 +20,14 @@ void SetUpToolWindow(QWidget *window, const QString &objectName, const QString &
         flags |= Qt::WindowMinMaxButtonsHint;
     window->setWindowFlags(flags);
 
-    SetBackColor(window, kPlainWhite);
+    setBackColor(window, kPlainWhite);
 
     window->setGeometry(clientArea);
     if (border == WindowBorder::Fixed)
         window->setFixedSize(clientArea.size());
 }
 
-QLabel *AddLabel(QWidget *window, const QString &text, QRect geometry, const QColor &backColor, Qt::Alignment alignment)
+QLabel *addLabel(QWidget *window, const QString &text, QRect geometry, const QColor &backColor, Qt::Alignment alignment)
 {
     auto *label = new QLabel(text, window);
     label->setGeometry(geometry);

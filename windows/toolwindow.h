@@ -14,9 +14,9 @@ enum class WindowBorder
 
 // Makes window a top-level window of its own: without a taskbar entry, white, with the program's
 // icon, its client area at clientArea; discarded when closed so that the next showing is fresh.
-void SetUpToolWindow(QWidget *window, const QString &objectName, const QString &caption, QRect clientArea,
+void setUpToolWindow(QWidget *window, const QString &objectName, const QString &caption, QRect clientArea,
                      WindowBorder border);
 
 // A one-line label with an opaque back colour at a fixed place.
-QLabel *AddLabel(QWidget *window, const QString &text, QRect geometry, const QColor &backColor,
+QLabel *addLabel(QWidget *window, const QString &text, QRect geometry, const QColor &backColor,
                  Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter);

@@ -6,12 +6,12 @@
 // own scaling serves screens of higher density.
 inline constexpr int kTwipsPerPixel = 15;
 
-inline constexpr int TwipsToPixels(int twips)
+inline constexpr int twipsToPixels(int twips)
 {
     return twips / kTwipsPerPixel;
 }
 
-inline QRect TwipRect(int left, int top, int width, int height)
+inline QRect twipRect(int left, int top, int width, int height)
 {
-    return {TwipsToPixels(left), TwipsToPixels(top), TwipsToPixels(width), TwipsToPixels(height)};
+    return {twipsToPixels(left), twipsToPixels(top), twipsToPixels(width), twipsToPixels(height)};
 }

@@ -4,7 +4,7 @@
 
 #include "assets/pictures.h"
 
-class TestPictures : public QObject
+class PicturesTest : public QObject
 {
     Q_OBJECT
 
@@ -17,7 +17,7 @@ private slots:
     void logoForDensity();
 };
 
-void TestPictures::storedPicture_data()
+void PicturesTest::storedPicture_data()
 {
     QTest::addColumn<QString>("path");
     QTest::addColumn<QSize>("size");
@@ -33,7 +33,7 @@ void TestPictures::storedPicture_data()
         << ":/assets/logo@2x.png" << QSize(252, 140) << QImage::Format_RGB32 << 0 << false;
 }
 
-void TestPictures::storedPicture()
+void PicturesTest::storedPicture()
 {
     QFETCH(QString, path);
     QFETCH(QSize, size);
@@ -48,7 +48,7 @@ void TestPictures::storedPicture()
     QCOMPARE(image.hasAlphaChannel(), alpha);
 }
 
-void TestPictures::iconForDensity_data()
+void PicturesTest::iconForDensity_data()
 {
     QTest::addColumn<qreal>("ratio");
     QTest::addColumn<QString>("drawnFor");
@@ -57,18 +57,18 @@ void TestPictures::iconForDensity_data()
     QTest::newRow("double density") << 2.0 << ":/assets/icon@2x.png";
 }
 
-void TestPictures::iconForDensity()
+void PicturesTest::iconForDensity()
 {
     QFETCH(qreal, ratio);
     QFETCH(QString, drawnFor);
 
-    const QPixmap pixmap = ProgramIcon().pixmap(QSize(32, 32), ratio);
+    const QPixmap pixmap = programIcon().pixmap(QSize(32, 32), ratio);
     const QImage drawn = QImage(drawnFor).convertToFormat(QImage::Format_ARGB32);
     QCOMPARE(pixmap.devicePixelRatio(), ratio);
     QCOMPARE(pixmap.toImage().convertToFormat(QImage::Format_ARGB32), drawn);
 }
 
-void TestPictures::logoForDensity_data()
+void PicturesTest::logoForDensity_data()
 {
     QTest::addColumn<qreal>("ratio");
     QTest::addColumn<QString>("drawnFor");
@@ -79,17 +79,17 @@ void TestPictures::logoForDensity_data()
     QTest::newRow("double density") << 2.0 << ":/assets/logo@2x.png" << 2.0;
 }
 
-void TestPictures::logoForDensity()
+void PicturesTest::logoForDensity()
 {
     QFETCH(qreal, ratio);
     QFETCH(QString, drawnFor);
     QFETCH(qreal, pictureRatio);
 
-    const QPixmap picture = LogoPicture(ratio);
+    const QPixmap picture = logoPicture(ratio);
     QCOMPARE(picture.deviceIndependentSize(), QSizeF(126, 70));
     QCOMPARE(picture.devicePixelRatio(), pictureRatio);
     QCOMPARE(picture.toImage().convertToFormat(QImage::Format_RGB32), QImage(drawnFor));
 }
 
-QTEST_MAIN(TestPictures)
+QTEST_MAIN(PicturesTest)
 #include "tst_pictures.moc"

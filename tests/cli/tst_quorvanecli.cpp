@@ -66,7 +66,7 @@ std::map<QString, QByteArray> QuorvaneCliTest::snapshot() const
     QDirIterator it(m_root->path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString path = it.next();
-        files[path] = FileBytes(path);
+        files[path] = fileBytes(path);
     }
     return files;
 }
@@ -89,39 +89,39 @@ void QuorvaneCliTest::init()
                      {},
                      QStringLiteral("Tall\tand\\kind\nfriend"),
                      QStringLiteral("Zürich")})
-        .Alias(1, 1, QStringLiteral("Nan"))
-        .Alias(1, 3, QStringLiteral("--"))
+        .alias(1, 1, QStringLiteral("Nan"))
+        .alias(1, 3, QStringLiteral("--"))
         .Name(3, QStringLiteral("Bob"))
         .Name(5, QStringLiteral("Ann"))
-        .Alias(5, 1, QStringLiteral("Nan"));
+        .alias(5, 1, QStringLiteral("Nan"));
     ListBuilder club;
     club.Name(2, QStringLiteral("Ann")).Name(4, QStringLiteral("ann"));
     ListBuilder full;
     for (int slot = 1; slot <= kNameSlots; ++slot)
         full.Name(slot, QStringLiteral("Member %1").arg(slot));
-    friends.WriteTo(subfolder("whole"), QStringLiteral("Friends.lst"));
-    club.WriteTo(subfolder("whole"), QStringLiteral("Club.lst"));
-    full.WriteTo(subfolder("whole"), QStringLiteral("Full.lst"));
-    QVERIFY(WriteBytes(subfolder("whole").filePath(kRegisterFileName), RegisterOf({"Friends", "Club"})));
+    friends.writeTo(subfolder("whole"), QStringLiteral("Friends.lst"));
+    club.writeTo(subfolder("whole"), QStringLiteral("Club.lst"));
+    full.writeTo(subfolder("whole"), QStringLiteral("Full.lst"));
+    QVERIFY(writeBytes(subfolder("whole").filePath(kRegisterFileName), registerOf({"Friends", "Club"})));
     QVERIFY(subfolder("whole").mkdir(QStringLiteral("Folder.lst")));
 
-    friends.WriteTo(subfolder("damaged"), QStringLiteral("Friends.lst"));
-    club.WriteTo(subfolder("damaged"), QStringLiteral("Club.lst"));
-    QVERIFY(WriteBytes(subfolder("damaged").filePath(QStringLiteral("Cut.lst")), club.bytes().first(5000)));
+    friends.writeTo(subfolder("damaged"), QStringLiteral("Friends.lst"));
+    club.writeTo(subfolder("damaged"), QStringLiteral("Club.lst"));
+    QVERIFY(writeBytes(subfolder("damaged").filePath(QStringLiteral("Cut.lst")), club.bytes().first(5000)));
     QByteArray quoted = club.bytes();
     quoted.insert(quoted.indexOf("\"Ann\"") + 2, '"');
-    QVERIFY(WriteBytes(subfolder("damaged").filePath(QStringLiteral("Quote.lst")), quoted));
-    QVERIFY(WriteBytes(subfolder("damaged").filePath(kRegisterFileName),
-                       RegisterOf({"Friends", "Gone", "Cut", "Quote", "Club"})));
+    QVERIFY(writeBytes(subfolder("damaged").filePath(QStringLiteral("Quote.lst")), quoted));
+    QVERIFY(writeBytes(subfolder("damaged").filePath(kRegisterFileName),
+                       registerOf({"Friends", "Gone", "Cut", "Quote", "Club"})));
 
     QVERIFY(
-        WriteBytes(subfolder("badregister").filePath(kRegisterFileName), RegisterOf({"Friends"}).first(50 * 4 + 7)));
-    friends.WriteTo(subfolder("badregister"), QStringLiteral("Friends.lst"));
+        writeBytes(subfolder("badregister").filePath(kRegisterFileName), registerOf({"Friends"}).first(50 * 4 + 7)));
+    friends.writeTo(subfolder("badregister"), QStringLiteral("Friends.lst"));
 
     QList<QByteArray> hundred;
     for (int i = 1; i <= kRegisterEntries; ++i)
         hundred.append("List " + QByteArray::number(i));
-    QVERIFY(WriteBytes(subfolder("fullregister").filePath(kRegisterFileName), RegisterOf(hundred)));
+    QVERIFY(writeBytes(subfolder("fullregister").filePath(kRegisterFileName), registerOf(hundred)));
 }
 
 void QuorvaneCliTest::cleanup()
@@ -251,7 +251,7 @@ void QuorvaneCliTest::commandLine()
 
 void QuorvaneCliTest::importPlacesInFreeSlots()
 {
-    QVERIFY(WriteBytes(m_root->filePath(QStringLiteral("new.vcf")),
+    QVERIFY(writeBytes(m_root->filePath(QStringLiteral("new.vcf")),
                        "BEGIN:VCARD\r\nVERSION:4.0\r\nFN:Cleo\r\nX-QUORVANE-SLOT:40\r\n"
                        "NICKNAME;TYPE=x-alias;X-QUORVANE-SLOT=7:C\r\nEND:VCARD\r\n"
                        "BEGIN:VCARD\nVERSION:3.0\nFN:Dan\nTEL;TYPE=home:1\nTEL;TYPE=work:2\nEND:VCARD\n"));
@@ -275,7 +275,7 @@ void QuorvaneCliTest::importPlacesInFreeSlots()
 // others go to the first free slots, in file order.
 void QuorvaneCliTest::importCreateKeepsRecordedSlots()
 {
-    QVERIFY(WriteBytes(m_root->filePath(QStringLiteral("new.csv")),
+    QVERIFY(writeBytes(m_root->filePath(QStringLiteral("new.csv")),
                        "Name,Slot,Alias 5,Alias 6,Alias 9\r\nAnn,3,a5,a6,\r\nBob,3,,,b9\r\nCy,,c5,,\r\n"
                        "Di,50,,,\r\n"));
     const Run run = runCli({"--dir", "fresh", "import", "New", "new.csv", "--create"});
@@ -395,8 +395,8 @@ void QuorvaneCliTest::importRefusedLeavesEveryFile()
     QFETCH(QStringList, arguments);
     QFETCH(QByteArray, input);
     QFETCH(QString, err);
-    QVERIFY(WriteBytes(m_root->filePath(QStringLiteral("in.vcf")), input));
-    QVERIFY(WriteBytes(m_root->filePath(QStringLiteral("in.csv")), input));
+    QVERIFY(writeBytes(m_root->filePath(QStringLiteral("in.vcf")), input));
+    QVERIFY(writeBytes(m_root->filePath(QStringLiteral("in.csv")), input));
     const auto before = snapshot();
     const Run run = runCli(arguments);
     QCOMPARE(QString::fromUtf8(run.err), err);
@@ -434,10 +434,10 @@ void QuorvaneCliTest::roundTrip()
         source.Name(slot, QStringLiteral("Name %1, %2").arg(slot).arg(tricky[turn])).Details(slot, details);
         for (int alias = 1; alias <= 12 * turn + 2; ++alias) {
             if (alias % 5 != turn)
-                source.Alias(slot, alias, tricky[alias % 6] + QString::number(alias));
+                source.alias(slot, alias, tricky[alias % 6] + QString::number(alias));
         }
     }
-    source.WriteTo(subfolder("fresh"), QStringLiteral("Source.lst"));
+    source.writeTo(subfolder("fresh"), QStringLiteral("Source.lst"));
     QVERIFY(QDir(m_root->path()).mkdir(QStringLiteral("copy")));
 
     Run run = runCli(QStringList{"--dir", "fresh", "export", "Source", "-o", file} + format);
@@ -447,12 +447,12 @@ void QuorvaneCliTest::roundTrip()
     run = runCli({"--dir", "copy", "import", "Source", file, "--create"});
     QCOMPARE(QString::fromUtf8(run.err), QString());
     QCOMPARE(run.status, 0);
-    QCOMPARE(FileBytes(subfolder("copy").filePath(QStringLiteral("Source.lst"))), source.bytes());
-    QCOMPARE(FileBytes(subfolder("copy").filePath(kRegisterFileName)), RegisterOf({"Source"}));
+    QCOMPARE(fileBytes(subfolder("copy").filePath(QStringLiteral("Source.lst"))), source.bytes());
+    QCOMPARE(fileBytes(subfolder("copy").filePath(kRegisterFileName)), registerOf({"Source"}));
     run = runCli(QStringList{"--dir", "copy", "export", "Source"} + format +
                  (file.endsWith(QStringLiteral(".csv")) ? QStringList{"--format", "csv"} : QStringList{}));
     QCOMPARE(run.status, 0);
-    QCOMPARE(run.out, FileBytes(m_root->filePath(file)));
+    QCOMPARE(run.out, fileBytes(m_root->filePath(file)));
 }
 
 void QuorvaneCliTest::importWaitsForTheFolderLock_data()
@@ -475,7 +475,7 @@ void QuorvaneCliTest::importWaitsForTheFolderLock()
     QFETCH(QStringList, arguments);
     QFETCH(int, holdMs);
     QFETCH(QString, list);
-    QVERIFY(WriteBytes(m_root->filePath(QStringLiteral("in.vcf")),
+    QVERIFY(writeBytes(m_root->filePath(QStringLiteral("in.vcf")),
                        "BEGIN:VCARD\r\nVERSION:4.0\r\nFN:Late\r\nEND:VCARD\r\n"));
     const auto before = snapshot();
     auto busy = std::make_unique<FolderLock>(subfolder("whole"), FolderLock::Mode::Exclusive);
@@ -520,7 +520,7 @@ void QuorvaneCliTest::importsAtOnceKeepEveryContact()
         for (int i = 1; i <= kEach; ++i) {
             const QString name = QStringLiteral("%1%2").arg(QLatin1String(who)).arg(i);
             expected.append(name);
-            QVERIFY(WriteBytes(m_root->filePath(name + QStringLiteral(".vcf")),
+            QVERIFY(writeBytes(m_root->filePath(name + QStringLiteral(".vcf")),
                                "BEGIN:VCARD\r\nVERSION:4.0\r\nFN:" + name.toUtf8() + "\r\nEND:VCARD\r\n"));
         }
     }

@@ -23,7 +23,7 @@ struct Failure
 };
 
 template <typename Command>
-Failure FailureOf(Command &&command)
+Failure failureOf(Command &&command)
 {
     try {
         command();
@@ -35,7 +35,7 @@ Failure FailureOf(Command &&command)
 
 // The message alone.
 template <typename Command>
-QString ErrorOf(Command &&command)
+QString errorOf(Command &&command)
 {
-    return FailureOf(command).message;
+    return failureOf(command).message;
 }

@@ -15,38 +15,38 @@ class ListBuilder
 public:
     ListBuilder &Name(int slot, const QString &name)
     {
-        Record(slot).Name = Text(name);
+        record(slot).Name = text(name);
         return *this;
     }
     ListBuilder &Details(int slot, const QStringList &seven)
     {
         for (int i = 0; i < kDetailCount; ++i)
-            Record(slot).*NameRecord::Details[i] = Text(seven.value(i));
+            record(slot).*NameRecord::Details[i] = text(seven.value(i));
         return *this;
     }
-    ListBuilder &Alias(int slot, int aliasSlot, const QString &alias)
+    ListBuilder &alias(int slot, int aliasSlot, const QString &alias)
     {
-        Record(slot).Aliases[aliasSlot - 1] = Text(alias);
+        record(slot).Aliases[aliasSlot - 1] = text(alias);
         return *this;
     }
-    ListBuilder &Colors(ColorValue window, ColorValue label)
+    ListBuilder &colors(ColorValue window, ColorValue label)
     {
         m_list.WindowColor = window;
         m_list.LabelColor = label;
         return *this;
     }
     const ListFile &list() const { return m_list; }
-    QByteArray bytes() const { return ListFileBytes(m_list); }
-    void WriteTo(const QDir &dir, const QString &fileName) const { WriteListFile(dir, fileName, m_list); }
+    QByteArray bytes() const { return listFileBytes(m_list); }
+    void writeTo(const QDir &dir, const QString &fileName) const { WriteListFile(dir, fileName, m_list); }
 
 private:
-    NameRecord &Record(int slot) { return m_list.Names[slot - 1]; }
-    StoredText Text(const QString &text) { return m_list.Keep(EncodeText(text)); }
+    NameRecord &record(int slot) { return m_list.Names[slot - 1]; }
+    StoredText text(const QString &text) { return m_list.keep(encodeText(text)); }
 
     ListFile m_list = NewListFile();
 };
 
-inline QByteArray FileBytes(const QString &path)
+inline QByteArray fileBytes(const QString &path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
@@ -54,19 +54,19 @@ inline QByteArray FileBytes(const QString &path)
     return file.readAll();
 }
 
-inline bool WriteBytes(const QString &path, const QByteArray &bytes)
+inline bool writeBytes(const QString &path, const QByteArray &bytes)
 {
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
-inline QString Text(StoredText text)
+inline QString text(StoredText text)
 {
-    return DecodeText(text);
+    return decodeText(text);
 }
 
 // The bytes of a register whose first entries are these, the rest free.
-inline QByteArray RegisterOf(const QList<QByteArray> &entries)
+inline QByteArray registerOf(const QList<QByteArray> &entries)
 {
     QByteArray bytes;
     for (int i = 0; i < kRegisterEntries; ++i)

@@ -5,7 +5,7 @@
 #include <QString>
 
 // The whole state as text, so that a test can compare all of it at once and see what differs.
-inline QString Describe(const MainWindowState &s)
+inline QString describe(const MainWindowState &s)
 {
     QStringList lines;
     lines << QStringLiteral("txtList=") + s.txtList << QStringLiteral("File1=") + s.File1
@@ -25,7 +25,7 @@ inline QStringList DetailTexts(const MainWindowState &s)
     return texts;
 }
 
-inline void SetDetailTexts(MainWindowState &s, const QStringList &texts)
+inline void setDetailTexts(MainWindowState &s, const QStringList &texts)
 {
     for (int i = 0; i < kDetailCount; ++i)
         s.*MainWindowState::DetailBoxes[i] = texts.value(i);

@@ -8,21 +8,21 @@
 
 namespace {
 
-MainWindowState BusyState(const QString &txtList)
+MainWindowState busyState(const QString &txtList)
 {
     MainWindowState state;
     state.txtList = txtList;
     state.File1 = QStringLiteral("Picked.lst");
     state.cmbName = {QStringLiteral("Ann"), {QStringLiteral("Ann"), QStringLiteral("Bob")}};
     state.cmbAlias = {QStringLiteral("Annie"), {QStringLiteral("Annie")}};
-    SetDetailTexts(state, {QStringLiteral("n"), QStringLiteral("h"), QStringLiteral("w"), QStringLiteral("p"),
+    setDetailTexts(state, {QStringLiteral("n"), QStringLiteral("h"), QStringLiteral("w"), QStringLiteral("p"),
                            QStringLiteral("e"), QStringLiteral("d"), QStringLiteral("l")});
     state.WindowColor = 33023;
     state.LabelColor = 255;
     return state;
 }
 
-MainWindowState ResetState(const QString &txtList)
+MainWindowState resetState(const QString &txtList)
 {
     MainWindowState state;
     state.txtList = txtList;
@@ -70,18 +70,18 @@ void AddListTest::writesRegistersAndResets_data()
     QList<QByteArray> full;
     for (int i = 1; i <= kRegisterEntries; ++i)
         full << "L" + QByteArray::number(i);
-    QTest::newRow("a bare name") << QStringLiteral("Friends") << RegisterOf({"Work"}) << QStringLiteral("Friends.lst")
-                                 << RegisterOf({"Work", "Friends"});
-    QTest::newRow("a picked file name") << QStringLiteral("Friends.lst") << RegisterOf({})
-                                        << QStringLiteral("Friends.lst.lst") << RegisterOf({"Friends.lst"});
-    QTest::newRow("an empty name") << QString() << RegisterOf({"Work"}) << QStringLiteral(".lst")
-                                   << RegisterOf({"Work"});
-    QTest::newRow("every entry taken") << QStringLiteral("Extra") << RegisterOf(full) << QStringLiteral("Extra.lst")
-                                       << RegisterOf(full);
+    QTest::newRow("a bare name") << QStringLiteral("Friends") << registerOf({"Work"}) << QStringLiteral("Friends.lst")
+                                 << registerOf({"Work", "Friends"});
+    QTest::newRow("a picked file name") << QStringLiteral("Friends.lst") << registerOf({})
+                                        << QStringLiteral("Friends.lst.lst") << registerOf({"Friends.lst"});
+    QTest::newRow("an empty name") << QString() << registerOf({"Work"}) << QStringLiteral(".lst")
+                                   << registerOf({"Work"});
+    QTest::newRow("every entry taken") << QStringLiteral("Extra") << registerOf(full) << QStringLiteral("Extra.lst")
+                                       << registerOf(full);
     QTest::newRow("no register yet: one is made")
-        << QStringLiteral("Friends") << QByteArray() << QStringLiteral("Friends.lst") << RegisterOf({"Friends"});
-    QTest::newRow("a name in a subfolder") << QStringLiteral("sub/Friends") << RegisterOf({})
-                                           << QStringLiteral("sub/Friends.lst") << RegisterOf({"sub/Friends"});
+        << QStringLiteral("Friends") << QByteArray() << QStringLiteral("Friends.lst") << registerOf({"Friends"});
+    QTest::newRow("a name in a subfolder") << QStringLiteral("sub/Friends") << registerOf({})
+                                           << QStringLiteral("sub/Friends.lst") << registerOf({"sub/Friends"});
 }
 
 void AddListTest::writesRegistersAndResets()
@@ -93,61 +93,61 @@ void AddListTest::writesRegistersAndResets()
     QVERIFY(m_folder->dir().mkdir(QStringLiteral("sub")));
     if (!registerBefore.isEmpty())
         QVERIFY(m_folder->write(kRegisterFileName, registerBefore));
-    MainWindowState state = BusyState(txtList);
+    MainWindowState state = busyState(txtList);
 
     AddList(state, m_folder->dir());
 
-    QCOMPARE(m_folder->bytes(fileWritten), ListFileBytes(NewListFile()));
+    QCOMPARE(m_folder->bytes(fileWritten), listFileBytes(NewListFile()));
     QCOMPARE(m_folder->bytes(fileWritten).size(), 11272);
     QCOMPARE(m_folder->bytes(kRegisterFileName), registerAfter);
-    QCOMPARE(Describe(state), Describe(ResetState(txtList)));
+    QCOMPARE(describe(state), describe(resetState(txtList)));
 }
 
 void AddListTest::refusesAListThatExists()
 {
     const QByteArray kept = ListBuilder().Name(1, QStringLiteral("Years of notes")).bytes();
     QVERIFY(m_folder->write(QStringLiteral("Friends.lst"), kept));
-    QVERIFY(m_folder->write(kRegisterFileName, RegisterOf({"Friends"})));
-    MainWindowState state = BusyState(QStringLiteral("Friends"));
-    const QString before = Describe(state);
-    const QString failure = ErrorOf([&] { AddList(state, m_folder->dir()); });
+    QVERIFY(m_folder->write(kRegisterFileName, registerOf({"Friends"})));
+    MainWindowState state = busyState(QStringLiteral("Friends"));
+    const QString before = describe(state);
+    const QString failure = errorOf([&] { AddList(state, m_folder->dir()); });
     QVERIFY2(failure.startsWith(QStringLiteral("List already exists: Friends.lst")), qPrintable(failure));
     QCOMPARE(m_folder->bytes(QStringLiteral("Friends.lst")), kept);
-    QCOMPARE(m_folder->bytes(kRegisterFileName), RegisterOf({"Friends"}));
-    QCOMPARE(Describe(state), before);
+    QCOMPARE(m_folder->bytes(kRegisterFileName), registerOf({"Friends"}));
+    QCOMPARE(describe(state), before);
 }
 
 void AddListTest::refusesANameTheRegisterCannotHold()
 {
-    MainWindowState state = BusyState(QString::fromUtf8("Друзья"));
-    const QString before = Describe(state);
+    MainWindowState state = busyState(QString::fromUtf8("Друзья"));
+    const QString before = describe(state);
     QVERIFY_THROWS_EXCEPTION(StorageError, AddList(state, m_folder->dir()));
     QCOMPARE(m_folder->dir().entryList(QDir::Files | QDir::Hidden), QStringList());
-    QCOMPARE(Describe(state), before);
+    QCOMPARE(describe(state), before);
 }
 
 void AddListTest::failsBeforeAnythingWhenTheFolderIsMissing()
 {
-    QVERIFY(m_folder->write(kRegisterFileName, RegisterOf({})));
-    MainWindowState state = BusyState(QStringLiteral("nowhere/Friends"));
-    const QString before = Describe(state);
-    const QString failure = ErrorOf([&] { AddList(state, m_folder->dir()); });
+    QVERIFY(m_folder->write(kRegisterFileName, registerOf({})));
+    MainWindowState state = busyState(QStringLiteral("nowhere/Friends"));
+    const QString before = describe(state);
+    const QString failure = errorOf([&] { AddList(state, m_folder->dir()); });
     QCOMPARE(failure, QStringLiteral("Cannot save nowhere/Friends.lst: the folder does not exist."));
-    QCOMPARE(Describe(state), before);
-    QCOMPARE(m_folder->bytes(kRegisterFileName), RegisterOf({}));
+    QCOMPARE(describe(state), before);
+    QCOMPARE(m_folder->bytes(kRegisterFileName), registerOf({}));
 }
 
 void AddListTest::damagedRegisterLeavesTheNewListUnregistered()
 {
-    const QByteArray damaged = RegisterOf({"Work"}).chopped(40);
+    const QByteArray damaged = registerOf({"Work"}).chopped(40);
     QVERIFY(m_folder->write(kRegisterFileName, damaged));
-    MainWindowState state = BusyState(QStringLiteral("Friends"));
-    const QString failure = ErrorOf([&] { AddList(state, m_folder->dir()); });
+    MainWindowState state = busyState(QStringLiteral("Friends"));
+    const QString failure = errorOf([&] { AddList(state, m_folder->dir()); });
     QVERIFY2(failure.startsWith(QStringLiteral("Input past end of file: Lists.dat (item 91 of 100)")),
              qPrintable(failure));
-    QCOMPARE(m_folder->bytes(QStringLiteral("Friends.lst")), ListFileBytes(NewListFile()));
+    QCOMPARE(m_folder->bytes(QStringLiteral("Friends.lst")), listFileBytes(NewListFile()));
     QCOMPARE(m_folder->bytes(kRegisterFileName), damaged);
-    QCOMPARE(Describe(state), Describe(ResetState(QStringLiteral("Friends"))));
+    QCOMPARE(describe(state), describe(resetState(QStringLiteral("Friends"))));
 }
 
 QTEST_GUILESS_MAIN(AddListTest)

@@ -12,13 +12,13 @@ QStringList Aliases(const NameRecord &record)
 {
     QStringList aliases;
     for (StoredText alias : record.Aliases)
-        aliases << Text(alias);
+        aliases << text(alias);
     while (!aliases.isEmpty() && aliases.last().isEmpty())
         aliases.removeLast();
     return aliases;
 }
 
-QStringList Numbered(const QString &prefix, int count)
+QStringList numbered(const QString &prefix, int count)
 {
     QStringList texts;
     for (int i = 1; i <= count; ++i)
@@ -45,8 +45,8 @@ private slots:
     void deleteIsExactAboutCase();
 
 private:
-    MainWindowState StateOn(const ListBuilder &builder, const QString &name) const;
-    ListFile Stored() const { return ReadListFile(m_folder->dir(), kList); }
+    MainWindowState stateOn(const ListBuilder &builder, const QString &name) const;
+    ListFile storedList() const { return ReadListFile(m_folder->dir(), kList); }
 
     std::unique_ptr<WorkingFolder> m_folder;
 };
@@ -62,13 +62,13 @@ void AliasOperationsTest::cleanup()
     m_folder.reset();
 }
 
-MainWindowState AliasOperationsTest::StateOn(const ListBuilder &builder, const QString &name) const
+MainWindowState AliasOperationsTest::stateOn(const ListBuilder &builder, const QString &name) const
 {
-    builder.WriteTo(m_folder->dir(), kList);
+    builder.writeTo(m_folder->dir(), kList);
     MainWindowState state;
     state.txtList = kList;
     state.cmbName = {name, {name}};
-    SetDetailTexts(state, {QStringLiteral("untouched")});
+    setDetailTexts(state, {QStringLiteral("untouched")});
     return state;
 }
 
@@ -77,18 +77,18 @@ void AliasOperationsTest::deletedAliasLeavesAFreeSlotThatAddFills()
     ListBuilder builder;
     builder.Name(1, QStringLiteral("Ann"));
     for (int i = 1; i <= 5; ++i)
-        builder.Alias(1, i, QStringLiteral("a%1").arg(i));
-    MainWindowState state = StateOn(builder, QStringLiteral("Ann"));
+        builder.alias(1, i, QStringLiteral("a%1").arg(i));
+    MainWindowState state = stateOn(builder, QStringLiteral("Ann"));
 
     state.cmbAlias.text = QStringLiteral("a2");
     DeleteAlias(state, m_folder->dir());
-    QCOMPARE(Aliases(Stored().Names[0]), (QStringList{"a1", "", "a3", "a4", "a5"}));
+    QCOMPARE(Aliases(storedList().Names[0]), (QStringList{"a1", "", "a3", "a4", "a5"}));
     QCOMPARE(state.cmbAlias.items, (QStringList{"a1", "a3", "a4", "a5"}));
     QCOMPARE(state.cmbAlias.text, QString());
 
     state.cmbAlias.text = QStringLiteral("new");
     AddAlias(state, m_folder->dir());
-    QCOMPARE(Aliases(Stored().Names[0]), (QStringList{"a1", "new", "a3", "a4", "a5"}));
+    QCOMPARE(Aliases(storedList().Names[0]), (QStringList{"a1", "new", "a3", "a4", "a5"}));
     QCOMPARE(state.cmbAlias.items, (QStringList{"a1", "new", "a3", "a4", "a5"}));
     QCOMPARE(state.cmbAlias.text, QString());
     QCOMPARE(DetailTexts(state).first(), QStringLiteral("untouched"));
@@ -98,32 +98,32 @@ void AliasOperationsTest::addGoesOnToTheNextSlotWhenTheFirstIsFull()
 {
     ListBuilder builder;
     builder.Name(3, QStringLiteral("Ann")).Name(7, QStringLiteral("Ann"));
-    const QStringList full = Numbered(QStringLiteral("f"), kAliasSlots);
+    const QStringList full = numbered(QStringLiteral("f"), kAliasSlots);
     for (int i = 1; i <= kAliasSlots; ++i)
-        builder.Alias(3, i, full[i - 1]);
-    MainWindowState state = StateOn(builder, QStringLiteral("Ann"));
+        builder.alias(3, i, full[i - 1]);
+    MainWindowState state = stateOn(builder, QStringLiteral("Ann"));
     state.cmbAlias.text = QStringLiteral("overflow");
     AddAlias(state, m_folder->dir());
-    QCOMPARE(Aliases(Stored().Names[6]), QStringList{QStringLiteral("overflow")});
+    QCOMPARE(Aliases(storedList().Names[6]), QStringList{QStringLiteral("overflow")});
     QCOMPARE(state.cmbAlias.items, full + QStringList{QStringLiteral("overflow")});
 }
 
 void AliasOperationsTest::duplicatesAreAddedAndDeletedTogether()
 {
-    MainWindowState state = StateOn(ListBuilder()
+    MainWindowState state = stateOn(ListBuilder()
                                         .Name(1, QStringLiteral("Ann"))
-                                        .Alias(1, 1, QStringLiteral("Annie"))
+                                        .alias(1, 1, QStringLiteral("Annie"))
                                         .Name(2, QStringLiteral("Ann"))
-                                        .Alias(2, 4, QStringLiteral("Annie"))
+                                        .alias(2, 4, QStringLiteral("Annie"))
                                         .Name(3, QStringLiteral("Bob"))
-                                        .Alias(3, 1, QStringLiteral("Annie")),
+                                        .alias(3, 1, QStringLiteral("Annie")),
                                     QStringLiteral("Ann"));
     state.cmbAlias.text = QStringLiteral("Annie");
     AddAlias(state, m_folder->dir());
     QCOMPARE(state.cmbAlias.items, (QStringList{"Annie", "Annie", "Annie"}));
     state.cmbAlias.text = QStringLiteral("Annie");
     DeleteAlias(state, m_folder->dir());
-    const ListFile stored = Stored();
+    const ListFile stored = storedList();
     QCOMPARE(Aliases(stored.Names[0]), QStringList());
     QCOMPARE(Aliases(stored.Names[1]), QStringList());
     QCOMPARE(Aliases(stored.Names[2]), QStringList{QStringLiteral("Annie")});
@@ -133,14 +133,14 @@ void AliasOperationsTest::duplicatesAreAddedAndDeletedTogether()
 void AliasOperationsTest::addAliasRestoresTheStoredColours()
 {
     MainWindowState state =
-        StateOn(ListBuilder().Colors(65280, 255).Name(1, QStringLiteral("Ann")), QStringLiteral("Ann"));
+        stateOn(ListBuilder().colors(65280, 255).Name(1, QStringLiteral("Ann")), QStringLiteral("Ann"));
     state.WindowColor = 0;
     state.LabelColor = 0;
     state.cmbAlias.text = QStringLiteral("x");
     AddAlias(state, m_folder->dir());
     QCOMPARE(state.WindowColor, 65280);
     QCOMPARE(state.LabelColor, 255);
-    QCOMPARE(Stored().WindowColor, 65280);
+    QCOMPARE(storedList().WindowColor, 65280);
 
     state.WindowColor = 0;
     state.cmbAlias.text = QStringLiteral("x");
@@ -159,7 +159,7 @@ void AliasOperationsTest::emptyAliasTextChangesNothing()
 {
     QFETCH(bool, adding);
     MainWindowState state =
-        StateOn(ListBuilder().Name(1, QStringLiteral("Ann")).Alias(1, 2, QStringLiteral("b")), QStringLiteral("Ann"));
+        stateOn(ListBuilder().Name(1, QStringLiteral("Ann")).alias(1, 2, QStringLiteral("b")), QStringLiteral("Ann"));
     const QByteArray before = m_folder->bytes(kList);
     state.cmbAlias.items = {QStringLiteral("stale")};
     adding ? AddAlias(state, m_folder->dir()) : DeleteAlias(state, m_folder->dir());
@@ -169,14 +169,14 @@ void AliasOperationsTest::emptyAliasTextChangesNothing()
 
 void AliasOperationsTest::aliasOfAnEmptyNameGoesToTheFirstFreeSlot()
 {
-    MainWindowState state = StateOn(ListBuilder()
-                                        .Alias(1, 1, QStringLiteral("taken"))
+    MainWindowState state = stateOn(ListBuilder()
+                                        .alias(1, 1, QStringLiteral("taken"))
                                         .Name(3, QStringLiteral("Ann"))
-                                        .Alias(3, 1, QStringLiteral("Annie")),
+                                        .alias(3, 1, QStringLiteral("Annie")),
                                     QString());
     state.cmbAlias.text = QStringLiteral("orphan");
     AddAlias(state, m_folder->dir());
-    QCOMPARE(Aliases(Stored().Names[0]), (QStringList{"taken", "orphan"}));
+    QCOMPARE(Aliases(storedList().Names[0]), (QStringList{"taken", "orphan"}));
     QCOMPARE(state.cmbAlias.items, (QStringList{"taken", "orphan"}));
 
     LoadList(state, m_folder->dir());
@@ -185,7 +185,7 @@ void AliasOperationsTest::aliasOfAnEmptyNameGoesToTheFirstFreeSlot()
 
 void AliasOperationsTest::deleteIsExactAboutCase()
 {
-    MainWindowState state = StateOn(ListBuilder().Name(1, QStringLiteral("Ann")).Alias(1, 1, QStringLiteral("Annie")),
+    MainWindowState state = stateOn(ListBuilder().Name(1, QStringLiteral("Ann")).alias(1, 1, QStringLiteral("Annie")),
                                     QStringLiteral("Ann"));
     const QByteArray before = m_folder->bytes(kList);
     state.cmbAlias.text = QStringLiteral("annie");

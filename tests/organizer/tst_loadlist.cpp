@@ -44,7 +44,7 @@ void LoadListTest::pickListFileChangesOnlyTheListText()
     MainWindowState expected = state;
     expected.txtList = QStringLiteral("Friends.lst");
     PickListFile(state);
-    QCOMPARE(Describe(state), Describe(expected));
+    QCOMPARE(describe(state), describe(expected));
 }
 
 void LoadListTest::showsTheFirstName_data()
@@ -61,20 +61,20 @@ void LoadListTest::showsTheFirstName_data()
     QTest::newRow("first name in slot 3, free slots ahead holding leftovers")
         << ListBuilder()
                .Details(1, {QStringLiteral("left in 1")})
-               .Alias(1, 2, QStringLiteral("a1"))
-               .Alias(2, 1, QStringLiteral("a2"))
+               .alias(1, 2, QStringLiteral("a1"))
+               .alias(2, 1, QStringLiteral("a2"))
                .Name(3, QStringLiteral("Bob"))
                .Details(3, slot3Details)
-               .Alias(3, 5, QStringLiteral("Bobby"))
+               .alias(3, 5, QStringLiteral("Bobby"))
                .Name(7, QStringLiteral("Cy"))
-               .Alias(7, 1, QStringLiteral("not shown"))
+               .alias(7, 1, QStringLiteral("not shown"))
                .bytes()
         << QStringLiteral("Bob") << QStringList{QStringLiteral("Bob"), QStringLiteral("Cy")} << slot3Details
         << QStringList{QStringLiteral("a1"), QStringLiteral("a2"), QStringLiteral("Bobby")};
     QTest::newRow("no names: slot 50's details and every alias")
         << ListBuilder()
-               .Alias(4, 1, QStringLiteral("x"))
-               .Alias(50, 50, QStringLiteral("y"))
+               .alias(4, 1, QStringLiteral("x"))
+               .alias(50, 50, QStringLiteral("y"))
                .Details(50, {QStringLiteral("fifty")})
                .bytes()
         << QString() << QStringList() << QStringList{QStringLiteral("fifty"), {}, {}, {}, {}, {}, {}}
@@ -85,11 +85,11 @@ void LoadListTest::showsTheFirstName_data()
                .Details(2, {QStringLiteral("first")})
                .Name(9, QStringLiteral("Ann"))
                .Details(9, {QStringLiteral("second")})
-               .Alias(9, 1, QStringLiteral("from 9"))
+               .alias(9, 1, QStringLiteral("from 9"))
                .bytes()
         << QStringLiteral("Ann") << QStringList{QStringLiteral("Ann"), QStringLiteral("Ann")}
         << QStringList{QStringLiteral("first"), {}, {}, {}, {}, {}, {}} << QStringList();
-    QTest::newRow("new list") << ListFileBytes(NewListFile()) << QString() << QStringList()
+    QTest::newRow("new list") << listFileBytes(NewListFile()) << QString() << QStringList()
                               << QStringList{{}, {}, {}, {}, {}, {}, {}} << QStringList();
 }
 
@@ -103,9 +103,9 @@ void LoadListTest::showsTheFirstName()
     QVERIFY(m_folder->write(QStringLiteral("a.lst"), list));
     MainWindowState state;
     state.txtList = QStringLiteral("a.lst");
-    state.cmbName.Append(QStringLiteral("stale"));
+    state.cmbName.append(QStringLiteral("stale"));
     state.cmbAlias = {QStringLiteral("typed"), {QStringLiteral("stale")}};
-    SetDetailTexts(state, {QStringLiteral("unsaved")});
+    setDetailTexts(state, {QStringLiteral("unsaved")});
 
     LoadList(state, m_folder->dir());
 
@@ -118,7 +118,7 @@ void LoadListTest::showsTheFirstName()
 
 void LoadListTest::replacesUnsavedColoursAndWritesNothing()
 {
-    const QByteArray list = ListBuilder().Colors(33023, kButtonFaceColor).Name(1, QStringLiteral("Ann")).bytes();
+    const QByteArray list = ListBuilder().colors(33023, kButtonFaceColor).Name(1, QStringLiteral("Ann")).bytes();
     QVERIFY(m_folder->write(QStringLiteral("a.lst"), list));
     MainWindowState state;
     state.txtList = QStringLiteral("a.lst");
@@ -156,18 +156,18 @@ void LoadListTest::failsBeforeChangingAnything()
     MainWindowState state;
     state.txtList = txtList;
     state.cmbName = {QStringLiteral("Zed"), {QStringLiteral("Zed")}};
-    SetDetailTexts(state, {QStringLiteral("unsaved")});
+    setDetailTexts(state, {QStringLiteral("unsaved")});
     state.WindowColor = 255;
-    const QString before = Describe(state);
-    const QString failure = ErrorOf([&] { LoadList(state, m_folder->dir()); });
+    const QString before = describe(state);
+    const QString failure = errorOf([&] { LoadList(state, m_folder->dir()); });
     QVERIFY2(failure.startsWith(message), qPrintable(failure));
-    QCOMPARE(Describe(state), before);
+    QCOMPARE(describe(state), before);
 }
 
 void LoadListTest::fillAliasBoxWithoutNameListsFreeSlotAliases()
 {
     ListBuilder builder;
-    builder.Alias(5, 3, QStringLiteral("free")).Name(6, QStringLiteral("Ann")).Alias(6, 1, QStringLiteral("own"));
+    builder.alias(5, 3, QStringLiteral("free")).Name(6, QStringLiteral("Ann")).alias(6, 1, QStringLiteral("own"));
     MainWindowState state;
     state.cmbAlias = {QStringLiteral("typed"), {QStringLiteral("old")}};
     FillAliasBox(state, builder.list());

@@ -13,7 +13,7 @@ QStringList Names(const ListFile &list)
 {
     QStringList names;
     for (const NameRecord &record : list.Names)
-        names << Text(record.Name);
+        names << text(record.Name);
     return names;
 }
 
@@ -21,7 +21,7 @@ QStringList Details(const NameRecord &record)
 {
     QStringList details;
     for (StoredText NameRecord::*detail : NameRecord::Details)
-        details << Text(record.*detail);
+        details << text(record.*detail);
     return details;
 }
 
@@ -51,8 +51,8 @@ private slots:
     void failedSaveLeavesFileAndWindowAsTheyWere();
 
 private:
-    MainWindowState StateOn(const ListBuilder &builder) const;
-    ListFile Stored() const { return ReadListFile(m_folder->dir(), kList); }
+    MainWindowState stateOn(const ListBuilder &builder) const;
+    ListFile storedList() const { return ReadListFile(m_folder->dir(), kList); }
 
     std::unique_ptr<WorkingFolder> m_folder;
 };
@@ -68,9 +68,9 @@ void NameOperationsTest::cleanup()
     m_folder.reset();
 }
 
-MainWindowState NameOperationsTest::StateOn(const ListBuilder &builder) const
+MainWindowState NameOperationsTest::stateOn(const ListBuilder &builder) const
 {
-    builder.WriteTo(m_folder->dir(), kList);
+    builder.writeTo(m_folder->dir(), kList);
     MainWindowState state;
     state.txtList = kList;
     return state;
@@ -78,16 +78,16 @@ MainWindowState NameOperationsTest::StateOn(const ListBuilder &builder) const
 
 void NameOperationsTest::selectNameShowsEverySlotBearingIt()
 {
-    MainWindowState state = StateOn(ListBuilder()
-                                        .Colors(255, 65280)
+    MainWindowState state = stateOn(ListBuilder()
+                                        .colors(255, 65280)
                                         .Name(4, QStringLiteral("Ann"))
                                         .Details(4, {QStringLiteral("four")})
-                                        .Alias(4, 2, QStringLiteral("a4"))
+                                        .alias(4, 2, QStringLiteral("a4"))
                                         .Name(9, QStringLiteral("Ann"))
                                         .Details(9, {QStringLiteral("nine"), QStringLiteral("tall")})
-                                        .Alias(9, 1, QStringLiteral("a9"))
+                                        .alias(9, 1, QStringLiteral("a9"))
                                         .Name(10, QStringLiteral("ann"))
-                                        .Alias(10, 1, QStringLiteral("other case")));
+                                        .alias(10, 1, QStringLiteral("other case")));
     state.cmbName = {QStringLiteral("Ann"), {QStringLiteral("Ann"), QStringLiteral("Ann")}};
     state.cmbAlias = {QStringLiteral("typed"), {QStringLiteral("old")}};
     SelectName(state, m_folder->dir());
@@ -101,10 +101,10 @@ void NameOperationsTest::selectNameShowsEverySlotBearingIt()
 
 void NameOperationsTest::selectNameOnANameTheFileNoLongerHolds()
 {
-    MainWindowState state = StateOn(ListBuilder().Colors(0, 255).Name(1, QStringLiteral("Bob")));
+    MainWindowState state = stateOn(ListBuilder().colors(0, 255).Name(1, QStringLiteral("Bob")));
     state.cmbName.text = QStringLiteral("Ann");
-    SetDetailTexts(state, {QStringLiteral("kept")});
-    state.cmbAlias.Append(QStringLiteral("old"));
+    setDetailTexts(state, {QStringLiteral("kept")});
+    state.cmbAlias.append(QStringLiteral("old"));
     state.WindowColor = 33023;
     SelectName(state, m_folder->dir());
     QCOMPARE(DetailTexts(state).first(), QStringLiteral("kept"));
@@ -132,23 +132,23 @@ void NameOperationsTest::addNameFillsTheFirstFreeSlot()
     QFETCH(QString, name);
     QFETCH(int, slot);
     QFETCH(QStringList, namesInBox);
-    MainWindowState state = StateOn(ListBuilder()
-                                        .Colors(255, 0)
+    MainWindowState state = stateOn(ListBuilder()
+                                        .colors(255, 0)
                                         .Name(1, QStringLiteral("Ann"))
                                         .Details(2, {QStringLiteral("left behind")})
-                                        .Alias(2, 7, QStringLiteral("kept alias"))
+                                        .alias(2, 7, QStringLiteral("kept alias"))
                                         .Name(3, QStringLiteral("Bob")));
     state.cmbName.text = name;
-    SetDetailTexts(state, {QStringLiteral("typed")});
-    state.cmbAlias.Append(QStringLiteral("untouched"));
+    setDetailTexts(state, {QStringLiteral("typed")});
+    state.cmbAlias.append(QStringLiteral("untouched"));
     state.WindowColor = 33023;
 
     AddName(state, m_folder->dir());
 
-    const ListFile stored = Stored();
-    QCOMPARE(Text(stored.Names[slot - 1].Name), name);
+    const ListFile stored = storedList();
+    QCOMPARE(text(stored.Names[slot - 1].Name), name);
     QCOMPARE(Details(stored.Names[slot - 1]), kNoDetails);
-    QCOMPARE(Text(stored.Names[slot - 1].Aliases[6]), QStringLiteral("kept alias"));
+    QCOMPARE(text(stored.Names[slot - 1].Aliases[6]), QStringLiteral("kept alias"));
     QCOMPARE(stored.WindowColor, 255);
     QCOMPARE(state.cmbName.items, namesInBox);
     QCOMPARE(state.cmbName.text, QString());
@@ -162,10 +162,10 @@ void NameOperationsTest::addNameOnAFullListChangesNothing()
     ListBuilder full;
     for (int slot = 1; slot <= kNameSlots; ++slot)
         full.Name(slot, QStringLiteral("N%1").arg(slot));
-    MainWindowState state = StateOn(full);
+    MainWindowState state = stateOn(full);
     const QByteArray before = m_folder->bytes(kList);
     state.cmbName.text = QStringLiteral("One more");
-    SetDetailTexts(state, {QStringLiteral("typed")});
+    setDetailTexts(state, {QStringLiteral("typed")});
     AddName(state, m_folder->dir());
     QCOMPARE(m_folder->bytes(kList), before);
     QCOMPARE(state.cmbName.items.size(), kNameSlots);
@@ -188,31 +188,31 @@ void NameOperationsTest::deleteNameEmptiesEverySlotBearingIt()
 {
     QFETCH(QString, name);
     QFETCH(QStringList, namesLeft);
-    MainWindowState state = StateOn(ListBuilder()
-                                        .Colors(255, 0)
+    MainWindowState state = stateOn(ListBuilder()
+                                        .colors(255, 0)
                                         .Name(2, QStringLiteral("Ann"))
                                         .Details(2, {QStringLiteral("d2")})
-                                        .Alias(2, 1, QStringLiteral("a2"))
+                                        .alias(2, 1, QStringLiteral("a2"))
                                         .Name(5, QStringLiteral("Bob"))
                                         .Name(8, QStringLiteral("Ann"))
-                                        .Alias(8, 50, QStringLiteral("a8"))
+                                        .alias(8, 50, QStringLiteral("a8"))
                                         .Details(20, {QStringLiteral("free leftover")})
-                                        .Alias(20, 3, QStringLiteral("free alias")));
+                                        .alias(20, 3, QStringLiteral("free alias")));
     state.cmbName.text = name;
-    SetDetailTexts(state, {QStringLiteral("shown")});
+    setDetailTexts(state, {QStringLiteral("shown")});
     state.WindowColor = 33023;
     DeleteName(state, m_folder->dir());
 
-    const ListFile stored = Stored();
+    const ListFile stored = storedList();
     for (const NameRecord &record : stored.Names) {
-        const bool emptied = Text(record.Name) == name;
+        const bool emptied = text(record.Name) == name;
         if (emptied) {
             QCOMPARE(Details(record), kNoDetails);
             for (StoredText alias : record.Aliases)
-                QCOMPARE(Text(alias), QString());
+                QCOMPARE(text(alias), QString());
         }
     }
-    QCOMPARE(Text(stored.Names[19].Nickname), name.isEmpty() ? QString() : QStringLiteral("free leftover"));
+    QCOMPARE(text(stored.Names[19].Nickname), name.isEmpty() ? QString() : QStringLiteral("free leftover"));
     QCOMPARE(stored.WindowColor, 255);
     QCOMPARE(state.cmbName.items, namesLeft);
     QCOMPARE(DetailTexts(state).first(), QStringLiteral("shown"));
@@ -233,32 +233,32 @@ void NameOperationsTest::saveListStoresDetailsAndColours()
     QFETCH(QString, name);
     QFETCH(QList<int>, slotsStored);
     ListBuilder builder;
-    builder.Colors(kPlainWhite, kButtonFaceColor);
+    builder.colors(kPlainWhite, kButtonFaceColor);
     for (int slot = 1; slot <= kNameSlots; ++slot) {
         if (slot != 2 && slot != 4 && slot != 5 && slot != 50)
             builder.Name(slot, slot == 1 || slot == 3 ? QStringLiteral("Ann") : QStringLiteral("N%1").arg(slot));
     }
-    builder.Alias(1, 1, QStringLiteral("alias stays"));
-    MainWindowState state = StateOn(builder);
+    builder.alias(1, 1, QStringLiteral("alias stays"));
+    MainWindowState state = stateOn(builder);
     const QStringList typed = {QStringLiteral("Annie"),    QStringLiteral("5'6\""), QStringLiteral("60"),
                                QStringLiteral("555"),      QStringLiteral("a@b"),   QStringLiteral("Tall, dark hair"),
                                QString::fromUtf8("Zürich")};
-    SetDetailTexts(state, typed);
+    setDetailTexts(state, typed);
     state.cmbName.text = name;
     state.WindowColor = 33023;
     state.LabelColor = 255;
-    const QString before = Describe(state);
+    const QString before = describe(state);
 
     SaveList(state, m_folder->dir());
 
-    const ListFile stored = Stored();
+    const ListFile stored = storedList();
     QCOMPARE(stored.WindowColor, 33023);
     QCOMPARE(stored.LabelColor, 255);
     for (int slot = 1; slot <= kNameSlots; ++slot)
         QCOMPARE(Details(stored.Names[slot - 1]), slotsStored.contains(slot) ? typed : kNoDetails);
-    QCOMPARE(Text(stored.Names[0].Aliases[0]), QStringLiteral("alias stays"));
+    QCOMPARE(text(stored.Names[0].Aliases[0]), QStringLiteral("alias stays"));
     QCOMPARE(Names(stored), Names(builder.list()));
-    QCOMPARE(Describe(state), before);
+    QCOMPARE(describe(state), before);
 }
 
 void NameOperationsTest::refusesWhatTheFileCannotHoldBeforeAnything_data()
@@ -271,15 +271,15 @@ void NameOperationsTest::refusesWhatTheFileCannotHoldBeforeAnything_data()
 void NameOperationsTest::refusesWhatTheFileCannotHoldBeforeAnything()
 {
     QFETCH(int, command);
-    MainWindowState state = StateOn(ListBuilder().Name(1, QStringLiteral("Ann")));
+    MainWindowState state = stateOn(ListBuilder().Name(1, QStringLiteral("Ann")));
     const QByteArray before = m_folder->bytes(kList);
     state.cmbName.text = command == 0 ? QString::fromUtf8("Ωmega") : QStringLiteral("Ann");
-    SetDetailTexts(state, {QStringLiteral("ok"), command == 1 ? QString::fromUtf8("★") : QString()});
-    const QString stateBefore = Describe(state);
+    setDetailTexts(state, {QStringLiteral("ok"), command == 1 ? QString::fromUtf8("★") : QString()});
+    const QString stateBefore = describe(state);
     const QString failure =
-        ErrorOf([&] { command == 0 ? AddName(state, m_folder->dir()) : SaveList(state, m_folder->dir()); });
+        errorOf([&] { command == 0 ? AddName(state, m_folder->dir()) : SaveList(state, m_folder->dir()); });
     QVERIFY2(failure.startsWith(QStringLiteral("Cannot store the character")), qPrintable(failure));
-    QCOMPARE(Describe(state), stateBefore);
+    QCOMPARE(describe(state), stateBefore);
     QCOMPARE(m_folder->bytes(kList), before);
 }
 
@@ -294,16 +294,16 @@ void NameOperationsTest::failedSaveLeavesFileAndWindowAsTheyWere_data()
 void NameOperationsTest::failedSaveLeavesFileAndWindowAsTheyWere()
 {
     QFETCH(int, command);
-    MainWindowState state = StateOn(ListBuilder().Name(1, QStringLiteral("Ann")));
+    MainWindowState state = stateOn(ListBuilder().Name(1, QStringLiteral("Ann")));
     const QByteArray before = m_folder->bytes(kList);
     QVERIFY(QFile::setPermissions(m_folder->path(kList), QFile::ReadOwner | QFile::ReadGroup));
     state.cmbName = {QStringLiteral("Ann"), {QStringLiteral("Ann")}};
-    SetDetailTexts(state, {QStringLiteral("unsaved"), QStringLiteral("work")});
-    const QString stateBefore = Describe(state);
+    setDetailTexts(state, {QStringLiteral("unsaved"), QStringLiteral("work")});
+    const QString stateBefore = describe(state);
     const std::array commands = {&AddName, &DeleteName, &SaveList};
-    const QString failure = ErrorOf([&] { commands[command](state, m_folder->dir()); });
+    const QString failure = errorOf([&] { commands[command](state, m_folder->dir()); });
     QCOMPARE(failure, QStringLiteral("Cannot save a.lst: the file is read-only."));
-    QCOMPARE(Describe(state), stateBefore);
+    QCOMPARE(describe(state), stateBefore);
     QCOMPARE(m_folder->bytes(kList), before);
 }
 

@@ -7,7 +7,7 @@
 
 #include <stdexcept>
 
-QByteArray FullListBytes()
+QByteArray fullListBytes()
 {
     ListFile list = NewListFile();
     list.WindowColor = 0x00C0FFEE;
@@ -15,26 +15,26 @@ QByteArray FullListBytes()
     for (int slot = 1; slot <= kNameSlots; ++slot) {
         NameRecord &record = list.Names[slot - 1];
         const QString number = QString::number(slot).rightJustified(2, u'0');
-        record.Name = list.Keep(EncodeText(QStringLiteral("Name %1").arg(number)));
+        record.Name = list.keep(encodeText(QStringLiteral("Name %1").arg(number)));
         for (int detail = 0; detail < kDetailCount; ++detail)
             record.*NameRecord::Details[detail] =
-                list.Keep(EncodeText(QStringLiteral("Detail %1 of %2, kept").arg(detail + 1).arg(number)));
+                list.keep(encodeText(QStringLiteral("Detail %1 of %2, kept").arg(detail + 1).arg(number)));
         for (int alias = 1; alias <= kAliasSlots; ++alias)
-            record.Aliases[alias - 1] = list.Keep(EncodeText(QStringLiteral("Alias %1-%2").arg(number).arg(alias)));
+            record.Aliases[alias - 1] = list.keep(encodeText(QStringLiteral("Alias %1-%2").arg(number).arg(alias)));
     }
     list.Names[kWorkedSlot - 1].Aliases[kAliasSlots - 1] = StoredText();
-    return ListFileBytes(list);
+    return listFileBytes(list);
 }
 
-QByteArray RegisterBytesWith(int usedEntries)
+QByteArray registerBytesWith(int usedEntries)
 {
     ListRegister listRegister;
     for (int entry = 0; entry < usedEntries; ++entry)
-        listRegister.Entries[entry] = listRegister.Keep(EncodeText(QStringLiteral("Kept %1").arg(entry + 1)));
-    return RegisterBytes(listRegister);
+        listRegister.Entries[entry] = listRegister.keep(encodeText(QStringLiteral("Kept %1").arg(entry + 1)));
+    return registerBytes(listRegister);
 }
 
-MainWindowState SaveRoundState(int round)
+MainWindowState saveRoundState(int round)
 {
     MainWindowState state;
     const bool even = round % 2 == 0;
@@ -47,20 +47,20 @@ MainWindowState SaveRoundState(int round)
     return state;
 }
 
-QString NewListName(int round)
+QString newListName(int round)
 {
     return QStringLiteral("New %1").arg(round);
 }
 
-void RunRound(const QString &scenario, int round, const QDir &folder)
+void runRound(const QString &scenario, int round, const QDir &folder)
 {
-    MainWindowState state = SaveRoundState(round);
+    MainWindowState state = saveRoundState(round);
     if (scenario == QLatin1String("SaveList")) {
         SaveList(state, folder);
         return;
     }
     if (scenario == QLatin1String("AddList")) {
-        state.txtList = NewListName(round);
+        state.txtList = newListName(round);
         AddList(state, folder);
         return;
     }

@@ -20,17 +20,17 @@ inline const QString kToggledAlias = QStringLiteral("Toggled alias");
 
 // Fifty names, each with seven details and fifty aliases, except the one free alias slot of
 // kWorkedName: about 45 kB, as a list kept for years would be.
-QByteArray FullListBytes();
+QByteArray fullListBytes();
 
 // A register whose first usedEntries entries name lists "Kept 1", "Kept 2", ...
-QByteArray RegisterBytesWith(int usedEntries);
+QByteArray registerBytesWith(int usedEntries);
 
 // The state SaveList saves from in round n of the kill trials; even and odd rounds differ in
 // the details and colours they store.
-MainWindowState SaveRoundState(int round);
+MainWindowState saveRoundState(int round);
 
 // The bare name AddList is given in round n of the kill trials (n from 1).
-QString NewListName(int round);
+QString newListName(int round);
 
 // The scenarios of the kill trials (see saveloop.cpp).
 inline const QStringList kScenarios = {QStringLiteral("SaveList"), QStringLiteral("AliasToggle"),
@@ -38,4 +38,4 @@ inline const QStringList kScenarios = {QStringLiteral("SaveList"), QStringLitera
 
 // One round of a scenario of kScenarios on folder; throws StorageError, and std::invalid_argument
 // for a scenario that is not one of them.
-void RunRound(const QString &scenario, int round, const QDir &folder);
+void runRound(const QString &scenario, int round, const QDir &folder);

@@ -5,15 +5,15 @@
 #include <QProcess>
 #include <QSet>
 
-FolderFiles ReadFolderFiles(const QDir &folder)
+FolderFiles readFolderFiles(const QDir &folder)
 {
     FolderFiles files;
     for (const QString &name : folder.entryList(QDir::Files | QDir::Hidden | QDir::System))
-        files.insert(name, FileBytes(folder.filePath(name)));
+        files.insert(name, fileBytes(folder.filePath(name)));
     return files;
 }
 
-QString FilesNeitherOldNorNew(const FolderFiles &before, const FolderFiles &saved, const FolderFiles &after)
+QString filesNeitherOldNorNew(const FolderFiles &before, const FolderFiles &saved, const FolderFiles &after)
 {
     QSet<QString> names;
     for (const FolderFiles *files : {&before, &saved, &after}) {
@@ -33,7 +33,7 @@ QString FilesNeitherOldNorNew(const FolderFiles &before, const FolderFiles &save
     return wrong.join(u'\n');
 }
 
-CommandResult RunListCommand(const QDir &folder, const QStringList &arguments, const QProcessEnvironment &environment,
+CommandResult runListCommand(const QDir &folder, const QStringList &arguments, const QProcessEnvironment &environment,
                              const QStringList &prefix, const QString &program, int timeoutMs)
 {
     QProcess process;

@@ -9,11 +9,11 @@
 
 // Every file of a folder by name, hidden ones included, with its bytes.
 using FolderFiles = QMap<QString, QByteArray>;
-FolderFiles ReadFolderFiles(const QDir &folder);
+FolderFiles readFolderFiles(const QDir &folder);
 
 // Files that are in after but neither as in before nor as in saved (an absent file counts as a
 // state of its own), one line each for a test's message; empty when every file is old or new.
-QString FilesNeitherOldNorNew(const FolderFiles &before, const FolderFiles &saved, const FolderFiles &after);
+QString filesNeitherOldNorNew(const FolderFiles &before, const FolderFiles &saved, const FolderFiles &after);
 
 struct CommandResult
 {
@@ -25,7 +25,7 @@ struct CommandResult
 // Runs the listcommand program (or a copy of it) on folder with arguments, in environment, after
 // prefix (a command that runs it as another user), and waits for it up to timeoutMs; one that
 // takes longer is killed and reported as not having ended normally.
-CommandResult RunListCommand(const QDir &folder, const QStringList &arguments,
+CommandResult runListCommand(const QDir &folder, const QStringList &arguments,
                              const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment(),
                              const QStringList &prefix = {}, const QString &program = QStringLiteral(LISTCOMMAND),
                              int timeoutMs = 30000);

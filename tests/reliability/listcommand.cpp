@@ -31,18 +31,18 @@ namespace {
 
 using Command = void (*)(MainWindowState &, const QDir &);
 
-void Print(std::FILE *to, const QString &line)
+void print(std::FILE *to, const QString &line)
 {
     std::fprintf(to, "%s\n", line.toLocal8Bit().constData());
 }
 
-void Search(MainWindowState &state, const QDir &folder)
+void search(MainWindowState &state, const QDir &folder)
 {
     const QList<UnreadableList> passedOver =
         SearchLists(folder, state.cmbName.text, state.cmbAlias.text,
-                    [](const SearchHit &hit) { Print(stdout, hit.list + u'\t' + hit.name + u'\t' + hit.alias); });
+                    [](const SearchHit &hit) { print(stdout, hit.list + u'\t' + hit.name + u'\t' + hit.alias); });
     for (const UnreadableList &list : passedOver)
-        Print(stderr, QStringLiteral("Passed over %1: %2").arg(list.list, list.reason));
+        print(stderr, QStringLiteral("Passed over %1: %2").arg(list.list, list.reason));
 }
 
 const std::map<QString, Command> kCommands = {
@@ -57,9 +57,9 @@ const std::map<QString, Command> kCommands = {
     {QStringLiteral("RegisterList"),
      [](MainWindowState &state, const QDir &folder) {
          const FolderLock lock = FolderLock::exclusive(folder);
-         RegisterList(folder, EncodeText(state.txtList));
+         RegisterList(folder, encodeText(state.txtList));
      }},
-    {QStringLiteral("Search"), &Search},
+    {QStringLiteral("Search"), &search},
 };
 
 } // namespace
@@ -94,7 +94,7 @@ int main(int argc, char *argv[])
                 ReadListFile(folder, state.txtList);
         }
     } catch (const StorageError &error) {
-        Print(stderr, error.message());
+        print(stderr, error.message());
         return 1;
     }
     return 0;

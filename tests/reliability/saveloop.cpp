@@ -2,7 +2,7 @@
 //
 //   saveloop FOLDER SaveList|AliasToggle|AliasOnFullName|AddList
 //
-// Runs RunRound for rounds 1, 2, ... Prints "ready" once it is about to start. Exits 2 for a
+// Runs runRound for rounds 1, 2, ... Prints "ready" once it is about to start. Exits 2 for a
 // wrong command line, an unknown scenario included.
 
 #include "storage/storageerror.h"
@@ -27,7 +27,7 @@ int main(int argc, char *argv[])
     std::fflush(stdout);
     try {
         for (int round = 1;; ++round)
-            RunRound(scenario, round, folder);
+            runRound(scenario, round, folder);
     } catch (const StorageError &error) {
         std::fprintf(stderr, "%s\n", error.message().toLocal8Bit().constData());
         return 1;

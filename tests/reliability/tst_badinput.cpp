@@ -22,14 +22,14 @@ const std::pair<const char *, Command> kListCommands[] = {
     {"SaveList", &SaveList}, {"AddAlias", &AddAlias},     {"DeleteAlias", &DeleteAlias},
 };
 
-QByteArray Replaced(QByteArray bytes, qsizetype at, QByteArrayView with)
+QByteArray replaced(QByteArray bytes, qsizetype at, QByteArrayView with)
 {
     return bytes.replace(at, 1, with.toByteArray());
 }
 
 } // namespace
 
-class BadInput : public QObject
+class BadInputTest : public QObject
 {
     Q_OBJECT
 
@@ -45,58 +45,58 @@ private:
     std::optional<QTemporaryDir> m_dir;
 };
 
-void BadInput::init()
+void BadInputTest::init()
 {
     m_dir.emplace();
     QVERIFY(m_dir->isValid());
 }
 
-void BadInput::cleanup()
+void BadInputTest::cleanup()
 {
     m_dir.reset();
 }
 
-void BadInput::damagedListIsLeftAlone_data()
+void BadInputTest::damagedListIsLeftAlone_data()
 {
     QTest::addColumn<QByteArray>("damaged");
-    const QByteArray full = FullListBytes();
+    const QByteArray full = fullListBytes();
     // Cut off anywhere, the last line lacks its CR LF or items are missing.
     for (qsizetype size = 0; size < full.size(); size += 509)
         QTest::addRow("cut to %lld bytes", size) << full.left(size);
     QTest::newRow("last LF missing") << full.chopped(1);
     QTest::newRow("last CR LF missing") << full.chopped(2);
     const qsizetype secondRecord = full.indexOf("\r\n\"Name 02\"") + 2;
-    QTest::newRow("a name's opening quote lost") << Replaced(full, secondRecord, "x");
-    QTest::newRow("a name's closing quote lost") << Replaced(full, full.indexOf("02\"", secondRecord) + 2, "x");
-    QTest::newRow("a comma replaced by a tab") << Replaced(full, full.indexOf(',', secondRecord), "\t");
-    QTest::newRow("CR LF replaced by LF") << Replaced(full, secondRecord - 2, "");
-    QTest::newRow("a blank line") << Replaced(full, secondRecord, "\r\n\"");
-    QTest::newRow("colour with a letter") << Replaced(full, 3, "x");
+    QTest::newRow("a name's opening quote lost") << replaced(full, secondRecord, "x");
+    QTest::newRow("a name's closing quote lost") << replaced(full, full.indexOf("02\"", secondRecord) + 2, "x");
+    QTest::newRow("a comma replaced by a tab") << replaced(full, full.indexOf(',', secondRecord), "\t");
+    QTest::newRow("CR LF replaced by LF") << replaced(full, secondRecord - 2, "");
+    QTest::newRow("a blank line") << replaced(full, secondRecord, "\r\n\"");
+    QTest::newRow("colour with a letter") << replaced(full, 3, "x");
     QTest::newRow("colour out of range") << QByteArray("99999999999,0\r\n") + full.mid(full.indexOf("\r\n") + 2);
     QTest::newRow("colour empty") << QByteArray(",0\r\n") + full.mid(full.indexOf("\r\n") + 2);
-    QTest::newRow("a NUL byte for a quote") << Replaced(full, secondRecord, QByteArrayView("\0", 1));
-    QTest::newRow("register in a list's place") << RegisterBytesWith(100);
+    QTest::newRow("a NUL byte for a quote") << replaced(full, secondRecord, QByteArrayView("\0", 1));
+    QTest::newRow("register in a list's place") << registerBytesWith(100);
 }
 
-void BadInput::damagedListIsLeftAlone()
+void BadInputTest::damagedListIsLeftAlone()
 {
     QFETCH(QByteArray, damaged);
     const QDir folder(m_dir->path());
-    QVERIFY(WriteBytes(folder.filePath(kFullListFile), damaged));
-    QVERIFY(WriteBytes(folder.filePath(QStringLiteral("Lists.dat")), RegisterBytesWith(3)));
-    const FolderFiles before = ReadFolderFiles(folder);
+    QVERIFY(writeBytes(folder.filePath(kFullListFile), damaged));
+    QVERIFY(writeBytes(folder.filePath(QStringLiteral("Lists.dat")), registerBytesWith(3)));
+    const FolderFiles before = readFolderFiles(folder);
     for (const auto &[name, command] : kListCommands) {
         MainWindowState state;
         state.txtList = kFullListFile;
         state.cmbName.text = kWorkedName;
         state.cmbAlias.text = kToggledAlias;
-        const QString error = ErrorOf([&] { command(state, folder); });
+        const QString error = errorOf([&] { command(state, folder); });
         QVERIFY2(error.contains(kFullListFile), qPrintable(QString::fromLatin1(name) + QStringLiteral(": ") + error));
-        QCOMPARE(ReadFolderFiles(folder), before);
+        QCOMPARE(readFolderFiles(folder), before);
     }
 }
 
-void BadInput::typedTextIsStoredOrRefused_data()
+void BadInputTest::typedTextIsStoredOrRefused_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("stored");
@@ -113,12 +113,12 @@ void BadInput::typedTextIsStoredOrRefused_data()
     QTest::newRow("Cyrillic") << QStringLiteral("\u0418\u0432\u0430\u043d") << false;
 }
 
-void BadInput::typedTextIsStoredOrRefused()
+void BadInputTest::typedTextIsStoredOrRefused()
 {
     QFETCH(QString, text);
     QFETCH(bool, stored);
     const QDir folder(m_dir->path());
-    QVERIFY(WriteBytes(folder.filePath(kFullListFile), FullListBytes()));
+    QVERIFY(writeBytes(folder.filePath(kFullListFile), fullListBytes()));
 
     // The text as a detail (SaveList), as an alias (AddAlias) and as a name (AddName, into the slot
     // that DeleteName freed); each read back from the file or refused with the file unchanged.
@@ -145,19 +145,19 @@ void BadInput::typedTextIsStoredOrRefused()
         state.cmbAlias.text = text;
         for (QString MainWindowState::*box : MainWindowState::DetailBoxes)
             state.*box = text;
-        const QByteArray before = FileBytes(folder.filePath(kFullListFile));
-        const QString error = ErrorOf([&] { step.command(state, folder); });
+        const QByteArray before = fileBytes(folder.filePath(kFullListFile));
+        const QString error = errorOf([&] { step.command(state, folder); });
         QCOMPARE(error == QLatin1String("(no error)"), stored);
         if (!stored) {
             QVERIFY2(error.contains(QStringLiteral("Windows-1252")), qPrintable(error));
-            QCOMPARE(FileBytes(folder.filePath(kFullListFile)), before);
+            QCOMPARE(fileBytes(folder.filePath(kFullListFile)), before);
             continue;
         }
         const ListFile list = ReadListFile(folder, kFullListFile);
         const NameRecord &record = list.Names[worked];
-        QCOMPARE(DecodeText(step.field ? record.*step.field : record.Aliases[step.alias]), text);
+        QCOMPARE(decodeText(step.field ? record.*step.field : record.Aliases[step.alias]), text);
     }
 }
 
-QTEST_GUILESS_MAIN(BadInput)
+QTEST_GUILESS_MAIN(BadInputTest)
 #include "tst_badinput.moc"

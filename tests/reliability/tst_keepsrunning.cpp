@@ -13,7 +13,7 @@
 
 #include <optional>
 
-class KeepsRunning : public QObject
+class KeepsRunningTest : public QObject
 {
     Q_OBJECT
 
@@ -26,7 +26,7 @@ private slots:
 
 private:
     void Run(const QString &command);
-    void LoadFullList();
+    void loadFullList();
 
     std::optional<QTemporaryDir> m_dir;
     QDir m_work;
@@ -34,47 +34,47 @@ private:
     QPointer<Main> m_main;
 };
 
-void KeepsRunning::init()
+void KeepsRunningTest::init()
 {
     m_dir.emplace();
     QVERIFY(m_dir->isValid());
     m_work = QDir(m_dir->path());
-    QVERIFY(WriteBytes(m_work.filePath(kFullListFile), FullListBytes()));
-    QVERIFY(WriteBytes(m_work.filePath(QStringLiteral("Lists.dat")), RegisterBytesWith(3)));
+    QVERIFY(writeBytes(m_work.filePath(kFullListFile), fullListBytes()));
+    QVERIFY(writeBytes(m_work.filePath(QStringLiteral("Lists.dat")), registerBytesWith(3)));
     m_main = new Main(m_work);
     m_main->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_main));
 }
 
-void KeepsRunning::cleanup()
+void KeepsRunningTest::cleanup()
 {
     delete m_main;
-    DiscardWindows();
+    discardWindows();
     QFile::setPermissions(m_work.filePath(kFullListFile), QFile::ReadOwner | QFile::WriteOwner);
     m_dir.reset();
 }
 
 // A command the way a user gives it: a button, the arrow key in the name box, or the menu.
-void KeepsRunning::Run(const QString &command)
+void KeepsRunningTest::Run(const QString &command)
 {
     if (command == QLatin1String("pick a name"))
-        QTest::keyClick(ControlOf<QComboBox>(m_main, QStringLiteral("cmbName")), Qt::Key_Down);
+        QTest::keyClick(controlOf<QComboBox>(m_main, QStringLiteral("cmbName")), Qt::Key_Down);
     else if (command == QLatin1String("File > Save"))
-        ChooseMenuEntry(m_main, QStringLiteral("A1"), QStringLiteral("A2"));
+        chooseMenuEntry(m_main, QStringLiteral("A1"), QStringLiteral("A2"));
     else
-        QTest::mouseClick(ControlOf<QAbstractButton>(m_main, command), Qt::LeftButton);
+        QTest::mouseClick(controlOf<QAbstractButton>(m_main, command), Qt::LeftButton);
 }
 
-void KeepsRunning::LoadFullList()
+void KeepsRunningTest::loadFullList()
 {
-    auto *list = ControlOf<QLineEdit>(m_main, QStringLiteral("txtList"));
+    auto *list = controlOf<QLineEdit>(m_main, QStringLiteral("txtList"));
     list->clear();
     QTest::keyClicks(list, kFullListFile);
-    QCOMPARE(AnswerMessageBox([this] { Run(QStringLiteral("cmdLoadList")); }), QString());
-    QCOMPARE(ShownState(m_main).cmbName.items.size(), kNameSlots);
+    QCOMPARE(answerMessageBox([this] { Run(QStringLiteral("cmdLoadList")); }), QString());
+    QCOMPARE(shownState(m_main).cmbName.items.size(), kNameSlots);
 }
 
-void KeepsRunning::failedCommandLeavesWindowWorking_data()
+void KeepsRunningTest::failedCommandLeavesWindowWorking_data()
 {
     QTest::addColumn<QString>("command");
     QTest::addColumn<QString>("damage");
@@ -113,45 +113,45 @@ void KeepsRunning::failedCommandLeavesWindowWorking_data()
                                                       << "Fresh.lst";
 }
 
-void KeepsRunning::failedCommandLeavesWindowWorking()
+void KeepsRunningTest::failedCommandLeavesWindowWorking()
 {
     QFETCH(QString, command);
     QFETCH(QString, damage);
     QFETCH(QString, listText);
     QFETCH(QString, message);
     QFETCH(QString, created);
-    LoadFullList();
+    loadFullList();
     if (damage == QLatin1String("cut off"))
-        QVERIFY(WriteBytes(m_work.filePath(kFullListFile), FullListBytes().left(20000)));
+        QVERIFY(writeBytes(m_work.filePath(kFullListFile), fullListBytes().left(20000)));
     if (damage == QLatin1String("read-only"))
         QVERIFY(QFile::setPermissions(m_work.filePath(kFullListFile), QFile::ReadOwner | QFile::ReadOther));
     if (damage == QLatin1String("register cut off"))
-        QVERIFY(WriteBytes(m_work.filePath(QStringLiteral("Lists.dat")), RegisterBytesWith(3).left(100)));
-    auto *list = ControlOf<QLineEdit>(m_main, QStringLiteral("txtList"));
+        QVERIFY(writeBytes(m_work.filePath(QStringLiteral("Lists.dat")), registerBytesWith(3).left(100)));
+    auto *list = controlOf<QLineEdit>(m_main, QStringLiteral("txtList"));
     list->clear();
     QTest::keyClicks(list, listText);
-    FolderFiles expected = ReadFolderFiles(m_work);
+    FolderFiles expected = readFolderFiles(m_work);
 
-    const QString shown = AnswerMessageBox([&] { Run(command); });
+    const QString shown = answerMessageBox([&] { Run(command); });
     QVERIFY2(shown.contains(message), qPrintable(shown));
     QVERIFY(m_main->isVisible());
     if (!created.isEmpty())
-        expected.insert(created, FileBytes(m_work.filePath(created)));
-    QCOMPARE(ReadFolderFiles(m_work), expected);
+        expected.insert(created, fileBytes(m_work.filePath(created)));
+    QCOMPARE(readFolderFiles(m_work), expected);
 
     // Once the file is mended the same window works on as before.
     QVERIFY(QFile::setPermissions(m_work.filePath(kFullListFile), QFile::ReadOwner | QFile::WriteOwner));
-    QVERIFY(WriteBytes(m_work.filePath(kFullListFile), FullListBytes()));
-    LoadFullList();
+    QVERIFY(writeBytes(m_work.filePath(kFullListFile), fullListBytes()));
+    loadFullList();
 }
 
 // Closing the window through its close box discards it; the test's cleanup must not discard it again.
-void KeepsRunning::closedWindowIsDiscardedOnce()
+void KeepsRunningTest::closedWindowIsDiscardedOnce()
 {
-    LoadFullList();
+    loadFullList();
     QVERIFY(m_main->close());
     QTRY_VERIFY(m_main.isNull());
 }
 
-QTEST_MAIN(KeepsRunning)
+QTEST_MAIN(KeepsRunningTest)
 #include "tst_keepsrunning.moc"

@@ -21,20 +21,20 @@ namespace {
 constexpr int kLatestKillMicroseconds = 25000;
 
 // QUORVANE_KILL_TRIALS sets the kills per case, for a longer run by hand.
-int TrialsPerCase()
+int trialsPerCase()
 {
     const int trials = qEnvironmentVariableIntValue("QUORVANE_KILL_TRIALS");
     return trials > 0 ? trials : 200;
 }
 
-quint32 Seed()
+quint32 randomSeed()
 {
     bool given = false;
     const quint32 seed = qEnvironmentVariable("QUORVANE_KILL_SEED").toUInt(&given);
     return given ? seed : QRandomGenerator::system()->generate();
 }
 
-void EmptyFolder(const QDir &folder)
+void emptyFolder(const QDir &folder)
 {
     for (const QString &entry : folder.entryList(QDir::Files | QDir::Hidden | QDir::System))
         QFile::remove(folder.filePath(entry));
@@ -42,12 +42,12 @@ void EmptyFolder(const QDir &folder)
 
 // What a completed save may leave in the one file a scenario rewrites: the file as it started and
 // after each further round, as long as a round still changes it.
-QList<QByteArray> StatesAfterRounds(const QString &scenario, const QString &file, int rounds, const QDir &scratch)
+QList<QByteArray> statesAfterRounds(const QString &scenario, const QString &file, int rounds, const QDir &scratch)
 {
-    QList<QByteArray> states = {FileBytes(scratch.filePath(file))};
+    QList<QByteArray> states = {fileBytes(scratch.filePath(file))};
     for (int round = 1; round <= rounds; ++round) {
-        RunRound(scenario, round, scratch);
-        const QByteArray bytes = FileBytes(scratch.filePath(file));
+        runRound(scenario, round, scratch);
+        const QByteArray bytes = fileBytes(scratch.filePath(file));
         if (!states.contains(bytes))
             states.append(bytes);
     }
@@ -56,7 +56,7 @@ QList<QByteArray> StatesAfterRounds(const QString &scenario, const QString &file
 
 } // namespace
 
-class KilledMidSave : public QObject
+class KilledMidSaveTest : public QObject
 {
     Q_OBJECT
 
@@ -71,14 +71,14 @@ private slots:
 
 private:
     // Starts the save loop, kills it at a random moment and checks that it was still saving.
-    void KillWhileSaving(const QString &scenario, bool unnamed, QRandomGenerator &random);
+    void killWhileSaving(const QString &scenario, bool unnamed, QRandomGenerator &random);
 
     std::optional<QTemporaryDir> m_dir;
     QDir m_work;
     QDir m_scratch;
 };
 
-void KilledMidSave::init()
+void KilledMidSaveTest::init()
 {
     m_dir.emplace();
     QVERIFY(m_dir->isValid());
@@ -89,12 +89,12 @@ void KilledMidSave::init()
     m_scratch = QDir(root.filePath(QStringLiteral("scratch")));
 }
 
-void KilledMidSave::cleanup()
+void KilledMidSaveTest::cleanup()
 {
     m_dir.reset();
 }
 
-void KilledMidSave::KillWhileSaving(const QString &scenario, bool unnamed, QRandomGenerator &random)
+void KilledMidSaveTest::killWhileSaving(const QString &scenario, bool unnamed, QRandomGenerator &random)
 {
     QProcess process;
     if (!unnamed) {
@@ -115,7 +115,7 @@ void KilledMidSave::KillWhileSaving(const QString &scenario, bool unnamed, QRand
     QCOMPARE(process.exitStatus(), QProcess::CrashExit);
 }
 
-void KilledMidSave::everyFileIsOldOrNew_data()
+void KilledMidSaveTest::everyFileIsOldOrNew_data()
 {
     QTest::addColumn<QString>("scenario");
     QTest::addColumn<int>("usedEntries"); // of the register, for AddList
@@ -130,7 +130,7 @@ void KilledMidSave::everyFileIsOldOrNew_data()
     QTest::newRow("SaveList without unnamed temporary files") << QStringLiteral("SaveList") << 0 << false;
 }
 
-void KilledMidSave::everyFileIsOldOrNew()
+void KilledMidSaveTest::everyFileIsOldOrNew()
 {
     QFETCH(QString, scenario);
     QFETCH(int, usedEntries);
@@ -138,33 +138,33 @@ void KilledMidSave::everyFileIsOldOrNew()
     const bool addList = scenario == QLatin1String("AddList");
     // AddList rewrites the register and leaves new lists; the others rewrite the full list.
     const QString rewritten = addList ? kRegisterFileName : kFullListFile;
-    const QByteArray start = addList ? RegisterBytesWith(usedEntries) : FullListBytes();
-    QVERIFY(WriteBytes(m_scratch.filePath(rewritten), start));
-    QVERIFY(WriteBytes(m_work.filePath(rewritten), start));
+    const QByteArray start = addList ? registerBytesWith(usedEntries) : fullListBytes();
+    QVERIFY(writeBytes(m_scratch.filePath(rewritten), start));
+    QVERIFY(writeBytes(m_work.filePath(rewritten), start));
     const QList<QByteArray> states =
-        StatesAfterRounds(scenario, rewritten, addList ? kRegisterEntries - usedEntries + 1 : 2, m_scratch);
-    const QByteArray newList = ListFileBytes(NewListFile());
+        statesAfterRounds(scenario, rewritten, addList ? kRegisterEntries - usedEntries + 1 : 2, m_scratch);
+    const QByteArray newList = listFileBytes(NewListFile());
     const QRegularExpression newListName(QStringLiteral("^New (\\d+)\\.lst$"));
     // What a save killed between naming its file and moving it into place leaves behind.
     const QRegularExpression temporaryName(QStringLiteral("^\\.(.+)\\.saving-[A-Za-z0-9]{6}$"));
 
-    const quint32 seed = Seed();
+    const quint32 seed = randomSeed();
     QRandomGenerator random(seed);
     QList<int> endings(states.size());
     QSet<QString> leftovers;
     int newLists = 0;
-    const int trials = TrialsPerCase();
+    const int trials = trialsPerCase();
     for (int trial = 0; trial < trials; ++trial) {
         if (addList) {
-            EmptyFolder(m_work);
-            QVERIFY(WriteBytes(m_work.filePath(rewritten), start));
+            emptyFolder(m_work);
+            QVERIFY(writeBytes(m_work.filePath(rewritten), start));
         }
-        KillWhileSaving(scenario, unnamed, random);
+        killWhileSaving(scenario, unnamed, random);
         if (QTest::currentTestFailed())
             return;
 
         const auto stateOf = [&](const QString &file) {
-            const QByteArray bytes = FileBytes(m_work.filePath(file));
+            const QByteArray bytes = fileBytes(m_work.filePath(file));
             return bytes == newList && file != rewritten ? 0 : int(states.indexOf(bytes));
         };
         const QString where = QStringLiteral(" after trial %1 (seed %2)").arg(trial).arg(seed);
@@ -208,13 +208,13 @@ void KilledMidSave::everyFileIsOldOrNew()
         QVERIFY2(endings.first() < trials, "no kill came after a completed save");
 
     // The next save clears what an ended one left.
-    RunRound(scenario, addList ? newLists + 1 : 1, m_work);
+    runRound(scenario, addList ? newLists + 1 : 1, m_work);
     const QStringList left =
         m_work.entryList({QLatin1Char('.') + rewritten + QStringLiteral(".saving-*")}, QDir::Files | QDir::Hidden);
     QVERIFY2(left.isEmpty(), qPrintable(left.join(QStringLiteral(", "))));
 }
 
-void KilledMidSave::nextSaveRemovesOnlyItsLeftovers_data()
+void KilledMidSaveTest::nextSaveRemovesOnlyItsLeftovers_data()
 {
     QTest::addColumn<QString>("file");
     QTest::addColumn<bool>("removed");
@@ -226,17 +226,17 @@ void KilledMidSave::nextSaveRemovesOnlyItsLeftovers_data()
     QTest::newRow("left by a save of another list") << QStringLiteral(".Other.lst.saving-Ab3dE9") << false;
 }
 
-void KilledMidSave::nextSaveRemovesOnlyItsLeftovers()
+void KilledMidSaveTest::nextSaveRemovesOnlyItsLeftovers()
 {
     QFETCH(QString, file);
     QFETCH(bool, removed);
-    QVERIFY(WriteBytes(m_work.filePath(kFullListFile), FullListBytes()));
-    QVERIFY(WriteBytes(m_work.filePath(file), "kept for years"));
-    RunRound(QStringLiteral("SaveList"), 1, m_work);
+    QVERIFY(writeBytes(m_work.filePath(kFullListFile), fullListBytes()));
+    QVERIFY(writeBytes(m_work.filePath(file), "kept for years"));
+    runRound(QStringLiteral("SaveList"), 1, m_work);
     QCOMPARE(QFileInfo::exists(m_work.filePath(file)), !removed);
 }
 
-void KilledMidSave::unknownScenarioIsReported()
+void KilledMidSaveTest::unknownScenarioIsReported()
 {
     QProcess process;
     process.start(QStringLiteral(SAVELOOP), {m_work.path(), QStringLiteral("SaveLits")});
@@ -247,5 +247,5 @@ void KilledMidSave::unknownScenarioIsReported()
     QCOMPARE(QDir(m_work).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
 }
 
-QTEST_GUILESS_MAIN(KilledMidSave)
+QTEST_GUILESS_MAIN(KilledMidSaveTest)
 #include "tst_killedmidsave.moc"

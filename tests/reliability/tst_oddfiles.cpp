@@ -28,7 +28,7 @@ const QString kSharedName = QStringLiteral("Shared");
 constexpr int kSharedSlots = 9;
 constexpr int kRoundsEach = 200;
 
-bool MakeSocket(const QString &path)
+bool makeSocket(const QString &path)
 {
     const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
     sockaddr_un address{};
@@ -43,7 +43,7 @@ bool MakeSocket(const QString &path)
 }
 
 // Puts the odd thing at path; false when it cannot be made here.
-bool MakeOddThing(const QString &thing, const QString &path)
+bool makeOddThing(const QString &thing, const QString &path)
 {
     if (thing == QLatin1String("pipe"))
         return ::mkfifo(QFile::encodeName(path).constData(), 0644) == 0;
@@ -52,7 +52,7 @@ bool MakeOddThing(const QString &thing, const QString &path)
     if (thing == QLatin1String("link to /dev/urandom"))
         return QFile::link(QStringLiteral("/dev/urandom"), path);
     if (thing == QLatin1String("socket"))
-        return MakeSocket(path);
+        return makeSocket(path);
     if (thing == QLatin1String("folder"))
         return QDir().mkdir(path);
     // Sparse: a gigabyte and a byte that take no room on disk.
@@ -61,7 +61,7 @@ bool MakeOddThing(const QString &thing, const QString &path)
 }
 
 // The kind of thing at path, as lstat sees it, so that the test sees anything replaced.
-QString KindAt(const QString &path)
+QString kindAt(const QString &path)
 {
     struct stat status;
     if (::lstat(QFile::encodeName(path).constData(), &status) != 0)
@@ -69,15 +69,15 @@ QString KindAt(const QString &path)
     return QStringLiteral("mode %1, %2 bytes").arg(status.st_mode, 0, 8).arg(status.st_size);
 }
 
-QStringList AliasesOf(const ListFile &list, const QString &name)
+QStringList aliasesOf(const ListFile &list, const QString &name)
 {
     QStringList aliases;
     for (const NameRecord &record : list.Names) {
-        if (Text(record.Name) != name)
+        if (text(record.Name) != name)
             continue;
         for (StoredText alias : record.Aliases) {
             if (!alias.isEmpty())
-                aliases.append(Text(alias));
+                aliases.append(text(alias));
         }
     }
     return aliases;
@@ -85,7 +85,7 @@ QStringList AliasesOf(const ListFile &list, const QString &name)
 
 } // namespace
 
-class OddFiles : public QObject
+class OddFilesTest : public QObject
 {
     Q_OBJECT
 
@@ -104,13 +104,13 @@ private:
     std::optional<QTemporaryDir> m_dir;
 };
 
-void OddFiles::init()
+void OddFilesTest::init()
 {
     m_dir.emplace();
     QVERIFY(m_dir->isValid());
 }
 
-void OddFiles::neverHangsNorReadsWhatIsNoFile_data()
+void OddFilesTest::neverHangsNorReadsWhatIsNoFile_data()
 {
     QTest::addColumn<QString>("thing");
     QTest::addColumn<QString>("place"); // the file name the odd thing takes
@@ -152,7 +152,7 @@ void OddFiles::neverHangsNorReadsWhatIsNoFile_data()
     }
 }
 
-void OddFiles::neverHangsNorReadsWhatIsNoFile()
+void OddFilesTest::neverHangsNorReadsWhatIsNoFile()
 {
     QFETCH(QString, thing);
     QFETCH(QString, place);
@@ -160,21 +160,21 @@ void OddFiles::neverHangsNorReadsWhatIsNoFile()
     QFETCH(int, exitCode);
     QFETCH(QString, message);
     if (place != kRegisterFileName)
-        QVERIFY(WriteBytes(path(kRegisterFileName), RegisterOf({"Odd"})));
-    QVERIFY(MakeOddThing(thing, path(place)));
-    const QString before = KindAt(path(place));
+        QVERIFY(writeBytes(path(kRegisterFileName), registerOf({"Odd"})));
+    QVERIFY(makeOddThing(thing, path(place)));
+    const QString before = kindAt(path(place));
 
     QElapsedTimer clock;
     clock.start();
-    const CommandResult result = RunListCommand(dir(), command, QProcessEnvironment::systemEnvironment(), {},
+    const CommandResult result = runListCommand(dir(), command, QProcessEnvironment::systemEnvironment(), {},
                                                 QStringLiteral(LISTCOMMAND), kTimeLimitMs);
     QVERIFY2(result.exitCode == exitCode, qPrintable(result.error));
     QVERIFY2(result.error.startsWith(message.arg(place)), qPrintable(result.error));
     QVERIFY2(clock.elapsed() < 5000, qPrintable(QStringLiteral("took %1 ms").arg(clock.elapsed())));
-    QCOMPARE(KindAt(path(place)), before);
+    QCOMPARE(kindAt(path(place)), before);
 }
 
-void OddFiles::failedAllocationIsAnError()
+void OddFilesTest::failedAllocationIsAnError()
 {
 #if defined(__SANITIZE_ADDRESS__)
     QSKIP("the address sanitizer reserves more address space than the limit allows");
@@ -198,12 +198,12 @@ void OddFiles::failedAllocationIsAnError()
 // Each of two programs adds 200 aliases to one name, as fast as it can: without a lock between
 // them, one's save overwrites the other's. Every one of the 400 must be kept, and the list must
 // read whole at every moment.
-void OddFiles::twoProgramsKeepEveryAlias()
+void OddFilesTest::twoProgramsKeepEveryAlias()
 {
     ListBuilder builder;
     for (int slot = 1; slot <= kSharedSlots; ++slot)
         builder.Name(slot, kSharedName);
-    QVERIFY(WriteBytes(path(QStringLiteral("Shared.lst")), builder.bytes()));
+    QVERIFY(writeBytes(path(QStringLiteral("Shared.lst")), builder.bytes()));
 
     QStringList expected;
     std::array<QProcess, 2> programs;
@@ -230,18 +230,18 @@ void OddFiles::twoProgramsKeepEveryAlias()
         QCOMPARE(program.exitStatus(), QProcess::NormalExit);
         QVERIFY2(program.exitCode() == 0, program.readAllStandardError().constData());
     }
-    QStringList kept = AliasesOf(ReadListFile(dir(), QStringLiteral("Shared.lst")), kSharedName);
+    QStringList kept = aliasesOf(ReadListFile(dir(), QStringLiteral("Shared.lst")), kSharedName);
     kept.sort();
     expected.sort();
     QCOMPARE(kept, expected);
     qInfo("%d reads of the list while the two programs ran, each whole; %lld ms", reads, clock.elapsed());
 }
 
-void OddFiles::busyFolderChangesNothing()
+void OddFilesTest::busyFolderChangesNothing()
 {
     const QByteArray list = ListBuilder().Name(1, kSharedName).bytes();
-    QVERIFY(WriteBytes(path(QStringLiteral("Shared.lst")), list));
-    QVERIFY(WriteBytes(path(kRegisterFileName), RegisterOf({"Shared"})));
+    QVERIFY(writeBytes(path(QStringLiteral("Shared.lst")), list));
+    QVERIFY(writeBytes(path(kRegisterFileName), registerOf({"Shared"})));
     const QStringList addAlias = {QStringLiteral("AddAlias"), QStringLiteral("Shared.lst"), kSharedName,
                                   QStringLiteral("Late")};
     {
@@ -249,7 +249,7 @@ void OddFiles::busyFolderChangesNothing()
         for (const QStringList &command : {addAlias, QStringList{QStringLiteral("AddList"), QStringLiteral("New")}}) {
             QElapsedTimer clock;
             clock.start();
-            const CommandResult result = RunListCommand(dir(), command, QProcessEnvironment::systemEnvironment(), {},
+            const CommandResult result = runListCommand(dir(), command, QProcessEnvironment::systemEnvironment(), {},
                                                         QStringLiteral(LISTCOMMAND), kTimeLimitMs);
             QCOMPARE(result.exitCode, 1);
             QVERIFY2(result.error.contains(QStringLiteral("is busy: another copy of Quorvane")) &&
@@ -258,21 +258,21 @@ void OddFiles::busyFolderChangesNothing()
             QVERIFY2(clock.elapsed() >= 2500 && clock.elapsed() < 6000,
                      qPrintable(QStringLiteral("gave up after %1 ms").arg(clock.elapsed())));
         }
-        QCOMPARE(FileBytes(path(QStringLiteral("Shared.lst"))), list);
-        QCOMPARE(FileBytes(path(kRegisterFileName)), RegisterOf({"Shared"}));
+        QCOMPARE(fileBytes(path(QStringLiteral("Shared.lst"))), list);
+        QCOMPARE(fileBytes(path(kRegisterFileName)), registerOf({"Shared"}));
         QVERIFY(!QFile::exists(path(QStringLiteral("New.lst"))));
         // A search only reads files that are replaced whole, so it does not wait.
         const CommandResult search =
-            RunListCommand(dir(), {QStringLiteral("Search"), QString(), QString(), QStringLiteral("x")});
+            runListCommand(dir(), {QStringLiteral("Search"), QString(), QString(), QStringLiteral("x")});
         QCOMPARE(search.exitCode, 0);
     }
-    QCOMPARE(RunListCommand(dir(), addAlias).exitCode, 0);
-    QCOMPARE(AliasesOf(ReadListFile(dir(), QStringLiteral("Shared.lst")), kSharedName),
+    QCOMPARE(runListCommand(dir(), addAlias).exitCode, 0);
+    QCOMPARE(aliasesOf(ReadListFile(dir(), QStringLiteral("Shared.lst")), kSharedName),
              QStringList{QStringLiteral("Late")});
     // Nothing of the lock is left in the folder.
     QCOMPARE(dir().entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
              (QStringList{kRegisterFileName, QStringLiteral("Shared.lst")}));
 }
 
-QTEST_GUILESS_MAIN(OddFiles)
+QTEST_GUILESS_MAIN(OddFilesTest)
 #include "tst_oddfiles.moc"

@@ -24,7 +24,7 @@ const QStringList kSaveList = {QStringLiteral("SaveList"), kFullListFile, kWorke
 
 // Each entry of folder as what it is: a link and where it points, a folder and what it holds, or a
 // file with its permissions and a digest of its bytes.
-QMap<QString, QString> DescribeEntries(const QDir &folder)
+QMap<QString, QString> describeEntries(const QDir &folder)
 {
     QMap<QString, QString> entries;
     for (const QFileInfo &entry :
@@ -42,14 +42,14 @@ QMap<QString, QString> DescribeEntries(const QDir &folder)
                 entry.fileName(),
                 QStringLiteral("file, mode %1, %2")
                     .arg(status.st_mode & 07777, 0, 8)
-                    .arg(QCryptographicHash::hash(FileBytes(entry.filePath()), QCryptographicHash::Sha1).toHex()));
+                    .arg(QCryptographicHash::hash(fileBytes(entry.filePath()), QCryptographicHash::Sha1).toHex()));
     }
     return entries;
 }
 
 } // namespace
 
-class OddPaths : public QObject
+class OddPathsTest : public QObject
 {
     Q_OBJECT
 
@@ -60,8 +60,8 @@ private slots:
     void commandGivesItsResult();
 
 private:
-    void Arrange(const QString &layout);
-    void GiveToUser(const QString &path) const;
+    void arrange(const QString &layout);
+    void giveToUser(const QString &path) const;
 
     std::optional<QTemporaryDir> m_dir;
     QDir m_work;
@@ -69,7 +69,7 @@ private:
     QString m_program;
 };
 
-void OddPaths::init()
+void OddPathsTest::init()
 {
     m_dir.emplace();
     QVERIFY(m_dir->isValid());
@@ -94,24 +94,24 @@ void OddPaths::init()
     }
 }
 
-void OddPaths::cleanup()
+void OddPathsTest::cleanup()
 {
     QFile::setPermissions(m_work.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     m_dir.reset();
 }
 
 // As root, hands a file or folder to the user the commands run as, as if that user had made it.
-void OddPaths::GiveToUser(const QString &path) const
+void OddPathsTest::giveToUser(const QString &path) const
 {
     if (!m_asUser.isEmpty())
         QCOMPARE(::lchown(QFile::encodeName(path).constData(), kNobody, kNobody), 0);
 }
 
-void OddPaths::Arrange(const QString &layout)
+void OddPathsTest::arrange(const QString &layout)
 {
     const auto path = [this](const char *name) { return m_work.filePath(QString::fromLatin1(name)); };
-    QVERIFY(WriteBytes(m_work.filePath(kFullListFile), FullListBytes()));
-    QVERIFY(WriteBytes(path("Lists.dat"), RegisterBytesWith(3)));
+    QVERIFY(writeBytes(m_work.filePath(kFullListFile), fullListBytes()));
+    QVERIFY(writeBytes(path("Lists.dat"), registerBytesWith(3)));
     if (layout == QLatin1String("read-only file") || layout == QLatin1String("link to a read-only file"))
         QVERIFY(QFile::setPermissions(m_work.filePath(kFullListFile), QFile::ReadOwner | QFile::ReadOther));
     if (layout == QLatin1String("owner-only file"))
@@ -131,8 +131,8 @@ void OddPaths::Arrange(const QString &layout)
     if (layout == QLatin1String("folder named like a list"))
         QVERIFY(m_work.mkdir(QStringLiteral("Folder.lst")));
     for (const QString &entry : m_work.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot))
-        GiveToUser(m_work.filePath(entry));
-    GiveToUser(m_work.path());
+        giveToUser(m_work.filePath(entry));
+    giveToUser(m_work.path());
     if (layout == QLatin1String("read-only folder"))
         QVERIFY(QFile::setPermissions(m_work.path(),
                                       QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther));
@@ -145,7 +145,7 @@ void OddPaths::Arrange(const QString &layout)
         QVERIFY(QDir(m_work).removeRecursively());
 }
 
-void OddPaths::commandGivesItsResult_data()
+void OddPathsTest::commandGivesItsResult_data()
 {
     QTest::addColumn<QString>("layout");
     QTest::addColumn<QStringList>("command");
@@ -226,7 +226,7 @@ void OddPaths::commandGivesItsResult_data()
         << "";
 }
 
-void OddPaths::commandGivesItsResult()
+void OddPathsTest::commandGivesItsResult()
 {
     QFETCH(QString, layout);
     QFETCH(QStringList, command);
@@ -235,24 +235,24 @@ void OddPaths::commandGivesItsResult()
     QFETCH(QString, created);
     const QDir scratch(m_dir->filePath(QStringLiteral("scratch")));
     QVERIFY(QDir().mkpath(scratch.path()));
-    QVERIFY(WriteBytes(scratch.filePath(kFullListFile), FullListBytes()));
-    QCOMPARE(RunListCommand(scratch, kSaveList).exitCode, 0);
-    const QByteArray savedList = FileBytes(scratch.filePath(kFullListFile));
+    QVERIFY(writeBytes(scratch.filePath(kFullListFile), fullListBytes()));
+    QCOMPARE(runListCommand(scratch, kSaveList).exitCode, 0);
+    const QByteArray savedList = fileBytes(scratch.filePath(kFullListFile));
 
-    Arrange(layout);
+    arrange(layout);
     if (QTest::currentTestFailed())
         return;
-    const QMap<QString, QString> before = DescribeEntries(m_work);
+    const QMap<QString, QString> before = describeEntries(m_work);
     const CommandResult result =
-        RunListCommand(m_work, command, QProcessEnvironment::systemEnvironment(), m_asUser, m_program);
-    const QMap<QString, QString> after = DescribeEntries(m_work);
+        runListCommand(m_work, command, QProcessEnvironment::systemEnvironment(), m_asUser, m_program);
+    const QMap<QString, QString> after = describeEntries(m_work);
 
     QCOMPARE(result.exitCode, message.isEmpty() ? 0 : 1);
     QVERIFY2(result.error.contains(message), qPrintable(result.error));
     if (!saved.isEmpty())
-        QCOMPARE(FileBytes(m_work.filePath(saved)), savedList);
+        QCOMPARE(fileBytes(m_work.filePath(saved)), savedList);
     if (!created.isEmpty())
-        QCOMPARE(FileBytes(m_work.filePath(created)), ListFileBytes(NewListFile()));
+        QCOMPARE(fileBytes(m_work.filePath(created)), listFileBytes(NewListFile()));
     for (auto entry = after.cbegin(); entry != after.cend(); ++entry) {
         if (entry.key() == saved) {
             // Same kind and permissions, new bytes.
@@ -266,5 +266,5 @@ void OddPaths::commandGivesItsResult()
         QVERIFY2(after.contains(entry.key()), qPrintable(entry.key() + QStringLiteral(" is gone")));
 }
 
-QTEST_GUILESS_MAIN(OddPaths)
+QTEST_GUILESS_MAIN(OddPathsTest)
 #include "tst_oddpaths.moc"

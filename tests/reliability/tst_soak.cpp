@@ -22,7 +22,7 @@ constexpr int kWarmUp = 1000;
 // even a few bytes each.
 constexpr qint64 kGrowthBoundKiB = 1024;
 
-qint64 ResidentKiB()
+qint64 residentKiB()
 {
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly))
@@ -39,7 +39,7 @@ const Command kCommandsMix[] = {&AddName, &SaveList, &AddAlias, &DeleteAlias, &D
 
 } // namespace
 
-class Soak : public QObject
+class SoakTest : public QObject
 {
     Q_OBJECT
 
@@ -47,13 +47,13 @@ private slots:
     void manyCommandsKeepTheListWhole();
 };
 
-void Soak::manyCommandsKeepTheListWhole()
+void SoakTest::manyCommandsKeepTheListWhole()
 {
     const QString shm = QStringLiteral("/dev/shm");
     QTemporaryDir dir(QFileInfo(shm).isWritable() ? shm + QStringLiteral("/tst_soak-XXXXXX") : QString());
     QVERIFY(dir.isValid());
     const QDir folder(dir.path());
-    QVERIFY(WriteBytes(folder.filePath(kFullListFile), FullListBytes()));
+    QVERIFY(writeBytes(folder.filePath(kFullListFile), fullListBytes()));
 
     // Sixty names for fifty slots, fifty of them in the list at the start: slots are freed and
     // filled again, and the list is full now and then.
@@ -72,17 +72,17 @@ void Soak::manyCommandsKeepTheListWhole()
         state.WindowColor = ColorValue(random.bounded(0x01000000));
         kCommandsMix[random.bounded(int(std::size(kCommandsMix)))](state, folder);
 
-        const QByteArray bytes = FileBytes(folder.filePath(kFullListFile));
+        const QByteArray bytes = fileBytes(folder.filePath(kFullListFile));
         QCOMPARE(bytes.count("\r\n"), 2551);
         const ListFile list = ReadListFile(folder, kFullListFile);
-        QCOMPARE(ListFileBytes(list), bytes);
+        QCOMPARE(listFileBytes(list), bytes);
         fullAfter += std::none_of(list.Names.cbegin(), list.Names.cend(),
                                   [](const NameRecord &record) { return record.Name.isEmpty(); });
         if (done == kWarmUp)
-            warmKiB = ResidentKiB();
-        peakKiB = std::max(peakKiB, ResidentKiB());
+            warmKiB = residentKiB();
+        peakKiB = std::max(peakKiB, residentKiB());
     }
-    const qint64 endKiB = ResidentKiB();
+    const qint64 endKiB = residentKiB();
     qInfo("%d commands in %s, %d of them left every name slot used; resident size %lld KiB after %d, %lld KiB at "
           "the end, peak %lld KiB",
           kCommands, qPrintable(folder.path()), fullAfter, warmKiB, kWarmUp, endKiB, peakKiB);
@@ -96,5 +96,5 @@ void Soak::manyCommandsKeepTheListWhole()
 #endif
 }
 
-QTEST_GUILESS_MAIN(Soak)
+QTEST_GUILESS_MAIN(SoakTest)
 #include "tst_soak.moc"

@@ -25,25 +25,25 @@ const QStringList kAddList = {QStringLiteral("AddList"), QStringLiteral("Fresh")
 constexpr int kUsedEntries = 97;
 constexpr qint64 kPage = 4096;
 
-void PutStartingFiles(const QDir &folder)
+void putStartingFiles(const QDir &folder)
 {
-    QVERIFY(WriteBytes(folder.filePath(kFullListFile), FullListBytes()));
-    QVERIFY(WriteBytes(folder.filePath(QStringLiteral("Lists.dat")), RegisterBytesWith(kUsedEntries)));
+    QVERIFY(writeBytes(folder.filePath(kFullListFile), fullListBytes()));
+    QVERIFY(writeBytes(folder.filePath(QStringLiteral("Lists.dat")), registerBytesWith(kUsedEntries)));
 }
 
 // What the command leaves when nothing fails, from a copy of the starting files.
-FolderFiles SavedFiles(const QStringList &command, const QDir &scratch)
+FolderFiles savedFiles(const QStringList &command, const QDir &scratch)
 {
-    PutStartingFiles(scratch);
-    const CommandResult result = RunListCommand(scratch, command);
+    putStartingFiles(scratch);
+    const CommandResult result = runListCommand(scratch, command);
     if (result.exitCode != 0)
         qFatal("%s fails without a fault: %s", qPrintable(command.first()), qPrintable(result.error));
-    return ReadFolderFiles(scratch);
+    return readFolderFiles(scratch);
 }
 
 } // namespace
 
-class WriteFaults : public QObject
+class WriteFaultsTest : public QObject
 {
     Q_OBJECT
 
@@ -62,7 +62,7 @@ private:
     QString m_mounted;
 };
 
-void WriteFaults::init()
+void WriteFaultsTest::init()
 {
     m_dir.emplace();
     QVERIFY(m_dir->isValid());
@@ -72,7 +72,7 @@ void WriteFaults::init()
     m_scratch = QDir(root.filePath(QStringLiteral("scratch")));
 }
 
-void WriteFaults::cleanup()
+void WriteFaultsTest::cleanup()
 {
     if (!m_mounted.isEmpty())
         QProcess::execute(QStringLiteral("umount"), {m_mounted});
@@ -80,7 +80,7 @@ void WriteFaults::cleanup()
     m_dir.reset();
 }
 
-void WriteFaults::failingCallKeepsFiles_data()
+void WriteFaultsTest::failingCallKeepsFiles_data()
 {
     QTest::addColumn<QStringList>("command");
     QTest::addColumn<QString>("call");
@@ -94,9 +94,9 @@ void WriteFaults::failingCallKeepsFiles_data()
         QStringList command;
         qint64 size;
     } saves[] = {
-        {kSaveList, FullListBytes().size()},
-        {kRegisterList, RegisterBytesWith(kUsedEntries).size()},
-        {kAddList, ListFileBytes(NewListFile()).size()},
+        {kSaveList, fullListBytes().size()},
+        {kRegisterList, registerBytesWith(kUsedEntries).size()},
+        {kAddList, listFileBytes(NewListFile()).size()},
     };
     const struct
     {
@@ -130,7 +130,7 @@ void WriteFaults::failingCallKeepsFiles_data()
     }
 }
 
-void WriteFaults::failingCallKeepsFiles()
+void WriteFaultsTest::failingCallKeepsFiles()
 {
     QFETCH(QStringList, command);
     QFETCH(QString, call);
@@ -138,9 +138,9 @@ void WriteFaults::failingCallKeepsFiles()
     QFETCH(int, error);
     QFETCH(bool, keepsOld);
     QFETCH(bool, noTmpFile);
-    PutStartingFiles(m_work);
-    const FolderFiles before = ReadFolderFiles(m_work);
-    const FolderFiles saved = SavedFiles(command, m_scratch);
+    putStartingFiles(m_work);
+    const FolderFiles before = readFolderFiles(m_work);
+    const FolderFiles saved = savedFiles(command, m_scratch);
 
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(WRITEFAULT));
@@ -153,8 +153,8 @@ void WriteFaults::failingCallKeepsFiles()
     environment.insert(QStringLiteral("QUORVANE_FAULT_ERRNO"), QString::number(error));
     if (noTmpFile)
         environment.insert(QStringLiteral("QUORVANE_FAULT_NO_TMPFILE"), QStringLiteral("1"));
-    const CommandResult result = RunListCommand(m_work, command, environment);
-    const FolderFiles after = ReadFolderFiles(m_work);
+    const CommandResult result = runListCommand(m_work, command, environment);
+    const FolderFiles after = readFolderFiles(m_work);
 
     if (call == QLatin1String("none")) {
         QCOMPARE(result.exitCode, 0);
@@ -166,17 +166,17 @@ void WriteFaults::failingCallKeepsFiles()
     if (keepsOld)
         QCOMPARE(after, before);
     else
-        QVERIFY2(FilesNeitherOldNorNew(before, saved, after).isEmpty(),
-                 qPrintable(FilesNeitherOldNorNew(before, saved, after)));
+        QVERIFY2(filesNeitherOldNorNew(before, saved, after).isEmpty(),
+                 qPrintable(filesNeitherOldNorNew(before, saved, after)));
 }
 
-void WriteFaults::fullDiskKeepsFiles_data()
+void WriteFaultsTest::fullDiskKeepsFiles_data()
 {
     QTest::addColumn<QStringList>("command");
     QTest::addColumn<qint64>("freePages");
     QTest::addColumn<bool>("succeeds");
     // Each free page more lets the save's write get further before the disk is full.
-    const qint64 listPages = (FullListBytes().size() + kPage - 1) / kPage;
+    const qint64 listPages = (fullListBytes().size() + kPage - 1) / kPage;
     for (qint64 pages = 0; pages < listPages; ++pages)
         QTest::addRow("SaveList with %lld pages free", pages) << kSaveList << pages << false;
     QTest::newRow("SaveList with room") << kSaveList << listPages + 1 << true;
@@ -188,7 +188,7 @@ void WriteFaults::fullDiskKeepsFiles_data()
     QTest::newRow("AddList with room") << kAddList << qint64(6) << true;
 }
 
-void WriteFaults::fullDiskKeepsFiles()
+void WriteFaultsTest::fullDiskKeepsFiles()
 {
     QFETCH(QStringList, command);
     QFETCH(qint64, freePages);
@@ -200,26 +200,26 @@ void WriteFaults::fullDiskKeepsFiles()
                            QStringLiteral("size=256k"), QStringLiteral("tmpfs"), m_work.path()}) != 0)
         QSKIP("cannot mount a tmpfs here");
     m_mounted = m_work.path();
-    PutStartingFiles(m_work);
-    const FolderFiles saved = SavedFiles(command, m_scratch);
+    putStartingFiles(m_work);
+    const FolderFiles saved = savedFiles(command, m_scratch);
 
     struct statvfs disk;
     QCOMPARE(::statvfs(QFile::encodeName(m_work.path()).constData(), &disk), 0);
-    QVERIFY(WriteBytes(m_work.filePath(QStringLiteral("filler")),
+    QVERIFY(writeBytes(m_work.filePath(QStringLiteral("filler")),
                        QByteArray(qint64(disk.f_bavail) * disk.f_bsize - freePages * kPage, 'f')));
     QCOMPARE(::statvfs(QFile::encodeName(m_work.path()).constData(), &disk), 0);
     QCOMPARE(qint64(disk.f_bavail), freePages);
-    const FolderFiles before = ReadFolderFiles(m_work);
+    const FolderFiles before = readFolderFiles(m_work);
 
-    const CommandResult result = RunListCommand(m_work, command);
-    const FolderFiles after = ReadFolderFiles(m_work);
+    const CommandResult result = runListCommand(m_work, command);
+    const FolderFiles after = readFolderFiles(m_work);
     QCOMPARE(result.exitCode, succeeds ? 0 : 1);
     if (!succeeds)
         QVERIFY2(result.error.contains(QString::fromLocal8Bit(std::strerror(ENOSPC))), qPrintable(result.error));
     FolderFiles savedWithFiller = saved;
     savedWithFiller.insert(QStringLiteral("filler"), before.value(QStringLiteral("filler")));
-    QVERIFY2(FilesNeitherOldNorNew(before, savedWithFiller, after).isEmpty(),
-             qPrintable(FilesNeitherOldNorNew(before, savedWithFiller, after)));
+    QVERIFY2(filesNeitherOldNorNew(before, savedWithFiller, after).isEmpty(),
+             qPrintable(filesNeitherOldNorNew(before, savedWithFiller, after)));
     if (command != kAddList)
         QCOMPARE(after, succeeds ? savedWithFiller : before);
     // Nothing of a failed save stays behind to fill the disk.
@@ -228,5 +228,5 @@ void WriteFaults::fullDiskKeepsFiles()
         QCOMPARE(qint64(disk.f_bavail), freePages);
 }
 
-QTEST_GUILESS_MAIN(WriteFaults)
+QTEST_GUILESS_MAIN(WriteFaultsTest)
 #include "tst_writefaults.moc"

@@ -19,7 +19,7 @@ private slots:
     void damagedRegisterIsAnError();
 
 private:
-    QStringList Search(const QString &name, const QString &alias, QList<UnreadableList> *unreadable = nullptr) const;
+    QStringList search(const QString &name, const QString &alias, QList<UnreadableList> *unreadable = nullptr) const;
 
     std::unique_ptr<WorkingFolder> m_folder;
 };
@@ -30,23 +30,23 @@ void SearchListsTest::init()
     QVERIFY(m_folder->isValid());
     ListBuilder()
         .Name(2, QStringLiteral("Ann"))
-        .Alias(2, 3, QStringLiteral("Red"))
-        .Alias(2, 9, QStringLiteral("Red"))
+        .alias(2, 3, QStringLiteral("Red"))
+        .alias(2, 9, QStringLiteral("Red"))
         .Name(5, QStringLiteral("Bob"))
-        .Alias(5, 1, QStringLiteral("Ann"))
-        .Alias(7, 4, QStringLiteral("Red"))
+        .alias(5, 1, QStringLiteral("Ann"))
+        .alias(7, 4, QStringLiteral("Red"))
         .Name(9, QStringLiteral("Ann "))
         .Name(10, QStringLiteral("ann"))
         .Name(11, QStringLiteral("Annabel"))
-        .WriteTo(m_folder->dir(), QStringLiteral("Friends.lst"));
+        .writeTo(m_folder->dir(), QStringLiteral("Friends.lst"));
     ListBuilder()
         .Name(1, QStringLiteral("Red"))
         .Name(50, QStringLiteral("Ann"))
-        .Alias(50, 50, QStringLiteral("Red"))
-        .WriteTo(m_folder->dir(), QStringLiteral("Work.lst"));
+        .alias(50, 50, QStringLiteral("Red"))
+        .writeTo(m_folder->dir(), QStringLiteral("Work.lst"));
     // Only a free register entry would open ".lst": it must never be searched.
-    ListBuilder().Name(1, QStringLiteral("Ann")).WriteTo(m_folder->dir(), QStringLiteral(".lst"));
-    QVERIFY(m_folder->write(kRegisterFileName, RegisterOf({"Friends", "", "Work", "Friends"})));
+    ListBuilder().Name(1, QStringLiteral("Ann")).writeTo(m_folder->dir(), QStringLiteral(".lst"));
+    QVERIFY(m_folder->write(kRegisterFileName, registerOf({"Friends", "", "Work", "Friends"})));
 }
 
 void SearchListsTest::cleanup()
@@ -54,7 +54,7 @@ void SearchListsTest::cleanup()
     m_folder.reset();
 }
 
-QStringList SearchListsTest::Search(const QString &name, const QString &alias, QList<UnreadableList> *unreadable) const
+QStringList SearchListsTest::search(const QString &name, const QString &alias, QList<UnreadableList> *unreadable) const
 {
     QStringList lines;
     const QList<UnreadableList> passedOver = SearchLists(m_folder->dir(), name, alias, [&](const SearchHit &hit) {
@@ -94,16 +94,16 @@ void SearchListsTest::findsHitsInReadingOrder()
     QFETCH(QString, name);
     QFETCH(QString, alias);
     QFETCH(QStringList, lines);
-    QCOMPARE(Search(name, alias), lines);
+    QCOMPARE(search(name, alias), lines);
 }
 
 void SearchListsTest::passesOverListsItCannotRead()
 {
     const QByteArray work = m_folder->bytes(QStringLiteral("Work.lst"));
     QVERIFY(m_folder->write(QStringLiteral("Work.lst"), work.left(work.size() - 7)));
-    QVERIFY(m_folder->write(kRegisterFileName, RegisterOf({"Gone", "Friends", "Work", "", "Friends"})));
+    QVERIFY(m_folder->write(kRegisterFileName, registerOf({"Gone", "Friends", "Work", "", "Friends"})));
     QList<UnreadableList> unreadable;
-    QCOMPARE(Search(QStringLiteral("Ann"), QString(), &unreadable),
+    QCOMPARE(search(QStringLiteral("Ann"), QString(), &unreadable),
              (QStringList{"Friends/Ann/--", "Work/Ann/--", "Friends/Ann/--"}));
     QCOMPARE(unreadable.size(), 2);
     QCOMPARE(unreadable[0].list, QStringLiteral("Gone"));
@@ -111,7 +111,7 @@ void SearchListsTest::passesOverListsItCannotRead()
     QCOMPARE(unreadable[1].list, QStringLiteral("Work"));
     QVERIFY2(unreadable[1].reason.startsWith(QStringLiteral("Input past end of file: Work.lst")),
              qPrintable(unreadable[1].reason));
-    QCOMPARE(Search(QString(), QString(), &unreadable), QStringList());
+    QCOMPARE(search(QString(), QString(), &unreadable), QStringList());
     QCOMPARE(unreadable.size(), 2);
 }
 
@@ -119,16 +119,16 @@ void SearchListsTest::missingRegisterFindsNothing()
 {
     QVERIFY(QFile::remove(m_folder->path(kRegisterFileName)));
     QList<UnreadableList> unreadable;
-    QCOMPARE(Search(QStringLiteral("Ann"), QStringLiteral("Red"), &unreadable), QStringList());
+    QCOMPARE(search(QStringLiteral("Ann"), QStringLiteral("Red"), &unreadable), QStringList());
     QCOMPARE(unreadable.size(), 0);
     QVERIFY(!QFile::exists(m_folder->path(kRegisterFileName)));
 }
 
 void SearchListsTest::damagedRegisterIsAnError()
 {
-    QVERIFY(m_folder->write(kRegisterFileName, RegisterOf({"Friends"}).left(47)));
+    QVERIFY(m_folder->write(kRegisterFileName, registerOf({"Friends"}).left(47)));
     QStringList lines;
-    const QString failure = ErrorOf([&] { lines = Search(QStringLiteral("Ann"), QString()); });
+    const QString failure = errorOf([&] { lines = search(QStringLiteral("Ann"), QString()); });
     QVERIFY2(failure.startsWith(QStringLiteral("Input past end of file: Lists.dat")), qPrintable(failure));
     QCOMPARE(lines, QStringList());
 }

@@ -139,7 +139,7 @@ void ItemFormatTest::refusesInputTheWriterNeverProduces()
     QFETCH(bool, asNumbers);
     QFETCH(QString, message);
     ItemReader reader(bytes, QStringLiteral("t.lst"), 3);
-    const Failure failure = FailureOf([&] {
+    const Failure failure = failureOf([&] {
         for (int i = 0; i < 3; ++i)
             asNumbers ? void(reader.ReadNumber()) : void(reader.ReadText());
     });
@@ -152,7 +152,7 @@ void ItemFormatTest::failsPastEndOfFile()
     ItemReader reader(QByteArray("\"a\",\"b\"\r\n"), QStringLiteral("Friends.lst"), 3);
     reader.ReadText();
     reader.ReadText();
-    const Failure failure = FailureOf([&] { reader.ReadText(); });
+    const Failure failure = failureOf([&] { reader.ReadText(); });
     QVERIFY(failure.kind == StorageError::Kind::PastEnd);
     QCOMPARE(failure.message, QStringLiteral("Input past end of file: Friends.lst (item 3 of 3)"));
 }

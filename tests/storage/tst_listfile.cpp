@@ -43,7 +43,7 @@ void ListFileTest::cleanup()
 void ListFileTest::newListHasItsExactLayout()
 {
     WriteListFile(dir(), QStringLiteral("New.lst"), NewListFile());
-    const QByteArray bytes = FileBytes(path(QStringLiteral("New.lst")));
+    const QByteArray bytes = fileBytes(path(QStringLiteral("New.lst")));
     QCOMPARE(bytes.size(), 11272);
     QVERIFY(bytes.endsWith("\r\n"));
     const QList<QByteArray> lines = bytes.chopped(2).split('\n');
@@ -60,15 +60,15 @@ void ListFileTest::newListHasItsExactLayout()
 void ListFileTest::readingAndWritingBackKeepsTheBytes_data()
 {
     QTest::addColumn<QByteArray>("bytes");
-    QTest::newRow("new list") << ListFileBytes(NewListFile());
+    QTest::newRow("new list") << listFileBytes(NewListFile());
     QTest::newRow("names, commas, quotes and high bytes")
         << ListBuilder()
-               .Colors(33023, 255)
+               .colors(33023, 255)
                .Name(1, QStringLiteral("Ann"))
                .Details(1, {QStringLiteral("Annie"), QStringLiteral("5'6\""), QString(), QStringLiteral("555"),
                             QStringLiteral("a@b.c"), QStringLiteral("Tall, dark hair"), QString::fromUtf8("Zürich €")})
-               .Alias(1, 1, QStringLiteral("  spaced  "))
-               .Alias(1, 50, QStringLiteral("\"quoted\""))
+               .alias(1, 1, QStringLiteral("  spaced  "))
+               .alias(1, 50, QStringLiteral("\"quoted\""))
                .Name(50, QStringLiteral("Zed"))
                .bytes();
 }
@@ -76,10 +76,10 @@ void ListFileTest::readingAndWritingBackKeepsTheBytes_data()
 void ListFileTest::readingAndWritingBackKeepsTheBytes()
 {
     QFETCH(QByteArray, bytes);
-    QVERIFY(WriteBytes(path(QStringLiteral("a.lst")), bytes));
+    QVERIFY(writeBytes(path(QStringLiteral("a.lst")), bytes));
     const ListFile list = ReadListFile(dir(), QStringLiteral("a.lst"));
     WriteListFile(dir(), QStringLiteral("b.lst"), list);
-    QCOMPARE(FileBytes(path(QStringLiteral("b.lst"))), bytes);
+    QCOMPARE(fileBytes(path(QStringLiteral("b.lst"))), bytes);
 }
 
 void ListFileTest::keepsEverySlotInPlace()
@@ -88,26 +88,26 @@ void ListFileTest::keepsEverySlotInPlace()
         .Name(37, QStringLiteral("Ann"))
         .Name(40, QStringLiteral("Ann"))
         .Details(12, {QStringLiteral("left in a free slot")})
-        .Alias(12, 3, QStringLiteral("free alias"))
+        .alias(12, 3, QStringLiteral("free alias"))
         .Details(40, {QString(), QString(), QString(), QString(), QString(), QStringLiteral("Tall, dark hair")})
-        .WriteTo(dir(), QStringLiteral("a.lst"));
-    const QList<QByteArray> lines = FileBytes(path(QStringLiteral("a.lst"))).split('\n');
+        .writeTo(dir(), QStringLiteral("a.lst"));
+    const QList<QByteArray> lines = fileBytes(path(QStringLiteral("a.lst"))).split('\n');
     QCOMPARE(lines[2 + 51 * 36 - 1], QByteArray("\"Ann\",\"\",\"\",\"\",\"\",\"\",\"\",\"\"\r"));
 
     const ListFile list = ReadListFile(dir(), QStringLiteral("a.lst"));
     for (int slot = 1; slot <= kNameSlots; ++slot) {
         const bool named = slot == 37 || slot == 40;
-        QCOMPARE(Text(list.Names[slot - 1].Name), named ? QStringLiteral("Ann") : QString());
+        QCOMPARE(text(list.Names[slot - 1].Name), named ? QStringLiteral("Ann") : QString());
     }
-    QCOMPARE(Text(list.Names[11].Nickname), QStringLiteral("left in a free slot"));
-    QCOMPARE(Text(list.Names[11].Aliases[2]), QStringLiteral("free alias"));
-    QCOMPARE(Text(list.Names[39].Description), QStringLiteral("Tall, dark hair"));
-    QCOMPARE(Text(list.Names[39].Location), QString());
+    QCOMPARE(text(list.Names[11].Nickname), QStringLiteral("left in a free slot"));
+    QCOMPARE(text(list.Names[11].Aliases[2]), QStringLiteral("free alias"));
+    QCOMPARE(text(list.Names[39].Description), QStringLiteral("Tall, dark hair"));
+    QCOMPARE(text(list.Names[39].Location), QString());
 }
 
 void ListFileTest::failsOnAFileCutAtAnyItem()
 {
-    const QByteArray whole = ListBuilder().Name(1, QStringLiteral("Ann")).Alias(50, 50, QStringLiteral("z")).bytes();
+    const QByteArray whole = ListBuilder().Name(1, QStringLiteral("Ann")).alias(50, 50, QStringLiteral("z")).bytes();
     // Every item ends at a comma or a line end; cut right after each delimiter but the last.
     int cuts = 0;
     for (qsizetype at = 0; at + 2 < whole.size(); ++at) {
@@ -115,10 +115,10 @@ void ListFileTest::failsOnAFileCutAtAnyItem()
         if (!itemEnds && at != 0)
             continue;
         const QByteArray cut = whole.left(at == 0 ? 0 : at + 1);
-        QVERIFY(WriteBytes(path(QStringLiteral("cut.lst")), cut));
-        const QString failure = ErrorOf([&] { ReadListFile(dir(), QStringLiteral("cut.lst")); });
+        QVERIFY(writeBytes(path(QStringLiteral("cut.lst")), cut));
+        const QString failure = errorOf([&] { ReadListFile(dir(), QStringLiteral("cut.lst")); });
         QVERIFY2(failure.startsWith(QStringLiteral("Input past end of file: cut.lst (item ")), qPrintable(failure));
-        QCOMPARE(FileBytes(path(QStringLiteral("cut.lst"))), cut);
+        QCOMPARE(fileBytes(path(QStringLiteral("cut.lst"))), cut);
         ++cuts;
     }
     QCOMPARE(cuts, kListFileItems);
@@ -126,11 +126,11 @@ void ListFileTest::failsOnAFileCutAtAnyItem()
 
 void ListFileTest::readsSurplusAndDropsItOnRewrite()
 {
-    const QByteArray whole = ListFileBytes(NewListFile());
-    QVERIFY(WriteBytes(path(QStringLiteral("long.lst")), whole + "\"surplus\"\r\n\"more\"\r\n"));
+    const QByteArray whole = listFileBytes(NewListFile());
+    QVERIFY(writeBytes(path(QStringLiteral("long.lst")), whole + "\"surplus\"\r\n\"more\"\r\n"));
     const ListFile list = ReadListFile(dir(), QStringLiteral("long.lst"));
     WriteListFile(dir(), QStringLiteral("long.lst"), list);
-    QCOMPARE(FileBytes(path(QStringLiteral("long.lst"))), whole);
+    QCOMPARE(fileBytes(path(QStringLiteral("long.lst"))), whole);
 }
 
 void ListFileTest::failsWithClearMessages_data()
@@ -158,22 +158,22 @@ void ListFileTest::failsWithClearMessages()
     QFETCH(StorageError::Kind, kind);
     QFETCH(QString, message);
     QVERIFY(dir().mkdir(QStringLiteral("Folder.lst")));
-    const QByteArray whole = ListFileBytes(NewListFile());
-    QVERIFY(WriteBytes(path(QStringLiteral("short.lst")), whole.chopped(4)));
-    QVERIFY(WriteBytes(path(QStringLiteral("range.lst")), "4294967295" + whole.mid(8)));
-    const Failure failure = FailureOf([&] { ReadListFile(dir(), fileName); });
+    const QByteArray whole = listFileBytes(NewListFile());
+    QVERIFY(writeBytes(path(QStringLiteral("short.lst")), whole.chopped(4)));
+    QVERIFY(writeBytes(path(QStringLiteral("range.lst")), "4294967295" + whole.mid(8)));
+    const Failure failure = failureOf([&] { ReadListFile(dir(), fileName); });
     QVERIFY2(failure.is(kind, message), qPrintable(failure.message));
 }
 
 void ListFileTest::failedWriteLeavesTheOldFile()
 {
     const QByteArray old = ListBuilder().Name(1, QStringLiteral("Ann")).bytes();
-    QVERIFY(WriteBytes(path(QStringLiteral("a.lst")), old));
+    QVERIFY(writeBytes(path(QStringLiteral("a.lst")), old));
     QVERIFY(dir().mkdir(QStringLiteral("Folder.lst")));
 
     using Kind = StorageError::Kind;
     const auto saveFailure = [&](const QString &fileName) {
-        return FailureOf([&] { WriteListFile(dir(), fileName, NewListFile()); });
+        return failureOf([&] { WriteListFile(dir(), fileName, NewListFile()); });
     };
     const auto check = [](const Failure &failure, Kind kind, const QString &message) {
         return failure.kind == kind && failure.message == message;
@@ -185,7 +185,7 @@ void ListFileTest::failedWriteLeavesTheOldFile()
     QVERIFY(QFile::setPermissions(path(QStringLiteral("a.lst")), QFile::ReadOwner));
     QVERIFY(check(saveFailure(QStringLiteral("a.lst")), Kind::NotWritable,
                   QStringLiteral("Cannot save a.lst: the file is read-only.")));
-    QCOMPARE(FileBytes(path(QStringLiteral("a.lst"))), old);
+    QCOMPARE(fileBytes(path(QStringLiteral("a.lst"))), old);
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("a.lst")});
 }
 

@@ -45,16 +45,16 @@ void ListRegisterTest::registersInTheFirstFreeEntry_data()
     QList<QByteArray> full;
     for (int i = 1; i <= kRegisterEntries; ++i)
         full.append("L" + QByteArray::number(i));
-    QTest::newRow("empty register") << RegisterOf({}) << QByteArray("Friends") << RegisterOf({"Friends"});
+    QTest::newRow("empty register") << registerOf({}) << QByteArray("Friends") << registerOf({"Friends"});
     QTest::newRow("a name already there")
-        << RegisterOf({"Friends"}) << QByteArray("Friends") << RegisterOf({"Friends", "Friends"});
+        << registerOf({"Friends"}) << QByteArray("Friends") << registerOf({"Friends", "Friends"});
     QTest::newRow("free entry ahead of a used one")
-        << RegisterOf({"", "Work"}) << QByteArray("Friends") << RegisterOf({"Friends", "Work"});
+        << registerOf({"", "Work"}) << QByteArray("Friends") << registerOf({"Friends", "Work"});
     QTest::newRow("only one entry free, the last")
-        << RegisterOf(full.mid(0, 99)) << QByteArray("Last") << RegisterOf(full.mid(0, 99) << "Last");
-    QTest::newRow("every entry used") << RegisterOf(full) << QByteArray("Friends") << RegisterOf(full);
-    QTest::newRow("empty name") << RegisterOf({"Friends"}) << QByteArray() << RegisterOf({"Friends"});
-    QTest::newRow("a single space is a name") << RegisterOf({}) << QByteArray(" ") << RegisterOf({" "});
+        << registerOf(full.mid(0, 99)) << QByteArray("Last") << registerOf(full.mid(0, 99) << "Last");
+    QTest::newRow("every entry used") << registerOf(full) << QByteArray("Friends") << registerOf(full);
+    QTest::newRow("empty name") << registerOf({"Friends"}) << QByteArray() << registerOf({"Friends"});
+    QTest::newRow("a single space is a name") << registerOf({}) << QByteArray(" ") << registerOf({" "});
 }
 
 void ListRegisterTest::registersInTheFirstFreeEntry()
@@ -62,31 +62,31 @@ void ListRegisterTest::registersInTheFirstFreeEntry()
     QFETCH(QByteArray, before);
     QFETCH(QByteArray, name);
     QFETCH(QByteArray, after);
-    QVERIFY(WriteBytes(registerPath(), before));
+    QVERIFY(writeBytes(registerPath(), before));
     RegisterList(dir(), name);
-    QCOMPARE(FileBytes(registerPath()), after);
+    QCOMPARE(fileBytes(registerPath()), after);
 }
 
 void ListRegisterTest::missingRegisterIsCreated()
 {
-    QCOMPARE(RegisterBytes(ReadRegister(dir())), RegisterOf({}));
-    QCOMPARE(RegisterOf({}).size(), 400);
+    QCOMPARE(registerBytes(ReadRegister(dir())), registerOf({}));
+    QCOMPARE(registerOf({}).size(), 400);
     QVERIFY(!QFile::exists(registerPath()));
     RegisterList(dir(), "Friends");
-    QCOMPARE(FileBytes(registerPath()), RegisterOf({"Friends"}));
-    QCOMPARE(FileBytes(registerPath()).size(), 407);
+    QCOMPARE(fileBytes(registerPath()), registerOf({"Friends"}));
+    QCOMPARE(fileBytes(registerPath()).size(), 407);
 }
 
 void ListRegisterTest::readsTheFirstHundredEntries()
 {
-    QByteArray long120 = RegisterOf({"A", "B"});
+    QByteArray long120 = registerOf({"A", "B"});
     for (int i = 0; i < 20; ++i)
         long120 += "\"extra\"\r\n";
-    QVERIFY(WriteBytes(registerPath(), long120));
+    QVERIFY(writeBytes(registerPath(), long120));
     const ListRegister listRegister = ReadRegister(dir());
-    QCOMPARE(Text(listRegister.Entries[1]), QStringLiteral("B"));
+    QCOMPARE(text(listRegister.Entries[1]), QStringLiteral("B"));
     RegisterList(dir(), "C");
-    QCOMPARE(FileBytes(registerPath()), RegisterOf({"A", "B", "C"}));
+    QCOMPARE(fileBytes(registerPath()), registerOf({"A", "B", "C"}));
 }
 
 void ListRegisterTest::damagedRegisterIsNeverOverwritten_data()
@@ -95,7 +95,7 @@ void ListRegisterTest::damagedRegisterIsNeverOverwritten_data()
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<Kind>("kind");
     QTest::addColumn<QString>("message");
-    const QByteArray whole = RegisterOf({"Friends"});
+    const QByteArray whole = registerOf({"Friends"});
     QTest::newRow("99 lines") << whole.chopped(4) << Kind::PastEnd
                               << QStringLiteral("Input past end of file: Lists.dat (item 100 of 100)");
     QTest::newRow("empty file") << QByteArray() << Kind::PastEnd
@@ -109,10 +109,10 @@ void ListRegisterTest::damagedRegisterIsNeverOverwritten()
     QFETCH(QByteArray, bytes);
     QFETCH(StorageError::Kind, kind);
     QFETCH(QString, message);
-    QVERIFY(WriteBytes(registerPath(), bytes));
-    const Failure failure = FailureOf([&] { RegisterList(dir(), "Work"); });
+    QVERIFY(writeBytes(registerPath(), bytes));
+    const Failure failure = failureOf([&] { RegisterList(dir(), "Work"); });
     QVERIFY2(failure.is(kind, message), qPrintable(failure.message));
-    QCOMPARE(FileBytes(registerPath()), bytes);
+    QCOMPARE(fileBytes(registerPath()), bytes);
 }
 
 QTEST_GUILESS_MAIN(ListRegisterTest)

@@ -32,8 +32,8 @@ void Windows1252Test::decodes()
 {
     QFETCH(QByteArray, bytes);
     QFETCH(QString, text);
-    QCOMPARE(DecodeText(bytes), text);
-    QCOMPARE(EncodeText(text), bytes);
+    QCOMPARE(decodeText(bytes), text);
+    QCOMPARE(encodeText(text), bytes);
 }
 
 void Windows1252Test::everyByteRoundTrips()
@@ -41,7 +41,7 @@ void Windows1252Test::everyByteRoundTrips()
     QByteArray all;
     for (int b = 0; b < 256; ++b)
         all.append(char(b));
-    QCOMPARE(EncodeText(DecodeText(all)), all);
+    QCOMPARE(encodeText(decodeText(all)), all);
 }
 
 void Windows1252Test::refusesWhatItCannotHold_data()
@@ -57,8 +57,8 @@ void Windows1252Test::refusesWhatItCannotHold()
 {
     QFETCH(QString, text);
     QFETCH(QString, named);
-    QVERIFY(!TryEncodeText(text));
-    const QString failure = ErrorOf([&] { EncodeText(text); });
+    QVERIFY(!tryEncodeText(text));
+    const QString failure = errorOf([&] { encodeText(text); });
     QVERIFY2(failure.contains(named), qPrintable(failure));
 }
 

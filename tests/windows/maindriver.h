@@ -21,23 +21,23 @@
 // menu entries and answers message boxes the way a user does.
 
 template <typename Control = QWidget>
-Control *ControlOf(const QWidget *window, const QString &name)
+Control *controlOf(const QWidget *window, const QString &name)
 {
     return window->findChild<Control *>(name);
 }
 
 // What the window's controls show, read from the widgets themselves.
-inline MainWindowState ShownState(const Main *main)
+inline MainWindowState shownState(const Main *main)
 {
     const auto box = [main](const char *name) {
-        auto *combo = ControlOf<QComboBox>(main, QString::fromLatin1(name));
+        auto *combo = controlOf<QComboBox>(main, QString::fromLatin1(name));
         ComboBoxState state{combo->currentText(), {}};
         for (int i = 0; i < combo->count(); ++i)
             state.items << combo->itemText(i);
         return state;
     };
     const auto text = [main](const char *name) {
-        return ControlOf<QLineEdit>(main, QString::fromLatin1(name))->text();
+        return controlOf<QLineEdit>(main, QString::fromLatin1(name))->text();
     };
     MainWindowState state;
     state.txtList = text("txtList");
@@ -53,29 +53,29 @@ inline MainWindowState ShownState(const Main *main)
     return state;
 }
 
-inline QColor PixelOf(QWidget *widget, QPoint at)
+inline QColor pixelOf(QWidget *widget, QPoint at)
 {
     return widget->grab().toImage().pixelColor(at * widget->devicePixelRatioF());
 }
 
 // The colour the window's client area shows where no control covers it.
-inline QColor ShownWindowColor(const Main *main)
+inline QColor shownWindowColor(const Main *main)
 {
-    return PixelOf(main->centralWidget(), QPoint(400, 100));
+    return pixelOf(main->centralWidget(), QPoint(400, 100));
 }
 
-inline QColor ShownLabelColor(const QWidget *window, const QString &label)
+inline QColor shownLabelColor(const QWidget *window, const QString &label)
 {
-    return PixelOf(ControlOf(window, label), QPoint(1, 1));
+    return pixelOf(controlOf(window, label), QPoint(1, 1));
 }
 
 inline const QStringList kLabelNames = {"lblName",  "lblNickname", "lblHeight", "lblWeight",      "lblPhone",
                                         "lblEmail", "lblAlias",    "lblList",   "lblDescription", "lblLocation"};
 
 // Opens menu in the menu bar and clicks entry in it.
-inline void ChooseMenuEntry(Main *main, const QString &menu, const QString &entry)
+inline void chooseMenuEntry(Main *main, const QString &menu, const QString &entry)
 {
-    auto *popup = ControlOf<QMenu>(main, menu);
+    auto *popup = controlOf<QMenu>(main, menu);
     QMenuBar *bar = main->menuBar();
     QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(popup->menuAction()).center());
     QTRY_VERIFY(popup->isVisible());
@@ -86,7 +86,7 @@ inline void ChooseMenuEntry(Main *main, const QString &menu, const QString &entr
 // Runs action; a message box that it opens is read and answered with its OK button. Returns the
 // box's text, or an empty text when none opened.
 template <typename Action>
-QString AnswerMessageBox(Action action)
+QString answerMessageBox(Action action)
 {
     QString text;
     QTimer poll;
@@ -103,7 +103,7 @@ QString AnswerMessageBox(Action action)
 }
 
 // The visible top-level windows of that objectName.
-inline QWidgetList ShownWindows(const QString &name)
+inline QWidgetList shownWindows(const QString &name)
 {
     QWidgetList shown;
     for (QWidget *window : QApplication::topLevelWidgets())
@@ -113,7 +113,7 @@ inline QWidgetList ShownWindows(const QString &name)
 }
 
 // Discards every window that a test left, so that the next test starts with none.
-inline void DiscardWindows()
+inline void discardWindows()
 {
     for (QWidget *window : QApplication::topLevelWidgets())
         if (!window->parentWidget())

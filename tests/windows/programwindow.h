@@ -13,7 +13,7 @@
 #include "windows/mainwindow.h"
 
 // Any window of the program by its objectName, made as its menu command makes it. The palette works on main.
-inline QWidget *MakeProgramWindow(const QString &name, Main *main, const QDir &workingDir)
+inline QWidget *makeProgramWindow(const QString &name, Main *main, const QDir &workingDir)
 {
     if (name == QLatin1String("Main"))
         return main;
@@ -22,7 +22,7 @@ inline QWidget *MakeProgramWindow(const QString &name, Main *main, const QDir &w
         main->listenTo(palette);
         return palette;
     }
-    return MakeSecondaryWindow(name, workingDir);
+    return makeSecondaryWindow(name, workingDir);
 }
 
 // A fresh working folder with a main window in it, and the one window a test opens.
@@ -41,7 +41,7 @@ public:
 
     QWidget *open(const QString &name)
     {
-        m_window = MakeProgramWindow(name, m_main, QDir(m_dir.path()));
+        m_window = makeProgramWindow(name, m_main, QDir(m_dir.path()));
         return m_window;
     }
 
@@ -52,7 +52,7 @@ private:
 };
 
 // Shows window and waits until it has the keyboard, as after the user opened it.
-inline bool ShowActive(QWidget *window)
+inline bool showActive(QWidget *window)
 {
     window->show();
     window->activateWindow();
@@ -60,7 +60,7 @@ inline bool ShowActive(QWidget *window)
 }
 
 // The named control that holds the focus: an editable combo box's inner line edit counts as the combo box.
-inline QString FocusedControl()
+inline QString focusedControl()
 {
     QWidget *widget = QApplication::focusWidget();
     while (widget && (widget->objectName().isEmpty() || widget->objectName().startsWith(QLatin1String("qt_"))))

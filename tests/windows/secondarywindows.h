@@ -12,7 +12,7 @@
 #include "windows/frmsearch.h"
 
 // The secondary window of the given objectName, as the main window makes it.
-inline QWidget *MakeSecondaryWindow(const QString &name, const QDir &workingDir)
+inline QWidget *makeSecondaryWindow(const QString &name, const QDir &workingDir)
 {
     if (name == QLatin1String("frmSearch"))
         return new frmSearch(workingDir);
@@ -24,7 +24,7 @@ inline QWidget *MakeSecondaryWindow(const QString &name, const QDir &workingDir)
 }
 
 // How many pixels of area are not the background colour: text really reached the screen.
-inline int InkPixels(const QImage &image, const QRect &area, QRgb background = 0xFFFFFFFF)
+inline int inkPixels(const QImage &image, const QRect &area, QRgb background = 0xFFFFFFFF)
 {
     int ink = 0;
     for (int y = area.top(); y <= area.bottom(); ++y)

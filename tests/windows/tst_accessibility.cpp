@@ -10,7 +10,7 @@
 #include "tests/windows/programwindow.h"
 
 // What a screen reader hears: each control's accessible name and role, and the order in which Tab reaches them.
-class TestAccessibility : public QObject
+class AccessibilityTest : public QObject
 {
     Q_OBJECT
 
@@ -31,13 +31,13 @@ private:
 
 namespace {
 
-QString AccessibleText(QWidget *widget)
+QString accessibleText(QWidget *widget)
 {
     QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(widget);
     return accessible ? accessible->text(QAccessible::Name) : QString();
 }
 
-QAccessible::Role AccessibleRole(QWidget *widget)
+QAccessible::Role accessibleRole(QWidget *widget)
 {
     QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(widget);
     return accessible ? accessible->role() : QAccessible::NoRole;
@@ -45,7 +45,7 @@ QAccessible::Role AccessibleRole(QWidget *widget)
 
 const QStringList kWindows = {QStringLiteral("Main"), QStringLiteral("frmEditColors"), QStringLiteral("frmSearch")};
 
-QStringList Swatches(int first, int last)
+QStringList swatches(int first, int last)
 {
     QStringList names;
     for (int number = first; number <= last; ++number)
@@ -55,17 +55,17 @@ QStringList Swatches(int first, int last)
 
 } // namespace
 
-void TestAccessibility::init()
+void AccessibilityTest::init()
 {
     m_windows = std::make_unique<ProgramWindows>();
 }
 
-void TestAccessibility::cleanup()
+void AccessibilityTest::cleanup()
 {
     m_windows.reset();
 }
 
-void TestAccessibility::controlName_data()
+void AccessibilityTest::controlName_data()
 {
     QTest::addColumn<QString>("window");
     QTest::addColumn<QString>("control");
@@ -117,7 +117,7 @@ void TestAccessibility::controlName_data()
                                          << "Search" << QAccessible::Button;
 }
 
-void TestAccessibility::controlName()
+void AccessibilityTest::controlName()
 {
     QFETCH(QString, window);
     QFETCH(QString, control);
@@ -126,11 +126,11 @@ void TestAccessibility::controlName()
 
     auto *widget = m_windows->open(window)->findChild<QWidget *>(control);
     QVERIFY(widget);
-    QCOMPARE(AccessibleText(widget), name);
-    QCOMPARE(AccessibleRole(widget), role);
+    QCOMPARE(accessibleText(widget), name);
+    QCOMPARE(accessibleRole(widget), role);
 }
 
-void TestAccessibility::everyFocusableControlNamed_data()
+void AccessibilityTest::everyFocusableControlNamed_data()
 {
     QTest::addColumn<QString>("window");
     for (const QString &window : kWindows)
@@ -138,7 +138,7 @@ void TestAccessibility::everyFocusableControlNamed_data()
 }
 
 // A control that Tab can reach but that has no name is announced as nothing at all.
-void TestAccessibility::everyFocusableControlNamed()
+void AccessibilityTest::everyFocusableControlNamed()
 {
     QFETCH(QString, window);
 
@@ -147,7 +147,7 @@ void TestAccessibility::everyFocusableControlNamed()
     // Popups such as a combo box's list are windows of their own, outside the Tab chain.
     for (QWidget *widget : shown->findChildren<QWidget *>()) {
         if (widget->window() == shown && (widget->focusPolicy() & Qt::TabFocus) && !widget->focusProxy() &&
-            AccessibleText(widget).isEmpty())
+            accessibleText(widget).isEmpty())
             unnamed << widget->objectName() + QLatin1Char(' ') + QLatin1String(widget->metaObject()->className());
     }
     QCOMPARE(unnamed.join(QStringLiteral(", ")), QString());
@@ -155,17 +155,17 @@ void TestAccessibility::everyFocusableControlNamed()
 
 // Each swatch names the colour that its face really shows, in the same words in both grids, and no two
 // swatches of a grid sound alike.
-void TestAccessibility::swatchNamesItsColour()
+void AccessibilityTest::swatchNamesItsColour()
 {
     QWidget *palette = m_windows->open(QStringLiteral("frmEditColors"));
-    QVERIFY(ShowActive(palette));
+    QVERIFY(showActive(palette));
     const QRegularExpression pattern(QStringLiteral("^(Background|Label) colour: ([a-z ]+) \\((#[0-9A-F]{6})\\)$"));
     QSet<QString> upperNames;
     for (int number = 1; number <= 96; ++number) {
         auto *swatch = palette->findChild<QPushButton *>(QStringLiteral("Command%1").arg(number));
         QVERIFY(swatch);
-        const QRegularExpressionMatch match = pattern.match(AccessibleText(swatch));
-        QVERIFY2(match.hasMatch(), qPrintable(AccessibleText(swatch)));
+        const QRegularExpressionMatch match = pattern.match(accessibleText(swatch));
+        QVERIFY2(match.hasMatch(), qPrintable(accessibleText(swatch)));
         QCOMPARE(match.captured(1), number <= 48 ? QStringLiteral("Background") : QStringLiteral("Label"));
         const QImage face = swatch->grab().toImage();
         QCOMPARE(match.captured(3), face.pixelColor(face.width() / 2, face.height() / 2).name().toUpper());
@@ -173,13 +173,13 @@ void TestAccessibility::swatchNamesItsColour()
             upperNames.insert(match.captured(2));
         } else {
             auto *twin = palette->findChild<QPushButton *>(QStringLiteral("Command%1").arg(number - 48));
-            QCOMPARE(AccessibleText(twin).section(QLatin1Char(':'), 1), AccessibleText(swatch).section(':', 1));
+            QCOMPARE(accessibleText(twin).section(QLatin1Char(':'), 1), accessibleText(swatch).section(':', 1));
         }
     }
     QCOMPARE(upperNames.size(), 48);
 }
 
-void TestAccessibility::tabOrder_data()
+void AccessibilityTest::tabOrder_data()
 {
     QTest::addColumn<QString>("window");
     QTest::addColumn<QStringList>("order");
@@ -189,25 +189,25 @@ void TestAccessibility::tabOrder_data()
                                                    "cmbAlias",      "txtList",        "File1",          "cmdAddName",
                                                    "cmdDeleteName", "cmdDeleteAlias", "cmdAddAlias",    "cmdAddList",
                                                    "cmdLoadList",   "Picture1"};
-    QTest::newRow("frmEditColors") << "frmEditColors" << Swatches(1, 96);
+    QTest::newRow("frmEditColors") << "frmEditColors" << swatches(1, 96);
     QTest::newRow("frmSearch") << "frmSearch" << QStringList{"txtSName", "txtSAlias", "cmdSearch"};
 }
 
 // The window opens with the focus on the first control; Tab then visits every control once, in order, and
 // comes back to the first.
-void TestAccessibility::tabOrder()
+void AccessibilityTest::tabOrder()
 {
     QFETCH(QString, window);
     QFETCH(QStringList, order);
 
-    QVERIFY(ShowActive(m_windows->open(window)));
-    QStringList visited{FocusedControl()};
+    QVERIFY(showActive(m_windows->open(window)));
+    QStringList visited{focusedControl()};
     for (qsizetype step = 0; step < order.size(); ++step) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        visited << FocusedControl();
+        visited << focusedControl();
     }
     QCOMPARE(visited, order + QStringList{order.first()});
 }
 
-QTEST_MAIN(TestAccessibility)
+QTEST_MAIN(AccessibilityTest)
 #include "tst_accessibility.moc"

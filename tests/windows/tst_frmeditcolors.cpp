@@ -36,7 +36,7 @@ const Place kColumns[12][4] = {
     {{0x00C0C0FF, 7, 55}, {0x00C0FFFF, 19, 67}, {0x00FFFFC0, 31, 79}, {0x00FFC0FF, 43, 91}},
 };
 
-QColor Bgr(ColorValue color)
+QColor bgr(ColorValue color)
 {
     return QColor(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF);
 }
@@ -49,7 +49,7 @@ class EditColorsTest : public QObject
 
 private slots:
     void init();
-    void cleanup() { DiscardWindows(); }
+    void cleanup() { discardWindows(); }
 
     void window();
     void swatches_data();
@@ -60,7 +60,7 @@ private slots:
 
 private:
     QWidget *openPalette();
-    void click(const QString &swatch) { QTest::mouseClick(ControlOf<QPushButton>(m_palette, swatch), Qt::LeftButton); }
+    void click(const QString &swatch) { QTest::mouseClick(controlOf<QPushButton>(m_palette, swatch), Qt::LeftButton); }
 
     std::unique_ptr<WorkingFolder> m_folder;
     QPointer<Main> m_main;
@@ -79,8 +79,8 @@ QWidget *EditColorsTest::openPalette()
     m_main->show();
     if (!QTest::qWaitForWindowActive(m_main))
         qWarning("main window not active");
-    ChooseMenuEntry(m_main, "B1", "B2");
-    m_palette = ShownWindows("frmEditColors").value(0);
+    chooseMenuEntry(m_main, "B1", "B2");
+    m_palette = shownWindows("frmEditColors").value(0);
     return m_palette;
 }
 
@@ -95,11 +95,11 @@ void EditColorsTest::window()
     QCOMPARE(palette->windowType(), Qt::Tool);
     QCOMPARE(palette->windowFlags() & Qt::WindowMinMaxButtonsHint, Qt::WindowFlags());
     QCOMPARE(palette->windowIcon().isNull(), false);
-    QCOMPARE(PixelOf(palette, QPoint(5, 60)), QColor(Qt::white));
-    QCOMPARE(ControlOf<QLabel>(palette, "Label1")->text(), QString("Background Color"));
-    QCOMPARE(ControlOf(palette, "Label1")->geometry(), TwipRect(120, 120, 1455, 255));
-    QCOMPARE(ControlOf<QLabel>(palette, "Label2")->text(), QString("Label Color"));
-    QCOMPARE(ControlOf(palette, "Label2")->geometry(), TwipRect(120, 1200, 1455, 255));
+    QCOMPARE(pixelOf(palette, QPoint(5, 60)), QColor(Qt::white));
+    QCOMPARE(controlOf<QLabel>(palette, "Label1")->text(), QString("Background Color"));
+    QCOMPARE(controlOf(palette, "Label1")->geometry(), twipRect(120, 120, 1455, 255));
+    QCOMPARE(controlOf<QLabel>(palette, "Label2")->text(), QString("Label Color"));
+    QCOMPARE(controlOf(palette, "Label2")->geometry(), twipRect(120, 1200, 1455, 255));
 
     QTRY_COMPARE(QApplication::activeWindow(), palette);
     QStringList visited;
@@ -138,25 +138,25 @@ void EditColorsTest::swatches()
     QFETCH(ColorValue, color);
 
     QWidget *palette = openPalette();
-    auto *swatch = ControlOf<QPushButton>(palette, QString("Command%1").arg(number));
+    auto *swatch = controlOf<QPushButton>(palette, QString("Command%1").arg(number));
     QVERIFY(swatch);
-    QCOMPARE(swatch->geometry(), TwipRect(twips.x(), twips.y(), twips.width(), twips.height()));
+    QCOMPARE(swatch->geometry(), twipRect(twips.x(), twips.y(), twips.width(), twips.height()));
     QCOMPARE(swatch->text(), QString());
-    QCOMPARE(PixelOf(swatch, swatch->rect().center()), Bgr(color));
+    QCOMPARE(pixelOf(swatch, swatch->rect().center()), bgr(color));
     const bool upper = number <= 48;
-    const QString hex = Bgr(color).name().toUpper();
+    const QString hex = bgr(color).name().toUpper();
     QVERIFY2(swatch->accessibleName().startsWith(upper ? "Background colour: " : "Label colour: "),
              qPrintable(swatch->accessibleName()));
     QVERIFY2(swatch->accessibleName().endsWith(" (" + hex + ")"), qPrintable(swatch->accessibleName()));
 
-    const QColor windowBefore = ShownWindowColor(m_main);
-    const QColor labelsBefore = ShownLabelColor(m_main, "lblName");
+    const QColor windowBefore = shownWindowColor(m_main);
+    const QColor labelsBefore = shownLabelColor(m_main, "lblName");
     click(swatch->objectName());
-    QCOMPARE(ShownWindowColor(m_main), upper ? Bgr(color) : windowBefore);
+    QCOMPARE(shownWindowColor(m_main), upper ? bgr(color) : windowBefore);
     for (const QString &label : kLabelNames)
-        QCOMPARE(ShownLabelColor(m_main, label), upper ? labelsBefore : Bgr(color));
+        QCOMPARE(shownLabelColor(m_main, label), upper ? labelsBefore : bgr(color));
     // The palette's own labels keep their white.
-    QCOMPARE(ShownLabelColor(palette, "Label2"), QColor(Qt::white));
+    QCOMPARE(shownLabelColor(palette, "Label2"), QColor(Qt::white));
     QCOMPARE(palette->isVisible(), true);
 }
 
@@ -179,11 +179,11 @@ void EditColorsTest::saveStoresThePickedColours()
 
     WriteListFile(m_folder->dir(), "Plain.lst", NewListFile());
     openPalette();
-    ControlOf<QLineEdit>(m_main, "txtList")->setText("Plain.lst");
+    controlOf<QLineEdit>(m_main, "txtList")->setText("Plain.lst");
     for (const QString &swatch : clicks)
         click(swatch);
     QApplication::setActiveWindow(m_main);
-    ChooseMenuEntry(m_main, "A1", "A2");
+    chooseMenuEntry(m_main, "A1", "A2");
 
     const ListFile saved = ReadListFile(m_folder->dir(), "Plain.lst");
     QCOMPARE(saved.WindowColor, windowColor);

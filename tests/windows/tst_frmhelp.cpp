@@ -126,10 +126,10 @@ void FrmHelpTest::drawingReachesTheScreenAndStays()
     // Below the buttons, where the topic's heading is drawn.
     const QRect textArea(0, kEmptyLinesOnTop * m_surface->lineHeight(), m_window->width(),
                          m_window->height() - kEmptyLinesOnTop * m_surface->lineHeight());
-    QCOMPARE(InkPixels(m_window->grab().toImage(), textArea), 0);
+    QCOMPARE(inkPixels(m_window->grab().toImage(), textArea), 0);
 
     click("cmdLists");
-    const int ink = InkPixels(m_window->grab().toImage(), textArea);
+    const int ink = inkPixels(m_window->grab().toImage(), textArea);
     QVERIFY(ink > 0);
 
     // A repaint after the window was hidden and shown again paints the same drawing.
@@ -137,7 +137,7 @@ void FrmHelpTest::drawingReachesTheScreenAndStays()
     m_window->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
     m_window->repaint();
-    QCOMPARE(InkPixels(m_window->grab().toImage(), textArea), ink);
+    QCOMPARE(inkPixels(m_window->grab().toImage(), textArea), ink);
 }
 
 QTEST_MAIN(FrmHelpTest)

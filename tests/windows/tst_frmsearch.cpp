@@ -17,16 +17,16 @@ namespace {
 const QString kHeader = QStringLiteral("SEARCH RESULTS:   List / Name / Alias");
 constexpr int kLinesBeforeHits = 8;
 
-void WriteRegisterOf(const QDir &dir, const QStringList &entries)
+void writeRegisterOf(const QDir &dir, const QStringList &entries)
 {
     ListRegister listRegister;
     for (qsizetype i = 0; i < entries.size(); ++i)
-        listRegister.Entries[i] = listRegister.Keep(EncodeText(entries[i]));
+        listRegister.Entries[i] = listRegister.keep(encodeText(entries[i]));
     WriteRegister(dir, listRegister);
 }
 
 // The texts of every line after the header.
-QList<QStringList> HitTexts(const TextSurface &surface)
+QList<QStringList> hitTexts(const TextSurface &surface)
 {
     QList<QStringList> hits;
     for (qsizetype i = kLinesBeforeHits; i < surface.lines().size(); ++i) {
@@ -77,14 +77,14 @@ void FrmSearchTest::init()
     m_workingDir = QDir(m_dir->path());
     ListBuilder()
         .Name(1, "Ann")
-        .Alias(1, 1, "Red")
-        .Alias(1, 2, "Ann")
+        .alias(1, 1, "Red")
+        .alias(1, 2, "Ann")
         .Name(3, "Bob")
-        .Alias(3, 1, "Red")
-        .Alias(3, 2, "Red")
-        .WriteTo(m_workingDir, "Friends.lst");
-    ListBuilder().Name(2, "Ann").Alias(4, 7, "Red").WriteTo(m_workingDir, "Work.lst");
-    WriteRegisterOf(m_workingDir, {"Friends", "", "Work"});
+        .alias(3, 1, "Red")
+        .alias(3, 2, "Red")
+        .writeTo(m_workingDir, "Friends.lst");
+    ListBuilder().Name(2, "Ann").alias(4, 7, "Red").writeTo(m_workingDir, "Work.lst");
+    writeRegisterOf(m_workingDir, {"Friends", "", "Work"});
     m_window = std::make_unique<frmSearch>(m_workingDir);
     m_window->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
@@ -113,7 +113,7 @@ QString FrmSearchTest::searchExpectingMessage(QList<QStringList> *hitsShown)
         if (!box)
             return;
         message = box->text();
-        *hitsShown = HitTexts(*m_surface);
+        *hitsShown = hitTexts(*m_surface);
         box->accept();
     });
     search("Ann", QString());
@@ -158,11 +158,11 @@ void FrmSearchTest::hits()
     for (int i = 0; i < kLinesBeforeHits - 1; ++i)
         QCOMPARE(m_surface->lines()[i], DrawnLine{});
     QCOMPARE(m_surface->lines()[kLinesBeforeHits - 1], (DrawnLine{{0, kHeader}}));
-    QCOMPARE(HitTexts(*m_surface), expected);
+    QCOMPARE(hitTexts(*m_surface), expected);
 
     // A second search starts from a cleared drawing.
     QTest::mouseClick(m_window->findChild<QPushButton *>("cmdSearch"), Qt::LeftButton);
-    QCOMPARE(HitTexts(*m_surface), expected);
+    QCOMPARE(hitTexts(*m_surface), expected);
 }
 
 void FrmSearchTest::itemsStartAtZoneBoundaries_data()
@@ -182,11 +182,11 @@ void FrmSearchTest::itemsStartAtZoneBoundaries()
     QFETCH(QString, listName);
     QFETCH(QString, slotName);
 
-    ListBuilder().Name(1, slotName).Alias(1, 1, "Zed").WriteTo(m_workingDir, listName + ".lst");
-    WriteRegisterOf(m_workingDir, {listName});
+    ListBuilder().Name(1, slotName).alias(1, 1, "Zed").writeTo(m_workingDir, listName + ".lst");
+    writeRegisterOf(m_workingDir, {listName});
     search(QString(), "Zed");
 
-    QCOMPARE(HitTexts(*m_surface), (QList<QStringList>{{listName, slotName, "Zed"}}));
+    QCOMPARE(hitTexts(*m_surface), (QList<QStringList>{{listName, slotName, "Zed"}}));
     const DrawnLine line = m_surface->lines().last();
     const int zone = m_surface->zoneWidth();
     QVERIFY(zone > 0);
@@ -200,7 +200,7 @@ void FrmSearchTest::itemsStartAtZoneBoundaries()
 
 void FrmSearchTest::unreadableListNamedAfterLastLine()
 {
-    WriteRegisterOf(m_workingDir, {"Friends", "Missing", "Work"});
+    writeRegisterOf(m_workingDir, {"Friends", "Missing", "Work"});
 
     QList<QStringList> hitsShown;
     const QString message = searchExpectingMessage(&hitsShown);
@@ -209,7 +209,7 @@ void FrmSearchTest::unreadableListNamedAfterLastLine()
     QCOMPARE(hitsShown, expected);
     QCOMPARE(message.contains("Missing"), true);
     QCOMPARE(message.contains("Friends"), false);
-    QCOMPARE(HitTexts(*m_surface), expected);
+    QCOMPARE(hitTexts(*m_surface), expected);
 }
 
 // With a hundred lists passed over, the box names a handful and keeps the whole account in its
@@ -219,7 +219,7 @@ void FrmSearchTest::passedOverBoxFitsTheScreen()
     QStringList gone;
     for (int i = 1; i <= kRegisterEntries; ++i)
         gone.append(QStringLiteral("Gone %1").arg(i));
-    WriteRegisterOf(m_workingDir, gone);
+    writeRegisterOf(m_workingDir, gone);
 
     QRect shown;
     QRect screen;
@@ -256,7 +256,7 @@ void FrmSearchTest::passedOverBoxFitsTheScreen()
 
 void FrmSearchTest::damagedRegisterShowsMessage()
 {
-    QVERIFY(WriteBytes(m_workingDir.filePath("Lists.dat"), "\"Friends\"\r\n\"unterminated"));
+    QVERIFY(writeBytes(m_workingDir.filePath("Lists.dat"), "\"Friends\"\r\n\"unterminated"));
 
     QList<QStringList> hitsShown;
     const QString message = searchExpectingMessage(&hitsShown);
@@ -293,9 +293,9 @@ void FrmSearchTest::scrollBarShowsEveryHit()
     ListBuilder list;
     for (int slot = 1; slot <= slotCount; ++slot)
         list.Name(slot, "Many");
-    list.WriteTo(m_workingDir, "Friends.lst");
+    list.writeTo(m_workingDir, "Friends.lst");
     search("Many", QString());
-    QCOMPARE(HitTexts(*m_surface).size(), slotCount);
+    QCOMPARE(hitTexts(*m_surface).size(), slotCount);
 
     auto *bar = m_window->findChild<QScrollBar *>();
     QCOMPARE(bar->isVisible(), scrolls);
@@ -307,7 +307,7 @@ void FrmSearchTest::scrollBarShowsEveryHit()
     const QImage image = m_surface->grab().toImage();
     const QRect lastLine(0, m_surface->height() - m_surface->lineHeight(), m_surface->width() - bar->width(),
                          m_surface->lineHeight());
-    QVERIFY(InkPixels(image, lastLine) > 0);
+    QVERIFY(inkPixels(image, lastLine) > 0);
 }
 
 QTEST_MAIN(FrmSearchTest)

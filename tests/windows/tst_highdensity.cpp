@@ -10,7 +10,7 @@
 
 // Run once as it is and once more with QT_SCALE_FACTOR=2: at any density every window keeps its layout in
 // logical pixels, fills the matching number of device pixels, shows whole captions and pictures drawn for it.
-class TestHighDensity : public QObject
+class HighDensityTest : public QObject
 {
     Q_OBJECT
 
@@ -35,17 +35,17 @@ private:
 namespace {
 
 // The density this run was started for.
-qreal ScaleFactor()
+qreal scaleFactor()
 {
     return qEnvironmentVariable("QT_SCALE_FACTOR", QStringLiteral("1")).toDouble();
 }
 
-QRect FromTwips(int left, int top, int width, int height)
+QRect fromTwips(int left, int top, int width, int height)
 {
     return QRect(left / 15, top / 15, width / 15, height / 15);
 }
 
-QWidget *Shown(QWidget *window)
+QWidget *shownOnScreen(QWidget *window)
 {
     window->show();
     if (!QTest::qWaitForWindowExposed(window))
@@ -54,7 +54,7 @@ QWidget *Shown(QWidget *window)
 }
 
 // The window's client area: below the menu bar for the main window.
-QWidget *ClientArea(QWidget *window)
+QWidget *clientArea(QWidget *window)
 {
     auto *main = qobject_cast<QMainWindow *>(window);
     return main ? main->centralWidget() : window;
@@ -62,24 +62,24 @@ QWidget *ClientArea(QWidget *window)
 
 } // namespace
 
-void TestHighDensity::init()
+void HighDensityTest::init()
 {
     m_windows = std::make_unique<ProgramWindows>();
 }
 
-void TestHighDensity::cleanup()
+void HighDensityTest::cleanup()
 {
     m_windows.reset();
 }
 
-void TestHighDensity::addWindowRows()
+void HighDensityTest::addWindowRows()
 {
     QTest::addColumn<QString>("window");
     for (const char *window : {"Main", "frmEditColors", "frmSearch", "frmHelp", "frmAbout", "frmNotes"})
         QTest::newRow(window) << window;
 }
 
-void TestHighDensity::layout_data()
+void HighDensityTest::layout_data()
 {
     QTest::addColumn<QString>("window");
     QTest::addColumn<QString>("control");
@@ -87,61 +87,61 @@ void TestHighDensity::layout_data()
 
     // An empty control stands for the client area, whose size alone is fixed.
     QTest::newRow("Main client area") << "Main"
-                                      << "" << FromTwips(0, 0, 6105, 4785);
+                                      << "" << fromTwips(0, 0, 6105, 4785);
     QTest::newRow("Main cmbName") << "Main"
-                                  << "cmbName" << FromTwips(1080, 120, 2535, 315);
+                                  << "cmbName" << fromTwips(1080, 120, 2535, 315);
     QTest::newRow("Main cmdDeleteName") << "Main"
-                                        << "cmdDeleteName" << FromTwips(4920, 120, 1095, 255);
+                                        << "cmdDeleteName" << fromTwips(4920, 120, 1095, 255);
     QTest::newRow("Main File1") << "Main"
-                                << "File1" << FromTwips(3720, 3000, 2295, 1650);
+                                << "File1" << fromTwips(3720, 3000, 2295, 1650);
     QTest::newRow("Main Picture1") << "Main"
-                                   << "Picture1" << FromTwips(840, 3720, 1935, 975);
+                                   << "Picture1" << fromTwips(840, 3720, 1935, 975);
     QTest::newRow("frmEditColors client area") << "frmEditColors"
-                                               << "" << FromTwips(0, 0, 6135, 2295);
+                                               << "" << fromTwips(0, 0, 6135, 2295);
     QTest::newRow("frmEditColors Command1") << "frmEditColors"
-                                            << "Command1" << FromTwips(1680, 120, 375, 255);
+                                            << "Command1" << fromTwips(1680, 120, 375, 255);
     QTest::newRow("frmEditColors Command96") << "frmEditColors"
-                                             << "Command96" << FromTwips(3840, 1920, 375, 255);
+                                             << "Command96" << fromTwips(3840, 1920, 375, 255);
     QTest::newRow("frmSearch client area") << "frmSearch"
-                                           << "" << FromTwips(0, 0, 4680, 4515);
+                                           << "" << fromTwips(0, 0, 4680, 4515);
     QTest::newRow("frmSearch cmdSearch") << "frmSearch"
-                                         << "cmdSearch" << FromTwips(3840, 480, 735, 615);
+                                         << "cmdSearch" << fromTwips(3840, 480, 735, 615);
     QTest::newRow("frmHelp client area") << "frmHelp"
-                                         << "" << FromTwips(0, 0, 5655, 6060);
+                                         << "" << fromTwips(0, 0, 5655, 6060);
     QTest::newRow("frmAbout client area") << "frmAbout"
-                                          << "" << FromTwips(0, 0, 3735, 2730);
+                                          << "" << fromTwips(0, 0, 3735, 2730);
     QTest::newRow("frmNotes client area") << "frmNotes"
-                                          << "" << FromTwips(0, 0, 4680, 3090);
+                                          << "" << fromTwips(0, 0, 4680, 3090);
 }
 
-void TestHighDensity::layout()
+void HighDensityTest::layout()
 {
     QFETCH(QString, window);
     QFETCH(QString, control);
     QFETCH(QRect, place);
 
-    QWidget *shown = Shown(m_windows->open(window));
-    QWidget *widget = control.isEmpty() ? ClientArea(shown) : shown->findChild<QWidget *>(control);
+    QWidget *shown = shownOnScreen(m_windows->open(window));
+    QWidget *widget = control.isEmpty() ? clientArea(shown) : shown->findChild<QWidget *>(control);
     QVERIFY(widget);
     if (control.isEmpty())
         QCOMPARE(widget->size(), place.size());
     else
         QCOMPARE(widget->geometry(), place);
-    QCOMPARE(widget->devicePixelRatioF(), ScaleFactor());
-    QCOMPARE(widget->grab().size(), place.size() * ScaleFactor());
+    QCOMPARE(widget->devicePixelRatioF(), scaleFactor());
+    QCOMPARE(widget->grab().size(), place.size() * scaleFactor());
 }
 
-void TestHighDensity::captionsFit_data()
+void HighDensityTest::captionsFit_data()
 {
     addWindowRows();
 }
 
-void TestHighDensity::captionsFit()
+void HighDensityTest::captionsFit()
 {
     QFETCH(QString, window);
 
     QStringList clipped;
-    for (const QLabel *label : Shown(m_windows->open(window))->findChildren<QLabel *>()) {
+    for (const QLabel *label : shownOnScreen(m_windows->open(window))->findChildren<QLabel *>()) {
         const QFontMetrics metrics(label->font());
         const QRect room = label->contentsRect();
         const QSize needed =
@@ -158,22 +158,22 @@ void TestHighDensity::captionsFit()
     QCOMPARE(clipped.join(QStringLiteral("; ")), QString());
 }
 
-void TestHighDensity::windowIcon_data()
+void HighDensityTest::windowIcon_data()
 {
     addWindowRows();
 }
 
 // The icon comes in the pixels of this density, not blown up from a smaller one.
-void TestHighDensity::windowIcon()
+void HighDensityTest::windowIcon()
 {
     QFETCH(QString, window);
 
-    const QPixmap icon = Shown(m_windows->open(window))->windowIcon().pixmap(QSize(32, 32), ScaleFactor());
-    QCOMPARE(icon.size(), QSize(32, 32) * ScaleFactor());
-    QCOMPARE(icon.devicePixelRatio(), ScaleFactor());
+    const QPixmap icon = shownOnScreen(m_windows->open(window))->windowIcon().pixmap(QSize(32, 32), scaleFactor());
+    QCOMPARE(icon.size(), QSize(32, 32) * scaleFactor());
+    QCOMPARE(icon.devicePixelRatio(), scaleFactor());
 }
 
-void TestHighDensity::logo_data()
+void HighDensityTest::logo_data()
 {
     QTest::addColumn<QString>("window");
     QTest::newRow("Main") << "Main";
@@ -181,18 +181,18 @@ void TestHighDensity::logo_data()
 }
 
 // The logo is shown from the variant drawn for this density, still at 126 x 70 logical pixels.
-void TestHighDensity::logo()
+void HighDensityTest::logo()
 {
     QFETCH(QString, window);
 
     QList<QPixmap> logos;
-    for (const QLabel *label : Shown(m_windows->open(window))->findChildren<QLabel *>()) {
+    for (const QLabel *label : shownOnScreen(m_windows->open(window))->findChildren<QLabel *>()) {
         if (!label->pixmap().isNull())
             logos << label->pixmap();
     }
     QCOMPARE(logos.size(), 1);
-    QCOMPARE(logos.first().devicePixelRatio(), ScaleFactor());
+    QCOMPARE(logos.first().devicePixelRatio(), scaleFactor());
 }
 
-QTEST_MAIN(TestHighDensity)
+QTEST_MAIN(HighDensityTest)
 #include "tst_highdensity.moc"

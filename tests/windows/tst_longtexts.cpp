@@ -17,7 +17,7 @@
 namespace {
 
 // A text of length characters that is not one character over and over, so a cut or a shift shows.
-QString LongText(qsizetype length)
+QString longText(qsizetype length)
 {
     QString text;
     text.reserve(length);
@@ -55,7 +55,7 @@ void LongTextsTest::init()
 
 void LongTextsTest::cleanup()
 {
-    DiscardWindows();
+    discardWindows();
     m_folder.reset();
 }
 
@@ -65,9 +65,9 @@ void LongTextsTest::longTextsGoThroughWhole_data()
     QTest::addColumn<int>("detail"); // which of the seven holds the long text, or -1
     QTest::addColumn<QString>("text");
 
-    QTest::newRow("40,000-character Description") << "Ann" << 5 << LongText(40000);
-    QTest::newRow("40,000-character name") << LongText(40000) << -1 << QString();
-    QTest::newRow("10 MB Location") << "Ann" << 6 << LongText(10 * 1024 * 1024);
+    QTest::newRow("40,000-character Description") << "Ann" << 5 << longText(40000);
+    QTest::newRow("40,000-character name") << longText(40000) << -1 << QString();
+    QTest::newRow("10 MB Location") << "Ann" << 6 << longText(10 * 1024 * 1024);
 }
 
 void LongTextsTest::longTextsGoThroughWhole()
@@ -80,24 +80,24 @@ void LongTextsTest::longTextsGoThroughWhole()
     if (detail >= 0)
         details[detail] = text;
     ListBuilder people;
-    people.Name(1, "Bob").Name(2, name).Details(2, details).Alias(2, 1, "Nan");
-    people.WriteTo(m_folder->dir(), "People.lst");
+    people.Name(1, "Bob").Name(2, name).Details(2, details).alias(2, 1, "Nan");
+    people.writeTo(m_folder->dir(), "People.lst");
     const QByteArray stored = m_folder->bytes("People.lst");
 
     m_main = new Main(m_folder->dir());
     m_main->show();
     QVERIFY(QTest::qWaitForWindowActive(m_main));
-    QTest::keyClicks(ControlOf(m_main, "txtList"), "People.lst");
-    auto *names = ControlOf<QComboBox>(m_main, "cmbName");
+    QTest::keyClicks(controlOf(m_main, "txtList"), "People.lst");
+    auto *names = controlOf<QComboBox>(m_main, "cmbName");
 
     // Shown: Down from Bob picks the second name, whose details fill the boxes.
-    QTest::mouseClick(ControlOf<QPushButton>(m_main, "cmdLoadList"), Qt::LeftButton);
+    QTest::mouseClick(controlOf<QPushButton>(m_main, "cmdLoadList"), Qt::LeftButton);
     names->setFocus();
     QElapsedTimer shownIn;
     shownIn.start();
     QTest::keyClick(names, Qt::Key_Down);
     qInfo("picking the name took %lld ms", shownIn.elapsed());
-    const MainWindowState shown = ShownState(m_main);
+    const MainWindowState shown = shownState(m_main);
     QCOMPARE(shown.cmbName.text.size(), name.size());
     QVERIFY(shown.cmbName.text == name);
     QCOMPARE(shown.txtNickname, details[0]);
@@ -107,15 +107,15 @@ void LongTextsTest::longTextsGoThroughWhole()
     QVERIFY(shown.txtLocation == details[6]);
 
     // Saved unchanged: the same bytes.
-    QTest::keyClick(ControlOf(m_main, "txtEmail"), Qt::Key_S, Qt::ControlModifier);
+    QTest::keyClick(controlOf(m_main, "txtEmail"), Qt::Key_S, Qt::ControlModifier);
     QVERIFY(m_folder->bytes("People.lst") == stored);
 
     // Deleted: the long name still matches its slot, which is emptied whole.
-    QTest::mouseClick(ControlOf<QPushButton>(m_main, "cmdDeleteName"), Qt::LeftButton);
+    QTest::mouseClick(controlOf<QPushButton>(m_main, "cmdDeleteName"), Qt::LeftButton);
     ListBuilder deleted;
     deleted.Name(1, "Bob");
     QVERIFY(m_folder->bytes("People.lst") == deleted.bytes());
-    QCOMPARE(ShownState(m_main).cmbName.items, QStringList{"Bob"});
+    QCOMPARE(shownState(m_main).cmbName.items, QStringList{"Bob"});
 }
 
 QTEST_MAIN(LongTextsTest)

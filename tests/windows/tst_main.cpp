@@ -30,17 +30,17 @@ const QColor kRed(0xFF, 0x00, 0x00);
 const QColor kWhite(0xFF, 0xFF, 0xFF);
 
 // Ann in slot 1 with aliases in alias slots 1 and 3, Bob in slot 2; stored in orange and red.
-ListBuilder People()
+ListBuilder people()
 {
     ListBuilder people;
-    people.Colors(0x000080FF, 0x000000FF)
+    people.colors(0x000080FF, 0x000000FF)
         .Name(1, "Ann")
         .Details(1, kAnn)
-        .Alias(1, 1, "Nan")
-        .Alias(1, 3, "Anka")
+        .alias(1, 1, "Nan")
+        .alias(1, 3, "Anka")
         .Name(2, "Bob")
         .Details(2, kBob)
-        .Alias(2, 1, "Rob");
+        .alias(2, 1, "Rob");
     return people;
 }
 
@@ -49,18 +49,18 @@ QColor ButtonFace()
     return QApplication::palette().color(QPalette::Button);
 }
 
-MainWindowState Shows(const QString &txtList, const ComboBoxState &name, const ComboBoxState &alias,
+MainWindowState shows(const QString &txtList, const ComboBoxState &name, const ComboBoxState &alias,
                       const QStringList &details)
 {
     MainWindowState state;
     state.txtList = txtList;
     state.cmbName = name;
     state.cmbAlias = alias;
-    SetDetailTexts(state, details);
+    setDetailTexts(state, details);
     return state;
 }
 
-QString FocusName()
+QString focusName()
 {
     QWidget *focus = QApplication::focusWidget();
     // An editable combo box takes the focus in its line edit.
@@ -109,7 +109,7 @@ private slots:
 private:
     Main *open();
     void type(const QString &control, const QString &text);
-    void click(const QString &button) { QTest::mouseClick(ControlOf<QPushButton>(m_main, button), Qt::LeftButton); }
+    void click(const QString &button) { QTest::mouseClick(controlOf<QPushButton>(m_main, button), Qt::LeftButton); }
 
     std::unique_ptr<WorkingFolder> m_folder;
     QPointer<Main> m_main;
@@ -119,13 +119,13 @@ void MainTest::init()
 {
     m_folder = std::make_unique<WorkingFolder>();
     QVERIFY(m_folder->isValid());
-    People().WriteTo(m_folder->dir(), "People.lst");
-    QVERIFY(m_folder->write("Lists.dat", RegisterOf({"People"})));
+    people().writeTo(m_folder->dir(), "People.lst");
+    QVERIFY(m_folder->write("Lists.dat", registerOf({"People"})));
 }
 
 void MainTest::cleanup()
 {
-    DiscardWindows();
+    discardWindows();
     m_folder.reset();
 }
 
@@ -140,7 +140,7 @@ Main *MainTest::open()
 
 void MainTest::type(const QString &control, const QString &text)
 {
-    QWidget *box = ControlOf(m_main, control);
+    QWidget *box = controlOf(m_main, control);
     if (auto *combo = qobject_cast<QComboBox *>(box))
         box = combo->lineEdit();
     QTest::keyClicks(box, text);
@@ -154,18 +154,18 @@ void MainTest::startState()
     QVERIFY(m_folder->dir().mkdir("folder.lst"));
     Main *main = open();
 
-    QCOMPARE(Describe(ShownState(main)), Describe(MainWindowState{}));
-    QCOMPARE(ControlOf<QComboBox>(main, "cmbName")->count(), 0);
-    auto *files = ControlOf<QListWidget>(main, "File1");
+    QCOMPARE(describe(shownState(main)), describe(MainWindowState{}));
+    QCOMPARE(controlOf<QComboBox>(main, "cmbName")->count(), 0);
+    auto *files = controlOf<QListWidget>(main, "File1");
     QStringList listed;
     for (int i = 0; i < files->count(); ++i)
         listed << files->item(i)->text();
     QCOMPARE(listed, QStringList({"People.lst", "a.lst", "b.lst"}));
     QCOMPARE(files->selectedItems().size(), 0);
-    QCOMPARE(ShownWindowColor(main), kWhite);
+    QCOMPARE(shownWindowColor(main), kWhite);
     for (const QString &label : kLabelNames)
-        QCOMPARE(ShownLabelColor(main, label), ButtonFace());
-    QCOMPARE(FocusName(), QString("cmbName"));
+        QCOMPARE(shownLabelColor(main, label), ButtonFace());
+    QCOMPARE(focusName(), QString("cmbName"));
 
     QWidgetList windows;
     for (QWidget *window : QApplication::topLevelWidgets())
@@ -222,10 +222,10 @@ void MainTest::placesAndCaptions()
     QFETCH(QRect, twips);
     QFETCH(QString, accessibleName);
 
-    QWidget *control = ControlOf(open(), name);
+    QWidget *control = controlOf(open(), name);
     QVERIFY(control);
     QCOMPARE(control->parentWidget(), m_main->centralWidget());
-    QCOMPARE(control->geometry(), TwipRect(twips.x(), twips.y(), twips.width(), twips.height()));
+    QCOMPARE(control->geometry(), twipRect(twips.x(), twips.y(), twips.width(), twips.height()));
     QCOMPARE(control->accessibleName(), accessibleName);
     if (auto *label = qobject_cast<QLabel *>(control)) {
         QCOMPARE(label->text(), caption);
@@ -267,7 +267,7 @@ void MainTest::tabOrder()
     open();
     QStringList visited;
     for (int i = 0; i <= expected.size(); ++i) {
-        visited << FocusName();
+        visited << focusName();
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     }
     QCOMPARE(visited, expected + QStringList{"cmbName"});
@@ -324,42 +324,42 @@ void MainTest::buttons_data()
         << "People.lst"
         << ""
         << ""
-        << "cmdLoadList" << Describe(Shows("People.lst", {"Ann", {"Ann", "Bob"}}, {"", {"Nan", "Anka"}}, kAnn))
-        << kOrange << kRed << "People.lst" << People().bytes();
+        << "cmdLoadList" << describe(shows("People.lst", {"Ann", {"Ann", "Bob"}}, {"", {"Nan", "Anka"}}, kAnn))
+        << kOrange << kRed << "People.lst" << people().bytes();
     QTest::newRow("Add Name fills the first free slot")
         << "People.lst"
         << "Cy"
         << ""
-        << "cmdAddName" << Describe(Shows("People.lst", {"", {"Ann", "Bob", "Cy"}}, {}, none)) << kWhite << ButtonFace()
-        << "People.lst" << People().Name(3, "Cy").bytes();
+        << "cmdAddName" << describe(shows("People.lst", {"", {"Ann", "Bob", "Cy"}}, {}, none)) << kWhite << ButtonFace()
+        << "People.lst" << people().Name(3, "Cy").bytes();
     QTest::newRow("Del Name empties the slot")
         << "People.lst"
         << "Ann"
         << ""
-        << "cmdDeleteName" << Describe(Shows("People.lst", {"", {"Bob"}}, {}, none)) << kWhite << ButtonFace()
-        << "People.lst" << People().Name(1, "").Details(1, none).Alias(1, 1, "").Alias(1, 3, "").bytes();
+        << "cmdDeleteName" << describe(shows("People.lst", {"", {"Bob"}}, {}, none)) << kWhite << ButtonFace()
+        << "People.lst" << people().Name(1, "").Details(1, none).alias(1, 1, "").alias(1, 3, "").bytes();
     QTest::newRow("Add Alias fills the first free alias slot and shows the stored colours")
         << "People.lst"
         << "Ann"
         << "Nanny"
-        << "cmdAddAlias" << Describe(Shows("People.lst", {"Ann", {}}, {"", {"Nan", "Nanny", "Anka"}}, none)) << kOrange
-        << kRed << "People.lst" << People().Alias(1, 2, "Nanny").bytes();
+        << "cmdAddAlias" << describe(shows("People.lst", {"Ann", {}}, {"", {"Nan", "Nanny", "Anka"}}, none)) << kOrange
+        << kRed << "People.lst" << people().alias(1, 2, "Nanny").bytes();
     QTest::newRow("Delete Alias empties its alias slot")
         << "People.lst"
         << "Ann"
         << "Nan"
-        << "cmdDeleteAlias" << Describe(Shows("People.lst", {"Ann", {}}, {"", {"Anka"}}, none)) << kWhite
-        << ButtonFace() << "People.lst" << People().Alias(1, 1, "").bytes();
+        << "cmdDeleteAlias" << describe(shows("People.lst", {"Ann", {}}, {"", {"Anka"}}, none)) << kWhite
+        << ButtonFace() << "People.lst" << people().alias(1, 1, "").bytes();
     QTest::newRow("Add List writes a new list") << "Work"
                                                 << "Ann"
                                                 << "Nan"
-                                                << "cmdAddList" << Describe(Shows("Work", {}, {}, none)) << kWhite
+                                                << "cmdAddList" << describe(shows("Work", {}, {}, none)) << kWhite
                                                 << ButtonFace() << "Work.lst" << ListBuilder().bytes();
     QTest::newRow("Add List registers the list") << "Work"
                                                  << ""
                                                  << ""
-                                                 << "cmdAddList" << Describe(Shows("Work", {}, {}, none)) << kWhite
-                                                 << ButtonFace() << "Lists.dat" << RegisterOf({"People", "Work"});
+                                                 << "cmdAddList" << describe(shows("Work", {}, {}, none)) << kWhite
+                                                 << ButtonFace() << "Lists.dat" << registerOf({"People", "Work"});
 }
 
 void MainTest::buttons()
@@ -380,13 +380,13 @@ void MainTest::buttons()
     type("cmbAlias", alias);
     click(button);
 
-    QCOMPARE(Describe(ShownState(main)), shows);
-    QCOMPARE(ShownWindowColor(main), windowColor);
+    QCOMPARE(describe(shownState(main)), shows);
+    QCOMPARE(shownWindowColor(main), windowColor);
     for (const QString &label : kLabelNames)
-        QCOMPARE(ShownLabelColor(main, label), labelColor);
+        QCOMPARE(shownLabelColor(main, label), labelColor);
     QCOMPARE(m_folder->bytes(fileName), fileBytes);
     // The file list keeps what it listed at start.
-    QCOMPARE(ControlOf<QListWidget>(main, "File1")->count(), 1);
+    QCOMPARE(controlOf<QListWidget>(main, "File1")->count(), 1);
 }
 
 void MainTest::enterAndEscapePressNothing()
@@ -395,12 +395,12 @@ void MainTest::enterAndEscapePressNothing()
     type("txtList", "People.lst");
     type("cmbName", "Cy");
     for (const char *control : {"txtList", "cmbName", "txtNickname", "cmbAlias"}) {
-        ControlOf(main, control)->setFocus();
+        controlOf(main, control)->setFocus();
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     }
-    QCOMPARE(Describe(ShownState(main)), Describe(Shows("People.lst", {"Cy", {}}, {}, QStringList(7))));
-    QCOMPARE(m_folder->bytes("People.lst"), People().bytes());
+    QCOMPARE(describe(shownState(main)), describe(shows("People.lst", {"Cy", {}}, {}, QStringList(7))));
+    QCOMPARE(m_folder->bytes("People.lst"), people().bytes());
 }
 
 void MainTest::save_data()
@@ -423,17 +423,17 @@ void MainTest::save()
     Main *main = open();
     type("txtList", "People.lst");
     click("cmdLoadList");
-    ControlOf<QLineEdit>(main, "txtNickname")->selectAll();
+    controlOf<QLineEdit>(main, "txtNickname")->selectAll();
     type("txtNickname", "Ace");
-    ControlOf(main, focus)->setFocus();
+    controlOf(main, focus)->setFocus();
     if (byMenu)
-        ChooseMenuEntry(main, "A1", "A2");
+        chooseMenuEntry(main, "A1", "A2");
     else
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier);
 
     QStringList saved = kAnn;
     saved[0] = "Ace";
-    QCOMPARE(m_folder->bytes("People.lst"), People().Details(1, saved).bytes());
+    QCOMPARE(m_folder->bytes("People.lst"), people().Details(1, saved).bytes());
 }
 
 void MainTest::pickListFileByMouse()
@@ -441,14 +441,14 @@ void MainTest::pickListFileByMouse()
     QVERIFY(m_folder->write("a.lst", ""));
     Main *main = open();
     type("cmbName", "kept");
-    auto *files = ControlOf<QListWidget>(main, "File1");
+    auto *files = controlOf<QListWidget>(main, "File1");
     for (int row : {0, 1}) {
         const QRect place = files->visualItemRect(files->item(row));
         QTest::mouseClick(files->viewport(), Qt::LeftButton, {}, place.center());
-        QCOMPARE(ShownState(main).txtList, files->item(row)->text());
+        QCOMPARE(shownState(main).txtList, files->item(row)->text());
     }
     // Picking takes the file's name only; the list is shown by Load List.
-    QCOMPARE(Describe(ShownState(main)), Describe(Shows("a.lst", {"kept", {}}, {}, QStringList(7))));
+    QCOMPARE(describe(shownState(main)), describe(shows("a.lst", {"kept", {}}, {}, QStringList(7))));
 }
 
 void MainTest::pickListFileByKeys_data()
@@ -470,12 +470,12 @@ void MainTest::pickListFileByKeys()
     QVERIFY(m_folder->write("a.lst", ""));
     open();
     type("txtList", "typed");
-    ControlOf(m_main, "txtList")->setFocus();
+    controlOf(m_main, "txtList")->setFocus();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    QCOMPARE(FocusName(), QString("File1"));
+    QCOMPARE(focusName(), QString("File1"));
     for (Qt::Key key : keys)
         QTest::keyClick(QApplication::focusWidget(), key);
-    QCOMPARE(ShownState(m_main).txtList, txtList);
+    QCOMPARE(shownState(m_main).txtList, txtList);
 }
 
 void MainTest::selectNameOnUserPickOnly_data()
@@ -513,8 +513,8 @@ void MainTest::selectNameOnUserPickOnly()
     Main *main = open();
     type("txtList", "People.lst");
     click("cmdLoadList");
-    auto *names = ControlOf<QComboBox>(main, "cmbName");
-    auto *nick = ControlOf<QLineEdit>(main, "txtNickname");
+    auto *names = controlOf<QComboBox>(main, "cmbName");
+    auto *nick = controlOf<QLineEdit>(main, "txtNickname");
     nick->setText("edited");
     if (how == "down") {
         QTest::keyClick(names, Qt::Key_Down);
@@ -534,8 +534,8 @@ void MainTest::selectNameOnUserPickOnly()
     } else if (how == "code") {
         names->setCurrentIndex(1);
     } else {
-        QTest::keyClick(ControlOf(main, "cmbAlias"), Qt::Key_Down);
-        QCOMPARE(ShownState(main).cmbAlias.text, QString("Nan"));
+        QTest::keyClick(controlOf(main, "cmbAlias"), Qt::Key_Down);
+        QCOMPARE(shownState(main).cmbAlias.text, QString("Nan"));
     }
     QCOMPARE(names->currentText(), nameText);
     QCOMPARE(nick->text(), nickname);
@@ -572,25 +572,25 @@ void MainTest::secondaryWindows()
 
     Main *main = open();
 
-    ChooseMenuEntry(main, menu, entry);
-    QTRY_COMPARE(ShownWindows(window).size(), 1);
-    QPointer<QWidget> first = ShownWindows(window).first();
+    chooseMenuEntry(main, menu, entry);
+    QTRY_COMPARE(shownWindows(window).size(), 1);
+    QPointer<QWidget> first = shownWindows(window).first();
     QCOMPARE(first->parentWidget(), nullptr);
     QCOMPARE(first->isModal(), false);
     QTRY_COMPARE(QApplication::activeWindow(), first.data());
 
     // Shown again while open: the same window, brought to the front.
     QApplication::setActiveWindow(main);
-    ChooseMenuEntry(main, menu, entry);
+    chooseMenuEntry(main, menu, entry);
     QTRY_COMPARE(QApplication::activeWindow(), first.data());
-    QCOMPARE(ShownWindows(window), QWidgetList{first});
+    QCOMPARE(shownWindows(window), QWidgetList{first});
 
     // Shown after closing: a fresh window.
     first->close();
     QTRY_VERIFY(first.isNull());
     QApplication::setActiveWindow(main);
-    ChooseMenuEntry(main, menu, entry);
-    QTRY_COMPARE(ShownWindows(window).size(), 1);
+    chooseMenuEntry(main, menu, entry);
+    QTRY_COMPARE(shownWindows(window).size(), 1);
     QCOMPARE(main->isVisible(), true);
 }
 
@@ -608,9 +608,9 @@ void MainTest::f1ShowsHelp()
     QFETCH(QString, focus);
 
     Main *main = open();
-    ControlOf(main, focus)->setFocus();
+    controlOf(main, focus)->setFocus();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_F1);
-    QCOMPARE(ShownWindows("frmHelp").size(), 1);
+    QCOMPARE(shownWindows("frmHelp").size(), 1);
 }
 
 void MainTest::errorIsShownAndTheWindowGoesOn_data()
@@ -623,11 +623,11 @@ void MainTest::errorIsShownAndTheWindowGoesOn_data()
     QTest::newRow("Load List of a missing file")
         << "missing.lst"
         << "cmdLoadList"
-        << "missing.lst" << Describe(Shows("missing.lst", {"x", {}}, {}, {"kept"}));
+        << "missing.lst" << describe(shows("missing.lst", {"x", {}}, {}, {"kept"}));
     QTest::newRow("Add List with a damaged register: the reset window stays")
         << "Work"
         << "cmdAddList"
-        << "Lists.dat" << Describe(Shows("Work", {}, {}, QStringList(7)));
+        << "Lists.dat" << describe(shows("Work", {}, {}, QStringList(7)));
 }
 
 void MainTest::errorIsShownAndTheWindowGoesOn()
@@ -643,15 +643,15 @@ void MainTest::errorIsShownAndTheWindowGoesOn()
     type("cmbName", "x");
     type("txtNickname", "kept");
 
-    const QString message = AnswerMessageBox([this, &button] { click(button); });
+    const QString message = answerMessageBox([this, &button] { click(button); });
     QVERIFY2(message.contains(named), qPrintable(message));
-    QCOMPARE(Describe(ShownState(main)), shows);
+    QCOMPARE(describe(shownState(main)), shows);
 
     // The window goes on working.
     QVERIFY(main->isVisible());
-    ControlOf<QLineEdit>(main, "txtList")->setText("People.lst");
-    QCOMPARE(AnswerMessageBox([this] { click("cmdLoadList"); }), QString());
-    QCOMPARE(ShownState(main).cmbName.text, QString("Ann"));
+    controlOf<QLineEdit>(main, "txtList")->setText("People.lst");
+    QCOMPARE(answerMessageBox([this] { click("cmdLoadList"); }), QString());
+    QCOMPARE(shownState(main).cmbName.text, QString("Ann"));
 }
 
 namespace {
@@ -701,11 +701,11 @@ void MainTest::slowCommandShowsTheBusyCursor()
     auto busy = std::make_unique<FolderLock>(m_folder->dir(), FolderLock::Mode::Exclusive);
     std::optional<Qt::CursorShape> during;
     int paints = 0;
-    PaintCounter counter(ControlOf(main, "client"), &paints);
+    PaintCounter counter(controlOf(main, "client"), &paints);
     QTimer::singleShot(300, main, [&] {
         during = QApplication::overrideCursor() ? QApplication::overrideCursor()->shape() : Qt::ArrowCursor;
         paints = 0;
-        ControlOf(main, "client")->update();
+        controlOf(main, "client")->update();
         // Closing the window under the command is refused.
         main->close();
     });
@@ -723,7 +723,7 @@ void MainTest::slowCommandShowsTheBusyCursor()
     QVERIFY2(paintsWhileBusy > 0, "the window did not repaint while the command ran");
     QVERIFY(!QApplication::overrideCursor());
     QVERIFY(main->isVisible());
-    QCOMPARE(ShownState(main).cmbName.items, names);
+    QCOMPARE(shownState(main).cmbName.items, names);
 }
 
 QTEST_MAIN(MainTest)

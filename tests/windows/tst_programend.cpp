@@ -18,7 +18,7 @@ class ProgramEndTest : public QObject
 
 private slots:
     void init();
-    void cleanup() { DiscardWindows(); }
+    void cleanup() { discardWindows(); }
 
     void quitClosesEveryWindowWithoutSaving_data();
     void quitClosesEveryWindowWithoutSaving();
@@ -28,7 +28,7 @@ private:
     // Runs the event loop with steps started on it; returns its exit code, or -1 when it was still
     // running after five seconds.
     template <typename Steps>
-    int RunProgram(Steps steps);
+    int runProgram(Steps steps);
     QWidget *show(const QString &menu, const QString &entry, const QString &window);
 
     std::unique_ptr<WorkingFolder> m_folder;
@@ -39,14 +39,14 @@ void ProgramEndTest::init()
 {
     m_folder = std::make_unique<WorkingFolder>();
     QVERIFY(m_folder->isValid());
-    ListBuilder().Name(1, "Ann").WriteTo(m_folder->dir(), "People.lst");
+    ListBuilder().Name(1, "Ann").writeTo(m_folder->dir(), "People.lst");
     m_main = new Main(m_folder->dir());
     m_main->show();
     QVERIFY(QTest::qWaitForWindowActive(m_main));
 }
 
 template <typename Steps>
-int ProgramEndTest::RunProgram(Steps steps)
+int ProgramEndTest::runProgram(Steps steps)
 {
     QObject guard;
     QTimer::singleShot(0, &guard, steps);
@@ -57,8 +57,8 @@ int ProgramEndTest::RunProgram(Steps steps)
 QWidget *ProgramEndTest::show(const QString &menu, const QString &entry, const QString &window)
 {
     QApplication::setActiveWindow(m_main);
-    ChooseMenuEntry(m_main, menu, entry);
-    return ShownWindows(window).value(0);
+    chooseMenuEntry(m_main, menu, entry);
+    return shownWindows(window).value(0);
 }
 
 void ProgramEndTest::quitClosesEveryWindowWithoutSaving_data()
@@ -73,20 +73,20 @@ void ProgramEndTest::quitClosesEveryWindowWithoutSaving()
 {
     QFETCH(bool, byMenu);
 
-    ControlOf<QLineEdit>(m_main, "txtList")->setText("People.lst");
-    QTest::mouseClick(ControlOf<QPushButton>(m_main, "cmdLoadList"), Qt::LeftButton);
-    QTest::keyClicks(ControlOf(m_main, "txtNickname"), "unsaved");
+    controlOf<QLineEdit>(m_main, "txtList")->setText("People.lst");
+    QTest::mouseClick(controlOf<QPushButton>(m_main, "cmdLoadList"), Qt::LeftButton);
+    QTest::keyClicks(controlOf(m_main, "txtNickname"), "unsaved");
     QVERIFY(show("B1", "B2", "frmEditColors"));
     QVERIFY(show("C1", "C2", "frmHelp"));
     QApplication::setActiveWindow(m_main);
     const QByteArray before = m_folder->bytes("People.lst");
 
     bool asked = false;
-    const int exitCode = RunProgram([&] {
+    const int exitCode = runProgram([&] {
         if (byMenu)
-            ChooseMenuEntry(m_main, "A1", "A3");
+            chooseMenuEntry(m_main, "A1", "A3");
         else
-            QTest::keyClick(ControlOf(m_main, "txtNickname"), Qt::Key_Q, Qt::ControlModifier);
+            QTest::keyClick(controlOf(m_main, "txtNickname"), Qt::Key_Q, Qt::ControlModifier);
         asked = QApplication::activeModalWidget() != nullptr;
     });
 
@@ -107,12 +107,12 @@ void ProgramEndTest::theProgramEndsWithItsLastWindow()
     QVERIFY(palette && search);
 
     QStringList steps;
-    const int exitCode = RunProgram([&] {
+    const int exitCode = runProgram([&] {
         m_main->close();
         QTimer::singleShot(50, palette, [&] {
             steps << "running after Main closed";
             // With the main window gone a swatch does nothing.
-            QTest::mouseClick(ControlOf<QPushButton>(palette, "Command15"), Qt::LeftButton);
+            QTest::mouseClick(controlOf<QPushButton>(palette, "Command15"), Qt::LeftButton);
             palette->close();
             QTimer::singleShot(50, search, [&] {
                 steps << "running after the palette closed";

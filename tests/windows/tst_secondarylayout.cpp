@@ -19,7 +19,7 @@ enum class Back
 };
 
 // The widget of window whose objectName is key or, for a label without a name, whose text is key.
-QWidget *FindControl(QWidget *window, const QString &key)
+QWidget *findControl(QWidget *window, const QString &key)
 {
     if (auto *named = window->findChild<QWidget *>(key))
         return named;
@@ -29,7 +29,7 @@ QWidget *FindControl(QWidget *window, const QString &key)
     return nullptr;
 }
 
-QString ControlText(QWidget *control)
+QString controlText(QWidget *control)
 {
     if (auto *label = qobject_cast<QLabel *>(control))
         return label->text();
@@ -38,7 +38,7 @@ QString ControlText(QWidget *control)
     return qobject_cast<QLineEdit *>(control)->text();
 }
 
-QColor BackColor(Back back)
+QColor backColor(Back back)
 {
     switch (back) {
     case Back::White:
@@ -101,7 +101,7 @@ void SecondaryLayoutTest::windows()
     QFETCH(QRect, clientArea);
     QFETCH(bool, sizable);
 
-    QPointer<QWidget> window = MakeSecondaryWindow(name, QDir(m_dir->path()));
+    QPointer<QWidget> window = makeSecondaryWindow(name, QDir(m_dir->path()));
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window));
 
@@ -215,15 +215,15 @@ void SecondaryLayoutTest::controls()
     QFETCH(int, alignment);
     QFETCH(QString, accessibleName);
 
-    std::unique_ptr<QWidget> shown(MakeSecondaryWindow(window, QDir(m_dir->path())));
-    QWidget *control = FindControl(shown.get(), key);
+    std::unique_ptr<QWidget> shown(makeSecondaryWindow(window, QDir(m_dir->path())));
+    QWidget *control = findControl(shown.get(), key);
     QVERIFY(control);
     QCOMPARE(control->geometry(), geometry);
-    QCOMPARE(ControlText(control), text);
+    QCOMPARE(controlText(control), text);
     QCOMPARE(control->accessibleName(), accessibleName);
     if (auto *label = qobject_cast<QLabel *>(control)) {
         QCOMPARE(label->autoFillBackground(), true);
-        QCOMPARE(label->palette().color(QPalette::Window), BackColor(back));
+        QCOMPARE(label->palette().color(QPalette::Window), backColor(back));
         QCOMPARE(int(label->alignment()), alignment);
     }
 }
@@ -257,7 +257,7 @@ void SecondaryLayoutTest::focusAndTabOrder()
     QFETCH(QString, window);
     QFETCH(QStringList, order);
 
-    std::unique_ptr<QWidget> shown(MakeSecondaryWindow(window, QDir(m_dir->path())));
+    std::unique_ptr<QWidget> shown(makeSecondaryWindow(window, QDir(m_dir->path())));
     shown->show();
     QApplication::setActiveWindow(shown.get());
     QVERIFY(QTest::qWaitForWindowActive(shown.get()));

@@ -29,39 +29,39 @@ namespace {
 using Operation = void (*)(MainWindowState &, const QDir &);
 
 // Ann in slot 1 with two aliases, Bob in slot 2 with one; stored in orange and red.
-ListBuilder People()
+ListBuilder people()
 {
     ListBuilder people;
-    people.Colors(0x000080FF, 0x000000FF)
+    people.colors(0x000080FF, 0x000000FF)
         .Name(1, "Ann")
         .Details(1, {"Annie", "170", "60", "555-1", "ann@example.org", "tall", "Oslo"})
-        .Alias(1, 1, "Nan")
-        .Alias(1, 2, "Anka")
+        .alias(1, 1, "Nan")
+        .alias(1, 2, "Anka")
         .Name(2, "Bob")
         .Details(2, {"Bobby", "180", "80", "555-2", "bob@example.org", "short", "Rome"})
-        .Alias(2, 1, "Rob");
+        .alias(2, 1, "Rob");
     return people;
 }
 
-void WritePeople(const WorkingFolder &folder)
+void writePeople(const WorkingFolder &folder)
 {
-    People().WriteTo(folder.dir(), "People.lst");
-    folder.write("Lists.dat", RegisterOf({"People"}));
+    people().writeTo(folder.dir(), "People.lst");
+    folder.write("Lists.dat", registerOf({"People"}));
 }
 
 // Everything the window holds, the colours as the window keeps them.
-MainWindowState WindowState(Main *main)
+MainWindowState windowState(Main *main)
 {
-    MainWindowState state = ShownState(main);
-    state.File1 = ControlOf<QListWidget>(main, "File1")->selectedItems().isEmpty()
+    MainWindowState state = shownState(main);
+    state.File1 = controlOf<QListWidget>(main, "File1")->selectedItems().isEmpty()
                       ? QString()
-                      : ControlOf<QListWidget>(main, "File1")->selectedItems().first()->text();
-    state.WindowColor = BackColor(main->centralWidget());
-    state.LabelColor = BackColor(ControlOf(main, "lblName"));
+                      : controlOf<QListWidget>(main, "File1")->selectedItems().first()->text();
+    state.WindowColor = backColor(main->centralWidget());
+    state.LabelColor = backColor(controlOf(main, "lblName"));
     return state;
 }
 
-QMap<QString, QByteArray> FolderBytes(const WorkingFolder &folder)
+QMap<QString, QByteArray> folderBytes(const WorkingFolder &folder)
 {
     QMap<QString, QByteArray> files;
     for (const QString &name : folder.dir().entryList(QDir::Files))
@@ -69,7 +69,7 @@ QMap<QString, QByteArray> FolderBytes(const WorkingFolder &folder)
     return files;
 }
 
-QLineEdit *TextFieldOf(QWidget *control)
+QLineEdit *textFieldOf(QWidget *control)
 {
     if (auto *combo = qobject_cast<QComboBox *>(control))
         return combo->lineEdit();
@@ -134,13 +134,13 @@ void TypedTextTest::init()
     m_folder = std::make_unique<WorkingFolder>();
     m_twin = std::make_unique<WorkingFolder>();
     QVERIFY(m_folder->isValid() && m_twin->isValid());
-    WritePeople(*m_folder);
-    WritePeople(*m_twin);
+    writePeople(*m_folder);
+    writePeople(*m_twin);
 }
 
 void TypedTextTest::cleanup()
 {
-    DiscardWindows();
+    discardWindows();
     m_folder.reset();
     m_twin.reset();
 }
@@ -153,15 +153,15 @@ Main *TypedTextTest::openLoaded()
     if (!QTest::qWaitForWindowActive(m_main))
         qWarning("main window not active");
     typeInto("txtList", "People.lst");
-    QTest::mouseClick(ControlOf<QPushButton>(m_main, "cmdLoadList"), Qt::LeftButton);
+    QTest::mouseClick(controlOf<QPushButton>(m_main, "cmdLoadList"), Qt::LeftButton);
     return m_main;
 }
 
 // Clicks into the control, as a user does, and types text over what it held.
 void TypedTextTest::typeInto(const QString &control, const QString &text)
 {
-    QWidget *box = ControlOf(m_main, control);
-    QLineEdit *field = TextFieldOf(box);
+    QWidget *box = controlOf(m_main, control);
+    QLineEdit *field = textFieldOf(box);
     QTest::mouseClick(field, Qt::LeftButton, {}, field->rect().center());
     // An editable combo box holds the focus for its text field.
     QCOMPARE(QApplication::focusWidget(), box);
@@ -180,8 +180,8 @@ void TypedTextTest::checkOnlyOperationRan(const MainWindowState &before, Operati
         } catch (const StorageError &) {
         }
     }
-    QCOMPARE(Describe(WindowState(m_main)), Describe(expected));
-    QCOMPARE(FolderBytes(*m_folder), FolderBytes(*m_twin));
+    QCOMPARE(describe(windowState(m_main)), describe(expected));
+    QCOMPARE(folderBytes(*m_folder), folderBytes(*m_twin));
 }
 
 void TypedTextTest::leavingABoxRunsOnlyTheClickedCommand_data()
@@ -216,28 +216,28 @@ void TypedTextTest::leavingABoxRunsOnlyTheClickedCommand()
     Main *main = openLoaded();
     typeInto("txtNickname", "typed");
     typeInto(box, typed);
-    auto *combo = ControlOf<QComboBox>(main, box);
+    auto *combo = controlOf<QComboBox>(main, box);
     const int pickBefore = combo->currentIndex();
-    const MainWindowState before = WindowState(main);
+    const MainWindowState before = windowState(main);
 
     const auto leave = [&] {
         if (leaving == QLatin1String("click into txtLocation")) {
-            QWidget *location = ControlOf(main, "txtLocation");
+            QWidget *location = controlOf(main, "txtLocation");
             QTest::mouseClick(location, Qt::LeftButton, {}, location->rect().center());
             QCOMPARE(QApplication::focusWidget(), location);
         } else if (leaving == QLatin1String("Tab")) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
             QVERIFY(QApplication::focusWidget() != combo);
         } else if (leaving == QLatin1String("File > Save")) {
-            ChooseMenuEntry(main, "A1", "A2");
+            chooseMenuEntry(main, "A1", "A2");
         } else if (leaving == QLatin1String("Help > About")) {
-            ChooseMenuEntry(main, "C1", "C3");
-            QTRY_COMPARE(ShownWindows("frmAbout").size(), 1);
+            chooseMenuEntry(main, "C1", "C3");
+            QTRY_COMPARE(shownWindows("frmAbout").size(), 1);
         } else {
-            QTest::mouseClick(ControlOf<QPushButton>(main, leaving), Qt::LeftButton);
+            QTest::mouseClick(controlOf<QPushButton>(main, leaving), Qt::LeftButton);
         }
     };
-    AnswerMessageBox(leave);
+    answerMessageBox(leave);
     if (QTest::currentTestFailed())
         return;
 
@@ -264,9 +264,9 @@ void TypedTextTest::wheelOverAClosedBoxPicksNothing()
 
     Main *main = openLoaded();
     typeInto("txtNickname", "typed");
-    auto *combo = ControlOf<QComboBox>(main, box);
+    auto *combo = controlOf<QComboBox>(main, box);
     combo->setFocus();
-    const MainWindowState before = WindowState(main);
+    const MainWindowState before = windowState(main);
     const int pickBefore = combo->currentIndex();
 
     const QPoint at = combo->rect().center();
@@ -282,13 +282,13 @@ void TypedTextTest::arrowKeysStillPick()
 {
     Main *main = openLoaded();
     typeInto("txtNickname", "typed");
-    auto *names = ControlOf<QComboBox>(main, "cmbName");
+    auto *names = controlOf<QComboBox>(main, "cmbName");
     names->setFocus();
-    MainWindowState before = WindowState(main);
+    MainWindowState before = windowState(main);
     before.cmbName.text = "Bob";
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
     checkOnlyOperationRan(before, &SelectName);
-    QCOMPARE(ShownState(main).txtNickname, QString("Bobby"));
+    QCOMPARE(shownState(main).txtNickname, QString("Bobby"));
 }
 
 void TypedTextTest::returnAndEnterPressNothing_data()
@@ -315,8 +315,8 @@ void TypedTextTest::returnAndEnterPressNothing()
     typeInto("txtNickname", "typed");
     typeInto("cmbName", "Bob");
     typeInto("cmbAlias", "Rob");
-    ControlOf(main, control)->setFocus();
-    const MainWindowState before = WindowState(main);
+    controlOf(main, control)->setFocus();
+    const MainWindowState before = windowState(main);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), Qt::KeypadModifier);
     checkOnlyOperationRan(before, nullptr);
@@ -329,14 +329,14 @@ void TypedTextTest::returnAndEnterInTheSearchBoxesSearchNothing()
     QVERIFY(QTest::qWaitForWindowActive(&search));
     auto *surface = search.findChild<TextSurface *>();
     for (const char *box : {"txtSName", "txtSAlias"}) {
-        auto *field = ControlOf<QLineEdit>(&search, box);
+        auto *field = controlOf<QLineEdit>(&search, box);
         field->setFocus();
         QTest::keyClicks(field, "Ann");
         for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter})
             QTest::keyClick(field, key);
     }
     QCOMPARE(surface->lines().size(), 0);
-    QTest::mouseClick(ControlOf<QPushButton>(&search, "cmdSearch"), Qt::LeftButton);
+    QTest::mouseClick(controlOf<QPushButton>(&search, "cmdSearch"), Qt::LeftButton);
     QVERIFY(surface->lines().size() > 0);
 }
 
@@ -347,12 +347,12 @@ void TypedTextTest::altLettersRunNothing()
     Main *main = openLoaded();
     typeInto("txtNickname", "typed");
     typeInto("cmbName", "Bob");
-    ControlOf(main, "Picture1")->setFocus();
-    const MainWindowState before = WindowState(main);
+    controlOf(main, "Picture1")->setFocus();
+    const MainWindowState before = windowState(main);
     for (char letter = 'A'; letter <= 'Z'; ++letter) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key(Qt::Key_A + (letter - 'A')), Qt::AltModifier);
         QVERIFY2(!QApplication::activePopupWidget(), &letter);
-        QCOMPARE(ShownWindows("Main").size(), 1);
+        QCOMPARE(shownWindows("Main").size(), 1);
     }
     checkOnlyOperationRan(before, nullptr);
 }
@@ -362,9 +362,9 @@ void TypedTextTest::dropIntoTheNameBoxIsTyping()
 {
     Main *main = openLoaded();
     typeInto("txtNickname", "typed");
-    QLineEdit *field = ControlOf<QComboBox>(main, "cmbName")->lineEdit();
+    QLineEdit *field = controlOf<QComboBox>(main, "cmbName")->lineEdit();
     field->clear();
-    MainWindowState before = WindowState(main);
+    MainWindowState before = windowState(main);
     before.cmbName.text = "Bob";
 
     QMimeData data;
@@ -378,7 +378,7 @@ void TypedTextTest::dropIntoTheNameBoxIsTyping()
     QApplication::sendEvent(field, &drop);
     QCOMPARE(field->text(), QString("Bob"));
 
-    QWidget *location = ControlOf(main, "txtLocation");
+    QWidget *location = controlOf(main, "txtLocation");
     QTest::mouseClick(location, Qt::LeftButton, {}, location->rect().center());
     checkOnlyOperationRan(before, nullptr);
 }
@@ -407,11 +407,11 @@ void TypedTextTest::keysOtherThanTheArrowsPickNothing()
     QVERIFY(m_twin->write("Pals.lst", QByteArray()));
     Main *main = openLoaded();
     typeInto("txtNickname", "typed");
-    QWidget *target = ControlOf(main, control);
+    QWidget *target = controlOf(main, control);
     target->setFocus();
     auto *combo = qobject_cast<QComboBox *>(target);
     const int pickBefore = combo ? combo->currentIndex() : -1;
-    const MainWindowState before = WindowState(main);
+    const MainWindowState before = windowState(main);
 
     const QMap<QString, Qt::Key> named = {
         {"PageDown", Qt::Key_PageDown}, {"PageUp", Qt::Key_PageUp}, {"Home", Qt::Key_Home}, {"End", Qt::Key_End}};
@@ -424,7 +424,7 @@ void TypedTextTest::keysOtherThanTheArrowsPickNothing()
     if (combo)
         QCOMPARE(combo->currentIndex(), pickBefore);
     else
-        QCOMPARE(ControlOf<QListWidget>(main, "File1")->selectedItems().size(), 0);
+        QCOMPARE(controlOf<QListWidget>(main, "File1")->selectedItems().size(), 0);
 }
 
 QTEST_MAIN(TypedTextTest)
