@@ -1,19 +1,17 @@
 #include "bench/storagebenchmarks.h"
 
-#include "bench/timecapture.h"
-
 #include <QFile>
 
+#include <benchmark/benchmark.h>
+#include <cstring>
+#include <string>
+
+#include "bench/timecapture.h"
 #include "search/searchlists.h"
 #include "storage/listfile.h"
 #include "storage/listregister.h"
 #include "storage/safesave.h"
 #include "storage/windows1252.h"
-
-#include <benchmark/benchmark.h>
-
-#include <cstring>
-#include <string>
 
 namespace {
 
@@ -100,8 +98,8 @@ void registerWrites(const FixtureFolder &fixtures)
 void registerSearch(const FixtureFolder &fixtures)
 {
     const QDir dir = fixtures.workingDir();
-    const QString name = fixtures.soughtName();
-    const QString alias = fixtures.soughtAlias();
+    const QString &name = fixtures.soughtName();
+    const QString &alias = fixtures.soughtAlias();
 
     measured(benchmark::RegisterBenchmark("SearchLists", [=](benchmark::State &state) {
         int hits = 0;

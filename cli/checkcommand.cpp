@@ -1,11 +1,10 @@
-#include "cli/command.h"
+#include <QFileInfo>
 
+#include "cli/command.h"
 #include "storage/listfile.h"
 #include "storage/listregister.h"
 #include "storage/storageerror.h"
 #include "storage/windows1252.h"
-
-#include <QFileInfo>
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include "cli/command.h"
 
-#include "cli/clierror.h"
-
 #include <QJsonDocument>
+
+#include "cli/clierror.h"
 
 void Invocation::print(const QString &line) const
 {

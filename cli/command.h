@@ -1,10 +1,10 @@
 #pragma once
 
-#include "cli/arguments.h"
-
 #include <QDir>
 #include <QIODevice>
 #include <QJsonObject>
+
+#include "cli/arguments.h"
 
 // Exit statuses as grep has them.
 enum ExitStatus : int

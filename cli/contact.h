@@ -1,12 +1,12 @@
 #pragma once
 
-#include "storage/listfile.h"
-
 #include <QList>
 #include <QString>
 #include <QStringList>
 
 #include <array>
+
+#include "storage/listfile.h"
 
 // Where a text of a contact came from in the file it was read from: the line and the field's own
 // name there (a vCard property, a CSV column), for messages.

@@ -1,9 +1,9 @@
 #include "cli/csvcontacts.h"
 
+#include <QHash>
+
 #include "cli/clierror.h"
 #include "cli/textinput.h"
-
-#include <QHash>
 
 namespace {
 

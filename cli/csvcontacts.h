@@ -1,8 +1,8 @@
 #pragma once
 
-#include "cli/contact.h"
-
 #include <QByteArray>
+
+#include "cli/contact.h"
 
 // RFC 4180: a header row naming the columns (Name, the seven details, then Alias 1 to Alias N for
 // as many aliases as the contact with the most has), one row a contact, CR LF line ends, UTF-8.

@@ -2,7 +2,6 @@
 #include "cli/command.h"
 #include "cli/csvcontacts.h"
 #include "cli/vcard.h"
-
 #include "storage/safesave.h"
 
 namespace {

@@ -1,10 +1,10 @@
+#include <QFile>
+
 #include "cli/clierror.h"
 #include "cli/command.h"
 #include "cli/csvcontacts.h"
 #include "cli/importcontacts.h"
 #include "cli/vcard.h"
-
-#include <QFile>
 
 namespace {
 

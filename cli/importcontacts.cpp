@@ -1,18 +1,17 @@
 #include "cli/importcontacts.h"
 
+#include <QFile>
+
+#include <algorithm>
+
 #include "cli/clierror.h"
 #include "cli/command.h"
 #include "cli/textinput.h"
-
 #include "organizer/listoperations.h"
 #include "storage/folderlock.h"
 #include "storage/listregister.h"
 #include "storage/storageerror.h"
 #include "storage/windows1252.h"
-
-#include <QFile>
-
-#include <algorithm>
 
 namespace {
 

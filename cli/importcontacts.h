@@ -1,8 +1,8 @@
 #pragma once
 
-#include "cli/contact.h"
-
 #include <QDir>
+
+#include "cli/contact.h"
 
 // Puts each contact into the next free name slot of the list file LIST.lst in workingDir, its
 // aliases into that slot's first free alias slots, and saves the list; with create, makes the

@@ -1,7 +1,7 @@
-#include "cli/quorvanecli.h"
-
 #include <QCoreApplication>
 #include <QFile>
+
+#include "cli/quorvanecli.h"
 
 int main(int argc, char *argv[])
 {

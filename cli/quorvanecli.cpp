@@ -2,7 +2,6 @@
 
 #include "cli/clierror.h"
 #include "cli/command.h"
-
 #include "storage/storageerror.h"
 
 namespace {

@@ -1,5 +1,4 @@
 #include "cli/command.h"
-
 #include "search/searchlists.h"
 
 namespace {

@@ -1,10 +1,9 @@
+#include <QJsonArray>
+
 #include "cli/command.h"
 #include "cli/contact.h"
-
 #include "organizer/slotaccess.h"
 #include "storage/windows1252.h"
-
-#include <QJsonArray>
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include "cli/textinput.h"
 
-#include "cli/clierror.h"
-
 #include <QStringDecoder>
+
+#include "cli/clierror.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "cli/contact.h"
-
 #include <QByteArray>
+
+#include "cli/contact.h"
 
 enum class VCardVersion
 {

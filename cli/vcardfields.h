@@ -1,10 +1,10 @@
 #pragma once
 
-#include "storage/listfile.h"
-
 #include <QString>
 
 #include <array>
+
+#include "storage/listfile.h"
 
 // The property that holds a detail in a vCard; the detail is written between before and after,
 // which hold the other components of a compound value.

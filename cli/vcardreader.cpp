@@ -1,9 +1,9 @@
+#include <QRegularExpression>
+
 #include "cli/clierror.h"
 #include "cli/textinput.h"
 #include "cli/vcard.h"
 #include "cli/vcardfields.h"
-
-#include <QRegularExpression>
 
 namespace {
 

@@ -1,7 +1,7 @@
+#include <QUuid>
+
 #include "cli/vcard.h"
 #include "cli/vcardfields.h"
-
-#include <QUuid>
 
 namespace {
 

@@ -1,11 +1,10 @@
-#include "organizer/listoperations.h"
+#include <QFileInfo>
 
+#include "organizer/listoperations.h"
 #include "storage/folderlock.h"
 #include "storage/listregister.h"
 #include "storage/storageerror.h"
 #include "storage/windows1252.h"
-
-#include <QFileInfo>
 
 // A list is never written over whatever already stands under its file name; the message says what
 // stands there, so that the user knows what to move out of the way or to load.

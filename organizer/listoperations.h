@@ -1,8 +1,8 @@
 #pragma once
 
-#include "organizer/mainwindowstate.h"
-
 #include <QDir>
+
+#include "organizer/mainwindowstate.h"
 
 // The commands of the main window. Each reads the list file named by txtList afresh (AddList
 // writes a new one), resolving names against workingDir. A failure throws StorageError and stops

@@ -1,12 +1,12 @@
 #include "search/searchlists.h"
 
+#include <optional>
+
 #include "storage/itemreader.h"
 #include "storage/listfile.h"
 #include "storage/listregister.h"
 #include "storage/storageerror.h"
 #include "storage/windows1252.h"
-
-#include <optional>
 
 namespace {
 

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "storage/colorvalue.h"
-#include "storage/storedtext.h"
-
 #include <QByteArray>
 
 #include <initializer_list>
 #include <variant>
+
+#include "storage/colorvalue.h"
+#include "storage/storedtext.h"
 
 using Item = std::variant<StoredText, ColorValue>;
 

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "storage/colorvalue.h"
-#include "storage/storedtext.h"
-
 #include <QDir>
 #include <QString>
 
 #include <array>
+
+#include "storage/colorvalue.h"
+#include "storage/storedtext.h"
 
 inline constexpr int kNameSlots = 50;
 inline constexpr int kAliasSlots = 50;

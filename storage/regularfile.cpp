@@ -1,7 +1,5 @@
 #include "storage/regularfile.h"
 
-#include "storage/storageerror.h"
-
 #include <QFile>
 #include <QFileInfo>
 
@@ -11,6 +9,8 @@
 #include <new>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include "storage/storageerror.h"
 
 namespace {
 
@@ -76,7 +76,7 @@ QByteArray readToEnd(int fd, qint64 expectedSize, const QString &shownName)
             if (bytes.size() > kLargestReadFile)
                 throw StorageError(Kind::TooLarge,
                                    QStringLiteral("File too large: %1 (more than 1 GiB)").arg(shownName));
-            bytes.resize(filled + 64 * 1024);
+            bytes.resize(filled + qsizetype(64) * 1024);
         }
         const ssize_t got = ::read(fd, bytes.data() + filled, size_t(bytes.size() - filled));
         if (got < 0 && errno == EINTR)

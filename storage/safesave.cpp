@@ -1,7 +1,5 @@
 #include "storage/safesave.h"
 
-#include "storage/storageerror.h"
-
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -14,6 +12,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
+
+#include "storage/storageerror.h"
 
 namespace {
 

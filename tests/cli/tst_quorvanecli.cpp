@@ -1,10 +1,10 @@
-#include "storage/folderlock.h"
-#include "storage/listregister.h"
-#include "tests/common/listbuilder.h"
-
 #include <QtTest>
 
 #include <map>
+
+#include "storage/folderlock.h"
+#include "storage/listregister.h"
+#include "tests/common/listbuilder.h"
 
 // quorvane-cli run as a user runs it: a process in a folder of real list files, its output, its
 // messages and its exit status compared whole.

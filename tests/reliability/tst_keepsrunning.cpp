@@ -1,17 +1,17 @@
 // Every list command of the main window made to fail in turn, through real clicks and keys: each
 // failure is shown in a message box, the window stays and goes on working, and no file changes.
 
-#include "tests/reliability/fixture.h"
-#include "tests/reliability/folderfiles.h"
-#include "tests/windows/maindriver.h"
-#include "windows/mainwindow.h"
-
 #include <QApplication>
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include <optional>
+
+#include "tests/reliability/fixture.h"
+#include "tests/reliability/folderfiles.h"
+#include "tests/windows/maindriver.h"
+#include "windows/mainwindow.h"
 
 class KeepsRunningTest : public QObject
 {
@@ -25,7 +25,7 @@ private slots:
     void closedWindowIsDiscardedOnce();
 
 private:
-    void Run(const QString &command);
+    void runCommand(const QString &command);
     void loadFullList();
 
     std::optional<QTemporaryDir> m_dir;
@@ -55,7 +55,7 @@ void KeepsRunningTest::cleanup()
 }
 
 // A command the way a user gives it: a button, the arrow key in the name box, or the menu.
-void KeepsRunningTest::Run(const QString &command)
+void KeepsRunningTest::runCommand(const QString &command)
 {
     if (command == QLatin1String("pick a name"))
         QTest::keyClick(controlOf<QComboBox>(m_main, QStringLiteral("cmbName")), Qt::Key_Down);
@@ -70,7 +70,7 @@ void KeepsRunningTest::loadFullList()
     auto *list = controlOf<QLineEdit>(m_main, QStringLiteral("txtList"));
     list->clear();
     QTest::keyClicks(list, kFullListFile);
-    QCOMPARE(answerMessageBox([this] { Run(QStringLiteral("cmdLoadList")); }), QString());
+    QCOMPARE(answerMessageBox([this] { runCommand(QStringLiteral("cmdLoadList")); }), QString());
     QCOMPARE(shownState(m_main).cmbName.items.size(), kNameSlots);
 }
 
@@ -132,7 +132,7 @@ void KeepsRunningTest::failedCommandLeavesWindowWorking()
     QTest::keyClicks(list, listText);
     FolderFiles expected = readFolderFiles(m_work);
 
-    const QString shown = answerMessageBox([&] { Run(command); });
+    const QString shown = answerMessageBox([&] { runCommand(command); });
     QVERIFY2(shown.contains(message), qPrintable(shown));
     QVERIFY(m_main->isVisible());
     if (!created.isEmpty())
