@@ -169,7 +169,7 @@ QList<int> importContacts(const QDir &workingDir, const QString &list, const QLi
         target = ReadListFile(workingDir, fileName);
     }
     ContactPlacer placer(target, fileName, shownFile, create);
-    const QList<int> filled = placer.placeAll(contacts);
+    QList<int> filled = placer.placeAll(contacts);
     WriteListFile(workingDir, fileName, target);
     if (create) {
         try {
