@@ -5,19 +5,19 @@
 #include "cli/csvcontacts.h"
 #include "cli/importcontacts.h"
 #include "cli/vcard.h"
+#include "storage/regularfile.h"
 
 namespace {
 
+// A named file is read as the lists are, so that a folder, a device or a huge file is refused
+// with the same messages; standard input may be a pipe.
 QByteArray readInput(const QString &file)
 {
+    if (file != u"-")
+        return readRegularFile(file, file);
     QFile input;
-    const bool opened = file == u"-" ? input.open(stdin, QIODevice::ReadOnly)
-                                     : (input.setFileName(file), input.open(QIODevice::ReadOnly));
-    if (!opened) {
-        if (!QFile::exists(file))
-            throw CliError(QStringLiteral("File not found: %1").arg(file));
-        throw CliError(QStringLiteral("Cannot open %1: %2").arg(file, input.errorString()));
-    }
+    if (!input.open(stdin, QIODevice::ReadOnly))
+        throw CliError(QStringLiteral("Cannot read standard input: %1").arg(input.errorString()));
     return input.readAll();
 }
 

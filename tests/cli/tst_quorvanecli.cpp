@@ -388,6 +388,8 @@ void QuorvaneCliTest::importRefusedLeavesEveryFile_data()
     QTest::newRow("an input file that is not there")
         << QStringList{"--dir", "whole", "import", "Friends", "missing.vcf"} << ann
         << "quorvane-cli: File not found: missing.vcf\n";
+    QTest::newRow("an input file that is a folder") << QStringList{"--dir", "whole", "import", "Friends", "fresh"}
+                                                    << ann << "quorvane-cli: Not a file but a folder: fresh\n";
 }
 
 void QuorvaneCliTest::importRefusedLeavesEveryFile()
