@@ -49,10 +49,11 @@ const Command &importCommand()
         QStringLiteral("import"),
         QStringLiteral("LIST FILE [--format vcard|csv] [--create]"),
         QStringLiteral("adds the contacts of a vCard or CSV file to a list"),
-        QStringLiteral("Reads FILE (- for standard input), a vCard 3.0 or 4.0 file or a CSV file as export writes\n"
-                       "them, and puts each contact into the next free name slot of LIST.lst: its name, its details\n"
-                       "and its aliases, which go into the slot's first free alias slots. vCard properties that\n"
-                       "no detail holds are passed over; several for one detail are joined with \", \".\n"
+        QStringLiteral("Reads FILE, a vCard 3.0 or 4.0 file or a CSV file as export writes them (- for standard\n"
+                       "input, which may be a pipe; a named FILE must be a regular file), and puts each contact\n"
+                       "into the next free name slot of LIST.lst: its name, its details and its aliases, which go\n"
+                       "into the slot's first free alias slots. vCard properties that no detail holds are passed\n"
+                       "over; several for one detail are joined with \", \".\n"
                        "All or nothing: when a contact does not fit (no free slot, more than 50 aliases, a\n"
                        "character that list files cannot hold) or a line of FILE is damaged, nothing is written\n"
                        "and the message names the contact, the field and the line. The list is saved in one step,\n"
