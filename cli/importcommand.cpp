@@ -34,10 +34,15 @@ int runImport(const Invocation &invocation)
     QStringList numbers;
     for (int slot : filled)
         numbers.append(QString::number(slot));
-    invocation.print(QStringLiteral("%1: %2 contacts imported%3")
-                         .arg(listFileName(list))
-                         .arg(filled.size())
-                         .arg(filled.isEmpty() ? QString() : QStringLiteral(", into slots ") + numbers.join(u", ")));
+    const bool one = filled.size() == 1;
+    invocation.print(
+        QStringLiteral("%1: %2 %3 imported%4")
+            .arg(listFileName(list))
+            .arg(filled.size())
+            .arg(one ? QStringLiteral("contact") : QStringLiteral("contacts"))
+            .arg(filled.isEmpty()
+                     ? QString()
+                     : (one ? QStringLiteral(", into slot ") : QStringLiteral(", into slots ")) + numbers.join(u", ")));
     return kExitDone;
 }
 

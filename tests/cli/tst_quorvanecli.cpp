@@ -269,6 +269,10 @@ void QuorvaneCliTest::importPlacesInFreeSlots()
     QCOMPARE(list.Names[1].Aliases[0], StoredText("C"));
     QVERIFY(list.Names[1].Aliases[6].isEmpty());
     QVERIFY(list.Names[39].Name.isEmpty());
+
+    QVERIFY(writeBytes(m_root->filePath(QStringLiteral("one.vcf")), "BEGIN:VCARD\nVERSION:4.0\nFN:Eve\nEND:VCARD\n"));
+    QCOMPARE(QString::fromUtf8(runCli({"--dir", "whole", "import", "Friends", "one.vcf"}).out),
+             QStringLiteral("Friends.lst: 1 contact imported, into slot 6\n"));
 }
 
 // A new list takes the slots its file records, the first contact to ask for one winning; the
