@@ -28,3 +28,6 @@ void DeleteAlias(MainWindowState &state, const QDir &workingDir);
 // Writes a new list under txtList + ".lst", shows it, and registers txtList in Lists.dat. Refuses
 // a name whose file already exists.
 void AddList(MainWindowState &state, const QDir &workingDir);
+// Throws StorageError when anything stands under fileName in workingDir, saying what; instead
+// says what to do with a list that is already there.
+void refuseExistingList(const QDir &workingDir, const QString &fileName, const QString &instead);

@@ -34,7 +34,7 @@ void searchList(const QDir &workingDir, StoredText entry, const std::optional<QB
         for (int detail = 0; detail < kDetailCount; ++detail)
             reader.ReadText();
         if (name && slotName == QByteArrayView(*name))
-            onHit({listName, decodeText(slotName), kNameHit});
+            onHit({listName, decodeText(slotName), kNameHit, true});
         for (int i = 0; i < kAliasSlots; ++i) {
             const StoredText slotAlias = reader.ReadText();
             if (alias && slotAlias == QByteArrayView(*alias))
