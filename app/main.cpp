@@ -11,5 +11,5 @@ int main(int argc, char *argv[])
     // Main discards itself when closed; the program ends when its last window has closed.
     auto *main = new Main(QDir::current());
     main->show();
-    return application.exec();
+    return QApplication::exec();
 }

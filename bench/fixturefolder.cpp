@@ -2,11 +2,11 @@
 
 #include <QFile>
 
+#include <stdexcept>
+
 #include "storage/listfile.h"
 #include "storage/listregister.h"
 #include "storage/windows1252.h"
-
-#include <stdexcept>
 
 namespace {
 

@@ -2,11 +2,10 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <emmintrin.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <emmintrin.h>
 
 namespace {
 

@@ -1,14 +1,13 @@
-#include "bench/fixturefolder.h"
-#include "bench/storagebenchmarks.h"
-#include "bench/timecapture.h"
-
 #include <benchmark/benchmark.h>
-
 #include <cstdio>
 #include <exception>
 #include <map>
 #include <string>
 #include <vector>
+
+#include "bench/fixturefolder.h"
+#include "bench/storagebenchmarks.h"
+#include "bench/timecapture.h"
 
 namespace {
 

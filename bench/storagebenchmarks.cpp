@@ -1,20 +1,18 @@
 #include "bench/storagebenchmarks.h"
 
-#include "bench/floors.h"
-#include "bench/timecapture.h"
-
 #include <QFile>
 
+#include <benchmark/benchmark.h>
+#include <string>
+
+#include "bench/floors.h"
+#include "bench/timecapture.h"
 #include "organizer/listoperations.h"
 #include "search/searchlists.h"
 #include "storage/listfile.h"
 #include "storage/listregister.h"
 #include "storage/safesave.h"
 #include "storage/windows1252.h"
-
-#include <benchmark/benchmark.h>
-
-#include <string>
 
 namespace {
 

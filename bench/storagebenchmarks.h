@@ -1,8 +1,8 @@
 #pragma once
 
-#include "bench/fixturefolder.h"
-
 #include <vector>
+
+#include "bench/fixturefolder.h"
 
 // The text-length scales at which single lists are read.
 inline const std::vector<int> kScales = {1, 10, 100, 1000};

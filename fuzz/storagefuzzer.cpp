@@ -5,19 +5,19 @@
 #include <QByteArray>
 #include <QString>
 
-#include "storage/itemreader.h"
-#include "storage/itemwriter.h"
-#include "storage/listfile.h"
-#include "storage/listlayout.h"
-#include "storage/listregister.h"
-#include "storage/storageerror.h"
-
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
+
+#include "storage/itemreader.h"
+#include "storage/itemwriter.h"
+#include "storage/listfile.h"
+#include "storage/listlayout.h"
+#include "storage/listregister.h"
+#include "storage/storageerror.h"
 
 namespace {
 

@@ -1,19 +1,17 @@
-#include "organizer/listoperations.h"
+#include <QFileInfo>
 
+#include "organizer/listoperations.h"
 #include "storage/folderlock.h"
 #include "storage/listregister.h"
 #include "storage/storageerror.h"
 #include "storage/windows1252.h"
 
-#include <QFileInfo>
-
-namespace {
-
 // A list is never written over whatever already stands under its file name; the message says what
 // stands there, so that the user knows what to move out of the way or to load.
-void refuseExisting(const QFileInfo &existing, const QString &fileName)
+void refuseExistingList(const QDir &workingDir, const QString &fileName, const QString &instead)
 {
     using Kind = StorageError::Kind;
+    const QFileInfo existing(workingDir.filePath(fileName));
     if (existing.isDir())
         throw StorageError(Kind::NotRegularFile,
                            QStringLiteral("Cannot add the list: a folder named %1 is in the way.").arg(fileName));
@@ -22,12 +20,8 @@ void refuseExisting(const QFileInfo &existing, const QString &fileName)
             Kind::NotRegularFile,
             QStringLiteral("Cannot add the list: %1 is there, but it is not a regular file.").arg(fileName));
     if (existing.exists() || existing.isSymLink())
-        throw StorageError(
-            Kind::AlreadyExists,
-            QStringLiteral("List already exists: %1. Pick it in the file list and load it instead.").arg(fileName));
+        throw StorageError(Kind::AlreadyExists, QStringLiteral("List already exists: %1. %2").arg(fileName, instead));
 }
-
-} // namespace
 
 void AddList(MainWindowState &state, const QDir &workingDir)
 {
@@ -35,7 +29,7 @@ void AddList(MainWindowState &state, const QDir &workingDir)
     // The register will hold the bare name, so a name it cannot hold is refused before anything.
     const QByteArray entry = encodeText(state.txtList);
     const FolderLock lock = FolderLock::exclusive(workingDir);
-    refuseExisting(QFileInfo(workingDir.filePath(fileName)), fileName);
+    refuseExistingList(workingDir, fileName, QStringLiteral("Pick it in the file list and load it instead."));
 
     WriteListFile(workingDir, fileName, NewListFile());
     ApplyColors(state, kPlainWhite, kButtonFaceColor);

@@ -1,6 +1,5 @@
 #include "organizer/listoperations.h"
 #include "organizer/slotaccess.h"
-
 #include "storage/windows1252.h"
 
 void ApplyColors(MainWindowState &state, ColorValue windowColor, ColorValue labelColor)

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "organizer/mainwindowstate.h"
-
 #include <QDir>
+
+#include "organizer/mainwindowstate.h"
 
 // The commands of the main window. Each reads the list file named by txtList afresh (AddList
 // writes a new one), resolving names against workingDir. A failure throws StorageError and stops
@@ -28,3 +28,6 @@ void DeleteAlias(MainWindowState &state, const QDir &workingDir);
 // Writes a new list under txtList + ".lst", shows it, and registers txtList in Lists.dat. Refuses
 // a name whose file already exists.
 void AddList(MainWindowState &state, const QDir &workingDir);
+// Throws StorageError when anything stands under fileName in workingDir, saying what; instead
+// says what to do with a list that is already there.
+void refuseExistingList(const QDir &workingDir, const QString &fileName, const QString &instead);

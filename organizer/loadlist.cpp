@@ -1,6 +1,5 @@
 #include "organizer/listoperations.h"
 #include "organizer/slotaccess.h"
-
 #include "storage/folderlock.h"
 #include "storage/windows1252.h"
 

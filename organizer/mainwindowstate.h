@@ -1,12 +1,12 @@
 #pragma once
 
-#include "storage/colorvalue.h"
-#include "storage/listfile.h"
-
 #include <QString>
 #include <QStringList>
 
 #include <array>
+
+#include "storage/colorvalue.h"
+#include "storage/listfile.h"
 
 // An editable combo box: its text, and its items in the order they were appended, never sorted.
 struct ComboBoxState

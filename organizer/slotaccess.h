@@ -1,10 +1,10 @@
 #pragma once
 
-#include "organizer/mainwindowstate.h"
-
 #include <QByteArray>
 
 #include <optional>
+
+#include "organizer/mainwindowstate.h"
 
 // Steps shared by the list commands, over one name slot.
 

@@ -13,10 +13,24 @@ build=${1:-build/test}
 git ls-files -z '*.cpp' '*.h' '*.c' | xargs -0 clang-format-14 --dry-run -Werror
 echo "check-code: formatting clean"
 
-# The tests and the benchmark are left to the compiler's warnings: QtTest's macros and the
-# benchmark's registration trip checks that mean nothing there.
-mapfile -t sources < <(git ls-files 'storage/*.cpp' 'organizer/*.cpp' 'search/*.cpp' 'windows/*.cpp' \
-    'assets/*.cpp' 'app/*.cpp' 'cli/*.cpp')
-run-clang-tidy-14 -quiet -p "$build" -j "$(nproc)" "${sources[@]/#/$PWD/}" >"$build/clang-tidy.log" 2>&1 ||
-    { grep -E 'warning:|error:' "$build/clang-tidy.log" | sort -u >&2; exit 1; }
+tidy() {
+    local build=$1
+    shift
+    # GCC's -Wconversion, which the build uses, leaves sign changes out; clang's takes them in.
+    run-clang-tidy-14 -quiet -extra-arg=-Wno-sign-conversion -p "$build" -j "$(nproc)" "${@/#/$PWD/}" \
+        >"$build/clang-tidy.log" 2>&1 || { grep -E 'warning:|error:' "$build/clang-tidy.log" | sort -u >&2; exit 1; }
+}
+
+# The write-fault shim defines libc's own functions under libc's names, which the checks take for
+# mistakes; it is left to the compiler's warnings.
+mapfile -t sources < <(git ls-files '*.cpp' ':!fuzz/')
+tidy "$build" "${sources[@]}"
+# The fuzz target is built by clang alone, in the build scripts/fuzz.sh makes.
+if [ -f build/fuzz/compile_commands.json ]; then
+    mapfile -t fuzzSources < <(git ls-files 'fuzz/*.cpp')
+    tidy build/fuzz "${fuzzSources[@]}"
+    sources+=("${fuzzSources[@]}")
+else
+    echo "check-code: fuzz/ left out: build/fuzz is not configured (scripts/fuzz.sh makes it)"
+fi
 echo "check-code: clang-tidy clean on ${#sources[@]} files"

@@ -5,8 +5,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+# CPack reads the programs' shared-library dependencies with file; lintian checks the package.
 scripts/ensure-packages.sh cmake ninja-build g++ qt6-base-dev libgl-dev python3 desktop-file-utils appstream \
-    dpkg-dev
+    dpkg-dev file lintian man-db
 
 id=org.quorvane.Quorvane
 sizes=(16 32 48 64 128 256)
@@ -37,8 +38,11 @@ rm -f build/package/quorvane_*.deb
 package=$(echo build/package/quorvane_*.deb)
 [ -f "$package" ] || fail "cpack made no package"
 contents=$(dpkg-deb -c "$package" | awk '{print $6}')
-expected=(./usr/bin/quorvane ./usr/bin/quorvane-launch "./usr/share/applications/$id.desktop"
-    "./usr/share/metainfo/$id.metainfo.xml" "./usr/share/icons/hicolor/scalable/apps/$id.svg")
+installed=(/usr/bin/quorvane /usr/bin/quorvane-cli /usr/bin/quorvane-launch "/usr/share/applications/$id.desktop"
+    "/usr/share/metainfo/$id.metainfo.xml" "/usr/share/icons/hicolor/scalable/apps/$id.svg"
+    /usr/share/man/man1/quorvane.1.gz /usr/share/man/man1/quorvane-cli.1.gz /usr/share/man/man1/quorvane-launch.1.gz
+    /usr/share/doc/quorvane/copyright /usr/share/doc/quorvane/changelog.gz)
+expected=("${installed[@]/#/.}")
 for size in "${sizes[@]}"; do
     expected+=("./usr/share/icons/hicolor/${size}x${size}/apps/$id.png")
 done
@@ -48,10 +52,22 @@ done
 depends=$(dpkg-deb -f "$package" Depends)
 grep -q 'libqt6widgets6' <<<"$depends" || fail "Depends misses the Qt libraries: $depends"
 apt-get install -s "./$package" >/dev/null || fail "apt cannot install $package"
+# Errors and warnings fail the check; the notes left are printed for the reader.
+lintian --fail-on error,warning --info --display-info "$package" || fail "lintian reports errors or warnings in $package"
 
 echo "== installed tree"
 dpkg-deb -x "$package" "$work/root"
 appstreamcli validate-tree --no-net "$work/root"
+"$work/root/usr/bin/quorvane-cli" --version | grep -qx "quorvane-cli [0-9.]*" || fail "quorvane-cli --version fails"
+for page in quorvane quorvane-cli quorvane-launch; do
+    man -l "$work/root/usr/share/man/man1/$page.1.gz" >/dev/null 2>&1 || fail "man cannot show $page(1)"
+done
+
+echo "== cmake --install puts the same files in place"
+cmake --install build/package --prefix "$work/prefix" >/dev/null
+for path in "${installed[@]}"; do
+    [ -e "$work/prefix${path#/usr}" ] || fail "cmake --install lacks ${path#/usr/}"
+done
 
 # Starts the command of the desktop entry found under root, with a fresh home, and checks that the
 # program runs in ~/Quorvane, made when missing.

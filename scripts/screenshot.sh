@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
-# Saves docs/main-window.png: the main window as the program starts in a folder with two list
-# files, taken on a virtual X screen.
+# Saves docs/main-window.png and docs/main-window-dark.png: the main window in a light and in a
+# dark desktop theme, a name and a nickname typed in, in a folder with two list files. Each is
+# taken on a fresh Xvfb screen with openbox; the theme comes from GTK's Adwaita, light or dark,
+# through Qt's GTK platform theme, as on a GNOME desktop.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/ensure-packages.sh cmake ninja-build g++ qt6-base-dev qt6-qpa-plugins libgl-dev fonts-dejavu-core \
-    xvfb xauth imagemagick
+    xvfb openbox x11-utils x11-apps xdotool netpbm qt6-gtk-platformtheme
 
 cmake -S . -B build/run -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORVANE_BUILD_TESTS=OFF
 cmake --build build/run -j "$(nproc)"
@@ -15,20 +17,19 @@ trap 'rm -rf "$work"' EXIT
 touch "$work/Family.lst" "$work/Friends.lst"
 mkdir -p docs
 
-# ImageMagick's own import, whatever else is called so on the PATH.
-xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
-    set -euo pipefail
-    (cd "$1" && QT_QPA_PLATFORM=xcb exec "$2") &
-    program=$!
-    for _ in $(seq 100); do
-        sleep 0.1
-        if /usr/bin/import -window Quorvane "$3" 2>/dev/null; then
-            kill "$program"
-            exit 0
-        fi
-    done
-    kill "$program"
-    echo "screenshot: the main window did not appear" >&2
-    exit 1
-' screenshot "$work" "$PWD/build/run/app/quorvane" "$PWD/docs/main-window.png"
-echo "screenshot: docs/main-window.png"
+for shot in main-window:Adwaita main-window-dark:Adwaita:dark; do
+    QT_QPA_PLATFORMTHEME=gtk3 GTK_THEME=${shot#*:} tests/desktop/on-desktop.sh bash -c '
+        set -euo pipefail
+        (cd "$1" && exec "$2") &
+        program=$!
+        window=$(timeout 20 xdotool search --sync --onlyvisible --name "^Quorvane$" | head -n 1)
+        # Typing runs no command; the focus starts in the name box.
+        xdotool type --delay 20 "Ann Example"
+        xdotool key Tab
+        xdotool type --delay 20 "Annie"
+        sleep 0.5
+        xwd -silent -frame -id "$window" | xwdtopnm 2>/dev/null | pnmtopng -compression 9 >"$3"
+        kill "$program"
+    ' screenshot "$work" "$PWD/build/run/app/quorvane" "$PWD/docs/${shot%%:*}.png"
+    echo "screenshot: docs/${shot%%:*}.png"
+done

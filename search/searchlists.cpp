@@ -1,13 +1,13 @@
 #include "search/searchlists.h"
 
+#include <optional>
+
 #include "storage/itemreader.h"
 #include "storage/listfile.h"
 #include "storage/listlayout.h"
 #include "storage/listregister.h"
 #include "storage/storageerror.h"
 #include "storage/windows1252.h"
-
-#include <optional>
 
 namespace {
 
@@ -41,7 +41,7 @@ void searchList(const QDir &workingDir, StoredText entry, const std::optional<QB
             if (!slot.recordLineRead())
                 return;
             if (name && slot.name() == QByteArrayView(*name))
-                onHit({listName, decodeText(slot.name()), kNameHit});
+                onHit({listName, decodeText(slot.name()), kNameHit, true});
             if (!alias)
                 return;
             for (StoredText slotAlias : slot.aliases()) {

@@ -13,6 +13,8 @@ struct SearchHit
     QString list;
     QString name;
     QString alias;
+    // Tells a name hit from a hit on an alias that is itself "--".
+    bool onName = false;
 };
 
 // A registered list that the search passed over, and why.

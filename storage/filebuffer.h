@@ -25,6 +25,7 @@ public:
 
     char *data() const { return m_block ? m_block->data : nullptr; }
     qsizetype size() const { return m_size; }
+    QByteArrayView view() const { return QByteArrayView(data(), m_size); }
 
 private:
     struct Block

@@ -1,7 +1,5 @@
 #include "storage/folderlock.h"
 
-#include "storage/storageerror.h"
-
 #include <QFile>
 
 #include <algorithm>
@@ -11,6 +9,8 @@
 #include <thread>
 #include <unistd.h>
 #include <utility>
+
+#include "storage/storageerror.h"
 
 FolderLock::FolderLock(const QDir &workingDir, Mode mode, std::chrono::milliseconds wait)
 {

@@ -1,13 +1,13 @@
 #include "storage/itemreader.h"
 
-#include "storage/regularfile.h"
-#include "storage/storageerror.h"
-
 #include <algorithm>
 #include <bit>
 #include <cstring>
 #include <limits>
 #include <new>
+
+#include "storage/regularfile.h"
+#include "storage/storageerror.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>

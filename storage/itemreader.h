@@ -1,13 +1,13 @@
 #pragma once
 
-#include "storage/colorvalue.h"
-#include "storage/filebuffer.h"
-#include "storage/storedtext.h"
-
 #include <QByteArray>
 #include <QString>
 
 #include <vector>
+
+#include "storage/colorvalue.h"
+#include "storage/filebuffer.h"
+#include "storage/storedtext.h"
 
 // Reads the items of a list file or the register one after another. Commas and CR LF line ends
 // both end an item; anything the writer never produces is refused with an error that says where.
@@ -51,7 +51,7 @@ private:
     void restartWalk();
     qsizetype nextQuote(qsizetype from) const;
     void beginItem();
-    qsizetype skipDoubledQuotes(qsizetype closingQuote, qsizetype &contentEnd);
+    qsizetype skipDoubledQuotes(qsizetype firstQuote, qsizetype &contentEnd);
     void consumeDelimiter(qsizetype at);
     [[noreturn]] void throwDamaged(qsizetype at, const QString &what) const;
     [[noreturn]] void throwPastEnd() const;

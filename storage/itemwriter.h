@@ -1,14 +1,14 @@
 #pragma once
 
-#include "storage/colorvalue.h"
-#include "storage/filebuffer.h"
-#include "storage/storedtext.h"
-
 #include <QByteArray>
 
 #include <initializer_list>
 #include <span>
 #include <variant>
+
+#include "storage/colorvalue.h"
+#include "storage/filebuffer.h"
+#include "storage/storedtext.h"
 
 using Item = std::variant<StoredText, ColorValue>;
 

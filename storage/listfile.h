@@ -1,13 +1,13 @@
 #pragma once
 
-#include "storage/colorvalue.h"
-#include "storage/details.h"
-#include "storage/storedtext.h"
-
 #include <QDir>
 #include <QString>
 
 #include <array>
+
+#include "storage/colorvalue.h"
+#include "storage/details.h"
+#include "storage/storedtext.h"
 
 inline constexpr int kNameSlots = 50;
 inline constexpr int kAliasSlots = 50;

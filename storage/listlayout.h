@@ -1,11 +1,11 @@
 #pragma once
 
-#include "storage/itemreader.h"
-#include "storage/listfile.h"
-
 #include <algorithm>
 #include <array>
 #include <span>
+
+#include "storage/itemreader.h"
+#include "storage/listfile.h"
 
 // One name slot's texts as a walk over a list file meets them; they point into the reader's bytes.
 class SlotTexts

@@ -36,7 +36,7 @@ ListRegister parseRegister(QByteArray bytes, const QString &shownName)
 
 QByteArray registerBytes(const ListRegister &listRegister)
 {
-    ItemWriter writer(4 * kRegisterEntries);
+    ItemWriter writer(qsizetype(4) * kRegisterEntries);
     for (StoredText entry : listRegister.Entries)
         writer.WriteLine({entry});
     return writer.bytes();

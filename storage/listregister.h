@@ -1,11 +1,11 @@
 #pragma once
 
-#include "storage/storedtext.h"
-
 #include <QDir>
 #include <QString>
 
 #include <array>
+
+#include "storage/storedtext.h"
 
 inline constexpr int kRegisterEntries = 100;
 inline const QString kRegisterFileName = QStringLiteral("Lists.dat");

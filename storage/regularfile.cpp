@@ -1,7 +1,5 @@
 #include "storage/regularfile.h"
 
-#include "storage/storageerror.h"
-
 #include <QFile>
 #include <QFileInfo>
 
@@ -11,6 +9,8 @@
 #include <new>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include "storage/storageerror.h"
 
 namespace {
 
@@ -100,7 +100,7 @@ FileBuffer readToEnd(int fd, qint64 expectedSize, const QString &shownName)
         const qsizetype pastSize = filled - bytes.size();
         std::memcpy(past, bytes.data() + bytes.size(), std::size_t(pastSize));
         const qsizetype kept = bytes.size();
-        bytes.resize(filled + 64 * 1024);
+        bytes.resize(filled + qsizetype(64) * 1024);
         std::memcpy(bytes.data() + kept, past, std::size_t(pastSize));
     }
     // Cut to what was read, which also zeroes the padding again.

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "storage/filebuffer.h"
-
 #include <QString>
+
+#include "storage/filebuffer.h"
 
 // The largest file that is read: far above any list a person keeps (a list of long texts is a few
 // megabytes) and low enough that a file which is no list is refused before memory runs out.

@@ -1,7 +1,5 @@
 #include "storage/safesave.h"
 
-#include "storage/storageerror.h"
-
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -17,6 +15,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
+
+#include "storage/storageerror.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "storage/filebuffer.h"
-
 #include <QByteArray>
 #include <QByteArrayView>
 
 #include <vector>
+
+#include "storage/filebuffer.h"
 
 // A text as the files hold it: Windows-1252 bytes, without quotes or escapes. It is a view; the
 // ListFile or ListRegister that holds it owns the bytes, so a text lives as long as its holder.

@@ -1,8 +1,8 @@
 #include "storage/windows1252.h"
 
-#include "storage/storageerror.h"
-
 #include <array>
+
+#include "storage/storageerror.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "storage/storedtext.h"
-
 #include <QString>
 
 #include <optional>
+
+#include "storage/storedtext.h"
 
 // Files hold one byte a character in Windows-1252, as the WHATWG index defines it; its five
 // unassigned bytes stand for the control characters of the same value.

@@ -52,10 +52,22 @@ QColor toQColor(ColorValue color)
     return QColor(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF);
 }
 
+QColor textColorOn(ColorValue color)
+{
+    // A system colour is the theme's, and so is the text the theme draws on it; on a colour of the
+    // program's own, the theme's text colour may be as light as the back colour (a dark theme on
+    // white), so it takes the light desktop's text colour that these colours were chosen for.
+    if (!isSystemColor(color))
+        return Qt::black;
+    const bool buttonFace = (color & 0xFF) == (kButtonFaceColor & 0xFF);
+    return QApplication::palette().color(QPalette::Active, buttonFace ? QPalette::ButtonText : QPalette::WindowText);
+}
+
 void setBackColor(QWidget *widget, ColorValue color)
 {
     QPalette palette = widget->palette();
     palette.setColor(QPalette::Window, toQColor(color));
+    palette.setColor(QPalette::WindowText, textColorOn(color));
     widget->setPalette(palette);
     widget->setAutoFillBackground(true);
     widget->setProperty(kColorValueProperty, color);

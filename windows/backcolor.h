@@ -9,7 +9,11 @@
 // the matching role of the application's palette.
 QColor toQColor(ColorValue color);
 
-// Gives widget an opaque back colour and keeps the ColorValue itself on it, so that reading it
-// back returns the exact value, system colours included.
+// The colour of texts and lines drawn on that back colour: readable on it in any desktop theme.
+QColor textColorOn(ColorValue color);
+
+// Gives widget an opaque back colour, and the text and lines on it the colour that reads on it, and
+// keeps the ColorValue itself on it, so that reading it back returns the exact value, system
+// colours included.
 void setBackColor(QWidget *widget, ColorValue color);
 ColorValue backColor(const QWidget *widget);

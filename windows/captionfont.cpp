@@ -1,14 +1,28 @@
 #include "windows/captionfont.h"
 
+#include <QApplication>
+#include <QDir>
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QPushButton>
 #include <QStyle>
 
+#include <algorithm>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "windows/frmabout.h"
+#include "windows/frmeditcolors.h"
+#include "windows/frmhelp.h"
+#include "windows/frmnotes.h"
+#include "windows/frmsearch.h"
+#include "windows/mainwindow.h"
+
 namespace {
 
-constexpr qreal kSmallestPoints = 6.0;
+constexpr qreal kSmallestPoints = 7.0;
 
 bool fits(const QFontMetrics &metrics, const QString &text, QRect room, bool wrapped)
 {
@@ -35,16 +49,50 @@ bool captionsFit(const QWidget *window, const QFont &font)
     return true;
 }
 
-} // namespace
+// While the windows are made to be measured, they keep the desktop's font.
+bool measuring = false;
 
-void fitFontToCaptions(QWidget *window)
+QFont fitFontToEveryCaption()
 {
-    QFont font = window->font();
+    measuring = true;
+    std::vector<std::unique_ptr<QWidget>> windows;
+    windows.emplace_back(new Main(QDir(QStringLiteral(":/"))));
+    windows.emplace_back(new frmEditColors(nullptr));
+    windows.emplace_back(new frmSearch(QDir(QStringLiteral(":/"))));
+    windows.emplace_back(new frmHelp);
+    windows.emplace_back(new frmAbout);
+    windows.emplace_back(new frmNotes);
+    measuring = false;
+
+    QFont font = QApplication::font();
     qreal points = QFontInfo(font).pointSizeF();
     font.setPointSizeF(points);
-    while (points > kSmallestPoints && !captionsFit(window, font)) {
+    const auto allFit = [&windows](const QFont &candidate) {
+        return std::all_of(windows.begin(), windows.end(), [&candidate](const std::unique_ptr<QWidget> &window) {
+            return captionsFit(window.get(), candidate);
+        });
+    };
+    while (points > kSmallestPoints && !allFit(font)) {
         points = qMax(kSmallestPoints, points - 0.5);
         font.setPointSizeF(points);
     }
-    window->setFont(font);
+    return font;
+}
+
+} // namespace
+
+QFont programFont()
+{
+    // Measured once for each desktop font; the desktop's font is the application's, which the
+    // program never changes.
+    static std::optional<std::pair<QFont, QFont>> fitted;
+    if (!fitted || fitted->first != QApplication::font())
+        fitted.emplace(QApplication::font(), fitFontToEveryCaption());
+    return fitted->second;
+}
+
+void useProgramFont(QWidget *window)
+{
+    if (!measuring)
+        window->setFont(programFont());
 }

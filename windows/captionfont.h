@@ -1,8 +1,13 @@
 #pragma once
 
+#include <QFont>
 #include <QWidget>
 
-// The windows' layouts are fixed in pixels and were drawn for a small dialog font. Gives window the
-// desktop's font, made smaller in half points where needed until every caption of its labels and
-// buttons fits its control (never below 6 points). Call once the controls stand at their places.
-void fitFontToCaptions(QWidget *window);
+// The windows' layouts are fixed in pixels and were drawn for a small dialog font. Every window
+// shows one font: the desktop's default family at the largest size, in half points from the
+// desktop's own size down to no less than 7 points, at which every caption of the labels and
+// buttons of every window fits its control.
+QFont programFont();
+
+// Gives window the program's font.
+void useProgramFont(QWidget *window);

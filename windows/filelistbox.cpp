@@ -1,6 +1,9 @@
 #include "windows/filelistbox.h"
 
 #include <QKeyEvent>
+#include <QPainter>
+
+#include "windows/focusframe.h"
 
 FileListBox::FileListBox(const QDir &folder, const QString &pattern, QWidget *parent) : QListWidget(parent)
 {
@@ -43,3 +46,13 @@ void FileListBox::keyPressEvent(QKeyEvent *event)
 }
 
 void FileListBox::keyboardSearch(const QString &) {}
+
+void FileListBox::paintEvent(QPaintEvent *event)
+{
+    QListWidget::paintEvent(event);
+    if (currentIndex().isValid())
+        return;
+    QPainter painter(viewport());
+    drawFocusFrame(painter, this, viewport()->rect().adjusted(1, 1, -1, -1),
+                   viewport()->palette().color(QPalette::Base));
+}

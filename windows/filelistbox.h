@@ -5,7 +5,8 @@
 
 // The names of the files of a folder that match a pattern, listed once when the box is made.
 // Only the user picks an entry, by mouse or by the Up and Down keys; picked reports each pick.
-// Typing a name's first letters and the paging keys pick nothing.
+// Typing a name's first letters and the paging keys pick nothing. With the focus and no current
+// entry to show it on (an empty box, or none picked yet), the box shows the focus around its inside.
 class FileListBox : public QListWidget
 {
     Q_OBJECT
@@ -24,4 +25,5 @@ signals:
 protected:
     void focusInEvent(QFocusEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
 };

@@ -12,13 +12,12 @@ frmAbout::frmAbout(QWidget *parent) : QWidget(parent)
     setUpToolWindow(this, QStringLiteral("frmAbout"), QStringLiteral("About..."), twipRect(4110, 3780, 3735, 2730),
                     WindowBorder::Fixed);
 
-    const QColor white(Qt::white);
-    addLabel(this, QStringLiteral("Quorvane"), twipRect(840, 120, 1935, 375), white, Qt::AlignCenter);
-    addLabel(this, QStringLiteral("Version 1.0"), twipRect(1080, 480, 1455, 375), white, Qt::AlignCenter);
-    addLabel(this, QStringLiteral("Sept 3, 2002"), twipRect(1080, 840, 1455, 375), white, Qt::AlignCenter);
+    addLabel(this, QStringLiteral("Quorvane"), twipRect(840, 120, 1935, 375), kPlainWhite, Qt::AlignCenter);
+    addLabel(this, QStringLiteral("Version 1.0"), twipRect(1080, 480, 1455, 375), kPlainWhite, Qt::AlignCenter);
+    addLabel(this, QStringLiteral("Sept 3, 2002"), twipRect(1080, 840, 1455, 375), kPlainWhite, Qt::AlignCenter);
     // The credit is wider than its label in common fonts: it breaks between words, as centred text.
-    QLabel *credit = addLabel(this, QStringLiteral("the Quorvane developers"), twipRect(1080, 1200, 1455, 375), white,
-                              Qt::AlignCenter);
+    QLabel *credit = addLabel(this, QStringLiteral("the Quorvane developers"), twipRect(1080, 1200, 1455, 375),
+                              kPlainWhite, Qt::AlignCenter);
     credit->setWordWrap(true);
 
     // Shown at its own size from the top-left corner; what does not fit the box is cut off.
@@ -26,5 +25,5 @@ frmAbout::frmAbout(QWidget *parent) : QWidget(parent)
     logo->setGeometry(twipRect(840, 1680, 1935, 975));
     logo->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     logo->setPixmap(logoPicture(devicePixelRatioF()));
-    fitFontToCaptions(this);
+    useProgramFont(this);
 }

@@ -13,15 +13,15 @@ frmEditColors::frmEditColors(QWidget *parent) : QWidget(parent)
 {
     setUpToolWindow(this, QStringLiteral("frmEditColors"), QStringLiteral("Edit Colors"),
                     twipRect(3000, 4335, 6135, 2295), WindowBorder::Fixed);
-    addLabel(this, QStringLiteral("Background Color"), twipRect(120, 120, 1455, 255), Qt::white)
+    addLabel(this, QStringLiteral("Background Color"), twipRect(120, 120, 1455, 255), kPlainWhite)
         ->setObjectName(QStringLiteral("Label1"));
-    addLabel(this, QStringLiteral("Label Color"), twipRect(120, 1200, 1455, 255), Qt::white)
+    addLabel(this, QStringLiteral("Label Color"), twipRect(120, 1200, 1455, 255), kPlainWhite)
         ->setObjectName(QStringLiteral("Label2"));
 
     // Made in number order, which is also the tab order.
     addGrid(1, 120, QStringLiteral("Background colour"), &frmEditColors::windowColorPicked);
     addGrid(1 + kPaletteSize, 1200, QStringLiteral("Label colour"), &frmEditColors::labelColorPicked);
-    fitFontToCaptions(this);
+    useProgramFont(this);
     findChild<QWidget *>(QStringLiteral("Command1"))->setFocus();
 }
 

@@ -1,7 +1,5 @@
 #include "windows/frmnotes.h"
 
-#include <QColor>
-
 #include "windows/captionfont.h"
 #include "windows/toolwindow.h"
 #include "windows/twips.h"
@@ -11,13 +9,13 @@ namespace {
 struct NotesLine
 {
     int top;
-    QRgb backColor;
+    ColorValue backColor;
     QString text;
 };
 
 // Light grey sets the heading and the contact lines off as bands across the white window.
-constexpr QRgb kBand = 0xE0E0E0;
-constexpr QRgb kPlain = 0xFFFFFF;
+constexpr ColorValue kBand = 0x00E0E0E0;
+constexpr ColorValue kPlain = kPlainWhite;
 
 } // namespace
 
@@ -37,6 +35,6 @@ frmNotes::frmNotes(QWidget *parent) : QWidget(parent)
         {2760, kBand, QStringLiteral("Please write to %1").arg(address)},
     };
     for (const NotesLine &line : lines)
-        addLabel(this, line.text, twipRect(120, line.top, 4455, 255), QColor(line.backColor));
-    fitFontToCaptions(this);
+        addLabel(this, line.text, twipRect(120, line.top, 4455, 255), line.backColor);
+    useProgramFont(this);
 }

@@ -4,14 +4,13 @@
 #include <QFrame>
 #include <QResizeEvent>
 #include <QStringList>
-#include <QWheelEvent>
 
-#include <algorithm>
 #include <optional>
 
 #include "search/searchlists.h"
 #include "storage/storageerror.h"
 #include "windows/backcolor.h"
+#include "windows/captionfont.h"
 #include "windows/errorreport.h"
 #include "windows/longwork.h"
 #include "windows/textbox.h"
@@ -62,10 +61,10 @@ frmSearch::frmSearch(const QDir &workingDir, QWidget *parent)
     setUpToolWindow(this, QStringLiteral("frmSearch"), QStringLiteral("Search..."), twipRect(3855, 3090, 4680, 4515),
                     WindowBorder::Sizable);
 
-    addLabel(this, QStringLiteral("Search for what?..."), twipRect(120, 120, 4455, 255), toQColor(kButtonFaceColor));
-    addLabel(this, QStringLiteral("Name"), twipRect(120, 480, 735, 255), toQColor(kButtonFaceColor));
+    addLabel(this, QStringLiteral("Search for what?..."), twipRect(120, 120, 4455, 255), kButtonFaceColor);
+    addLabel(this, QStringLiteral("Name"), twipRect(120, 480, 735, 255), kButtonFaceColor);
     m_name = addTextBox(this, QStringLiteral("txtSName"), QStringLiteral("Name"), twipRect(960, 480, 2775, 285));
-    addLabel(this, QStringLiteral("Alias"), twipRect(120, 840, 735, 255), toQColor(kButtonFaceColor));
+    addLabel(this, QStringLiteral("Alias"), twipRect(120, 840, 735, 255), kButtonFaceColor);
     m_alias = addTextBox(this, QStringLiteral("txtSAlias"), QStringLiteral("Alias"), twipRect(960, 840, 2775, 285));
 
     m_search = new QPushButton(QStringLiteral("Search"), this);
@@ -79,39 +78,23 @@ frmSearch::frmSearch(const QDir &workingDir, QWidget *parent)
     rule->setFrameShadow(QFrame::Plain);
     rule->setGeometry(0, kRuleTop, twipsToPixels(4680), 1);
 
-    // Made last, so that it lies above the drawing and every control.
-    m_scrollBar = new QScrollBar(Qt::Vertical, this);
-    m_scrollBar->hide();
+    useProgramFont(this);
 
     setTabOrder(m_name, m_alias);
     setTabOrder(m_alias, m_search);
     m_name->setFocus();
 
-    fitToClientArea();
+    // Made first, so that it lies below every control; below the rule the results scroll.
+    m_surface->setGeometry(rect());
+    m_surface->keepClearAbove(kRuleTop + 1, kLinesAboveHeader);
 
     connect(m_search, &QPushButton::clicked, this, &frmSearch::search);
-    connect(m_surface, &TextSurface::contentHeightChanged, this, &frmSearch::fitScrollBar);
-    connect(m_scrollBar, &QScrollBar::valueChanged, m_surface, &TextSurface::scrollTo);
 }
 
 void frmSearch::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    fitToClientArea();
-}
-
-void frmSearch::fitToClientArea()
-{
     m_surface->setGeometry(rect());
-    const int barWidth = m_scrollBar->sizeHint().width();
-    m_scrollBar->setGeometry(width() - barWidth, kRuleTop + 1, barWidth, height() - kRuleTop - 1);
-    fitScrollBar();
-}
-
-void frmSearch::wheelEvent(QWheelEvent *event)
-{
-    if (m_scrollBar->isVisible())
-        QCoreApplication::sendEvent(m_scrollBar, event);
 }
 
 void frmSearch::search()
@@ -144,13 +127,4 @@ void frmSearch::search()
         reportError(this, *failure);
     else if (!passedOver.isEmpty())
         reportPassedOver(this, passedOver);
-}
-
-void frmSearch::fitScrollBar()
-{
-    const int hidden = std::max(0, m_surface->contentHeight() - m_surface->height());
-    m_scrollBar->setRange(0, hidden);
-    m_scrollBar->setPageStep(m_surface->height());
-    m_scrollBar->setSingleStep(m_surface->lineHeight());
-    m_scrollBar->setVisible(hidden > 0);
 }

@@ -3,7 +3,6 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScrollBar>
 #include <QWidget>
 
 #include "windows/textsurface.h"
@@ -18,17 +17,13 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
-    void wheelEvent(QWheelEvent *event) override;
 
 private:
     void search();
-    void fitToClientArea();
-    void fitScrollBar();
 
     QDir m_workingDir;
     TextSurface *m_surface;
     QLineEdit *m_name;
     QLineEdit *m_alias;
     QPushButton *m_search;
-    QScrollBar *m_scrollBar;
 };

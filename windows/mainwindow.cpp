@@ -23,6 +23,8 @@
 #include "windows/errorreport.h"
 #include "windows/filelistbox.h"
 #include "windows/longwork.h"
+#include "windows/picturebox.h"
+#include "windows/screenplace.h"
 #include "windows/singlewindow.h"
 #include "windows/textbox.h"
 #include "windows/toolwindow.h"
@@ -138,13 +140,13 @@ Main::Main(const QDir &workingDir, QWidget *parent) : QMainWindow(parent), m_wor
 
     createControls();
     createMenus();
-    fitFontToCaptions(this);
+    useProgramFont(this);
     writeState(MainWindowState{});
 
     // The client area below the menu bar is what stands at its place on the screen.
     const int menuHeight = menuBar()->sizeHint().height();
     const QRect client = twipRect(3090, 3210, 6105, 4785);
-    setGeometry(client.adjusted(0, -menuHeight, 0, 0));
+    placeOnScreen(this, client.adjusted(0, -menuHeight, 0, 0));
     m_cmbName->setFocus();
 }
 
@@ -158,7 +160,7 @@ void Main::createControls()
 
     for (std::size_t i = 0; i < m_labels.size(); ++i) {
         const Place &place = kLabels[i];
-        m_labels[i] = addLabel(m_client, QString::fromLatin1(place.caption), geometryOf(place), QColor(),
+        m_labels[i] = addLabel(m_client, QString::fromLatin1(place.caption), geometryOf(place), kButtonFaceColor,
                                place.alignment | Qt::AlignVCenter);
         m_labels[i]->setObjectName(QString::fromLatin1(place.name));
     }
@@ -205,17 +207,9 @@ void Main::createControls()
             [this] { runCommand([](MainWindowState &state, const QDir &) { PickListFile(state); }); });
     tabOrder[kFileListTab] = m_File1;
 
-    auto *picture = createControl<QLabel>(m_client, "Picture1", twipRect(840, 3720, 1935, 975), QStringLiteral("Logo"));
-    picture->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    picture->setLineWidth(2);
-    picture->setFocusPolicy(Qt::StrongFocus);
-    picture->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    // Unscaled from the top-left corner, cut off where the box ends.
-    const QPixmap logo = logoPicture(picture->devicePixelRatioF());
-    const QSize shown = picture->contentsRect().size() * logo.devicePixelRatio();
-    QPixmap cut = logo.copy(QRect(QPoint(0, 0), shown) & logo.rect());
-    cut.setDevicePixelRatio(logo.devicePixelRatio());
-    picture->setPixmap(cut);
+    auto *picture =
+        createControl<PictureBox>(m_client, "Picture1", twipRect(840, 3720, 1935, 975), QStringLiteral("Logo"));
+    picture->setPicture(logoPicture(picture->devicePixelRatioF()));
     tabOrder[kPictureTab] = picture;
 
     for (std::size_t i = 1; i < tabOrder.size(); ++i)

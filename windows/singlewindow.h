@@ -6,7 +6,9 @@
 #include <utility>
 
 // Shows the one window of its kind: made on its first showing and after it was closed (closing
-// discards it), otherwise brought to the front as it is. True when the window was made anew.
+// discards it), otherwise brought to the front as it is, restored if it was minimised: a secondary
+// window has no taskbar entry, so its menu command is the only way back to it. True when the
+// window was made anew.
 template <typename Window, typename... Args>
 bool showSingleWindow(QPointer<Window> &window, Args &&...args)
 {
@@ -17,6 +19,7 @@ bool showSingleWindow(QPointer<Window> &window, Args &&...args)
         // Qt leaves tool windows out when it looks for the last open window; these windows count.
         window->setAttribute(Qt::WA_QuitOnClose);
     }
+    window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
     window->show();
     window->raise();
     window->activateWindow();

@@ -1,9 +1,8 @@
 #include "windows/toolwindow.h"
 
-#include <QPalette>
-
 #include "assets/pictures.h"
 #include "windows/backcolor.h"
+#include "windows/screenplace.h"
 
 void setUpToolWindow(QWidget *window, const QString &objectName, const QString &caption, QRect clientArea,
                      WindowBorder border)
@@ -22,19 +21,16 @@ void setUpToolWindow(QWidget *window, const QString &objectName, const QString &
 
     setBackColor(window, kPlainWhite);
 
-    window->setGeometry(clientArea);
     if (border == WindowBorder::Fixed)
         window->setFixedSize(clientArea.size());
+    placeOnScreen(window, clientArea);
 }
 
-QLabel *addLabel(QWidget *window, const QString &text, QRect geometry, const QColor &backColor, Qt::Alignment alignment)
+QLabel *addLabel(QWidget *window, const QString &text, QRect geometry, ColorValue backColor, Qt::Alignment alignment)
 {
     auto *label = new QLabel(text, window);
     label->setGeometry(geometry);
     label->setAlignment(alignment);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::Window, backColor);
-    label->setPalette(palette);
-    label->setAutoFillBackground(true);
+    setBackColor(label, backColor);
     return label;
 }

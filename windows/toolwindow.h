@@ -1,10 +1,11 @@
 #pragma once
 
-#include <QColor>
 #include <QLabel>
 #include <QRect>
 #include <QString>
 #include <QWidget>
+
+#include "storage/colorvalue.h"
 
 enum class WindowBorder
 {
@@ -13,10 +14,11 @@ enum class WindowBorder
 };
 
 // Makes window a top-level window of its own: without a taskbar entry, white, with the program's
-// icon, its client area at clientArea; discarded when closed so that the next showing is fresh.
+// icon, its client area at clientArea on the screen, moved where needed to lie on the screen
+// (placeOnScreen); discarded when closed so that the next showing is fresh.
 void setUpToolWindow(QWidget *window, const QString &objectName, const QString &caption, QRect clientArea,
                      WindowBorder border);
 
-// A one-line label with an opaque back colour at a fixed place.
-QLabel *addLabel(QWidget *window, const QString &text, QRect geometry, const QColor &backColor,
+// A one-line label with an opaque back colour at a fixed place, its text in the colour that reads on it.
+QLabel *addLabel(QWidget *window, const QString &text, QRect geometry, ColorValue backColor,
                  Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter);

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "storage/storageerror.h"
-
 #include <QMetaType>
 #include <QString>
 
 #include <optional>
+
+#include "storage/storageerror.h"
 
 Q_DECLARE_METATYPE(StorageError::Kind)
 

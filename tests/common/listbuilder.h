@@ -1,13 +1,13 @@
 #pragma once
 
-#include "storage/listfile.h"
-#include "storage/listregister.h"
-#include "storage/windows1252.h"
-
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
 #include <QStringList>
+
+#include "storage/listfile.h"
+#include "storage/listregister.h"
+#include "storage/windows1252.h"
 
 // Builds list files for tests; slots and alias slots are numbered from 1, as the program counts them.
 class ListBuilder

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "organizer/mainwindowstate.h"
-
 #include <QString>
+
+#include "organizer/mainwindowstate.h"
 
 // The whole state as text, so that a test can compare all of it at once and see what differs.
 inline QString describe(const MainWindowState &s)

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "tests/common/listbuilder.h"
-
 #include <QDir>
 #include <QTemporaryDir>
+
+#include "tests/common/listbuilder.h"
 
 // A fresh, empty working folder for one test.
 class WorkingFolder

@@ -1,10 +1,10 @@
+#include <QtTest>
+
 #include "organizer/listoperations.h"
 #include "storage/listregister.h"
 #include "tests/common/errorof.h"
 #include "tests/common/statedescription.h"
 #include "tests/common/workingfolder.h"
-
-#include <QtTest>
 
 namespace {
 

@@ -1,8 +1,8 @@
+#include <QtTest>
+
 #include "organizer/listoperations.h"
 #include "tests/common/statedescription.h"
 #include "tests/common/workingfolder.h"
-
-#include <QtTest>
 
 namespace {
 

@@ -1,9 +1,9 @@
+#include <QtTest>
+
 #include "organizer/listoperations.h"
 #include "tests/common/errorof.h"
 #include "tests/common/statedescription.h"
 #include "tests/common/workingfolder.h"
-
-#include <QtTest>
 
 class LoadListTest : public QObject
 {
@@ -135,19 +135,23 @@ void LoadListTest::replacesUnsavedColoursAndWritesNothing()
 
 void LoadListTest::failsBeforeChangingAnything_data()
 {
+    using Kind = StorageError::Kind;
     QTest::addColumn<QString>("txtList");
+    QTest::addColumn<Kind>("kind");
     QTest::addColumn<QString>("message");
-    QTest::newRow("empty list text") << QString() << QStringLiteral("No file name given");
+    QTest::newRow("empty list text") << QString() << Kind::NoFileName << QStringLiteral("No file name given");
     QTest::newRow("bare list name, as Add List leaves it")
-        << QStringLiteral("a") << QStringLiteral("File not found: a");
-    QTest::newRow("missing file") << QStringLiteral("gone.lst") << QStringLiteral("File not found: gone.lst");
-    QTest::newRow("damaged file") << QStringLiteral("cut.lst")
+        << QStringLiteral("a") << Kind::NotFound << QStringLiteral("File not found: a");
+    QTest::newRow("missing file") << QStringLiteral("gone.lst") << Kind::NotFound
+                                  << QStringLiteral("File not found: gone.lst");
+    QTest::newRow("damaged file") << QStringLiteral("cut.lst") << Kind::PastEnd
                                   << QStringLiteral("Input past end of file: cut.lst (item ");
 }
 
 void LoadListTest::failsBeforeChangingAnything()
 {
     QFETCH(QString, txtList);
+    QFETCH(StorageError::Kind, kind);
     QFETCH(QString, message);
     const QByteArray whole = ListBuilder().Name(1, QStringLiteral("Ann")).bytes();
     QVERIFY(m_folder->write(QStringLiteral("a.lst"), whole));
@@ -159,8 +163,8 @@ void LoadListTest::failsBeforeChangingAnything()
     setDetailTexts(state, {QStringLiteral("unsaved")});
     state.WindowColor = 255;
     const QString before = describe(state);
-    const QString failure = errorOf([&] { LoadList(state, m_folder->dir()); });
-    QVERIFY2(failure.startsWith(message), qPrintable(failure));
+    const Failure failure = failureOf([&] { LoadList(state, m_folder->dir()); });
+    QVERIFY2(failure.is(kind, message), qPrintable(failure.message));
     QCOMPARE(describe(state), before);
 }
 

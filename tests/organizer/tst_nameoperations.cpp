@@ -1,9 +1,9 @@
+#include <QtTest>
+
 #include "organizer/listoperations.h"
 #include "tests/common/errorof.h"
 #include "tests/common/statedescription.h"
 #include "tests/common/workingfolder.h"
-
-#include <QtTest>
 
 namespace {
 

@@ -1,11 +1,11 @@
 #include "tests/reliability/fixture.h"
 
+#include <stdexcept>
+
 #include "organizer/listoperations.h"
 #include "storage/listfile.h"
 #include "storage/listregister.h"
 #include "storage/windows1252.h"
-
-#include <stdexcept>
 
 QByteArray fullListBytes()
 {

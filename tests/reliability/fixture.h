@@ -1,12 +1,12 @@
 #pragma once
 
-#include "organizer/mainwindowstate.h"
-#include "tests/common/listbuilder.h"
-
 #include <QByteArray>
 #include <QDir>
 #include <QString>
 #include <QStringList>
+
+#include "organizer/mainwindowstate.h"
+#include "tests/common/listbuilder.h"
 
 // The files the reliability tests and their helper programs work on, built the same way by both.
 

@@ -1,9 +1,9 @@
 #include "tests/reliability/folderfiles.h"
 
-#include "tests/reliability/fixture.h"
-
 #include <QProcess>
 #include <QSet>
+
+#include "tests/reliability/fixture.h"
 
 FolderFiles readFolderFiles(const QDir &folder)
 {

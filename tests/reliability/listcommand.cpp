@@ -14,18 +14,18 @@
 // With --times N the command runs N times, "%1" in TEXT standing for the round (1 to N), and after
 // every round LIST is read back whole.
 
+#include <QDir>
+#include <QString>
+
+#include <cstdio>
+#include <map>
+
 #include "organizer/listoperations.h"
 #include "search/searchlists.h"
 #include "storage/folderlock.h"
 #include "storage/listregister.h"
 #include "storage/storageerror.h"
 #include "storage/windows1252.h"
-
-#include <QDir>
-#include <QString>
-
-#include <cstdio>
-#include <map>
 
 namespace {
 

@@ -5,12 +5,12 @@
 // Runs runRound for rounds 1, 2, ... Prints "ready" once it is about to start. Exits 2 for a
 // wrong command line, an unknown scenario included.
 
-#include "storage/storageerror.h"
-#include "tests/reliability/fixture.h"
-
 #include <QDir>
 
 #include <cstdio>
+
+#include "storage/storageerror.h"
+#include "tests/reliability/fixture.h"
 
 int main(int argc, char *argv[])
 {

@@ -2,17 +2,17 @@
 // into the boxes that the files cannot hold as they are. A command either refuses with a message
 // and leaves every file byte for byte, or stores what was typed so that it reads back exactly.
 
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <optional>
+
 #include "organizer/listoperations.h"
 #include "storage/listfile.h"
 #include "storage/windows1252.h"
 #include "tests/common/errorof.h"
 #include "tests/reliability/fixture.h"
 #include "tests/reliability/folderfiles.h"
-
-#include <QTemporaryDir>
-#include <QtTest>
-
-#include <optional>
 
 namespace {
 
@@ -90,7 +90,9 @@ void BadInputTest::damagedListIsLeftAlone()
         state.txtList = kFullListFile;
         state.cmbName.text = kWorkedName;
         state.cmbAlias.text = kToggledAlias;
-        const QString error = errorOf([&] { command(state, folder); });
+        // Lambdas may not capture structured bindings under every compiler the checks use.
+        const auto &run = command;
+        const QString error = errorOf([&] { run(state, folder); });
         QVERIFY2(error.contains(kFullListFile), qPrintable(QString::fromLatin1(name) + QStringLiteral(": ") + error));
         QCOMPARE(readFolderFiles(folder), before);
     }

@@ -1,17 +1,17 @@
 // Every list command of the main window made to fail in turn, through real clicks and keys: each
 // failure is shown in a message box, the window stays and goes on working, and no file changes.
 
-#include "tests/reliability/fixture.h"
-#include "tests/reliability/folderfiles.h"
-#include "tests/windows/maindriver.h"
-#include "windows/mainwindow.h"
-
 #include <QApplication>
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include <optional>
+
+#include "tests/reliability/fixture.h"
+#include "tests/reliability/folderfiles.h"
+#include "tests/windows/maindriver.h"
+#include "windows/mainwindow.h"
 
 class KeepsRunningTest : public QObject
 {

@@ -1,10 +1,6 @@
 // Kills a process that saves over and over at random moments, and checks after every kill that
 // each file holds, byte for byte, what one of its saves left there: never a mix, never a part.
 
-#include "storage/listfile.h"
-#include "storage/listregister.h"
-#include "tests/reliability/fixture.h"
-
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QRegularExpression>
@@ -14,6 +10,10 @@
 #include <QtTest>
 
 #include <optional>
+
+#include "storage/listfile.h"
+#include "storage/listregister.h"
+#include "tests/reliability/fixture.h"
 
 namespace {
 

@@ -2,12 +2,6 @@
 // one folder at once, and a folder kept busy. Every command runs as a process of its own with a
 // time limit, so that a command that hangs fails the test instead of stopping it.
 
-#include "storage/folderlock.h"
-#include "storage/listfile.h"
-#include "storage/regularfile.h"
-#include "tests/common/listbuilder.h"
-#include "tests/reliability/folderfiles.h"
-
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -18,6 +12,12 @@
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
+
+#include "storage/folderlock.h"
+#include "storage/listfile.h"
+#include "storage/regularfile.h"
+#include "tests/common/listbuilder.h"
+#include "tests/reliability/folderfiles.h"
 
 namespace {
 

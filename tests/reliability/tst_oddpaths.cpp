@@ -3,10 +3,6 @@
 // The commands run as a normal user (nobody, when the test runs as root), since root would be
 // allowed what such a user is refused.
 
-#include "storage/listfile.h"
-#include "tests/reliability/fixture.h"
-#include "tests/reliability/folderfiles.h"
-
 #include <QCryptographicHash>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -15,6 +11,10 @@
 #include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include "storage/listfile.h"
+#include "tests/reliability/fixture.h"
+#include "tests/reliability/folderfiles.h"
 
 namespace {
 

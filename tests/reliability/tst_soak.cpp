@@ -4,15 +4,15 @@
 // The folder is in /dev/shm when there is one: a tmpfs, where syncing costs nothing, so that the
 // run stays short; every save still goes through the whole save path.
 
-#include "organizer/listoperations.h"
-#include "storage/listfile.h"
-#include "tests/reliability/fixture.h"
-
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include <optional>
+
+#include "organizer/listoperations.h"
+#include "storage/listfile.h"
+#include "tests/reliability/fixture.h"
 
 namespace {
 

@@ -1,10 +1,6 @@
 // Saves while writes and syncs fail, as on a full or failing disk: every save must report the
 // error and leave each file byte for byte as it was (or, once a file has taken its place, as saved).
 
-#include "storage/listfile.h"
-#include "tests/reliability/fixture.h"
-#include "tests/reliability/folderfiles.h"
-
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -13,6 +9,10 @@
 #include <optional>
 #include <sys/statvfs.h>
 #include <unistd.h>
+
+#include "storage/listfile.h"
+#include "tests/reliability/fixture.h"
+#include "tests/reliability/folderfiles.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
+#include <QtTest>
+
 #include "search/searchlists.h"
 #include "storage/listregister.h"
 #include "tests/common/errorof.h"
 #include "tests/common/workingfolder.h"
-
-#include <QtTest>
 
 class SearchListsTest : public QObject
 {

@@ -1,8 +1,8 @@
+#include <QtTest>
+
 #include "storage/itemreader.h"
 #include "storage/itemwriter.h"
 #include "tests/common/errorof.h"
-
-#include <QtTest>
 
 class ItemFormatTest : public QObject
 {
@@ -55,7 +55,7 @@ void ItemFormatTest::readsBackWhatWasWritten_data()
     for (int b = 0; b < 256; ++b)
         everyByte.append(char(b));
     QTest::newRow("every byte value") << everyByte;
-    QTest::newRow("ten megabytes") << QByteArray(10 * 1024 * 1024, 'x');
+    QTest::newRow("ten megabytes") << QByteArray(qsizetype(10) * 1024 * 1024, 'x');
 }
 
 void ItemFormatTest::readsBackWhatWasWritten()

@@ -1,9 +1,9 @@
+#include <QTemporaryDir>
+#include <QtTest>
+
 #include "storage/listfile.h"
 #include "tests/common/errorof.h"
 #include "tests/common/listbuilder.h"
-
-#include <QTemporaryDir>
-#include <QtTest>
 
 class ListFileTest : public QObject
 {
@@ -132,8 +132,9 @@ void ListFileTest::failsOnAFileCutAtAnyItem()
             continue;
         const QByteArray cut = whole.left(at == 0 ? 0 : at + 1);
         QVERIFY(writeBytes(path(QStringLiteral("cut.lst")), cut));
-        const QString failure = errorOf([&] { ReadListFile(dir(), QStringLiteral("cut.lst")); });
-        QVERIFY2(failure.startsWith(QStringLiteral("Input past end of file: cut.lst (item ")), qPrintable(failure));
+        const Failure failure = failureOf([&] { ReadListFile(dir(), QStringLiteral("cut.lst")); });
+        QVERIFY2(failure.is(StorageError::Kind::PastEnd, QStringLiteral("Input past end of file: cut.lst (item ")),
+                 qPrintable(failure.message));
         QCOMPARE(fileBytes(path(QStringLiteral("cut.lst"))), cut);
         ++cuts;
     }

@@ -1,9 +1,9 @@
+#include <QTemporaryDir>
+#include <QtTest>
+
 #include "storage/listregister.h"
 #include "tests/common/errorof.h"
 #include "tests/common/listbuilder.h"
-
-#include <QTemporaryDir>
-#include <QtTest>
 
 class ListRegisterTest : public QObject
 {

@@ -1,7 +1,7 @@
+#include <QtTest>
+
 #include "storage/windows1252.h"
 #include "tests/common/errorof.h"
-
-#include <QtTest>
 
 class Windows1252Test : public QObject
 {

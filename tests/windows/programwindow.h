@@ -39,6 +39,8 @@ public:
     ProgramWindows(const ProgramWindows &) = delete;
     ProgramWindows &operator=(const ProgramWindows &) = delete;
 
+    QDir dir() const { return QDir(m_dir.path()); }
+
     QWidget *open(const QString &name)
     {
         m_window = makeProgramWindow(name, m_main, QDir(m_dir.path()));
@@ -60,10 +62,16 @@ inline bool showActive(QWidget *window)
 }
 
 // The named control that holds the focus: an editable combo box's inner line edit counts as the combo box.
-inline QString focusedControl()
+inline QWidget *focusedControlWidget()
 {
     QWidget *widget = QApplication::focusWidget();
     while (widget && (widget->objectName().isEmpty() || widget->objectName().startsWith(QLatin1String("qt_"))))
         widget = widget->parentWidget();
+    return widget;
+}
+
+inline QString focusedControl()
+{
+    const QWidget *widget = focusedControlWidget();
     return widget ? widget->objectName() : QString();
 }

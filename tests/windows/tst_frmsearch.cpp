@@ -16,6 +16,8 @@ namespace {
 
 const QString kHeader = QStringLiteral("SEARCH RESULTS:   List / Name / Alias");
 constexpr int kLinesBeforeHits = 8;
+// The rule under the controls, in pixels from the top.
+constexpr int kRuleTop = 1200 / 15;
 
 void writeRegisterOf(const QDir &dir, const QStringList &entries)
 {
@@ -308,6 +310,9 @@ void FrmSearchTest::scrollBarShowsEveryHit()
     const QRect lastLine(0, m_surface->height() - m_surface->lineHeight(), m_surface->width() - bar->width(),
                          m_surface->lineHeight());
     QVERIFY(inkPixels(image, lastLine) > 0);
+    // Scrolled lines never show above the rule, where the controls stand on the white window.
+    QCOMPARE(inkPixels(image, QRect(0, 0, m_surface->width(), kRuleTop + 1)), 0);
+    QCOMPARE(bar->y(), kRuleTop + 1);
 }
 
 QTEST_MAIN(FrmSearchTest)

@@ -67,7 +67,7 @@ void LongTextsTest::longTextsGoThroughWhole_data()
 
     QTest::newRow("40,000-character Description") << "Ann" << 5 << longText(40000);
     QTest::newRow("40,000-character name") << longText(40000) << -1 << QString();
-    QTest::newRow("10 MB Location") << "Ann" << 6 << longText(10 * 1024 * 1024);
+    QTest::newRow("10 MB Location") << "Ann" << 6 << longText(qsizetype(10) * 1024 * 1024);
 }
 
 void LongTextsTest::longTextsGoThroughWhole()

@@ -337,7 +337,7 @@ void TypedTextTest::returnAndEnterInTheSearchBoxesSearchNothing()
     }
     QCOMPARE(surface->lines().size(), 0);
     QTest::mouseClick(controlOf<QPushButton>(&search, "cmdSearch"), Qt::LeftButton);
-    QVERIFY(surface->lines().size() > 0);
+    QVERIFY(!surface->lines().isEmpty());
 }
 
 // No caption carries an access key, so Alt with a letter opens no menu and presses no button.

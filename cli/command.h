@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QDir>
+#include <QIODevice>
+#include <QJsonObject>
+
+#include "cli/arguments.h"
+
+// Exit statuses as grep has them.
+enum ExitStatus : int
+{
+    kExitDone = 0,
+    kExitNothing = 1,
+    kExitError = 2
+};
+
+// One run of a command: its folder, its arguments and where it writes.
+struct Invocation
+{
+    QDir workingDir;
+    Arguments arguments;
+    QIODevice &out;
+    QIODevice &err;
+
+    // One line of output, UTF-8.
+    void print(const QString &line) const;
+    void printJson(const QJsonObject &object) const;
+    // One line on standard error, after the program's name.
+    void warn(const QString &line) const;
+};
+
+struct Command
+{
+    QString name;
+    // What follows the command's name in its usage line.
+    QString synopsis;
+    // One line in the list of commands.
+    QString summary;
+    // What --help says after the usage line.
+    QString help;
+    QList<OptionSpec> options;
+    int leastPositional = 0;
+    // -1: no limit.
+    int mostPositional = 0;
+    int (*run)(const Invocation &) = nullptr;
+};
+
+const Command &searchCommand();
+const Command &showCommand();
+const Command &checkCommand();
+const Command &exportCommand();
+const Command &importCommand();
+
+// A text on one line of tab-separated output: backslash, tab, CR and LF written as \\, \t, \r, \n.
+QString oneLine(const QString &text);
+
+// The file of a list, as Add List names it: the list's name followed by ".lst".
+QString listFileName(const QString &list);
+
+// The format given with --format, or the one a file's name ends in, or else vcard.
+enum class ContactFormat
+{
+    VCard,
+    Csv
+};
+ContactFormat formatOf(const Invocation &invocation, const QString &fileName);

@@ -1,0 +1,58 @@
+#include "cli/clierror.h"
+#include "cli/command.h"
+#include "cli/csvcontacts.h"
+#include "cli/vcard.h"
+#include "storage/safesave.h"
+
+namespace {
+
+int runExport(const Invocation &invocation)
+{
+    const QString output = invocation.arguments.value(QStringLiteral("-o"));
+    const QString version = invocation.arguments.value(QStringLiteral("--vcard-version"));
+    if (!version.isEmpty() && version != u"3.0" && version != u"4.0")
+        throw CliError(QStringLiteral("Unknown vCard version %1: give --vcard-version 4.0 or 3.0").arg(version));
+    const ContactFormat format = formatOf(invocation, output);
+    const QString list = invocation.arguments.positional.first();
+    const QList<Contact> contacts = contactsOf(ReadListFile(invocation.workingDir, listFileName(list)));
+    const QByteArray bytes = format == ContactFormat::Csv
+                                 ? writeCsv(contacts)
+                                 : writeVCards(contacts, version == u"3.0" ? VCardVersion::V3 : VCardVersion::V4, list);
+    if (output.isEmpty() || output == u"-")
+        invocation.out.write(bytes);
+    else
+        saveFileAtomically(QDir::current().absoluteFilePath(output), output, bytes);
+    return kExitDone;
+}
+
+} // namespace
+
+const Command &exportCommand()
+{
+    static const Command command{
+        QStringLiteral("export"),
+        QStringLiteral("LIST [--format vcard|csv] [--vcard-version 4.0|3.0] [-o FILE]"),
+        QStringLiteral("writes every name of a list as vCard or CSV contacts"),
+        QStringLiteral("Writes every used name slot of LIST.lst as one contact, in slot order, UTF-8, to standard\n"
+                       "output or to FILE (replaced whole, in one step).\n"
+                       "\n"
+                       "vCard (4.0 by default): the name as FN and as the given name of N, with a UID made from\n"
+                       "the list, the slot and the name; the slot as X-QUORVANE-SLOT; the nickname as NICKNAME;\n"
+                       "each alias as a NICKNAME;TYPE=x-alias, in alias order, one after a free alias slot\n"
+                       "with its own as X-QUORVANE-SLOT=k; the phone as TEL, the e-mail as EMAIL, the\n"
+                       "description as NOTE, the location as the street of ADR, the height and weight as\n"
+                       "X-QUORVANE-HEIGHT and X-QUORVANE-WEIGHT. Empty details are left out.\n"
+                       "CSV (RFC 4180): a header row Slot, Name, Nickname, Height, Weight, Phone, Email,\n"
+                       "Description, Location, Alias 1 to Alias N, then one row a contact, each alias in the\n"
+                       "column of its alias slot.\n"
+                       "\n"
+                       "  --format vcard|csv         by default csv when FILE ends in .csv, else vcard\n"
+                       "  --vcard-version 4.0|3.0    3.0 for older address books\n"
+                       "  -o FILE                    write to FILE instead of standard output"),
+        {{QStringLiteral("--format"), true}, {QStringLiteral("--vcard-version"), true}, {QStringLiteral("-o"), true}},
+        1,
+        1,
+        &runExport,
+    };
+    return command;
+}

@@ -1,0 +1,18 @@
+#include <QCoreApplication>
+#include <QFile>
+
+#include "cli/quorvanecli.h"
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication application(argc, argv);
+    QFile out;
+    QFile err;
+    if (!out.open(stdout, QIODevice::WriteOnly) || !err.open(stderr, QIODevice::WriteOnly))
+        return 2;
+    const int status = runQuorvaneCli(QCoreApplication::arguments().mid(1), out, err);
+    // A full disk or a closed pipe behind standard output is an error, as for any filter.
+    if (!out.flush())
+        return 2;
+    return status;
+}

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QByteArray>
+
+#include "cli/contact.h"
+
+enum class VCardVersion
+{
+    V3,
+    V4
+};
+
+// One vCard a contact (RFC 6350 for 4.0, RFC 2426 for 3.0), UTF-8, CR LF line ends, escaped and
+// folded at 75 octets. Each card's UID follows from list, the slot and the name, so that exporting
+// the same list again gives the same cards, and address books that keep cards by UID keep them all.
+QByteArray writeVCards(const QList<Contact> &contacts, VCardVersion version, const QString &list);
+
+// The contacts of a vCard 3.0 or 4.0 file. Properties that no detail holds are passed over; a line
+// that is not a vCard line, or a card without a name, throws CliError naming its line.
+QList<Contact> readVCards(const QByteArray &bytes, const QString &shownName);

@@ -1,0 +1,109 @@
+#include <QApplication>
+#include <QPointer>
+#include <QProcess>
+#include <QTest>
+
+#include <memory>
+
+#include "tests/common/workingfolder.h"
+#include "tests/windows/maindriver.h"
+
+// A secondary window has no taskbar entry: once minimised, only its menu command brings it back.
+class MinimisedTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void menuCommandRestores_data();
+    void menuCommandRestores();
+
+private:
+    std::unique_ptr<WorkingFolder> m_folder;
+};
+
+namespace {
+
+// What the window manager says of the window's state, as a desktop panel reads it.
+QString windowManagerState(const QWidget *window)
+{
+    QProcess xprop;
+    xprop.start(QStringLiteral("xprop"), {QStringLiteral("-id"), QString::number(window->winId()),
+                                          QStringLiteral("_NET_WM_STATE"), QStringLiteral("WM_STATE")});
+    xprop.waitForFinished(5000);
+    return QString::fromLocal8Bit(xprop.readAllStandardOutput());
+}
+
+} // namespace
+
+void MinimisedTest::init()
+{
+    m_folder = std::make_unique<WorkingFolder>();
+    QVERIFY(m_folder->isValid());
+}
+
+void MinimisedTest::cleanup()
+{
+    discardWindows();
+    m_folder.reset();
+}
+
+void MinimisedTest::menuCommandRestores_data()
+{
+    QTest::addColumn<QString>("menu");
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<QString>("window");
+
+    QTest::newRow("Edit > Colors") << "B1"
+                                   << "B2"
+                                   << "frmEditColors";
+    QTest::newRow("Tools > Search") << "D1"
+                                    << "D2"
+                                    << "frmSearch";
+    QTest::newRow("Help > Help") << "C1"
+                                 << "C2"
+                                 << "frmHelp";
+    QTest::newRow("Help > Notes") << "C1"
+                                  << "C4"
+                                  << "frmNotes";
+    QTest::newRow("Help > About") << "C1"
+                                  << "C3"
+                                  << "frmAbout";
+}
+
+void MinimisedTest::menuCommandRestores()
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        QSKIP("Only a window manager minimises a window and restores it; offscreen has none");
+    QFETCH(QString, menu);
+    QFETCH(QString, entry);
+    QFETCH(QString, window);
+
+    auto *main = new Main(m_folder->dir());
+    main->show();
+    QVERIFY(QTest::qWaitForWindowActive(main));
+    chooseMenuEntry(main, menu, entry);
+    QTRY_COMPARE(shownWindows(window).size(), 1);
+    QPointer<QWidget> shown = shownWindows(window).first();
+    QTRY_COMPARE(QApplication::activeWindow(), shown.data());
+
+    // Minimised as the desktop does it, by asking the window manager.
+    QCOMPARE(QProcess::execute(QStringLiteral("xdotool"),
+                               {QStringLiteral("windowminimize"), QString::number(shown->winId())}),
+             0);
+    QTRY_VERIFY(shown->isMinimized());
+    QTRY_VERIFY(windowManagerState(shown).contains(QLatin1String("Iconic")));
+    main->activateWindow();
+    QTRY_COMPARE(QApplication::activeWindow(), main);
+
+    chooseMenuEntry(main, menu, entry);
+    QTRY_COMPARE(QApplication::activeWindow(), shown.data());
+    QCOMPARE(shownWindows(window), QWidgetList{shown});
+    QCOMPARE(shown->isMinimized(), false);
+    const QString state = windowManagerState(shown);
+    QVERIFY2(state.contains(QLatin1String("Normal")) && !state.contains(QLatin1String("HIDDEN")), qPrintable(state));
+}
+
+QTEST_MAIN(MinimisedTest)
+#include "tst_minimised.moc"
