@@ -1,5 +1,7 @@
 #pragma once
 
+#include <iterator>
+
 // The seven details of a name: the one table from which the fields of NameRecord, the boxes of
 // MainWindowState and of the main window, the record line of a list file and its item count follow.
 // Each entry is X(field, caption): the field's name (its box is "txt" followed by it) and the
@@ -14,11 +16,8 @@
     X(Description, "Description")                                                                                      \
     X(Location, "Location")
 
-#define QUORVANE_DETAIL_ONE(field, caption) +1
-inline constexpr int kDetailCount = 0 QUORVANE_DETAILS(QUORVANE_DETAIL_ONE);
-#undef QUORVANE_DETAIL_ONE
-
 // Each detail's caption, in the order of the table.
 #define QUORVANE_DETAIL_CAPTION(field, caption) caption,
 inline constexpr const char *kDetailCaptions[] = {QUORVANE_DETAILS(QUORVANE_DETAIL_CAPTION)};
 #undef QUORVANE_DETAIL_CAPTION
+inline constexpr int kDetailCount = int(std::size(kDetailCaptions));

@@ -51,7 +51,7 @@ ItemWriter writeItems(const ListFile &list)
         std::array<Item, kRecordLineItems> recordLine;
         recordLine[0] = r.Name;
         for (int i = 0; i < kDetailCount; ++i)
-            recordLine[std::size_t(1 + i)] = r.*NameRecord::Details[std::size_t(i)];
+            recordLine[std::size_t(i) + 1] = r.*NameRecord::Details[std::size_t(i)];
         writer.WriteLine(recordLine);
         writer.writeTextLines(r.Aliases);
     }
@@ -66,7 +66,7 @@ ListFile ReadListFile(const QDir &workingDir, const QString &fileName)
     return readItems(reader);
 }
 
-ListFile parseListFile(QByteArray bytes, const QString &shownName)
+ListFile parseListFile(QByteArrayView bytes, const QString &shownName)
 {
     ItemReader reader(bytes, shownName, kListFileItems);
     return readItems(reader);

@@ -16,7 +16,7 @@ public:
     // itemsRead() of them read.
     StoredText item(int index) const { return m_texts[std::size_t(index)]; }
     int itemsRead() const { return m_read; }
-    StoredText detail(int index) const { return m_texts[std::size_t(1 + index)]; }
+    StoredText detail(int index) const { return m_texts[std::size_t(index) + 1]; }
     // Whether the record line, the name and every detail, was read; only the last slot of a walk
     // that fails can be cut short.
     bool recordLineRead() const { return m_read >= kRecordLineItems; }

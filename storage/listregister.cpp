@@ -28,9 +28,9 @@ ListRegister ReadRegister(const QDir &workingDir)
     return readEntries(reader);
 }
 
-ListRegister parseRegister(QByteArray bytes, const QString &shownName)
+ListRegister parseRegister(QByteArrayView bytes, const QString &shownName)
 {
-    ItemReader reader(std::move(bytes), shownName, kRegisterEntries);
+    ItemReader reader(bytes, shownName, kRegisterEntries);
     return readEntries(reader);
 }
 

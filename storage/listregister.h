@@ -27,7 +27,7 @@ private:
 // damaged throws StorageError.
 ListRegister ReadRegister(const QDir &workingDir);
 // The same from bytes already in memory; shownName names them in messages.
-ListRegister parseRegister(QByteArray bytes, const QString &shownName);
+ListRegister parseRegister(QByteArrayView bytes, const QString &shownName);
 void WriteRegister(const QDir &workingDir, const ListRegister &listRegister);
 
 // Stores name in the first free entry, if any, and writes the register back in every case.
