@@ -22,6 +22,10 @@ struct FreeBlock
     qsizetype capacity;
 };
 
+// Set once the cache of this thread is gone: a block let go after that, by an object that outlives
+// the thread's own (a static list), goes straight back to the system.
+thread_local bool t_cacheGone = false;
+
 class BlockCache
 {
 public:
@@ -29,6 +33,7 @@ public:
     {
         for (const FreeBlock &block : m_free)
             std::free(block.data);
+        t_cacheGone = true;
     }
 
     // The smallest cached block that holds capacity bytes, else a new one.
@@ -84,7 +89,10 @@ thread_local BlockCache t_cache;
 
 void FileBuffer::Release::operator()(Block *block) const
 {
-    t_cache.give({block->data, block->capacity});
+    if (t_cacheGone)
+        std::free(block->data);
+    else
+        t_cache.give({block->data, block->capacity});
     delete block;
 }
 
