@@ -88,10 +88,11 @@ FileBuffer readToEnd(int fd, qint64 expectedSize, const QString &shownName)
         const qsizetype room = bytes.size() - filled + FileBuffer::kPadding;
         const ssize_t got = readSome(fd, bytes.data() + filled, room, shownName);
         filled += got;
-        if (got == 0 || (got < room && filled >= expectedSize))
-            break;
-        if (filled <= bytes.size())
+        if (filled <= bytes.size()) {
+            if (got == 0 || (got < room && filled >= expectedSize))
+                break;
             continue;
+        }
         // The file grew; it is read on, within the same bound. What went into the padding is kept
         // aside while the bytes move.
         if (filled > kLargestReadFile)
