@@ -78,8 +78,10 @@ ssize_t readSome(int fd, char *into, qsizetype room, const QString &shownName)
     }
 }
 
-// Each read asks for the padding too: a read that ends short of it has met the end of a regular
-// file, so a file that has not grown since it was measured takes one read and no call more.
+// Each read asks for the padding too: a read that ends short of it at exactly the measured size has
+// met the end of the file, so a file that has not changed since it was measured takes one read and
+// no call more. Any other file is read until read() gives nothing, as some file systems give
+// files out a page at a time.
 FileBuffer readToEnd(int fd, qint64 expectedSize, const QString &shownName)
 {
     FileBuffer bytes = FileBuffer::withSize(qsizetype(expectedSize));
@@ -89,7 +91,7 @@ FileBuffer readToEnd(int fd, qint64 expectedSize, const QString &shownName)
         const ssize_t got = readSome(fd, bytes.data() + filled, room, shownName);
         filled += got;
         if (filled <= bytes.size()) {
-            if (got == 0 || (got < room && filled >= expectedSize))
+            if (got == 0 || (got < room && filled == expectedSize))
                 break;
             continue;
         }
