@@ -40,12 +40,6 @@ public:
     // The bytes that the texts read so far point into; keep them for as long as those texts.
     FileBuffer takeBytes() { return std::move(m_bytes); }
 
-    // The bytes as read, with the padding of FileBuffer after them, and where the next item starts;
-    // for a scan that looks at the bytes without reading items.
-    const char *data() const { return m_data; }
-    qsizetype size() const { return m_size; }
-    qsizetype position() const { return m_pos; }
-
 private:
     void indexQuotes();
     void restartWalk();
