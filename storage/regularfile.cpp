@@ -132,8 +132,10 @@ FileBuffer readRegularFile(const QString &path, const QString &shownName)
                            QStringLiteral("File too large: %1 (%2 MiB; files of at most 1 GiB are read)")
                                .arg(shownName)
                                .arg(status.st_size >> 20));
-    // O_NONBLOCK has no effect on reading a regular file (open(2)), so it is left set: two calls
-    // fewer for every file a search reads.
+    // Local file systems ignore O_NONBLOCK for a regular file, but some (FUSE, network mounts) pass it
+    // on and may answer a read with EAGAIN. The file's status flags are known to be just that one.
+    if (::fcntl(fd, F_SETFL, 0) != 0)
+        throw StorageError(Kind::ReadFailed, QStringLiteral("Cannot read %1: %2").arg(shownName, systemError(errno)));
     try {
         return readToEnd(fd, status.st_size, shownName);
     } catch (const std::bad_alloc &) {
