@@ -81,8 +81,8 @@ void QuorvaneCliTest::init()
     for (const char *folder : {"whole", "damaged", "badregister", "fresh", "fullregister"})
         QVERIFY(QDir(m_root->path()).mkdir(QString::fromLatin1(folder)));
     ListBuilder friends;
-    friends.Name(1, QStringLiteral("Ann"))
-        .Details(1, {QStringLiteral("Annie"),
+    friends.name(1, QStringLiteral("Ann"))
+        .details(1, {QStringLiteral("Annie"),
                      QStringLiteral("1,70 m"),
                      {},
                      QStringLiteral("555 1234"),
@@ -91,14 +91,14 @@ void QuorvaneCliTest::init()
                      QStringLiteral("Zürich")})
         .alias(1, 1, QStringLiteral("Nan"))
         .alias(1, 3, QStringLiteral("--"))
-        .Name(3, QStringLiteral("Bob"))
-        .Name(5, QStringLiteral("Ann"))
+        .name(3, QStringLiteral("Bob"))
+        .name(5, QStringLiteral("Ann"))
         .alias(5, 1, QStringLiteral("Nan"));
     ListBuilder club;
-    club.Name(2, QStringLiteral("Ann")).Name(4, QStringLiteral("ann"));
+    club.name(2, QStringLiteral("Ann")).name(4, QStringLiteral("ann"));
     ListBuilder full;
     for (int slot = 1; slot <= kNameSlots; ++slot)
-        full.Name(slot, QStringLiteral("Member %1").arg(slot));
+        full.name(slot, QStringLiteral("Member %1").arg(slot));
     friends.writeTo(subfolder("whole"), QStringLiteral("Friends.lst"));
     club.writeTo(subfolder("whole"), QStringLiteral("Club.lst"));
     full.writeTo(subfolder("whole"), QStringLiteral("Full.lst"));
@@ -437,7 +437,7 @@ void QuorvaneCliTest::roundTrip()
     for (int slot : {2, 3, 7, 50}) {
         QStringList details = tricky;
         std::rotate(details.begin(), details.begin() + ++turn, details.end());
-        source.Name(slot, QStringLiteral("Name %1, %2").arg(slot).arg(tricky[turn])).Details(slot, details);
+        source.name(slot, QStringLiteral("Name %1, %2").arg(slot).arg(tricky[turn])).details(slot, details);
         for (int alias = 1; alias <= 12 * turn + 2; ++alias) {
             if (alias % 5 != turn)
                 source.alias(slot, alias, tricky[alias % 6] + QString::number(alias));

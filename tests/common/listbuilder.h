@@ -13,12 +13,12 @@
 class ListBuilder
 {
 public:
-    ListBuilder &Name(int slot, const QString &name)
+    ListBuilder &name(int slot, const QString &name)
     {
         record(slot).Name = text(name);
         return *this;
     }
-    ListBuilder &Details(int slot, const QStringList &seven)
+    ListBuilder &details(int slot, const QStringList &seven)
     {
         for (int i = 0; i < kDetailCount; ++i)
             record(slot).*NameRecord::Details[i] = text(seven.value(i));

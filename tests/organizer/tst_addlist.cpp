@@ -105,7 +105,7 @@ void AddListTest::writesRegistersAndResets()
 
 void AddListTest::refusesAListThatExists()
 {
-    const QByteArray kept = ListBuilder().Name(1, QStringLiteral("Years of notes")).bytes();
+    const QByteArray kept = ListBuilder().name(1, QStringLiteral("Years of notes")).bytes();
     QVERIFY(m_folder->write(QStringLiteral("Friends.lst"), kept));
     QVERIFY(m_folder->write(kRegisterFileName, registerOf({"Friends"})));
     MainWindowState state = busyState(QStringLiteral("Friends"));

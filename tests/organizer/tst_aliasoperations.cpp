@@ -75,7 +75,7 @@ MainWindowState AliasOperationsTest::stateOn(const ListBuilder &builder, const Q
 void AliasOperationsTest::deletedAliasLeavesAFreeSlotThatAddFills()
 {
     ListBuilder builder;
-    builder.Name(1, QStringLiteral("Ann"));
+    builder.name(1, QStringLiteral("Ann"));
     for (int i = 1; i <= 5; ++i)
         builder.alias(1, i, QStringLiteral("a%1").arg(i));
     MainWindowState state = stateOn(builder, QStringLiteral("Ann"));
@@ -97,7 +97,7 @@ void AliasOperationsTest::deletedAliasLeavesAFreeSlotThatAddFills()
 void AliasOperationsTest::addGoesOnToTheNextSlotWhenTheFirstIsFull()
 {
     ListBuilder builder;
-    builder.Name(3, QStringLiteral("Ann")).Name(7, QStringLiteral("Ann"));
+    builder.name(3, QStringLiteral("Ann")).name(7, QStringLiteral("Ann"));
     const QStringList full = numbered(QStringLiteral("f"), kAliasSlots);
     for (int i = 1; i <= kAliasSlots; ++i)
         builder.alias(3, i, full[i - 1]);
@@ -111,11 +111,11 @@ void AliasOperationsTest::addGoesOnToTheNextSlotWhenTheFirstIsFull()
 void AliasOperationsTest::duplicatesAreAddedAndDeletedTogether()
 {
     MainWindowState state = stateOn(ListBuilder()
-                                        .Name(1, QStringLiteral("Ann"))
+                                        .name(1, QStringLiteral("Ann"))
                                         .alias(1, 1, QStringLiteral("Annie"))
-                                        .Name(2, QStringLiteral("Ann"))
+                                        .name(2, QStringLiteral("Ann"))
                                         .alias(2, 4, QStringLiteral("Annie"))
-                                        .Name(3, QStringLiteral("Bob"))
+                                        .name(3, QStringLiteral("Bob"))
                                         .alias(3, 1, QStringLiteral("Annie")),
                                     QStringLiteral("Ann"));
     state.cmbAlias.text = QStringLiteral("Annie");
@@ -133,7 +133,7 @@ void AliasOperationsTest::duplicatesAreAddedAndDeletedTogether()
 void AliasOperationsTest::addAliasRestoresTheStoredColours()
 {
     MainWindowState state =
-        stateOn(ListBuilder().colors(65280, 255).Name(1, QStringLiteral("Ann")), QStringLiteral("Ann"));
+        stateOn(ListBuilder().colors(65280, 255).name(1, QStringLiteral("Ann")), QStringLiteral("Ann"));
     state.WindowColor = 0;
     state.LabelColor = 0;
     state.cmbAlias.text = QStringLiteral("x");
@@ -159,7 +159,7 @@ void AliasOperationsTest::emptyAliasTextChangesNothing()
 {
     QFETCH(bool, adding);
     MainWindowState state =
-        stateOn(ListBuilder().Name(1, QStringLiteral("Ann")).alias(1, 2, QStringLiteral("b")), QStringLiteral("Ann"));
+        stateOn(ListBuilder().name(1, QStringLiteral("Ann")).alias(1, 2, QStringLiteral("b")), QStringLiteral("Ann"));
     const QByteArray before = m_folder->bytes(kList);
     state.cmbAlias.items = {QStringLiteral("stale")};
     adding ? AddAlias(state, m_folder->dir()) : DeleteAlias(state, m_folder->dir());
@@ -171,7 +171,7 @@ void AliasOperationsTest::aliasOfAnEmptyNameGoesToTheFirstFreeSlot()
 {
     MainWindowState state = stateOn(ListBuilder()
                                         .alias(1, 1, QStringLiteral("taken"))
-                                        .Name(3, QStringLiteral("Ann"))
+                                        .name(3, QStringLiteral("Ann"))
                                         .alias(3, 1, QStringLiteral("Annie")),
                                     QString());
     state.cmbAlias.text = QStringLiteral("orphan");
@@ -185,7 +185,7 @@ void AliasOperationsTest::aliasOfAnEmptyNameGoesToTheFirstFreeSlot()
 
 void AliasOperationsTest::deleteIsExactAboutCase()
 {
-    MainWindowState state = stateOn(ListBuilder().Name(1, QStringLiteral("Ann")).alias(1, 1, QStringLiteral("Annie")),
+    MainWindowState state = stateOn(ListBuilder().name(1, QStringLiteral("Ann")).alias(1, 1, QStringLiteral("Annie")),
                                     QStringLiteral("Ann"));
     const QByteArray before = m_folder->bytes(kList);
     state.cmbAlias.text = QStringLiteral("annie");

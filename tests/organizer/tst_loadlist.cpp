@@ -60,13 +60,13 @@ void LoadListTest::showsTheFirstName_data()
                                       QStringLiteral("Oslo")};
     QTest::newRow("first name in slot 3, free slots ahead holding leftovers")
         << ListBuilder()
-               .Details(1, {QStringLiteral("left in 1")})
+               .details(1, {QStringLiteral("left in 1")})
                .alias(1, 2, QStringLiteral("a1"))
                .alias(2, 1, QStringLiteral("a2"))
-               .Name(3, QStringLiteral("Bob"))
-               .Details(3, slot3Details)
+               .name(3, QStringLiteral("Bob"))
+               .details(3, slot3Details)
                .alias(3, 5, QStringLiteral("Bobby"))
-               .Name(7, QStringLiteral("Cy"))
+               .name(7, QStringLiteral("Cy"))
                .alias(7, 1, QStringLiteral("not shown"))
                .bytes()
         << QStringLiteral("Bob") << QStringList{QStringLiteral("Bob"), QStringLiteral("Cy")} << slot3Details
@@ -75,16 +75,16 @@ void LoadListTest::showsTheFirstName_data()
         << ListBuilder()
                .alias(4, 1, QStringLiteral("x"))
                .alias(50, 50, QStringLiteral("y"))
-               .Details(50, {QStringLiteral("fifty")})
+               .details(50, {QStringLiteral("fifty")})
                .bytes()
         << QString() << QStringList() << QStringList{QStringLiteral("fifty"), {}, {}, {}, {}, {}, {}}
         << QStringList{QStringLiteral("x"), QStringLiteral("y")};
     QTest::newRow("one name twice: the first slot shown")
         << ListBuilder()
-               .Name(2, QStringLiteral("Ann"))
-               .Details(2, {QStringLiteral("first")})
-               .Name(9, QStringLiteral("Ann"))
-               .Details(9, {QStringLiteral("second")})
+               .name(2, QStringLiteral("Ann"))
+               .details(2, {QStringLiteral("first")})
+               .name(9, QStringLiteral("Ann"))
+               .details(9, {QStringLiteral("second")})
                .alias(9, 1, QStringLiteral("from 9"))
                .bytes()
         << QStringLiteral("Ann") << QStringList{QStringLiteral("Ann"), QStringLiteral("Ann")}
@@ -118,7 +118,7 @@ void LoadListTest::showsTheFirstName()
 
 void LoadListTest::replacesUnsavedColoursAndWritesNothing()
 {
-    const QByteArray list = ListBuilder().colors(33023, kButtonFaceColor).Name(1, QStringLiteral("Ann")).bytes();
+    const QByteArray list = ListBuilder().colors(33023, kButtonFaceColor).name(1, QStringLiteral("Ann")).bytes();
     QVERIFY(m_folder->write(QStringLiteral("a.lst"), list));
     MainWindowState state;
     state.txtList = QStringLiteral("a.lst");
@@ -153,7 +153,7 @@ void LoadListTest::failsBeforeChangingAnything()
     QFETCH(QString, txtList);
     QFETCH(StorageError::Kind, kind);
     QFETCH(QString, message);
-    const QByteArray whole = ListBuilder().Name(1, QStringLiteral("Ann")).bytes();
+    const QByteArray whole = ListBuilder().name(1, QStringLiteral("Ann")).bytes();
     QVERIFY(m_folder->write(QStringLiteral("a.lst"), whole));
     QVERIFY(m_folder->write(QStringLiteral("cut.lst"),
                             whole.left(whole.size() / 2 + whole.mid(whole.size() / 2).indexOf('\n') + 1)));
@@ -171,7 +171,7 @@ void LoadListTest::failsBeforeChangingAnything()
 void LoadListTest::fillAliasBoxWithoutNameListsFreeSlotAliases()
 {
     ListBuilder builder;
-    builder.alias(5, 3, QStringLiteral("free")).Name(6, QStringLiteral("Ann")).alias(6, 1, QStringLiteral("own"));
+    builder.alias(5, 3, QStringLiteral("free")).name(6, QStringLiteral("Ann")).alias(6, 1, QStringLiteral("own"));
     MainWindowState state;
     state.cmbAlias = {QStringLiteral("typed"), {QStringLiteral("old")}};
     FillAliasBox(state, builder.list());

@@ -80,13 +80,13 @@ void NameOperationsTest::selectNameShowsEverySlotBearingIt()
 {
     MainWindowState state = stateOn(ListBuilder()
                                         .colors(255, 65280)
-                                        .Name(4, QStringLiteral("Ann"))
-                                        .Details(4, {QStringLiteral("four")})
+                                        .name(4, QStringLiteral("Ann"))
+                                        .details(4, {QStringLiteral("four")})
                                         .alias(4, 2, QStringLiteral("a4"))
-                                        .Name(9, QStringLiteral("Ann"))
-                                        .Details(9, {QStringLiteral("nine"), QStringLiteral("tall")})
+                                        .name(9, QStringLiteral("Ann"))
+                                        .details(9, {QStringLiteral("nine"), QStringLiteral("tall")})
                                         .alias(9, 1, QStringLiteral("a9"))
-                                        .Name(10, QStringLiteral("ann"))
+                                        .name(10, QStringLiteral("ann"))
                                         .alias(10, 1, QStringLiteral("other case")));
     state.cmbName = {QStringLiteral("Ann"), {QStringLiteral("Ann"), QStringLiteral("Ann")}};
     state.cmbAlias = {QStringLiteral("typed"), {QStringLiteral("old")}};
@@ -101,7 +101,7 @@ void NameOperationsTest::selectNameShowsEverySlotBearingIt()
 
 void NameOperationsTest::selectNameOnANameTheFileNoLongerHolds()
 {
-    MainWindowState state = stateOn(ListBuilder().colors(0, 255).Name(1, QStringLiteral("Bob")));
+    MainWindowState state = stateOn(ListBuilder().colors(0, 255).name(1, QStringLiteral("Bob")));
     state.cmbName.text = QStringLiteral("Ann");
     setDetailTexts(state, {QStringLiteral("kept")});
     state.cmbAlias.append(QStringLiteral("old"));
@@ -134,10 +134,10 @@ void NameOperationsTest::addNameFillsTheFirstFreeSlot()
     QFETCH(QStringList, namesInBox);
     MainWindowState state = stateOn(ListBuilder()
                                         .colors(255, 0)
-                                        .Name(1, QStringLiteral("Ann"))
-                                        .Details(2, {QStringLiteral("left behind")})
+                                        .name(1, QStringLiteral("Ann"))
+                                        .details(2, {QStringLiteral("left behind")})
                                         .alias(2, 7, QStringLiteral("kept alias"))
-                                        .Name(3, QStringLiteral("Bob")));
+                                        .name(3, QStringLiteral("Bob")));
     state.cmbName.text = name;
     setDetailTexts(state, {QStringLiteral("typed")});
     state.cmbAlias.append(QStringLiteral("untouched"));
@@ -161,7 +161,7 @@ void NameOperationsTest::addNameOnAFullListChangesNothing()
 {
     ListBuilder full;
     for (int slot = 1; slot <= kNameSlots; ++slot)
-        full.Name(slot, QStringLiteral("N%1").arg(slot));
+        full.name(slot, QStringLiteral("N%1").arg(slot));
     MainWindowState state = stateOn(full);
     const QByteArray before = m_folder->bytes(kList);
     state.cmbName.text = QStringLiteral("One more");
@@ -190,13 +190,13 @@ void NameOperationsTest::deleteNameEmptiesEverySlotBearingIt()
     QFETCH(QStringList, namesLeft);
     MainWindowState state = stateOn(ListBuilder()
                                         .colors(255, 0)
-                                        .Name(2, QStringLiteral("Ann"))
-                                        .Details(2, {QStringLiteral("d2")})
+                                        .name(2, QStringLiteral("Ann"))
+                                        .details(2, {QStringLiteral("d2")})
                                         .alias(2, 1, QStringLiteral("a2"))
-                                        .Name(5, QStringLiteral("Bob"))
-                                        .Name(8, QStringLiteral("Ann"))
+                                        .name(5, QStringLiteral("Bob"))
+                                        .name(8, QStringLiteral("Ann"))
                                         .alias(8, 50, QStringLiteral("a8"))
-                                        .Details(20, {QStringLiteral("free leftover")})
+                                        .details(20, {QStringLiteral("free leftover")})
                                         .alias(20, 3, QStringLiteral("free alias")));
     state.cmbName.text = name;
     setDetailTexts(state, {QStringLiteral("shown")});
@@ -236,7 +236,7 @@ void NameOperationsTest::saveListStoresDetailsAndColours()
     builder.colors(kPlainWhite, kButtonFaceColor);
     for (int slot = 1; slot <= kNameSlots; ++slot) {
         if (slot != 2 && slot != 4 && slot != 5 && slot != 50)
-            builder.Name(slot, slot == 1 || slot == 3 ? QStringLiteral("Ann") : QStringLiteral("N%1").arg(slot));
+            builder.name(slot, slot == 1 || slot == 3 ? QStringLiteral("Ann") : QStringLiteral("N%1").arg(slot));
     }
     builder.alias(1, 1, QStringLiteral("alias stays"));
     MainWindowState state = stateOn(builder);
@@ -271,7 +271,7 @@ void NameOperationsTest::refusesWhatTheFileCannotHoldBeforeAnything_data()
 void NameOperationsTest::refusesWhatTheFileCannotHoldBeforeAnything()
 {
     QFETCH(int, command);
-    MainWindowState state = stateOn(ListBuilder().Name(1, QStringLiteral("Ann")));
+    MainWindowState state = stateOn(ListBuilder().name(1, QStringLiteral("Ann")));
     const QByteArray before = m_folder->bytes(kList);
     state.cmbName.text = command == 0 ? QString::fromUtf8("Ωmega") : QStringLiteral("Ann");
     setDetailTexts(state, {QStringLiteral("ok"), command == 1 ? QString::fromUtf8("★") : QString()});
@@ -294,7 +294,7 @@ void NameOperationsTest::failedSaveLeavesFileAndWindowAsTheyWere_data()
 void NameOperationsTest::failedSaveLeavesFileAndWindowAsTheyWere()
 {
     QFETCH(int, command);
-    MainWindowState state = stateOn(ListBuilder().Name(1, QStringLiteral("Ann")));
+    MainWindowState state = stateOn(ListBuilder().name(1, QStringLiteral("Ann")));
     const QByteArray before = m_folder->bytes(kList);
     QVERIFY(QFile::setPermissions(m_folder->path(kList), QFile::ReadOwner | QFile::ReadGroup));
     state.cmbName = {QStringLiteral("Ann"), {QStringLiteral("Ann")}};

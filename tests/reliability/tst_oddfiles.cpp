@@ -202,7 +202,7 @@ void OddFilesTest::twoProgramsKeepEveryAlias()
 {
     ListBuilder builder;
     for (int slot = 1; slot <= kSharedSlots; ++slot)
-        builder.Name(slot, kSharedName);
+        builder.name(slot, kSharedName);
     QVERIFY(writeBytes(path(QStringLiteral("Shared.lst")), builder.bytes()));
 
     QStringList expected;
@@ -239,7 +239,7 @@ void OddFilesTest::twoProgramsKeepEveryAlias()
 
 void OddFilesTest::busyFolderChangesNothing()
 {
-    const QByteArray list = ListBuilder().Name(1, kSharedName).bytes();
+    const QByteArray list = ListBuilder().name(1, kSharedName).bytes();
     QVERIFY(writeBytes(path(QStringLiteral("Shared.lst")), list));
     QVERIFY(writeBytes(path(kRegisterFileName), registerOf({"Shared"})));
     const QStringList addAlias = {QStringLiteral("AddAlias"), QStringLiteral("Shared.lst"), kSharedName,

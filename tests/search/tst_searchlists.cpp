@@ -31,23 +31,23 @@ void SearchListsTest::init()
     m_folder = std::make_unique<WorkingFolder>();
     QVERIFY(m_folder->isValid());
     ListBuilder()
-        .Name(2, QStringLiteral("Ann"))
+        .name(2, QStringLiteral("Ann"))
         .alias(2, 3, QStringLiteral("Red"))
         .alias(2, 9, QStringLiteral("Red"))
-        .Name(5, QStringLiteral("Bob"))
+        .name(5, QStringLiteral("Bob"))
         .alias(5, 1, QStringLiteral("Ann"))
         .alias(7, 4, QStringLiteral("Red"))
-        .Name(9, QStringLiteral("Ann "))
-        .Name(10, QStringLiteral("ann"))
-        .Name(11, QStringLiteral("Annabel"))
+        .name(9, QStringLiteral("Ann "))
+        .name(10, QStringLiteral("ann"))
+        .name(11, QStringLiteral("Annabel"))
         .writeTo(m_folder->dir(), QStringLiteral("Friends.lst"));
     ListBuilder()
-        .Name(1, QStringLiteral("Red"))
-        .Name(50, QStringLiteral("Ann"))
+        .name(1, QStringLiteral("Red"))
+        .name(50, QStringLiteral("Ann"))
         .alias(50, 50, QStringLiteral("Red"))
         .writeTo(m_folder->dir(), QStringLiteral("Work.lst"));
     // Only a free register entry would open ".lst": it must never be searched.
-    ListBuilder().Name(1, QStringLiteral("Ann")).writeTo(m_folder->dir(), QStringLiteral(".lst"));
+    ListBuilder().name(1, QStringLiteral("Ann")).writeTo(m_folder->dir(), QStringLiteral(".lst"));
     QVERIFY(m_folder->write(kRegisterFileName, registerOf({"Friends", "", "Work", "Friends"})));
 }
 
@@ -131,18 +131,18 @@ void SearchListsTest::findsOnlyWholeItemsInTheirPlace()
     QFETCH(QStringList, lines);
     const QString longName(100, QLatin1Char('L'));
     ListBuilder()
-        .Name(1, QStringLiteral("Red Rose"))
+        .name(1, QStringLiteral("Red Rose"))
         .alias(1, 1, QStringLiteral("Red Rose"))
         .alias(1, 2, QStringLiteral("A Red"))
-        .Name(2, QStringLiteral("Cy"))
-        .Details(2, {QStringLiteral("Red"), QStringLiteral("Red")})
+        .name(2, QStringLiteral("Cy"))
+        .details(2, {QStringLiteral("Red"), QStringLiteral("Red")})
         .alias(2, 1, QStringLiteral("Say \"Red\""))
         .alias(2, 2, QStringLiteral("\"Red"))
         .alias(2, 3, QStringLiteral("Red\""))
         .alias(2, 4, QStringLiteral("Red"))
-        .Name(3, QString(61, QLatin1Char('x')))
+        .name(3, QString(61, QLatin1Char('x')))
         .alias(3, 1, QString(63, QLatin1Char('y')))
-        .Name(4, longName)
+        .name(4, longName)
         .alias(4, 50, QString(64, QLatin1Char('z')))
         .writeTo(m_folder->dir(), QStringLiteral("Edge.lst"));
     QVERIFY(m_folder->write(kRegisterFileName, registerOf({"Edge"})));

@@ -64,12 +64,12 @@ void ListFileTest::readingAndWritingBackKeepsTheBytes_data()
     QTest::newRow("names, commas, quotes and high bytes")
         << ListBuilder()
                .colors(33023, 255)
-               .Name(1, QStringLiteral("Ann"))
-               .Details(1, {QStringLiteral("Annie"), QStringLiteral("5'6\""), QString(), QStringLiteral("555"),
+               .name(1, QStringLiteral("Ann"))
+               .details(1, {QStringLiteral("Annie"), QStringLiteral("5'6\""), QString(), QStringLiteral("555"),
                             QStringLiteral("a@b.c"), QStringLiteral("Tall, dark hair"), QString::fromUtf8("Zürich €")})
                .alias(1, 1, QStringLiteral("  spaced  "))
                .alias(1, 50, QStringLiteral("\"quoted\""))
-               .Name(50, QStringLiteral("Zed"))
+               .name(50, QStringLiteral("Zed"))
                .bytes();
     // Texts of every length up to 149 bytes, so that items end on every byte of the blocks of 16
     // and 64 bytes in which the reader and the writer look for quotes, and texts longer than such a
@@ -82,7 +82,7 @@ void ListFileTest::readingAndWritingBackKeepsTheBytes_data()
                 text[quoteAt == 0 ? 0 : length - 1] = QLatin1Char('"');
             lengths.alias(1 + length / kAliasSlots, 1 + length % kAliasSlots, text);
         }
-        lengths.Name(4, QString(700, QLatin1Char('n'))).Details(4, {QString(64, QLatin1Char('"'))});
+        lengths.name(4, QString(700, QLatin1Char('n'))).details(4, {QString(64, QLatin1Char('"'))});
         const char *rows[] = {"texts of every length", "a quote first in texts of every length",
                               "a quote last in texts of every length"};
         QTest::newRow(rows[quoteAt + 1]) << lengths.bytes();
@@ -101,11 +101,11 @@ void ListFileTest::readingAndWritingBackKeepsTheBytes()
 void ListFileTest::keepsEverySlotInPlace()
 {
     ListBuilder()
-        .Name(37, QStringLiteral("Ann"))
-        .Name(40, QStringLiteral("Ann"))
-        .Details(12, {QStringLiteral("left in a free slot")})
+        .name(37, QStringLiteral("Ann"))
+        .name(40, QStringLiteral("Ann"))
+        .details(12, {QStringLiteral("left in a free slot")})
         .alias(12, 3, QStringLiteral("free alias"))
-        .Details(40, {QString(), QString(), QString(), QString(), QString(), QStringLiteral("Tall, dark hair")})
+        .details(40, {QString(), QString(), QString(), QString(), QString(), QStringLiteral("Tall, dark hair")})
         .writeTo(dir(), QStringLiteral("a.lst"));
     const QList<QByteArray> lines = fileBytes(path(QStringLiteral("a.lst"))).split('\n');
     QCOMPARE(lines[2 + 51 * 36 - 1], QByteArray("\"Ann\",\"\",\"\",\"\",\"\",\"\",\"\",\"\"\r"));
@@ -123,7 +123,7 @@ void ListFileTest::keepsEverySlotInPlace()
 
 void ListFileTest::failsOnAFileCutAtAnyItem()
 {
-    const QByteArray whole = ListBuilder().Name(1, QStringLiteral("Ann")).alias(50, 50, QStringLiteral("z")).bytes();
+    const QByteArray whole = ListBuilder().name(1, QStringLiteral("Ann")).alias(50, 50, QStringLiteral("z")).bytes();
     // Every item ends at a comma or a line end; cut right after each delimiter but the last.
     int cuts = 0;
     for (qsizetype at = 0; at + 2 < whole.size(); ++at) {
@@ -184,7 +184,7 @@ void ListFileTest::failsWithClearMessages()
 
 void ListFileTest::failedWriteLeavesTheOldFile()
 {
-    const QByteArray old = ListBuilder().Name(1, QStringLiteral("Ann")).bytes();
+    const QByteArray old = ListBuilder().name(1, QStringLiteral("Ann")).bytes();
     QVERIFY(writeBytes(path(QStringLiteral("a.lst")), old));
     QVERIFY(dir().mkdir(QStringLiteral("Folder.lst")));
 

@@ -78,14 +78,14 @@ void FrmSearchTest::init()
     QVERIFY(m_dir.emplace().isValid());
     m_workingDir = QDir(m_dir->path());
     ListBuilder()
-        .Name(1, "Ann")
+        .name(1, "Ann")
         .alias(1, 1, "Red")
         .alias(1, 2, "Ann")
-        .Name(3, "Bob")
+        .name(3, "Bob")
         .alias(3, 1, "Red")
         .alias(3, 2, "Red")
         .writeTo(m_workingDir, "Friends.lst");
-    ListBuilder().Name(2, "Ann").alias(4, 7, "Red").writeTo(m_workingDir, "Work.lst");
+    ListBuilder().name(2, "Ann").alias(4, 7, "Red").writeTo(m_workingDir, "Work.lst");
     writeRegisterOf(m_workingDir, {"Friends", "", "Work"});
     m_window = std::make_unique<frmSearch>(m_workingDir);
     m_window->show();
@@ -184,7 +184,7 @@ void FrmSearchTest::itemsStartAtZoneBoundaries()
     QFETCH(QString, listName);
     QFETCH(QString, slotName);
 
-    ListBuilder().Name(1, slotName).alias(1, 1, "Zed").writeTo(m_workingDir, listName + ".lst");
+    ListBuilder().name(1, slotName).alias(1, 1, "Zed").writeTo(m_workingDir, listName + ".lst");
     writeRegisterOf(m_workingDir, {listName});
     search(QString(), "Zed");
 
@@ -294,7 +294,7 @@ void FrmSearchTest::scrollBarShowsEveryHit()
 
     ListBuilder list;
     for (int slot = 1; slot <= slotCount; ++slot)
-        list.Name(slot, "Many");
+        list.name(slot, "Many");
     list.writeTo(m_workingDir, "Friends.lst");
     search("Many", QString());
     QCOMPARE(hitTexts(*m_surface).size(), slotCount);

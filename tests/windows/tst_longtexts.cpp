@@ -80,7 +80,7 @@ void LongTextsTest::longTextsGoThroughWhole()
     if (detail >= 0)
         details[detail] = text;
     ListBuilder people;
-    people.Name(1, "Bob").Name(2, name).Details(2, details).alias(2, 1, "Nan");
+    people.name(1, "Bob").name(2, name).details(2, details).alias(2, 1, "Nan");
     people.writeTo(m_folder->dir(), "People.lst");
     const QByteArray stored = m_folder->bytes("People.lst");
 
@@ -113,7 +113,7 @@ void LongTextsTest::longTextsGoThroughWhole()
     // Deleted: the long name still matches its slot, which is emptied whole.
     QTest::mouseClick(controlOf<QPushButton>(m_main, "cmdDeleteName"), Qt::LeftButton);
     ListBuilder deleted;
-    deleted.Name(1, "Bob");
+    deleted.name(1, "Bob");
     QVERIFY(m_folder->bytes("People.lst") == deleted.bytes());
     QCOMPARE(shownState(m_main).cmbName.items, QStringList{"Bob"});
 }

@@ -34,12 +34,12 @@ ListBuilder people()
 {
     ListBuilder people;
     people.colors(0x000080FF, 0x000000FF)
-        .Name(1, "Ann")
-        .Details(1, kAnn)
+        .name(1, "Ann")
+        .details(1, kAnn)
         .alias(1, 1, "Nan")
         .alias(1, 3, "Anka")
-        .Name(2, "Bob")
-        .Details(2, kBob)
+        .name(2, "Bob")
+        .details(2, kBob)
         .alias(2, 1, "Rob");
     return people;
 }
@@ -331,13 +331,13 @@ void MainTest::buttons_data()
         << "Cy"
         << ""
         << "cmdAddName" << describe(shows("People.lst", {"", {"Ann", "Bob", "Cy"}}, {}, none)) << kWhite << ButtonFace()
-        << "People.lst" << people().Name(3, "Cy").bytes();
+        << "People.lst" << people().name(3, "Cy").bytes();
     QTest::newRow("Del Name empties the slot")
         << "People.lst"
         << "Ann"
         << ""
         << "cmdDeleteName" << describe(shows("People.lst", {"", {"Bob"}}, {}, none)) << kWhite << ButtonFace()
-        << "People.lst" << people().Name(1, "").Details(1, none).alias(1, 1, "").alias(1, 3, "").bytes();
+        << "People.lst" << people().name(1, "").details(1, none).alias(1, 1, "").alias(1, 3, "").bytes();
     QTest::newRow("Add Alias fills the first free alias slot and shows the stored colours")
         << "People.lst"
         << "Ann"
@@ -433,7 +433,7 @@ void MainTest::save()
 
     QStringList saved = kAnn;
     saved[0] = "Ace";
-    QCOMPARE(m_folder->bytes("People.lst"), people().Details(1, saved).bytes());
+    QCOMPARE(m_folder->bytes("People.lst"), people().details(1, saved).bytes());
 }
 
 void MainTest::pickListFileByMouse()

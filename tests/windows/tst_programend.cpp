@@ -39,7 +39,7 @@ void ProgramEndTest::init()
 {
     m_folder = std::make_unique<WorkingFolder>();
     QVERIFY(m_folder->isValid());
-    ListBuilder().Name(1, "Ann").writeTo(m_folder->dir(), "People.lst");
+    ListBuilder().name(1, "Ann").writeTo(m_folder->dir(), "People.lst");
     m_main = new Main(m_folder->dir());
     m_main->show();
     QVERIFY(QTest::qWaitForWindowActive(m_main));

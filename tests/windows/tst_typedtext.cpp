@@ -33,12 +33,12 @@ ListBuilder people()
 {
     ListBuilder people;
     people.colors(0x000080FF, 0x000000FF)
-        .Name(1, "Ann")
-        .Details(1, {"Annie", "170", "60", "555-1", "ann@example.org", "tall", "Oslo"})
+        .name(1, "Ann")
+        .details(1, {"Annie", "170", "60", "555-1", "ann@example.org", "tall", "Oslo"})
         .alias(1, 1, "Nan")
         .alias(1, 2, "Anka")
-        .Name(2, "Bob")
-        .Details(2, {"Bobby", "180", "80", "555-2", "bob@example.org", "short", "Rome"})
+        .name(2, "Bob")
+        .details(2, {"Bobby", "180", "80", "555-2", "bob@example.org", "short", "Rome"})
         .alias(2, 1, "Rob");
     return people;
 }
