@@ -51,7 +51,7 @@ ListFile fullList(quint64 seed, int scale)
     list.WindowColor = 0x00C0FFEE;
     for (NameRecord &record : list.Names) {
         record.Name = list.keep(source.text(scale));
-        for (StoredText NameRecord::*detail : NameRecord::Details)
+        for (StoredText NameRecord::*detail : NameRecord::kDetails)
             record.*detail = list.keep(source.text(scale));
         for (StoredText &alias : record.Aliases)
             alias = list.keep(source.text(scale));

@@ -78,7 +78,7 @@ void registerWrites(const FixtureFolder &fixtures)
 
 // A list command on a folder of 100 lists, against reading the list's bytes and saving them back
 // by hand with every step of the save.
-void RegisterListCommands(const QDir &dir, const std::string &where)
+void registerListCommands(const QDir &dir, const std::string &where)
 {
     const QString fileName = QStringLiteral("list050.lst");
     const ListFile list = ReadListFile(dir, fileName);
@@ -154,9 +154,9 @@ void registerStorageBenchmarks(const FixtureFolder &fixtures)
     for (int scale : kScales)
         registerReads(fixtures, scale);
     registerWrites(fixtures);
-    RegisterListCommands(fixtures.workingDir(), "disk");
+    registerListCommands(fixtures.workingDir(), "disk");
     if (fixtures.hasMemoryWorkingDir())
-        RegisterListCommands(fixtures.memoryWorkingDir(), "tmpfs");
+        registerListCommands(fixtures.memoryWorkingDir(), "tmpfs");
     registerSearch(fixtures.workingDir(), "100", fixtures.soughtName(), fixtures.soughtAlias(), 2);
     registerSearch(fixtures.tenListsDir(), "10", fixtures.soughtName(), fixtures.soughtAlias(), 0);
 }

@@ -7,7 +7,7 @@ Contact contactOf(const NameRecord &record)
     Contact contact;
     contact.name = decodeText(record.Name);
     for (int i = 0; i < kDetailCount; ++i)
-        contact.details[i] = decodeText(record.*NameRecord::Details[i]);
+        contact.details[i] = decodeText(record.*NameRecord::kDetails[i]);
     for (int a = 0; a < kAliasSlots; ++a) {
         const StoredText alias = record.Aliases[static_cast<std::size_t>(a)];
         if (alias.isEmpty())

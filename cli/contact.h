@@ -20,7 +20,7 @@ struct FieldOrigin
 struct Contact
 {
     QString name;
-    // In the order of NameRecord::Details.
+    // In the order of NameRecord::kDetails.
     std::array<QString, kDetailCount> details;
     QStringList aliases;
     // The alias slot of each alias, numbered from 1. A file's alias slots may be anything: an
@@ -37,7 +37,7 @@ struct Contact
     QList<FieldOrigin> aliasOrigins;
 };
 
-// The details' names, in the order of NameRecord::Details: CSV columns, and in lower case the keys
+// The details' names, in the order of NameRecord::kDetails: CSV columns, and in lower case the keys
 // of show and of --json.
 inline const std::array<QString, kDetailCount> kDetailLabels = {
     QStringLiteral("Nickname"), QStringLiteral("Height"),      QStringLiteral("Weight"),   QStringLiteral("Phone"),

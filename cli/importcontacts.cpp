@@ -131,7 +131,7 @@ private:
         const QList<StoredText *> targets = aliasTargets(contact, record, slot);
         record.Name = encoded(contact, contact.name, contact.nameOrigin);
         for (int i = 0; i < kDetailCount; ++i)
-            record.*NameRecord::Details[i] = encoded(contact, contact.details[i], contact.detailOrigins[i]);
+            record.*NameRecord::kDetails[i] = encoded(contact, contact.details[i], contact.detailOrigins[i]);
         for (qsizetype a = 0; a < contact.aliases.size(); ++a)
             *targets[a] = encoded(contact, contact.aliases[a], contact.aliasOrigins.value(a));
     }

@@ -17,7 +17,7 @@ struct DetailProperty
     QChar separator;
 };
 
-// In the order of NameRecord::Details. vCard has no height or weight: they go in properties of
+// In the order of NameRecord::kDetails. vCard has no height or weight: they go in properties of
 // this program's own, which readers that do not know them keep or pass over. The location is one
 // free text, so it is the street of an address whose other parts are empty.
 inline const std::array<DetailProperty, kDetailCount> kDetailProperties = {{

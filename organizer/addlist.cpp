@@ -35,7 +35,7 @@ void AddList(MainWindowState &state, const QDir &workingDir)
     ApplyColors(state, kPlainWhite, kButtonFaceColor);
     state.cmbAlias.clear();
     state.cmbName.clear();
-    for (QString MainWindowState::*box : MainWindowState::DetailBoxes)
+    for (QString MainWindowState::*box : MainWindowState::kDetailBoxes)
         (state.*box).clear();
     RegisterList(workingDir, entry);
 }

@@ -36,13 +36,13 @@ struct MainWindowState
     ColorValue WindowColor = kPlainWhite;
     ColorValue LabelColor = kButtonFaceColor;
 
-    // The detail boxes in the order of NameRecord::Details, and the names of their controls.
+    // The detail boxes in the order of NameRecord::kDetails, and the names of their controls.
 #define QUORVANE_DETAIL_BOX_MEMBER(field, caption) &MainWindowState::txt##field,
-    static constexpr std::array<QString MainWindowState::*, kDetailCount> DetailBoxes = {
+    static constexpr std::array<QString MainWindowState::*, kDetailCount> kDetailBoxes = {
         QUORVANE_DETAILS(QUORVANE_DETAIL_BOX_MEMBER)};
 #undef QUORVANE_DETAIL_BOX_MEMBER
 #define QUORVANE_DETAIL_BOX_NAME(field, caption) "txt" #field,
-    static constexpr std::array<const char *, kDetailCount> DetailBoxNames = {
+    static constexpr std::array<const char *, kDetailCount> kDetailBoxNames = {
         QUORVANE_DETAILS(QUORVANE_DETAIL_BOX_NAME)};
 #undef QUORVANE_DETAIL_BOX_NAME
 };

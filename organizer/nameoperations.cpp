@@ -27,7 +27,7 @@ void AddName(MainWindowState &state, const QDir &workingDir)
     for (NameRecord &record : list.Names) {
         if (record.Name.isEmpty()) {
             record.Name = list.keep(std::move(name));
-            for (StoredText NameRecord::*detail : NameRecord::Details)
+            for (StoredText NameRecord::*detail : NameRecord::kDetails)
                 record.*detail = StoredText();
             placed = true;
             break;
@@ -35,7 +35,7 @@ void AddName(MainWindowState &state, const QDir &workingDir)
     }
     WriteListFile(workingDir, state.txtList, list);
     if (placed) {
-        for (QString MainWindowState::*box : MainWindowState::DetailBoxes)
+        for (QString MainWindowState::*box : MainWindowState::kDetailBoxes)
             (state.*box).clear();
     }
     FillNameBox(state, list);
@@ -58,7 +58,7 @@ void SaveList(MainWindowState &state, const QDir &workingDir)
 {
     std::array<QByteArray, kDetailCount> details;
     for (int i = 0; i < kDetailCount; ++i)
-        details[i] = encodeText(state.*MainWindowState::DetailBoxes[i]);
+        details[i] = encodeText(state.*MainWindowState::kDetailBoxes[i]);
     const FolderLock lock = FolderLock::exclusive(workingDir);
     ListFile list = ReadListFile(workingDir, state.txtList);
     list.WindowColor = state.WindowColor;
@@ -70,7 +70,7 @@ void SaveList(MainWindowState &state, const QDir &workingDir)
     for (NameRecord &record : list.Names) {
         if (matches(record.Name, name)) {
             for (int i = 0; i < kDetailCount; ++i)
-                record.*NameRecord::Details[i] = kept[i];
+                record.*NameRecord::kDetails[i] = kept[i];
         }
     }
     WriteListFile(workingDir, state.txtList, list);

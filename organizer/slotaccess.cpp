@@ -10,7 +10,7 @@ SoughtText sought(const QString &text)
 void showDetails(MainWindowState &state, const NameRecord &record)
 {
     for (int i = 0; i < kDetailCount; ++i)
-        state.*MainWindowState::DetailBoxes[i] = decodeText(record.*NameRecord::Details[i]);
+        state.*MainWindowState::kDetailBoxes[i] = decodeText(record.*NameRecord::kDetails[i]);
 }
 
 void appendAliases(ComboBoxState &box, const NameRecord &record)

@@ -25,7 +25,7 @@ ListFile readItems(ItemReader &reader)
             NameRecord &record = list.Names[std::size_t(index)];
             record.Name = texts.name();
             for (int i = 0; i < kDetailCount; ++i)
-                record.*NameRecord::Details[std::size_t(i)] = texts.detail(i);
+                record.*NameRecord::kDetails[std::size_t(i)] = texts.detail(i);
             std::copy(texts.aliases().begin(), texts.aliases().end(), record.Aliases.begin());
         }
     };
@@ -40,7 +40,7 @@ ItemWriter writeItems(const ListFile &list)
     qsizetype textBytes = 0;
     for (const NameRecord &r : list.Names) {
         textBytes += r.Name.size();
-        for (StoredText NameRecord::*detail : NameRecord::Details)
+        for (StoredText NameRecord::*detail : NameRecord::kDetails)
             textBytes += (r.*detail).size();
         for (StoredText alias : r.Aliases)
             textBytes += alias.size();
@@ -51,7 +51,7 @@ ItemWriter writeItems(const ListFile &list)
         std::array<Item, kRecordLineItems> recordLine;
         recordLine[0] = r.Name;
         for (int i = 0; i < kDetailCount; ++i)
-            recordLine[std::size_t(i) + 1] = r.*NameRecord::Details[std::size_t(i)];
+            recordLine[std::size_t(i) + 1] = r.*NameRecord::kDetails[std::size_t(i)];
         writer.WriteLine(recordLine);
         writer.writeTextLines(r.Aliases);
     }

@@ -28,7 +28,7 @@ struct NameRecord
 
     // The details in the order of the table, in which they are stored and copied to the boxes.
 #define QUORVANE_DETAIL_MEMBER(field, caption) &NameRecord::field,
-    static constexpr std::array<StoredText NameRecord::*, kDetailCount> Details = {
+    static constexpr std::array<StoredText NameRecord::*, kDetailCount> kDetails = {
         QUORVANE_DETAILS(QUORVANE_DETAIL_MEMBER)};
 #undef QUORVANE_DETAIL_MEMBER
 };

@@ -60,7 +60,7 @@ constexpr Place kLabels[] = {
 constexpr std::size_t kNameLabel = 5;
 static_assert(std::string_view(kLabels[kNameLabel].name) == "lblName");
 
-// Where the detail boxes stand, in the order of MainWindowState::DetailBoxes; their names and the
+// Where the detail boxes stand, in the order of MainWindowState::kDetailBoxes; their names and the
 // captions that name them for assistive tools come from the table of details.
 struct BoxPlace
 {
@@ -176,7 +176,7 @@ void Main::createControls()
 
     for (std::size_t i = 0; i < m_detailBoxes.size(); ++i) {
         const BoxPlace &place = kDetailBoxPlaces[i];
-        m_detailBoxes[i] = createTextBox(m_client, MainWindowState::DetailBoxNames[i],
+        m_detailBoxes[i] = createTextBox(m_client, MainWindowState::kDetailBoxNames[i],
                                          twipRect(place.left, place.top, place.width, place.height),
                                          QString::fromLatin1(kDetailCaptions[i]));
         tabOrder[kFirstDetailTab + i] = m_detailBoxes[i];
@@ -274,7 +274,7 @@ MainWindowState Main::readState() const
     state.cmbName = readBox(m_cmbName);
     state.cmbAlias = readBox(m_cmbAlias);
     for (std::size_t i = 0; i < m_detailBoxes.size(); ++i)
-        state.*MainWindowState::DetailBoxes[i] = m_detailBoxes[i]->text();
+        state.*MainWindowState::kDetailBoxes[i] = m_detailBoxes[i]->text();
     state.WindowColor = backColor(m_client);
     state.LabelColor = backColor(m_lblName);
     return state;
@@ -286,7 +286,7 @@ void Main::writeState(const MainWindowState &state)
     writeBox(m_cmbName, state.cmbName);
     writeBox(m_cmbAlias, state.cmbAlias);
     for (std::size_t i = 0; i < m_detailBoxes.size(); ++i)
-        writeText(m_detailBoxes[i], state.*MainWindowState::DetailBoxes[i]);
+        writeText(m_detailBoxes[i], state.*MainWindowState::kDetailBoxes[i]);
     PickWindowColor(state.WindowColor);
     PickLabelColor(state.LabelColor);
 }

@@ -51,7 +51,7 @@ private:
     QLineEdit *m_txtList = nullptr;
     FileListBox *m_File1 = nullptr;
     QLabel *m_lblName = nullptr;
-    // The detail boxes in the order of MainWindowState::DetailBoxes.
+    // The detail boxes in the order of MainWindowState::kDetailBoxes.
     std::array<QLineEdit *, kDetailCount> m_detailBoxes{};
     // The ten labels in the order in which their colour is set.
     std::array<QLabel *, 10> m_labels{};

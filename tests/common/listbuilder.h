@@ -21,7 +21,7 @@ public:
     ListBuilder &details(int slot, const QStringList &seven)
     {
         for (int i = 0; i < kDetailCount; ++i)
-            record(slot).*NameRecord::Details[i] = text(seven.value(i));
+            record(slot).*NameRecord::kDetails[i] = text(seven.value(i));
         return *this;
     }
     ListBuilder &alias(int slot, int aliasSlot, const QString &alias)

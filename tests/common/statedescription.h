@@ -11,16 +11,16 @@ inline QString describe(const MainWindowState &s)
     lines << QStringLiteral("txtList=") + s.txtList << QStringLiteral("File1=") + s.File1
           << QStringLiteral("cmbName=") + s.cmbName.text + QStringLiteral(" [") + s.cmbName.items.join(u'|') + u']'
           << QStringLiteral("cmbAlias=") + s.cmbAlias.text + QStringLiteral(" [") + s.cmbAlias.items.join(u'|') + u']';
-    for (QString MainWindowState::*box : MainWindowState::DetailBoxes)
+    for (QString MainWindowState::*box : MainWindowState::kDetailBoxes)
         lines << s.*box;
     lines << QStringLiteral("colors=%1,%2").arg(s.WindowColor).arg(s.LabelColor);
     return lines.join(u'\n');
 }
 
-inline QStringList DetailTexts(const MainWindowState &s)
+inline QStringList detailTexts(const MainWindowState &s)
 {
     QStringList texts;
-    for (QString MainWindowState::*box : MainWindowState::DetailBoxes)
+    for (QString MainWindowState::*box : MainWindowState::kDetailBoxes)
         texts << s.*box;
     return texts;
 }
@@ -28,5 +28,5 @@ inline QStringList DetailTexts(const MainWindowState &s)
 inline void setDetailTexts(MainWindowState &s, const QStringList &texts)
 {
     for (int i = 0; i < kDetailCount; ++i)
-        s.*MainWindowState::DetailBoxes[i] = texts.value(i);
+        s.*MainWindowState::kDetailBoxes[i] = texts.value(i);
 }

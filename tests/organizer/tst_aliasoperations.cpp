@@ -91,7 +91,7 @@ void AliasOperationsTest::deletedAliasLeavesAFreeSlotThatAddFills()
     QCOMPARE(Aliases(storedList().Names[0]), (QStringList{"a1", "new", "a3", "a4", "a5"}));
     QCOMPARE(state.cmbAlias.items, (QStringList{"a1", "new", "a3", "a4", "a5"}));
     QCOMPARE(state.cmbAlias.text, QString());
-    QCOMPARE(DetailTexts(state).first(), QStringLiteral("untouched"));
+    QCOMPARE(detailTexts(state).first(), QStringLiteral("untouched"));
 }
 
 void AliasOperationsTest::addGoesOnToTheNextSlotWhenTheFirstIsFull()

@@ -111,7 +111,7 @@ void LoadListTest::showsTheFirstName()
 
     QCOMPARE(state.cmbName.text, nameText);
     QCOMPARE(state.cmbName.items, names);
-    QCOMPARE(DetailTexts(state), details);
+    QCOMPARE(detailTexts(state), details);
     QCOMPARE(state.cmbAlias.text, QString());
     QCOMPARE(state.cmbAlias.items, aliases);
 }

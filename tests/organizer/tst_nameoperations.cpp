@@ -17,10 +17,10 @@ QStringList Names(const ListFile &list)
     return names;
 }
 
-QStringList Details(const NameRecord &record)
+QStringList detailsOf(const NameRecord &record)
 {
     QStringList details;
-    for (StoredText NameRecord::*detail : NameRecord::Details)
+    for (StoredText NameRecord::*detail : NameRecord::kDetails)
         details << text(record.*detail);
     return details;
 }
@@ -91,7 +91,7 @@ void NameOperationsTest::selectNameShowsEverySlotBearingIt()
     state.cmbName = {QStringLiteral("Ann"), {QStringLiteral("Ann"), QStringLiteral("Ann")}};
     state.cmbAlias = {QStringLiteral("typed"), {QStringLiteral("old")}};
     SelectName(state, m_folder->dir());
-    QCOMPARE(DetailTexts(state), (QStringList{QStringLiteral("nine"), QStringLiteral("tall"), {}, {}, {}, {}, {}}));
+    QCOMPARE(detailTexts(state), (QStringList{QStringLiteral("nine"), QStringLiteral("tall"), {}, {}, {}, {}, {}}));
     QCOMPARE(state.cmbAlias.items, (QStringList{QStringLiteral("a4"), QStringLiteral("a9")}));
     QCOMPARE(state.cmbAlias.text, QString());
     QCOMPARE(state.cmbName.items.size(), 2);
@@ -107,7 +107,7 @@ void NameOperationsTest::selectNameOnANameTheFileNoLongerHolds()
     state.cmbAlias.append(QStringLiteral("old"));
     state.WindowColor = 33023;
     SelectName(state, m_folder->dir());
-    QCOMPARE(DetailTexts(state).first(), QStringLiteral("kept"));
+    QCOMPARE(detailTexts(state).first(), QStringLiteral("kept"));
     QCOMPARE(state.cmbAlias.items, QStringList());
     QCOMPARE(state.WindowColor, 0);
     QCOMPARE(state.LabelColor, 255);
@@ -147,12 +147,12 @@ void NameOperationsTest::addNameFillsTheFirstFreeSlot()
 
     const ListFile stored = storedList();
     QCOMPARE(text(stored.Names[slot - 1].Name), name);
-    QCOMPARE(Details(stored.Names[slot - 1]), kNoDetails);
+    QCOMPARE(detailsOf(stored.Names[slot - 1]), kNoDetails);
     QCOMPARE(text(stored.Names[slot - 1].Aliases[6]), QStringLiteral("kept alias"));
     QCOMPARE(stored.WindowColor, 255);
     QCOMPARE(state.cmbName.items, namesInBox);
     QCOMPARE(state.cmbName.text, QString());
-    QCOMPARE(DetailTexts(state), kNoDetails);
+    QCOMPARE(detailTexts(state), kNoDetails);
     QCOMPARE(state.cmbAlias.items, QStringList{QStringLiteral("untouched")});
     QCOMPARE(state.WindowColor, 33023);
 }
@@ -170,7 +170,7 @@ void NameOperationsTest::addNameOnAFullListChangesNothing()
     QCOMPARE(m_folder->bytes(kList), before);
     QCOMPARE(state.cmbName.items.size(), kNameSlots);
     QCOMPARE(state.cmbName.text, QString());
-    QCOMPARE(DetailTexts(state).first(), QStringLiteral("typed"));
+    QCOMPARE(detailTexts(state).first(), QStringLiteral("typed"));
 }
 
 void NameOperationsTest::deleteNameEmptiesEverySlotBearingIt_data()
@@ -207,7 +207,7 @@ void NameOperationsTest::deleteNameEmptiesEverySlotBearingIt()
     for (const NameRecord &record : stored.Names) {
         const bool emptied = text(record.Name) == name;
         if (emptied) {
-            QCOMPARE(Details(record), kNoDetails);
+            QCOMPARE(detailsOf(record), kNoDetails);
             for (StoredText alias : record.Aliases)
                 QCOMPARE(text(alias), QString());
         }
@@ -215,7 +215,7 @@ void NameOperationsTest::deleteNameEmptiesEverySlotBearingIt()
     QCOMPARE(text(stored.Names[19].Nickname), name.isEmpty() ? QString() : QStringLiteral("free leftover"));
     QCOMPARE(stored.WindowColor, 255);
     QCOMPARE(state.cmbName.items, namesLeft);
-    QCOMPARE(DetailTexts(state).first(), QStringLiteral("shown"));
+    QCOMPARE(detailTexts(state).first(), QStringLiteral("shown"));
     QCOMPARE(state.WindowColor, 33023);
 }
 
@@ -255,7 +255,7 @@ void NameOperationsTest::saveListStoresDetailsAndColours()
     QCOMPARE(stored.WindowColor, 33023);
     QCOMPARE(stored.LabelColor, 255);
     for (int slot = 1; slot <= kNameSlots; ++slot)
-        QCOMPARE(Details(stored.Names[slot - 1]), slotsStored.contains(slot) ? typed : kNoDetails);
+        QCOMPARE(detailsOf(stored.Names[slot - 1]), slotsStored.contains(slot) ? typed : kNoDetails);
     QCOMPARE(text(stored.Names[0].Aliases[0]), QStringLiteral("alias stays"));
     QCOMPARE(Names(stored), Names(builder.list()));
     QCOMPARE(describe(state), before);

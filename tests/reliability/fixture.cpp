@@ -17,7 +17,7 @@ QByteArray fullListBytes()
         const QString number = QString::number(slot).rightJustified(2, u'0');
         record.Name = list.keep(encodeText(QStringLiteral("Name %1").arg(number)));
         for (int detail = 0; detail < kDetailCount; ++detail)
-            record.*NameRecord::Details[detail] =
+            record.*NameRecord::kDetails[detail] =
                 list.keep(encodeText(QStringLiteral("Detail %1 of %2, kept").arg(detail + 1).arg(number)));
         for (int alias = 1; alias <= kAliasSlots; ++alias)
             record.Aliases[alias - 1] = list.keep(encodeText(QStringLiteral("Alias %1-%2").arg(number).arg(alias)));
@@ -40,7 +40,7 @@ MainWindowState saveRoundState(int round)
     const bool even = round % 2 == 0;
     state.txtList = kFullListFile;
     state.cmbName.text = kWorkedName;
-    for (QString MainWindowState::*box : MainWindowState::DetailBoxes)
+    for (QString MainWindowState::*box : MainWindowState::kDetailBoxes)
         state.*box = even ? QStringLiteral("Saved in an even round") : QStringLiteral("Odd round");
     state.WindowColor = even ? 0x00102030 : 0x00405060;
     state.LabelColor = even ? kButtonFaceColor : 0x00708090;

@@ -87,7 +87,7 @@ int main(int argc, char *argv[])
                 state.cmbName.text = QString::fromLocal8Bit(argv[4]);
             const QString roundText = times > 1 ? text.arg(round) : text;
             state.cmbAlias.text = roundText;
-            for (QString MainWindowState::*box : MainWindowState::DetailBoxes)
+            for (QString MainWindowState::*box : MainWindowState::kDetailBoxes)
                 state.*box = roundText;
             command->second(state, folder);
             if (times > 1)

@@ -145,7 +145,7 @@ void BadInputTest::typedTextIsStoredOrRefused()
         }
         state.cmbName.text = step.name;
         state.cmbAlias.text = text;
-        for (QString MainWindowState::*box : MainWindowState::DetailBoxes)
+        for (QString MainWindowState::*box : MainWindowState::kDetailBoxes)
             state.*box = text;
         const QByteArray before = fileBytes(folder.filePath(kFullListFile));
         const QString error = errorOf([&] { step.command(state, folder); });

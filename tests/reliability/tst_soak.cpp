@@ -67,7 +67,7 @@ void SoakTest::manyCommandsKeepTheListWhole()
     for (int done = 1; done <= kCommands; ++done) {
         state.cmbName.text = someName();
         state.cmbAlias.text = QStringLiteral("Alias %1").arg(random.bounded(60));
-        for (QString MainWindowState::*box : MainWindowState::DetailBoxes)
+        for (QString MainWindowState::*box : MainWindowState::kDetailBoxes)
             state.*box = QString(random.bounded(40), QChar(u'a' + random.bounded(26)));
         state.WindowColor = ColorValue(random.bounded(0x01000000));
         kCommandsMix[random.bounded(int(std::size(kCommandsMix)))](state, folder);

@@ -44,7 +44,7 @@ inline MainWindowState shownState(const Main *main)
     state.cmbName = box("cmbName");
     state.cmbAlias = box("cmbAlias");
     for (int i = 0; i < kDetailCount; ++i)
-        state.*MainWindowState::DetailBoxes[i] = text(MainWindowState::DetailBoxNames[i]);
+        state.*MainWindowState::kDetailBoxes[i] = text(MainWindowState::kDetailBoxNames[i]);
     return state;
 }
 
