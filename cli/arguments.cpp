@@ -18,11 +18,11 @@ Arguments parseArguments(const QStringList &arguments, const QList<OptionSpec> &
         }
         const qsizetype equals = argument.indexOf(u'=');
         const QString name = equals < 0 ? argument : argument.first(equals);
-        const auto spec =
+        const auto known =
             std::find_if(options.begin(), options.end(), [&](const OptionSpec &option) { return option.name == name; });
-        if (spec == options.end())
+        if (known == options.end())
             throw CliError(QStringLiteral("Unknown option %1; see quorvane-cli %2 --help").arg(name, command));
-        if (!spec->takesValue) {
+        if (!known->takesValue) {
             if (equals >= 0)
                 throw CliError(
                     QStringLiteral("Option %1 takes no value; see quorvane-cli %2 --help").arg(name, command));

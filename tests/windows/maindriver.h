@@ -67,6 +67,31 @@ inline QColor shownLabelColor(const QWidget *window, const QString &label)
 inline const QStringList kLabelNames = {"lblName",  "lblNickname", "lblHeight", "lblWeight",      "lblPhone",
                                         "lblEmail", "lblAlias",    "lblList",   "lblDescription", "lblLocation"};
 
+// The menu commands that open the secondary windows: the row's caption, the menu and entry object
+// names, and the window's objectName.
+struct WindowCommand
+{
+    const char *caption;
+    const char *menu;
+    const char *entry;
+    const char *window;
+};
+inline constexpr WindowCommand kWindowCommands[] = {
+    {"Edit > Colors", "B1", "B2", "frmEditColors"}, {"Tools > Search", "D1", "D2", "frmSearch"},
+    {"Help > Help", "C1", "C2", "frmHelp"},         {"Help > Notes", "C1", "C4", "frmNotes"},
+    {"Help > About", "C1", "C3", "frmAbout"},
+};
+
+// One data row a menu command, in the columns menu, entry and window.
+inline void addWindowCommandRows()
+{
+    QTest::addColumn<QString>("menu");
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<QString>("window");
+    for (const WindowCommand &command : kWindowCommands)
+        QTest::newRow(command.caption) << command.menu << command.entry << command.window;
+}
+
 // Opens menu in the menu bar and clicks entry in it.
 inline void chooseMenuEntry(Main *main, const QString &menu, const QString &entry)
 {

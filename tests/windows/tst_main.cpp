@@ -543,25 +543,7 @@ void MainTest::selectNameOnUserPickOnly()
 
 void MainTest::secondaryWindows_data()
 {
-    QTest::addColumn<QString>("menu");
-    QTest::addColumn<QString>("entry");
-    QTest::addColumn<QString>("window");
-
-    QTest::newRow("Edit > Colors") << "B1"
-                                   << "B2"
-                                   << "frmEditColors";
-    QTest::newRow("Tools > Search") << "D1"
-                                    << "D2"
-                                    << "frmSearch";
-    QTest::newRow("Help > Help") << "C1"
-                                 << "C2"
-                                 << "frmHelp";
-    QTest::newRow("Help > Notes") << "C1"
-                                  << "C4"
-                                  << "frmNotes";
-    QTest::newRow("Help > About") << "C1"
-                                  << "C3"
-                                  << "frmAbout";
+    addWindowCommandRows();
 }
 
 void MainTest::secondaryWindows()
