@@ -3,7 +3,8 @@
 #include <QDir>
 #include <QListWidget>
 
-// The names of the files of a folder that match a pattern, listed once when the box is made.
+// The names of the files of a folder that end in an extension (such as ".lst", in any case), listed
+// once when the box is made.
 // Only the user picks an entry, by mouse or by the Up and Down keys; picked reports each pick.
 // Typing a name's first letters and the paging keys pick nothing. With the focus and no current
 // entry to show it on (an empty box, or none picked yet), the box shows the focus around its inside.
@@ -12,7 +13,7 @@ class FileListBox : public QListWidget
     Q_OBJECT
 
 public:
-    FileListBox(const QDir &folder, const QString &pattern, QWidget *parent = nullptr);
+    FileListBox(const QDir &folder, const QString &extension, QWidget *parent = nullptr);
 
     // The picked entry's name, or an empty text before the first pick.
     QString pickedName() const;

@@ -199,7 +199,7 @@ void Main::createControls()
     line->setFrameShape(QFrame::HLine);
     line->setFrameShadow(QFrame::Plain);
 
-    m_File1 = new FileListBox(m_workingDir, QStringLiteral("*.lst"), m_client);
+    m_File1 = new FileListBox(m_workingDir, QStringLiteral(".lst"), m_client);
     m_File1->setObjectName(QStringLiteral("File1"));
     m_File1->setGeometry(twipRect(3720, 3000, 2295, 1650));
     m_File1->setAccessibleName(QStringLiteral("Lists"));

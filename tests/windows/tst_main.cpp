@@ -151,6 +151,11 @@ void MainTest::startState()
     QVERIFY(m_folder->write("b.lst", "not a list"));
     QVERIFY(m_folder->write("a.lst", ""));
     QVERIFY(m_folder->write("notes.txt", ""));
+    // The extension is matched in any case; hidden files and other endings are left out.
+    QVERIFY(m_folder->write("Upper.LST", ""));
+    QVERIFY(m_folder->write(".hidden.lst", ""));
+    QVERIFY(m_folder->write("a.lst.bak", ""));
+    QVERIFY(m_folder->write("lst", ""));
     QVERIFY(m_folder->dir().mkdir("folder.lst"));
     Main *main = open();
 
@@ -160,7 +165,7 @@ void MainTest::startState()
     QStringList listed;
     for (int i = 0; i < files->count(); ++i)
         listed << files->item(i)->text();
-    QCOMPARE(listed, QStringList({"People.lst", "a.lst", "b.lst"}));
+    QCOMPARE(listed, QStringList({"People.lst", "Upper.LST", "a.lst", "b.lst"}));
     QCOMPARE(files->selectedItems().size(), 0);
     QCOMPARE(shownWindowColor(main), kWhite);
     for (const QString &label : kLabelNames)
