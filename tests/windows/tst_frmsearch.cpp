@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -7,6 +8,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 #include "storage/listregister.h"
 #include "tests/common/listbuilder.h"
@@ -229,11 +231,23 @@ void FrmSearchTest::passedOverBoxFitsTheScreen()
     QString details;
     QTimer poll;
     poll.setInterval(10);
+    // On a real desktop the box is the active modal widget before the window manager has framed
+    // and placed it; its place counts once it is on the screen and has kept still for a moment.
+    QRect lastSeen;
+    QElapsedTimer seenFor;
     connect(&poll, &QTimer::timeout, this, [&] {
         auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
         if (!box)
             return;
-        shown = box->frameGeometry();
+        if (!seenFor.isValid())
+            seenFor.start();
+        const QRect now = box->frameGeometry();
+        const bool exposed = box->windowHandle() && box->windowHandle()->isExposed();
+        const bool still = now == lastSeen;
+        lastSeen = now;
+        if ((!exposed || !still) && !seenFor.hasExpired(5000))
+            return;
+        shown = now;
         screen = box->screen()->availableGeometry();
         text = box->text();
         details = box->detailedText();
