@@ -16,11 +16,6 @@ namespace {
 
 using Kind = StorageError::Kind;
 
-QString systemError(int error)
-{
-    return QString::fromLocal8Bit(std::strerror(error));
-}
-
 // A file that is not there, told apart from a working folder that is gone: that happens when the
 // folder is moved or deleted while the program runs, and no file name would help then. (A name
 // with a folder in it that is not there is a file not found.)
@@ -49,7 +44,8 @@ QString systemError(int error)
         // What opening a socket, or a device without its driver, gives.
         throw StorageError(Kind::NotRegularFile, QStringLiteral("Not a regular file: %1").arg(shownName));
     default:
-        throw StorageError(Kind::ReadFailed, QStringLiteral("Cannot open %1: %2").arg(shownName, systemError(error)));
+        throw StorageError(Kind::ReadFailed,
+                           QStringLiteral("Cannot open %1: %2").arg(shownName, systemErrorText(error)));
     }
 }
 
@@ -74,7 +70,7 @@ ssize_t readSome(int fd, char *into, qsizetype room, const QString &shownName)
             return got;
         if (errno != EINTR)
             throw StorageError(Kind::ReadFailed,
-                               QStringLiteral("Cannot read %1: %2").arg(shownName, systemError(errno)));
+                               QStringLiteral("Cannot read %1: %2").arg(shownName, systemErrorText(errno)));
     }
 }
 
@@ -122,7 +118,8 @@ FileBuffer readRegularFile(const QString &path, const QString &shownName)
     const Descriptor file(fd);
     struct stat status;
     if (::fstat(fd, &status) != 0)
-        throw StorageError(Kind::ReadFailed, QStringLiteral("Cannot read %1: %2").arg(shownName, systemError(errno)));
+        throw StorageError(Kind::ReadFailed,
+                           QStringLiteral("Cannot read %1: %2").arg(shownName, systemErrorText(errno)));
     if (S_ISDIR(status.st_mode))
         throw StorageError(Kind::NotRegularFile, QStringLiteral("Not a file but a folder: %1").arg(shownName));
     if (!S_ISREG(status.st_mode))
@@ -135,7 +132,8 @@ FileBuffer readRegularFile(const QString &path, const QString &shownName)
     // Local file systems ignore O_NONBLOCK for a regular file, but some (FUSE, network mounts) pass it
     // on and may answer a read with EAGAIN. The file's status flags are known to be just that one.
     if (::fcntl(fd, F_SETFL, 0) != 0)
-        throw StorageError(Kind::ReadFailed, QStringLiteral("Cannot read %1: %2").arg(shownName, systemError(errno)));
+        throw StorageError(Kind::ReadFailed,
+                           QStringLiteral("Cannot read %1: %2").arg(shownName, systemErrorText(errno)));
     try {
         return readToEnd(fd, status.st_size, shownName);
     } catch (const std::bad_alloc &) {

@@ -112,11 +112,6 @@ QString newTemporaryPath(const QDir &folder, const QString &fileName)
     return folder.filePath(name);
 }
 
-QString systemError(int error)
-{
-    return QString::fromLocal8Bit(std::strerror(error));
-}
-
 StorageError::Kind kindOfWriteError(int error)
 {
     switch (error) {
@@ -151,7 +146,7 @@ public:
     [[noreturn]] void failWith(int error) const
     {
         throw StorageError(kindOfWriteError(error),
-                           QStringLiteral("Cannot save %1: %2").arg(m_shownName, systemError(error)));
+                           QStringLiteral("Cannot save %1: %2").arg(m_shownName, systemErrorText(error)));
     }
     [[noreturn]] void failWithErrno() const { failWith(errno); }
 
@@ -230,7 +225,7 @@ void syncFolder(const QByteArray &folder, const QString &shownName)
         return;
     // Some file systems cannot sync a folder; the file itself is already on disk then.
     const bool failed = ::fsync(fd) != 0 && errno != EINVAL && errno != EROFS;
-    const QString reason = failed ? systemError(errno) : QString();
+    const QString reason = failed ? systemErrorText(errno) : QString();
     struct stat status;
     if (!failed && ::fstat(fd, &status) == 0)
         rememberSavedFolder(folder, status);

@@ -40,3 +40,6 @@ private:
     QString m_message;
     QByteArray m_utf8;
 };
+
+// The system's own words for an errno value, as messages quote them ("No space left on device").
+QString systemErrorText(int error);
