@@ -7,6 +7,7 @@
 
 #include "windows/backcolor.h"
 #include "windows/captionfont.h"
+#include "windows/pushbutton.h"
 #include "windows/toolwindow.h"
 #include "windows/twips.h"
 
@@ -68,11 +69,7 @@ frmHelp::frmHelp(QWidget *parent) : QWidget(parent), m_surface(new TextSurface(t
     QWidget *previous = nullptr;
     int left = kButtonLeft;
     for (const HelpTopic &topic : helpTopics()) {
-        auto *button = new QPushButton(topic.caption, this);
-        button->setObjectName(topic.buttonName);
-        button->setAccessibleName(topic.caption);
-        button->setAutoDefault(false);
-        button->setGeometry(twipRect(left, 360, 1095, 375));
+        QPushButton *button = addPushButton(this, topic.buttonName, topic.caption, twipRect(left, 360, 1095, 375));
         connect(button, &QPushButton::clicked, this, [this, &topic] { drawTopic(topic); });
         if (previous)
             setTabOrder(previous, button);

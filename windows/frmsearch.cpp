@@ -13,6 +13,7 @@
 #include "windows/captionfont.h"
 #include "windows/errorreport.h"
 #include "windows/longwork.h"
+#include "windows/pushbutton.h"
 #include "windows/textbox.h"
 #include "windows/toolwindow.h"
 #include "windows/twips.h"
@@ -67,11 +68,8 @@ frmSearch::frmSearch(const QDir &workingDir, QWidget *parent)
     addLabel(this, QStringLiteral("Alias"), twipRect(120, 840, 735, 255), kButtonFaceColor);
     m_alias = addTextBox(this, QStringLiteral("txtSAlias"), QStringLiteral("Alias"), twipRect(960, 840, 2775, 285));
 
-    m_search = new QPushButton(QStringLiteral("Search"), this);
-    m_search->setObjectName(QStringLiteral("cmdSearch"));
-    m_search->setAccessibleName(QStringLiteral("Search"));
-    m_search->setGeometry(twipRect(3840, 480, 735, 615));
-    m_search->setAutoDefault(false);
+    m_search =
+        addPushButton(this, QStringLiteral("cmdSearch"), QStringLiteral("Search"), twipRect(3840, 480, 735, 615));
 
     auto *rule = new QFrame(this);
     rule->setFrameShape(QFrame::HLine);

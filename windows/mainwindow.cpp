@@ -24,6 +24,7 @@
 #include "windows/filelistbox.h"
 #include "windows/longwork.h"
 #include "windows/picturebox.h"
+#include "windows/pushbutton.h"
 #include "windows/screenplace.h"
 #include "windows/singlewindow.h"
 #include "windows/textbox.h"
@@ -185,11 +186,8 @@ void Main::createControls()
     tabOrder[kListTextTab] = m_txtList;
 
     for (const Command &command : kButtons) {
-        const QString caption = QString::fromLatin1(command.place.caption);
-        auto *button = createControl<QPushButton>(m_client, command.place.name, geometryOf(command.place), caption);
-        button->setText(caption);
-        button->setAutoDefault(false);
-        button->setDefault(false);
+        QPushButton *button = addPushButton(m_client, QString::fromLatin1(command.place.name),
+                                            QString::fromLatin1(command.place.caption), geometryOf(command.place));
         connect(button, &QPushButton::clicked, this, [this, operation = command.operation] { runCommand(operation); });
         tabOrder[command.tab] = button;
     }

@@ -5,11 +5,11 @@
 
 #include "windows/backcolor.h"
 #include "windows/focusframe.h"
+#include "windows/pushbutton.h"
 
 SwatchButton::SwatchButton(ColorValue color, QWidget *parent) : QPushButton(parent), m_color(color)
 {
-    setAutoDefault(false);
-    setDefault(false);
+    keepFromBeingDefault(this);
 }
 
 void SwatchButton::paintEvent(QPaintEvent *)
