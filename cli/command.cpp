@@ -44,11 +44,6 @@ QString oneLine(const QString &text)
     return out;
 }
 
-QString listFileName(const QString &list)
-{
-    return list + QStringLiteral(".lst");
-}
-
 ContactFormat formatOf(const Invocation &invocation, const QString &fileName)
 {
     const QString format = invocation.arguments.value(QStringLiteral("--format"));

@@ -54,9 +54,6 @@ const Command &importCommand();
 // A text on one line of tab-separated output: backslash, tab, CR and LF written as \\, \t, \r, \n.
 QString oneLine(const QString &text);
 
-// The file of a list, as Add List names it: the list's name followed by ".lst".
-QString listFileName(const QString &list);
-
 // The format given with --format, or the one a file's name ends in, or else vcard.
 enum class ContactFormat
 {

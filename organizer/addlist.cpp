@@ -25,7 +25,7 @@ void refuseExistingList(const QDir &workingDir, const QString &fileName, const Q
 
 void AddList(MainWindowState &state, const QDir &workingDir)
 {
-    const QString fileName = state.txtList + QStringLiteral(".lst");
+    const QString fileName = listFileName(state.txtList);
     // The register will hold the bare name, so a name it cannot hold is refused before anything.
     const QByteArray entry = encodeText(state.txtList);
     const FolderLock lock = FolderLock::exclusive(workingDir);

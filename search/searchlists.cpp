@@ -26,7 +26,7 @@ void searchList(const QDir &workingDir, StoredText entry, const std::optional<QB
                 const std::optional<QByteArray> &alias, const HitSink &onHit)
 {
     const QString listName = decodeText(entry);
-    const QString fileName = listName + QStringLiteral(".lst");
+    const QString fileName = listFileName(listName);
     ItemReader reader = ItemReader::open(workingDir.filePath(fileName), fileName, kListFileItems);
     // A slot's hits go out as far as it was read, also when the file fails further on.
     struct Matcher

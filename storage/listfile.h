@@ -9,6 +9,13 @@
 #include "storage/details.h"
 #include "storage/storedtext.h"
 
+// A list's file is its name followed by this extension, in the working folder.
+inline const QString kListFileExtension = QStringLiteral(".lst");
+inline QString listFileName(const QString &list)
+{
+    return list + kListFileExtension;
+}
+
 inline constexpr int kNameSlots = 50;
 inline constexpr int kAliasSlots = 50;
 // The colour line, then for every name slot its record line (the name and the details) and its

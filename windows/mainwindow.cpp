@@ -15,6 +15,7 @@
 
 #include "assets/pictures.h"
 #include "organizer/listoperations.h"
+#include "storage/listfile.h"
 #include "storage/storageerror.h"
 #include "windows/backcolor.h"
 #include "windows/boxbinding.h"
@@ -197,7 +198,7 @@ void Main::createControls()
     line->setFrameShape(QFrame::HLine);
     line->setFrameShadow(QFrame::Plain);
 
-    m_File1 = new FileListBox(m_workingDir, QStringLiteral(".lst"), m_client);
+    m_File1 = new FileListBox(m_workingDir, kListFileExtension, m_client);
     m_File1->setObjectName(QStringLiteral("File1"));
     m_File1->setGeometry(twipRect(3720, 3000, 2295, 1650));
     m_File1->setAccessibleName(QStringLiteral("Lists"));
