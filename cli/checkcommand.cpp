@@ -1,8 +1,7 @@
-#include <QFileInfo>
-
 #include "cli/command.h"
 #include "storage/listfile.h"
 #include "storage/listregister.h"
+#include "storage/regularfile.h"
 #include "storage/storageerror.h"
 #include "storage/windows1252.h"
 
@@ -16,21 +15,20 @@ int runCheck(const Invocation &invocation)
     };
     QStringList lists = invocation.arguments.positional;
     const bool named = !lists.isEmpty();
-    const QFileInfo registerFile(invocation.workingDir.filePath(kRegisterFileName));
-    if (!registerFile.exists() && !registerFile.isSymLink()) {
-        report(kRegisterFileName, QStringLiteral("not there: no list is registered yet"));
-    } else {
-        try {
+    try {
+        if (isAbsent(invocation.workingDir.filePath(kRegisterFileName), kRegisterFileName)) {
+            report(kRegisterFileName, QStringLiteral("not there: no list is registered yet"));
+        } else {
             const ListRegister listRegister = ReadRegister(invocation.workingDir);
             report(kRegisterFileName, QStringLiteral("whole"));
             for (StoredText entry : listRegister.Entries) {
                 if (!named && !entry.isEmpty() && !lists.contains(decodeText(entry)))
                     lists.append(decodeText(entry));
             }
-        } catch (const StorageError &error) {
-            report(kRegisterFileName, error.message());
-            damaged = true;
         }
+    } catch (const StorageError &error) {
+        report(kRegisterFileName, error.message());
+        damaged = true;
     }
     for (const QString &list : std::as_const(lists)) {
         const QString fileName = listFileName(list);

@@ -2,9 +2,10 @@
 
 #include "storage/windows1252.h"
 
-Contact contactOf(const NameRecord &record)
+Contact contactOf(const NameRecord &record, int slot)
 {
     Contact contact;
+    contact.slot = slot;
     contact.name = decodeText(record.Name);
     for (int i = 0; i < kDetailCount; ++i)
         contact.details[i] = decodeText(record.*NameRecord::kDetails[i]);
@@ -25,8 +26,7 @@ QList<Contact> contactsOf(const ListFile &list)
         const NameRecord &record = list.Names[slot - 1];
         if (record.Name.isEmpty())
             continue;
-        contacts.append(contactOf(record));
-        contacts.last().slot = slot;
+        contacts.append(contactOf(record, slot));
     }
     return contacts;
 }

@@ -37,13 +37,15 @@ struct Contact
     QList<FieldOrigin> aliasOrigins;
 };
 
-// The details' names, in the order of NameRecord::kDetails: CSV columns, and in lower case the keys
-// of show and of --json.
-inline const std::array<QString, kDetailCount> kDetailLabels = {
-    QStringLiteral("Nickname"), QStringLiteral("Height"),      QStringLiteral("Weight"),   QStringLiteral("Phone"),
-    QStringLiteral("Email"),    QStringLiteral("Description"), QStringLiteral("Location"),
-};
+// The details' field names, in the order of NameRecord::kDetails: CSV columns, and in lower case the
+// keys of show and of --json.
+inline const std::array<QString, kDetailCount> kDetailLabels = [] {
+    std::array<QString, kDetailCount> labels;
+    for (int i = 0; i < kDetailCount; ++i)
+        labels[std::size_t(i)] = QString::fromLatin1(kDetailFieldNames[i]);
+    return labels;
+}();
 
 // Every used name slot of list, in slot order, with its non-empty aliases in alias order.
 QList<Contact> contactsOf(const ListFile &list);
-Contact contactOf(const NameRecord &record);
+Contact contactOf(const NameRecord &record, int slot);

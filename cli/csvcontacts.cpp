@@ -1,6 +1,6 @@
 #include "cli/csvcontacts.h"
 
-#include <QHash>
+#include <QSet>
 
 #include "cli/clierror.h"
 #include "cli/textinput.h"
@@ -117,7 +117,7 @@ constexpr int kMostAliasColumn = 100000;
 QList<int> columnsOf(const Row &header, const QString &shownName)
 {
     QList<int> columns;
-    QHash<int, QString> seen;
+    QSet<int> seen;
     for (const QString &title : header.fields) {
         int column = kUnknown;
         if (title.compare(kSlotColumn, Qt::CaseInsensitive) == 0)
@@ -142,7 +142,7 @@ QList<int> columnsOf(const Row &header, const QString &shownName)
                                 QStringList(kDetailLabels.begin(), kDetailLabels.end()).join(u", "))));
         if (seen.contains(column))
             throw CliError(atLine(shownName, header.line, QStringLiteral("column \"%1\" stands twice").arg(title)));
-        seen.insert(column, title);
+        seen.insert(column);
         columns.append(column);
     }
     if (!seen.contains(kNameIndex))
@@ -178,7 +178,7 @@ QByteArray writeCsv(const QList<Contact> &contacts)
     return out.toUtf8();
 }
 
-QList<Contact> readCsv(const QByteArray &bytes, const QString &shownName)
+QList<Contact> readCsv(QByteArrayView bytes, const QString &shownName)
 {
     const QList<Row> rows = parseRows(decodeInput(bytes, shownName), shownName);
     if (rows.isEmpty())

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 
 #include "cli/contact.h"
 
@@ -11,4 +12,4 @@ QByteArray writeCsv(const QList<Contact> &contacts);
 // Reads such a file, its columns in any order and any number of alias columns. An unknown column,
 // a row with another number of fields than the header, or a damaged quote throws CliError naming
 // the line.
-QList<Contact> readCsv(const QByteArray &bytes, const QString &shownName);
+QList<Contact> readCsv(QByteArrayView bytes, const QString &shownName);

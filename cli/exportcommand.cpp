@@ -2,6 +2,7 @@
 #include "cli/command.h"
 #include "cli/csvcontacts.h"
 #include "cli/vcard.h"
+#include "storage/listfile.h"
 #include "storage/safesave.h"
 
 namespace {

@@ -5,16 +5,13 @@
 #include "cli/csvcontacts.h"
 #include "cli/importcontacts.h"
 #include "cli/vcard.h"
+#include "storage/listfile.h"
 #include "storage/regularfile.h"
 
 namespace {
 
-// A named file is read as the lists are, so that a folder, a device or a huge file is refused
-// with the same messages; standard input may be a pipe.
-QByteArray readInput(const QString &file)
+QByteArray readStandardInput()
 {
-    if (file != u"-")
-        return readRegularFile(file, file).view().toByteArray();
     QFile input;
     if (!input.open(stdin, QIODevice::ReadOnly))
         throw CliError(QStringLiteral("Cannot read standard input: %1").arg(input.errorString()));
@@ -26,7 +23,18 @@ int runImport(const Invocation &invocation)
     const QString list = invocation.arguments.positional[0];
     const QString file = invocation.arguments.positional[1];
     const QString shownFile = file == u"-" ? QStringLiteral("standard input") : file;
-    const QByteArray bytes = readInput(file);
+    // A named file is read as the lists are, so that a folder, a device or a huge file is refused
+    // with the same messages; standard input may be a pipe. Either is parsed where it was read to.
+    FileBuffer fileBytes;
+    QByteArray pipedBytes;
+    QByteArrayView bytes;
+    if (file == u"-") {
+        pipedBytes = readStandardInput();
+        bytes = pipedBytes;
+    } else {
+        fileBytes = readRegularFile(file, file);
+        bytes = fileBytes.view();
+    }
     const QList<Contact> contacts =
         formatOf(invocation, file) == ContactFormat::Csv ? readCsv(bytes, shownFile) : readVCards(bytes, shownFile);
     const QList<int> filled = importContacts(invocation.workingDir, list, contacts,

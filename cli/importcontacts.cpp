@@ -9,11 +9,23 @@
 #include "cli/textinput.h"
 #include "organizer/listoperations.h"
 #include "storage/folderlock.h"
+#include "storage/listfile.h"
 #include "storage/listregister.h"
 #include "storage/storageerror.h"
 #include "storage/windows1252.h"
 
 namespace {
+
+bool registerNames(const QDir &workingDir, const QByteArray &entry)
+{
+    try {
+        const ListRegister listRegister = ReadRegister(workingDir);
+        return std::find(listRegister.Entries.begin(), listRegister.Entries.end(), QByteArrayView(entry)) !=
+               listRegister.Entries.end();
+    } catch (const StorageError &) {
+        return false;
+    }
+}
 
 // Puts contacts into the free name slots of a list. A new list keeps the name and alias slots that
 // its file records, as export writes them, so that an exported list comes back as it was; a list
@@ -154,16 +166,19 @@ QList<int> importContacts(const QDir &workingDir, const QString &list, const QLi
     // import and a command in a window never lose each other's changes.
     const FolderLock lock = FolderLock::exclusive(workingDir);
     ListFile target;
+    ListRegister listRegister;
     if (create) {
         refuseExistingList(workingDir, fileName, QStringLiteral("Import into it without --create."));
-        const ListRegister listRegister = ReadRegister(workingDir);
+        listRegister = ReadRegister(workingDir);
         // Add List would leave the list unregistered; an import says so before it writes anything.
-        if (std::none_of(listRegister.Entries.begin(), listRegister.Entries.end(),
-                         [](StoredText e) { return e.isEmpty(); }))
+        const auto freeEntry = std::find_if(listRegister.Entries.begin(), listRegister.Entries.end(),
+                                            [](StoredText e) { return e.isEmpty(); });
+        if (freeEntry == listRegister.Entries.end())
             throw CliError(QStringLiteral("%1 has no free entry: all %2 are used, so the search would not find %3.")
                                .arg(kRegisterFileName)
                                .arg(kRegisterEntries)
                                .arg(list));
+        *freeEntry = entry;
         target = NewListFile();
     } else {
         target = ReadListFile(workingDir, fileName);
@@ -173,9 +188,12 @@ QList<int> importContacts(const QDir &workingDir, const QString &list, const QLi
     WriteListFile(workingDir, fileName, target);
     if (create) {
         try {
-            RegisterList(workingDir, entry);
+            WriteRegister(workingDir, listRegister);
         } catch (const StorageError &) {
-            QFile::remove(workingDir.filePath(fileName));
+            // A register that was replaced but whose folder could not be synced names the list:
+            // the list stays then.
+            if (!registerNames(workingDir, entry))
+                QFile::remove(workingDir.filePath(fileName));
             throw;
         }
     }

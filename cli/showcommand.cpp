@@ -3,6 +3,7 @@
 #include "cli/command.h"
 #include "cli/contact.h"
 #include "organizer/slotaccess.h"
+#include "storage/listfile.h"
 #include "storage/windows1252.h"
 
 namespace {
@@ -20,10 +21,10 @@ void showNames(const Invocation &invocation, const ListFile &list, bool json)
     }
 }
 
-void showSlot(const Invocation &invocation, int slot, const Contact &contact, bool json)
+void showSlot(const Invocation &invocation, const Contact &contact, bool json)
 {
     if (json) {
-        QJsonObject object{{QStringLiteral("slot"), slot}, {QStringLiteral("name"), contact.name}};
+        QJsonObject object{{QStringLiteral("slot"), contact.slot}, {QStringLiteral("name"), contact.name}};
         for (int i = 0; i < kDetailCount; ++i)
             object.insert(kDetailLabels[i].toLower(), contact.details[i]);
         object.insert(QStringLiteral("aliases"), QJsonArray::fromStringList(contact.aliases));
@@ -33,7 +34,7 @@ void showSlot(const Invocation &invocation, int slot, const Contact &contact, bo
     const auto field = [&](const QString &key, const QString &value) {
         invocation.print(key + u'\t' + oneLine(value));
     };
-    field(QStringLiteral("slot"), QString::number(slot));
+    field(QStringLiteral("slot"), QString::number(contact.slot));
     field(QStringLiteral("name"), contact.name);
     for (int i = 0; i < kDetailCount; ++i)
         field(kDetailLabels[i].toLower(), contact.details[i]);
@@ -59,7 +60,7 @@ int runShow(const Invocation &invocation)
             continue;
         if (shown++ > 0 && !json)
             invocation.print(QString());
-        showSlot(invocation, slot, contactOf(record), json);
+        showSlot(invocation, contactOf(record, slot), json);
     }
     if (shown == 0) {
         invocation.warn(QStringLiteral("No name \"%1\" in %2").arg(positional[1], fileName));

@@ -19,9 +19,9 @@ bool isUtf8(QByteArrayView bytes, QString *text = nullptr)
 
 } // namespace
 
-QString decodeInput(const QByteArray &bytes, const QString &shownName)
+QString decodeInput(QByteArrayView bytes, const QString &shownName)
 {
-    QByteArrayView view(bytes);
+    QByteArrayView view = bytes;
     if (view.startsWith("\xEF\xBB\xBF"))
         view = view.sliced(3);
     QString text;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 
 #include "cli/contact.h"
 
@@ -17,4 +18,4 @@ QByteArray writeVCards(const QList<Contact> &contacts, VCardVersion version, con
 
 // The contacts of a vCard 3.0 or 4.0 file. Properties that no detail holds are passed over; a line
 // that is not a vCard line, or a card without a name, throws CliError naming its line.
-QList<Contact> readVCards(const QByteArray &bytes, const QString &shownName);
+QList<Contact> readVCards(QByteArrayView bytes, const QString &shownName);

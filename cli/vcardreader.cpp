@@ -281,7 +281,7 @@ private:
 
 } // namespace
 
-QList<Contact> readVCards(const QByteArray &bytes, const QString &shownName)
+QList<Contact> readVCards(QByteArrayView bytes, const QString &shownName)
 {
     return CardReader(shownName).read(decodeInput(bytes, shownName));
 }

@@ -21,3 +21,8 @@
 inline constexpr const char *kDetailCaptions[] = {QUORVANE_DETAILS(QUORVANE_DETAIL_CAPTION)};
 #undef QUORVANE_DETAIL_CAPTION
 inline constexpr int kDetailCount = int(std::size(kDetailCaptions));
+
+// Each detail's field name ("Nickname", "Phone"), in the order of the table.
+#define QUORVANE_DETAIL_FIELD_NAME(field, caption) #field,
+inline constexpr const char *kDetailFieldNames[] = {QUORVANE_DETAILS(QUORVANE_DETAIL_FIELD_NAME)};
+#undef QUORVANE_DETAIL_FIELD_NAME

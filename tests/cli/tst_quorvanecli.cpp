@@ -26,6 +26,8 @@ private slots:
     void importWaitsForTheFolderLock_data();
     void importWaitsForTheFolderLock();
     void importsAtOnceKeepEveryContact();
+    void fullStandardOutputIsAnError_data();
+    void fullStandardOutputIsAnError();
 
 private:
     struct Run
@@ -34,7 +36,8 @@ private:
         QByteArray out;
         QByteArray err;
     };
-    Run runCli(const QStringList &arguments) const;
+    // With outputFile, standard output goes there and Run::out stays empty.
+    Run runCli(const QStringList &arguments, const QString &outputFile = QString()) const;
     QDir subfolder(const QString &name) const { return QDir(m_root->filePath(name)); }
     // Every file under the root, by path, with its bytes.
     std::map<QString, QByteArray> snapshot() const;
@@ -42,11 +45,13 @@ private:
     std::unique_ptr<QTemporaryDir> m_root;
 };
 
-QuorvaneCliTest::Run QuorvaneCliTest::runCli(const QStringList &arguments) const
+QuorvaneCliTest::Run QuorvaneCliTest::runCli(const QStringList &arguments, const QString &outputFile) const
 {
     QProcess process;
     process.setWorkingDirectory(m_root->path());
     process.setStandardInputFile(QProcess::nullDevice());
+    if (!outputFile.isEmpty())
+        process.setStandardOutputFile(outputFile);
     process.start(QStringLiteral(QUORVANE_CLI), arguments);
     Run run;
     if (!process.waitForFinished(30000)) {
@@ -561,4 +566,29 @@ void QuorvaneCliTest::importsAtOnceKeepEveryContact()
 }
 
 QTEST_GUILESS_MAIN(QuorvaneCliTest)
+void QuorvaneCliTest::fullStandardOutputIsAnError_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    // Qt buffers a small output and writes a large one straight through; both fail alike.
+    QTest::newRow("small export") << QStringList{"--dir", "whole", "export", "Friends"};
+    QTest::newRow("large export") << QStringList{"--dir", "long", "export", "Long"};
+    QTest::newRow("search") << QStringList{"--dir", "whole", "search", "Ann"};
+}
+
+void QuorvaneCliTest::fullStandardOutputIsAnError()
+{
+    QFETCH(QStringList, arguments);
+    if (!QFileInfo::exists(QStringLiteral("/dev/full")))
+        QSKIP("no /dev/full here");
+    QVERIFY(QDir(m_root->path()).mkdir(QStringLiteral("long")));
+    ListBuilder()
+        .name(1, QStringLiteral("Ann"))
+        .details(1, {{}, {}, {}, {}, {}, QString(40000, u'x')})
+        .writeTo(subfolder("long"), QStringLiteral("Long.lst"));
+
+    const Run run = runCli(arguments, QStringLiteral("/dev/full"));
+    QCOMPARE(run.status, 2);
+    QVERIFY2(run.err.contains("cannot write standard output: No space left on device"), run.err.constData());
+}
+
 #include "tst_quorvanecli.moc"
