@@ -64,13 +64,24 @@ private:
 
 ssize_t readSome(int fd, char *into, qsizetype room, const QString &shownName)
 {
+    bool cleared = false;
     for (;;) {
         const ssize_t got = ::read(fd, into, size_t(room));
         if (got >= 0)
             return got;
-        if (errno != EINTR)
-            throw StorageError(Kind::ReadFailed,
-                               QStringLiteral("Cannot read %1: %2").arg(shownName, systemErrorText(errno)));
+        const int error = errno;
+        if (error == EINTR)
+            continue;
+        // The file was opened with O_NONBLOCK, which local file systems ignore for a regular file;
+        // some (FUSE, network mounts) pass it on. Clearing it only when a read is refused saves a
+        // call on every other file. The file's status flags are known to be just that one.
+        if (error == EAGAIN && !cleared) {
+            cleared = true;
+            if (::fcntl(fd, F_SETFL, 0) == 0)
+                continue;
+        }
+        throw StorageError(Kind::ReadFailed,
+                           QStringLiteral("Cannot read %1: %2").arg(shownName, systemErrorText(errno)));
     }
 }
 
@@ -129,11 +140,6 @@ FileBuffer readRegularFile(const QString &path, const QString &shownName)
                            QStringLiteral("File too large: %1 (%2 MiB; files of at most 1 GiB are read)")
                                .arg(shownName)
                                .arg(status.st_size >> 20));
-    // Local file systems ignore O_NONBLOCK for a regular file, but some (FUSE, network mounts) pass it
-    // on and may answer a read with EAGAIN. The file's status flags are known to be just that one.
-    if (::fcntl(fd, F_SETFL, 0) != 0)
-        throw StorageError(Kind::ReadFailed,
-                           QStringLiteral("Cannot read %1: %2").arg(shownName, systemErrorText(errno)));
     try {
         return readToEnd(fd, status.st_size, shownName);
     } catch (const std::bad_alloc &) {

@@ -1,5 +1,6 @@
 // Saves while writes and syncs fail, as on a full or failing disk: every save must report the
 // error and leave each file byte for byte as it was (or, once a file has taken its place, as saved).
+// And reads that a file system refuses while a file is open without blocking, which must not fail.
 
 #include <QProcess>
 #include <QTemporaryDir>
@@ -41,6 +42,19 @@ FolderFiles savedFiles(const QStringList &command, const QDir &scratch)
     return readFolderFiles(scratch);
 }
 
+// The environment that runs a command with the shim making call fail in folder.
+QProcessEnvironment faultEnvironment(const QDir &folder, const QString &call)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(WRITEFAULT));
+    // A sanitized helper wants its runtime first; the shim goes ahead of it on purpose.
+    environment.insert(QStringLiteral("ASAN_OPTIONS"),
+                       environment.value(QStringLiteral("ASAN_OPTIONS")) + QStringLiteral(":verify_asan_link_order=0"));
+    environment.insert(QStringLiteral("QUORVANE_FAULT_FOLDER"), folder.path());
+    environment.insert(QStringLiteral("QUORVANE_FAULT_CALL"), call);
+    return environment;
+}
+
 } // namespace
 
 class WriteFaultsTest : public QObject
@@ -54,6 +68,8 @@ private slots:
     void failingCallKeepsFiles();
     void fullDiskKeepsFiles_data();
     void fullDiskKeepsFiles();
+    void refusedNonBlockingReadsAreRetried_data();
+    void refusedNonBlockingReadsAreRetried();
 
 private:
     std::optional<QTemporaryDir> m_dir;
@@ -142,13 +158,7 @@ void WriteFaultsTest::failingCallKeepsFiles()
     const FolderFiles before = readFolderFiles(m_work);
     const FolderFiles saved = savedFiles(command, m_scratch);
 
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(WRITEFAULT));
-    // A sanitized helper wants its runtime first; the shim goes ahead of it on purpose.
-    environment.insert(QStringLiteral("ASAN_OPTIONS"),
-                       environment.value(QStringLiteral("ASAN_OPTIONS")) + QStringLiteral(":verify_asan_link_order=0"));
-    environment.insert(QStringLiteral("QUORVANE_FAULT_FOLDER"), m_work.path());
-    environment.insert(QStringLiteral("QUORVANE_FAULT_CALL"), call);
+    QProcessEnvironment environment = faultEnvironment(m_work, call);
     environment.insert(QStringLiteral("QUORVANE_FAULT_OFFSET"), QString::number(offset));
     environment.insert(QStringLiteral("QUORVANE_FAULT_ERRNO"), QString::number(error));
     if (noTmpFile)
@@ -226,6 +236,29 @@ void WriteFaultsTest::fullDiskKeepsFiles()
     QCOMPARE(::statvfs(QFile::encodeName(m_work.path()).constData(), &disk), 0);
     if (!succeeds && command != kAddList)
         QCOMPARE(qint64(disk.f_bavail), freePages);
+}
+
+void WriteFaultsTest::refusedNonBlockingReadsAreRetried_data()
+{
+    QTest::addColumn<QStringList>("command");
+    // Each reads a file before it saves: the list, the register, or both.
+    QTest::newRow("SaveList") << kSaveList;
+    QTest::newRow("AddAlias") << QStringList{QStringLiteral("AddAlias"), kFullListFile, kWorkedName,
+                                             QStringLiteral("Read again")};
+    QTest::newRow("RegisterList") << kRegisterList;
+    QTest::newRow("AddList") << kAddList;
+}
+
+void WriteFaultsTest::refusedNonBlockingReadsAreRetried()
+{
+    QFETCH(QStringList, command);
+    putStartingFiles(m_work);
+    const FolderFiles saved = savedFiles(command, m_scratch);
+
+    const CommandResult result =
+        runListCommand(m_work, command, faultEnvironment(m_work, QStringLiteral("nonblocking-read")));
+    QVERIFY2(result.exitCode == 0, qPrintable(result.error));
+    QCOMPARE(readFolderFiles(m_work), saved);
 }
 
 QTEST_GUILESS_MAIN(WriteFaultsTest)

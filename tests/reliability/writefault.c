@@ -7,6 +7,10 @@
  *                          short-write  that write stores the bytes up to the offset and returns
  *                                       a short count; every later one fails
  *                          fsync, fdatasync  every such call fails
+ *                          nonblocking-read  a read of a file in the folder fails with EAGAIN
+ *                                       while the file's O_NONBLOCK is set, as on a file system
+ *                                       that passes the flag on to regular files (FUSE, some
+ *                                       network mounts)
  *   QUORVANE_FAULT_OFFSET  the byte offset, for the two write faults
  *   QUORVANE_FAULT_ERRNO   the error number the failing calls set
  *   QUORVANE_FAULT_NO_TMPFILE  when set, opening an unnamed temporary file (O_TMPFILE) fails with
@@ -27,6 +31,7 @@
 #include <sys/uio.h>
 #include <unistd.h>
 
+typedef ssize_t (*read_fn)(int, void *, size_t);
 typedef ssize_t (*write_fn)(int, const void *, size_t);
 typedef ssize_t (*writev_fn)(int, const struct iovec *, int);
 typedef ssize_t (*pwrite_fn)(int, const void *, size_t, off_t);
@@ -92,6 +97,18 @@ ssize_t write(int fd, const void *data, size_t count)
         real = (write_fn)dlsym(RTLD_NEXT, "write");
     const ssize_t granted = allowed(fd, -1, count);
     return granted < 0 ? -1 : real(fd, data, (size_t)granted);
+}
+
+ssize_t read(int fd, void *into, size_t count)
+{
+    static read_fn real;
+    if (!real)
+        real = (read_fn)dlsym(RTLD_NEXT, "read");
+    if (call_is("nonblocking-read") && (fcntl(fd, F_GETFL) & O_NONBLOCK) && in_folder(fd)) {
+        errno = EAGAIN;
+        return -1;
+    }
+    return real(fd, into, count);
 }
 
 static ssize_t positioned_write(const char *call, pwrite_fn *real, int fd, const void *data, size_t count,
