@@ -23,7 +23,7 @@ qsizetype roomFor(const Item &item)
 }
 
 // A text as it is stored: between double quotes, each quote inside doubled.
-char *writeQuotedText(char *out, StoredText text)
+Q_NEVER_INLINE char *writeQuotedText(char *out, StoredText text)
 {
     *out++ = '"';
     const char *rest = text.data();
@@ -47,7 +47,7 @@ char *writeQuotedText(char *out, StoredText text)
 // The same for the usual text, which holds no quote: copied while it is looked through, in blocks
 // of 16 bytes where it has that many (the last block overlaps the one before, so no byte past the
 // text is read). Writes up to 16 bytes past what it returns.
-char *writeText(char *out, StoredText text)
+Q_ALWAYS_INLINE char *writeText(char *out, StoredText text)
 {
     const char *from = text.data();
     const qsizetype size = text.size();
