@@ -1,5 +1,6 @@
 #include "search/searchlists.h"
 
+#include <cstring>
 #include <optional>
 
 #include "storage/itemreader.h"
@@ -13,17 +14,24 @@ namespace {
 
 const QString kNameHit = QStringLiteral("--");
 
-// Stored texts are compared as bytes: one sought text that Windows-1252 cannot hold, or an empty
-// one, matches nothing.
-std::optional<QByteArray> soughtBytes(const QString &text)
+// Stored texts are compared as bytes. A sought text that Windows-1252 cannot hold matches
+// nothing, as an empty one does: both come out empty.
+QByteArray soughtBytes(const QString &text)
 {
-    if (text.isEmpty())
-        return std::nullopt;
-    return tryEncodeText(text);
+    return tryEncodeText(text).value_or(QByteArray());
 }
 
-void searchList(const QDir &workingDir, StoredText entry, const std::optional<QByteArray> &name,
-                const std::optional<QByteArray> &alias, const HitSink &onHit)
+// sought is not empty. Comparing the first bytes inline spares most calls that the sizes alone
+// let through, as texts of the same length are common.
+bool isSought(StoredText text, QByteArrayView sought)
+{
+    return text.size() == sought.size() && text.front() == sought.front() &&
+           std::memcmp(text.data(), sought.data(), std::size_t(sought.size())) == 0;
+}
+
+// An empty name or alias is not looked for.
+void searchList(const QDir &workingDir, StoredText entry, QByteArrayView name, QByteArrayView alias,
+                const HitSink &onHit)
 {
     const QString listName = decodeText(entry);
     const QString fileName = listFileName(listName);
@@ -32,20 +40,22 @@ void searchList(const QDir &workingDir, StoredText entry, const std::optional<QB
     struct Matcher
     {
         const QString &listName;
-        const std::optional<QByteArray> &name;
-        const std::optional<QByteArray> &alias;
+        QByteArrayView name;
+        QByteArrayView alias;
         const HitSink &onHit;
         void colors(ColorValue, ColorValue) {}
         void slot(int, const SlotTexts &slot)
         {
             if (!slot.recordLineRead())
                 return;
-            if (name && slot.name() == QByteArrayView(*name))
+            if (!name.isEmpty() && isSought(slot.name(), name))
                 onHit({listName, decodeText(slot.name()), kNameHit, true});
-            if (!alias)
+            // Held here, the sought alias stays in registers while the aliases are compared.
+            const QByteArrayView sought = alias;
+            if (sought.isEmpty())
                 return;
             for (StoredText slotAlias : slot.aliases()) {
-                if (slotAlias == QByteArrayView(*alias))
+                if (isSought(slotAlias, sought))
                     onHit({listName, decodeText(slot.name()), decodeText(slotAlias)});
             }
         }
@@ -59,8 +69,8 @@ QList<UnreadableList> SearchLists(const QDir &workingDir, const QString &name, c
                                   const HitSink &onHit)
 {
     const ListRegister listRegister = ReadRegister(workingDir);
-    const std::optional<QByteArray> soughtName = soughtBytes(name);
-    const std::optional<QByteArray> soughtAlias = soughtBytes(alias);
+    const QByteArray soughtName = soughtBytes(name);
+    const QByteArray soughtAlias = soughtBytes(alias);
     QList<UnreadableList> unreadable;
     for (StoredText entry : listRegister.Entries) {
         if (entry.isEmpty())

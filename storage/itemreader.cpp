@@ -1,5 +1,7 @@
 #include "storage/itemreader.h"
 
+#include <QtEndian>
+
 #include <algorithm>
 #include <bit>
 #include <cstring>
@@ -233,10 +235,11 @@ void ItemReader::readTexts(StoredText *out, int count, int &done)
                 break;
             const qsizetype close = walk.next();
             // Without a branch on which delimiter it is: names and details end in commas, the
-            // rest in line ends, a pattern too long to be foreseen.
-            const char after = data[close + 1];
-            const bool lineEnd = (after == '\r') & (data[close + 2] == '\n');
-            if (!((after == ',') | lineEnd))
+            // rest in line ends, a pattern too long to be foreseen. Both bytes after the quote
+            // come in one load (the padding holds the second one at the end).
+            const quint16 after = qFromLittleEndian<quint16>(data + close + 1);
+            const bool lineEnd = after == ('\r' | '\n' << 8);
+            if (!((quint8(after) == ',') | lineEnd))
                 break;
             pos = close + 2 + lineEnd;
             out[read++] = StoredText(data + open + 1, close - open - 1);
