@@ -45,8 +45,9 @@ bool isTemporaryOf(const char *entry, const QByteArray &prefix)
     return letters == kSuffixLength;
 }
 
-// A folder as a save last left it. While it stays so, no entry came or went, so no save can have
-// left anything behind in it since, and it need not be looked through again.
+// A folder as a save of one file last left it. While it stays so, no entry came or went, so no
+// save of that file can have left anything behind since, and the folder need not be looked through
+// for it again. The stamp is kept per file: a look for one file's leftovers says nothing of another's.
 struct FolderStamp
 {
     dev_t device;
@@ -72,25 +73,30 @@ struct FolderStamp
 std::mutex g_stampsMutex;
 std::map<QByteArray, FolderStamp> g_stamps;
 
-bool unchangedSinceLastSave(const QByteArray &folder, const struct stat &status)
+QByteArray stampKey(const QByteArray &folder, const QString &fileName)
+{
+    return folder + '/' + QFile::encodeName(fileName);
+}
+
+bool unchangedSinceLastSave(const QByteArray &key, const struct stat &status)
 {
     const std::lock_guard<std::mutex> lock(g_stampsMutex);
-    const auto it = g_stamps.find(folder);
+    const auto it = g_stamps.find(key);
     return it != g_stamps.end() && it->second == FolderStamp::of(status);
 }
 
-void rememberSavedFolder(const QByteArray &folder, const struct stat &status)
+void rememberSavedFolder(const QByteArray &key, const struct stat &status)
 {
     const std::lock_guard<std::mutex> lock(g_stampsMutex);
-    g_stamps.insert_or_assign(folder, FolderStamp::of(status));
+    g_stamps.insert_or_assign(key, FolderStamp::of(status));
 }
 
-// Looks through the folder only when it changed since this program's last save in it, by name
-// alone (no entry is looked at more closely, nothing is sorted).
+// Looks through the folder only when it changed since this program's last save of the file in it,
+// by name alone (no entry is looked at more closely, nothing is sorted).
 void removeLeftovers(const QByteArray &folder, const QString &fileName)
 {
     struct stat status;
-    if (::stat(folder.constData(), &status) == 0 && unchangedSinceLastSave(folder, status))
+    if (::stat(folder.constData(), &status) == 0 && unchangedSinceLastSave(stampKey(folder, fileName), status))
         return;
     DIR *entries = ::opendir(folder.constData());
     if (!entries)
@@ -218,7 +224,7 @@ private:
     QString m_temporary;
 };
 
-void syncFolder(const QByteArray &folder, const QString &shownName)
+void syncFolder(const QByteArray &folder, const QString &fileName, const QString &shownName)
 {
     const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
@@ -228,7 +234,7 @@ void syncFolder(const QByteArray &folder, const QString &shownName)
     const QString reason = failed ? systemErrorText(errno) : QString();
     struct stat status;
     if (!failed && ::fstat(fd, &status) == 0)
-        rememberSavedFolder(folder, status);
+        rememberSavedFolder(stampKey(folder, fileName), status);
     ::close(fd);
     if (failed)
         throw StorageError(StorageError::Kind::WriteFailed,
@@ -277,5 +283,5 @@ void saveFileAtomically(const QString &path, const QString &shownName, QByteArra
     save.open(folder, info.fileName(), exists ? &status : nullptr);
     save.write(bytes);
     save.replace(folder, target);
-    syncFolder(folderName, shownName);
+    syncFolder(folderName, info.fileName(), shownName);
 }

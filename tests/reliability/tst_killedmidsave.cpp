@@ -68,6 +68,7 @@ private slots:
     void unknownScenarioIsReported();
     void nextSaveRemovesOnlyItsLeftovers_data();
     void nextSaveRemovesOnlyItsLeftovers();
+    void saveAfterAnotherFileStillRemovesItsLeftovers();
 
 private:
     // Starts the save loop, kills it at a random moment and checks that it was still saving.
@@ -234,6 +235,18 @@ void KilledMidSaveTest::nextSaveRemovesOnlyItsLeftovers()
     QVERIFY(writeBytes(m_work.filePath(file), "kept for years"));
     runRound(QStringLiteral("SaveList"), 1, m_work);
     QCOMPARE(QFileInfo::exists(m_work.filePath(file)), !removed);
+}
+
+// Add List saves the new list, then the register, in the same folder: the register's save must
+// still look for its own leftovers, although the list's save has just looked through the folder.
+void KilledMidSaveTest::saveAfterAnotherFileStillRemovesItsLeftovers()
+{
+    const QString leftover = QStringLiteral(".Lists.dat.saving-Ab3dE9");
+    QVERIFY(writeBytes(m_work.filePath(kRegisterFileName), registerBytesWith(0)));
+    QVERIFY(writeBytes(m_work.filePath(leftover), registerBytesWith(0)));
+    runRound(QStringLiteral("AddList"), 1, m_work);
+    QVERIFY(QFileInfo::exists(m_work.filePath(QStringLiteral("New 1.lst"))));
+    QVERIFY(!QFileInfo::exists(m_work.filePath(leftover)));
 }
 
 void KilledMidSaveTest::unknownScenarioIsReported()
