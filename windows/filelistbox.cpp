@@ -1,6 +1,7 @@
 #include "windows/filelistbox.h"
 
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPainter>
 
 #include "windows/focusframe.h"
@@ -16,8 +17,10 @@ FileListBox::FileListBox(const QDir &folder, const QString &extension, QWidget *
     names.removeIf([&extension](const QString &name) { return !name.endsWith(extension, Qt::CaseInsensitive); });
     addItems(names);
     connect(this, &QListWidget::itemSelectionChanged, this, [this] {
-        if (!selectedItems().isEmpty())
-            emit picked();
+        if (selectedItems().isEmpty())
+            return;
+        m_selectionMoved = true;
+        emit picked();
     });
 }
 
@@ -48,6 +51,31 @@ void FileListBox::keyPressEvent(QKeyEvent *event)
     default:
         QListWidget::keyPressEvent(event);
     }
+}
+
+QItemSelectionModel::SelectionFlags FileListBox::selectionCommand(const QModelIndex &index, const QEvent *event) const
+{
+    // A click beside the entries, and Ctrl with a click or the space bar, would take the pick away
+    // from the picked entry and leave none picked; here the entry stays picked (and a click on it
+    // picks it again, as a plain one does).
+    if (!index.isValid())
+        return QItemSelectionModel::NoUpdate;
+    QItemSelectionModel::SelectionFlags command = QListWidget::selectionCommand(index, event);
+    if (command & QItemSelectionModel::Deselect)
+        command = QItemSelectionModel::ClearAndSelect;
+    return command;
+}
+
+// A click on the entry that is picked already moves no selection, so Qt reports nothing; the user
+// still picked it, and what was typed into the list text since then must give way to it. The
+// second press of a double-click on the same entry stays the double-click's, which picks nothing.
+void FileListBox::mousePressEvent(QMouseEvent *event)
+{
+    m_selectionMoved = false;
+    QListWidget::mousePressEvent(event);
+    const QListWidgetItem *clicked = itemAt(event->position().toPoint());
+    if (!m_selectionMoved && clicked && clicked->isSelected())
+        emit picked();
 }
 
 void FileListBox::keyboardSearch(const QString &) {}

@@ -5,9 +5,11 @@
 
 // The names of the files of a folder that end in an extension (such as ".lst", in any case), listed
 // once when the box is made.
-// Only the user picks an entry, by mouse or by the Up and Down keys; picked reports each pick.
-// Typing a name's first letters and the paging keys pick nothing. With the focus and no current
-// entry to show it on (an empty box, or none picked yet), the box shows the focus around its inside.
+// Only the user picks an entry, by mouse or by the Up and Down keys, and picked reports each pick:
+// every click on an entry, the picked one included, and every arrow key that moves to another one.
+// A click beside the entries, typing a name's first letters and the paging keys pick nothing. With
+// the focus and no current entry to show it on (an empty box, or none picked yet), the box shows the
+// focus around its inside.
 class FileListBox : public QListWidget
 {
     Q_OBJECT
@@ -24,7 +26,14 @@ signals:
     void picked();
 
 protected:
+    QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex &index,
+                                                         const QEvent *event = nullptr) const override;
     void focusInEvent(QFocusEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
+
+private:
+    // Set when a press moved the selection, which reports the pick by itself.
+    bool m_selectionMoved = false;
 };

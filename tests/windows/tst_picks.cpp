@@ -1,0 +1,300 @@
+// Every pick the user makes runs its command, the pick of what is picked already included: a click
+// on the picked file, or a pick of the shown item from a box's open list, gives way over what was
+// typed since. Nothing else picks.
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+
+#include <memory>
+
+#include "tests/common/listbuilder.h"
+#include "tests/common/workingfolder.h"
+#include "tests/windows/maindriver.h"
+#include "windows/backcolor.h"
+
+namespace {
+
+// How the user picks, or tries to.
+enum class PickPath
+{
+    ClickPicked,     // a click on the entry that is picked
+    ClickOther,      // a click on another entry
+    CtrlClickPicked, // a click with Ctrl held on the entry that is picked
+    ClickBeside,     // a click on the empty part below the entries
+    ArrowDown,       // Down, onto the next entry
+    ArrowUpAtTop,    // Up on the first entry, where it cannot move
+};
+
+// How an item is taken from a combo box.
+enum class BoxPick
+{
+    ShownItemFromList, // the item the box showed before the typing, from its open list
+    OtherItemFromList, // another item, from its open list
+    ArrowDown,         // Down, onto the next item
+};
+
+// Ann in slot 1 with two aliases, Bob in slot 2; stored in orange and red.
+QByteArray people()
+{
+    ListBuilder people;
+    people.colors(0x000080FF, 0x000000FF)
+        .name(1, "Ann")
+        .details(1, {"Annie", "170", "60", "555-1", "ann@example.org", "tall", "Oslo"})
+        .alias(1, 1, "Nan")
+        .alias(1, 2, "Anka")
+        .name(2, "Bob")
+        .details(2, {"Bobby", "180", "80", "555-2", "bob@example.org", "short", "Rome"});
+    return people.bytes();
+}
+
+QPoint centerOf(const QListWidget *files, const QString &entry)
+{
+    return files->visualItemRect(files->findItems(entry, Qt::MatchExactly).first()).center();
+}
+
+// Opens the box's list with a click on its arrow, as a user does, and clicks the item.
+void pickFromOpenList(QComboBox *box, const QString &item)
+{
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(box->width() - 4, box->height() / 2));
+    QAbstractItemView *view = box->view();
+    QTRY_VERIFY(view->isVisible());
+    // The box ignores a release that follows its opening too closely, as part of the opening click.
+    QTest::qWait(QApplication::doubleClickInterval() + 50);
+    const QModelIndex index = view->model()->index(box->findText(item, Qt::MatchExactly), 0);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(index).center());
+    QTRY_VERIFY(!view->isVisible());
+}
+
+} // namespace
+
+class PicksTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void filePicks_data();
+    void filePicks();
+    void namePicks_data();
+    void namePicks();
+    void aliasPicks_data();
+    void aliasPicks();
+    void swatchPickedAgainAfterLoadList();
+
+private:
+    Main *openLoaded();
+    void typeInto(const QString &control, const QString &text);
+
+    std::unique_ptr<WorkingFolder> m_folder;
+    QPointer<Main> m_main;
+};
+
+void PicksTest::init()
+{
+    m_folder = std::make_unique<WorkingFolder>();
+    QVERIFY(m_folder->isValid());
+    for (const char *name : {"A.lst", "B.lst", "C.lst"})
+        QVERIFY(m_folder->write(name, people()));
+}
+
+void PicksTest::cleanup()
+{
+    discardWindows();
+    m_folder.reset();
+}
+
+// The main window, active, with A.lst picked by a click and loaded.
+Main *PicksTest::openLoaded()
+{
+    m_main = new Main(m_folder->dir());
+    m_main->show();
+    if (!QTest::qWaitForWindowActive(m_main))
+        qWarning("main window not active");
+    auto *files = controlOf<QListWidget>(m_main, "File1");
+    QTest::mouseClick(files->viewport(), Qt::LeftButton, {}, centerOf(files, "A.lst"));
+    QTest::mouseClick(controlOf<QPushButton>(m_main, "cmdLoadList"), Qt::LeftButton);
+    return m_main;
+}
+
+// Clicks into the control and types text over what it held.
+void PicksTest::typeInto(const QString &control, const QString &text)
+{
+    QWidget *box = controlOf(m_main, control);
+    auto *combo = qobject_cast<QComboBox *>(box);
+    QLineEdit *field = combo ? combo->lineEdit() : qobject_cast<QLineEdit *>(box);
+    QTest::mouseClick(field, Qt::LeftButton, {}, field->rect().center());
+    field->selectAll();
+    QTest::keyClick(field, Qt::Key_Delete);
+    QTest::keyClicks(field, text);
+}
+
+void PicksTest::filePicks_data()
+{
+    QTest::addColumn<PickPath>("path");
+    QTest::addColumn<QString>("listText");
+    QTest::addColumn<QString>("picked");
+
+    QTest::newRow("click on the picked entry") << PickPath::ClickPicked << "A.lst"
+                                               << "A.lst";
+    QTest::newRow("click on another entry") << PickPath::ClickOther << "B.lst"
+                                            << "B.lst";
+    QTest::newRow("Ctrl+click on the picked entry") << PickPath::CtrlClickPicked << "A.lst"
+                                                    << "A.lst";
+    QTest::newRow("click below the entries") << PickPath::ClickBeside << "typed"
+                                             << "A.lst";
+    QTest::newRow("Down onto the next entry") << PickPath::ArrowDown << "B.lst"
+                                              << "B.lst";
+    QTest::newRow("Up on the first entry") << PickPath::ArrowUpAtTop << "typed"
+                                           << "A.lst";
+}
+
+void PicksTest::filePicks()
+{
+    QFETCH(PickPath, path);
+    QFETCH(QString, listText);
+    QFETCH(QString, picked);
+
+    Main *main = openLoaded();
+    typeInto("txtList", "typed");
+    typeInto("txtNickname", "edited");
+    auto *files = controlOf<QListWidget>(main, "File1");
+    QWidget *inside = files->viewport();
+    switch (path) {
+    case PickPath::ClickPicked:
+        QTest::mouseClick(inside, Qt::LeftButton, {}, centerOf(files, "A.lst"));
+        break;
+    case PickPath::ClickOther:
+        QTest::mouseClick(inside, Qt::LeftButton, {}, centerOf(files, "B.lst"));
+        break;
+    case PickPath::CtrlClickPicked:
+        QTest::mouseClick(inside, Qt::LeftButton, Qt::ControlModifier, centerOf(files, "A.lst"));
+        break;
+    case PickPath::ClickBeside:
+        QTest::mouseClick(inside, Qt::LeftButton, {}, QPoint(inside->width() / 2, inside->height() - 4));
+        break;
+    case PickPath::ArrowDown:
+    case PickPath::ArrowUpAtTop:
+        // The focus comes by Tab from txtList, which picks nothing.
+        controlOf(main, "txtList")->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), files);
+        QTest::keyClick(files, path == PickPath::ArrowDown ? Qt::Key_Down : Qt::Key_Up);
+        break;
+    }
+    QCOMPARE(controlOf<QLineEdit>(main, "txtList")->text(), listText);
+    QCOMPARE(files->selectedItems().size(), 1);
+    QCOMPARE(files->selectedItems().first()->text(), picked);
+    // A pick of a file changes only the list text; the rest still shows the loaded list.
+    QCOMPARE(controlOf<QLineEdit>(main, "txtNickname")->text(), QString("edited"));
+    QCOMPARE(controlOf<QComboBox>(main, "cmbName")->currentText(), QString("Ann"));
+}
+
+void PicksTest::namePicks_data()
+{
+    QTest::addColumn<BoxPick>("pick");
+    QTest::addColumn<QString>("nameText");
+    QTest::addColumn<QString>("nickname");
+
+    QTest::newRow("the shown name, from the open list") << BoxPick::ShownItemFromList << "Ann"
+                                                        << "Annie";
+    QTest::newRow("another name, from the open list") << BoxPick::OtherItemFromList << "Bob"
+                                                      << "Bobby";
+    QTest::newRow("Down onto the next name") << BoxPick::ArrowDown << "Bob"
+                                             << "Bobby";
+}
+
+void PicksTest::namePicks()
+{
+    QFETCH(BoxPick, pick);
+    QFETCH(QString, nameText);
+    QFETCH(QString, nickname);
+
+    Main *main = openLoaded();
+    typeInto("txtNickname", "edited");
+    typeInto("cmbName", "Zed");
+    auto *names = controlOf<QComboBox>(main, "cmbName");
+    switch (pick) {
+    case BoxPick::ShownItemFromList:
+        pickFromOpenList(names, "Ann");
+        break;
+    case BoxPick::OtherItemFromList:
+        pickFromOpenList(names, "Bob");
+        break;
+    case BoxPick::ArrowDown:
+        QTest::keyClick(names, Qt::Key_Down);
+        break;
+    }
+    // SelectName ran for the picked name: its details replace what was typed.
+    QCOMPARE(names->currentText(), nameText);
+    QCOMPARE(controlOf<QLineEdit>(main, "txtNickname")->text(), nickname);
+    QCOMPARE(controlOf<QLineEdit>(main, "txtList")->text(), QString("A.lst"));
+}
+
+void PicksTest::aliasPicks_data()
+{
+    QTest::addColumn<BoxPick>("pick");
+    QTest::addColumn<QString>("aliasText");
+
+    QTest::newRow("the first alias, from the open list") << BoxPick::ShownItemFromList << "Nan";
+    QTest::newRow("another alias, from the open list") << BoxPick::OtherItemFromList << "Anka";
+    QTest::newRow("Down onto the next alias") << BoxPick::ArrowDown << "Anka";
+}
+
+void PicksTest::aliasPicks()
+{
+    QFETCH(BoxPick, pick);
+    QFETCH(QString, aliasText);
+
+    Main *main = openLoaded();
+    auto *aliases = controlOf<QComboBox>(main, "cmbAlias");
+    // Down from the shown first alias onto the next; the other rows type over it first.
+    if (pick == BoxPick::ArrowDown)
+        aliases->setCurrentIndex(0);
+    typeInto("txtNickname", "edited");
+    if (pick != BoxPick::ArrowDown)
+        typeInto("cmbAlias", "Zed");
+    switch (pick) {
+    case BoxPick::ShownItemFromList:
+        pickFromOpenList(aliases, "Nan");
+        break;
+    case BoxPick::OtherItemFromList:
+        pickFromOpenList(aliases, "Anka");
+        break;
+    case BoxPick::ArrowDown:
+        QTest::keyClick(aliases, Qt::Key_Down);
+        break;
+    }
+    // A pick of an alias changes only the box's text.
+    QCOMPARE(aliases->currentText(), aliasText);
+    QCOMPARE(controlOf<QLineEdit>(main, "txtNickname")->text(), QString("edited"));
+    QCOMPARE(controlOf<QComboBox>(main, "cmbName")->currentText(), QString("Ann"));
+}
+
+// Load List puts the stored colours back; the swatch picked before then picks its colour again.
+void PicksTest::swatchPickedAgainAfterLoadList()
+{
+    Main *main = openLoaded();
+    chooseMenuEntry(main, "B1", "B2");
+    QWidget *palette = nullptr;
+    QTRY_VERIFY((palette = shownWindows("frmEditColors").value(0)) != nullptr);
+    auto *swatch = controlOf<QPushButton>(palette, "Command60");
+    QWidget *label = controlOf(main, "lblName");
+    const ColorValue stored = backColor(label);
+    QTest::mouseClick(swatch, Qt::LeftButton);
+    const ColorValue picked = backColor(label);
+    QVERIFY(picked != stored);
+    QTest::mouseClick(controlOf<QPushButton>(main, "cmdLoadList"), Qt::LeftButton);
+    QCOMPARE(backColor(label), stored);
+    QTest::mouseClick(swatch, Qt::LeftButton);
+    QCOMPARE(backColor(label), picked);
+}
+
+QTEST_MAIN(PicksTest)
+#include "tst_picks.moc"
