@@ -107,7 +107,7 @@ void frmSearch::search()
     std::optional<QString> failure;
     try {
         // Each hit is drawn by this window's thread as soon as it runs again, while the search goes on.
-        runLongWork(this, [&] {
+        runOnWorkerThread(this, [&] {
             passedOver = SearchLists(m_workingDir, name, alias, [this](const SearchHit &hit) {
                 QMetaObject::invokeMethod(
                     m_surface,

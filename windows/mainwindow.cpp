@@ -255,7 +255,7 @@ void Main::runCommand(Operation operation)
     MainWindowState state = readState();
     std::optional<QString> failure;
     try {
-        runLongWork(this, [&] { operation(state, m_workingDir); });
+        runOnWorkerThread(this, [&] { operation(state, m_workingDir); });
     } catch (const StorageError &error) {
         failure = error.message();
     }
