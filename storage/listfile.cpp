@@ -53,7 +53,7 @@ ItemWriter writeItems(const ListFile &list)
         for (int i = 0; i < kDetailCount; ++i)
             recordLine[std::size_t(i) + 1] = r.*NameRecord::kDetails[std::size_t(i)];
         writer.WriteLine(recordLine);
-        writer.writeTextLines(r.Aliases);
+        writer.writeLinePerText(r.Aliases);
     }
     return writer;
 }

@@ -50,7 +50,7 @@ void walkListFile(ItemReader &reader, Visitor &&visitor)
     for (int index = 0; index < kNameSlots; ++index) {
         slot.m_read = 0;
         try {
-            reader.readTexts(slot.m_texts.data(), kSlotItems, slot.m_read);
+            reader.readTextBatch(slot.m_texts.data(), kSlotItems, slot.m_read);
         } catch (...) {
             visitor.slot(index, slot);
             throw;
