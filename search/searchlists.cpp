@@ -22,7 +22,8 @@ QByteArray soughtBytes(const QString &text)
 }
 
 // sought is not empty. Comparing the first bytes inline spares most calls that the sizes alone
-// let through, as texts of the same length are common.
+// let through, as texts of the same length are common. The commands match with matches in
+// organizer/soughttext.h, where an empty text must match the name of a free slot.
 bool isSought(StoredText text, QByteArrayView sought)
 {
     return text.size() == sought.size() && text.front() == sought.front() &&
