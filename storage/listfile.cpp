@@ -1,5 +1,6 @@
 #include "storage/listfile.h"
 
+#include "storage/fuzzaccess.h"
 #include "storage/itemwriter.h"
 #include "storage/listlayout.h"
 #include "storage/safesave.h"
