@@ -24,16 +24,6 @@ namespace {
 constexpr int kLinesAboveHeader = 7;
 const int kRuleTop = twipsToPixels(1200);
 
-QLineEdit *addTextBox(QWidget *window, const QString &name, const QString &accessibleName, QRect geometry)
-{
-    auto *box = new QLineEdit(window);
-    box->setObjectName(name);
-    box->setAccessibleName(accessibleName);
-    box->setGeometry(geometry);
-    holdAnyLength(box);
-    return box;
-}
-
 // The message names this many lists at most; the details name them all.
 constexpr qsizetype kListsNamedInMessage = 5;
 

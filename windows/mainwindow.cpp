@@ -118,13 +118,6 @@ Control *createControl(QWidget *parent, const char *name, QRect geometry, const 
     return control;
 }
 
-QLineEdit *createTextBox(QWidget *parent, const char *name, QRect geometry, const QString &accessibleName)
-{
-    auto *box = createControl<QLineEdit>(parent, name, geometry, accessibleName);
-    holdAnyLength(box);
-    return box;
-}
-
 void quitProgram()
 {
     QApplication::closeAllWindows();
@@ -178,12 +171,12 @@ void Main::createControls()
 
     for (std::size_t i = 0; i < m_detailBoxes.size(); ++i) {
         const BoxPlace &place = kDetailBoxPlaces[i];
-        m_detailBoxes[i] = createTextBox(m_client, MainWindowState::kDetailBoxNames[i],
-                                         twipRect(place.left, place.top, place.width, place.height),
-                                         QString::fromLatin1(kDetailCaptions[i]));
+        m_detailBoxes[i] = addTextBox(m_client, QString::fromLatin1(MainWindowState::kDetailBoxNames[i]),
+                                      QString::fromLatin1(kDetailCaptions[i]),
+                                      twipRect(place.left, place.top, place.width, place.height));
         tabOrder[kFirstDetailTab + i] = m_detailBoxes[i];
     }
-    m_txtList = createTextBox(m_client, "txtList", twipRect(960, 3000, 2655, 285), QStringLiteral("List"));
+    m_txtList = addTextBox(m_client, QStringLiteral("txtList"), QStringLiteral("List"), twipRect(960, 3000, 2655, 285));
     tabOrder[kListTextTab] = m_txtList;
 
     for (const Command &command : kButtons) {
