@@ -12,6 +12,7 @@
 #include "windows/backcolor.h"
 #include "windows/captionfont.h"
 #include "windows/errorreport.h"
+#include "windows/label.h"
 #include "windows/longwork.h"
 #include "windows/pushbutton.h"
 #include "windows/textbox.h"

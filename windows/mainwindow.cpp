@@ -23,13 +23,13 @@
 #include "windows/editablecombobox.h"
 #include "windows/errorreport.h"
 #include "windows/filelistbox.h"
+#include "windows/label.h"
 #include "windows/longwork.h"
 #include "windows/picturebox.h"
 #include "windows/pushbutton.h"
 #include "windows/screenplace.h"
 #include "windows/singlewindow.h"
 #include "windows/textbox.h"
-#include "windows/toolwindow.h"
 #include "windows/twips.h"
 
 namespace {
