@@ -2,7 +2,7 @@
 
 #include "organizer/listoperations.h"
 #include "tests/common/statedescription.h"
-#include "tests/common/workingfolder.h"
+#include "tests/common/workingfoldertest.h"
 
 namespace {
 
@@ -28,13 +28,11 @@ QStringList numbered(const QString &prefix, int count)
 
 } // namespace
 
-class AliasOperationsTest : public QObject
+class AliasOperationsTest : public WorkingFolderTest
 {
     Q_OBJECT
 
 private slots:
-    void init();
-    void cleanup();
     void deletedAliasLeavesAFreeSlotThatAddFills();
     void addGoesOnToTheNextSlotWhenTheFirstIsFull();
     void duplicatesAreAddedAndDeletedTogether();
@@ -46,25 +44,12 @@ private slots:
 
 private:
     MainWindowState stateOn(const ListBuilder &builder, const QString &name) const;
-    ListFile storedList() const { return ReadListFile(m_folder->dir(), kList); }
-
-    std::unique_ptr<WorkingFolder> m_folder;
+    ListFile storedList() const { return ReadListFile(folder().dir(), kList); }
 };
-
-void AliasOperationsTest::init()
-{
-    m_folder = std::make_unique<WorkingFolder>();
-    QVERIFY(m_folder->isValid());
-}
-
-void AliasOperationsTest::cleanup()
-{
-    m_folder.reset();
-}
 
 MainWindowState AliasOperationsTest::stateOn(const ListBuilder &builder, const QString &name) const
 {
-    builder.writeTo(m_folder->dir(), kList);
+    builder.writeTo(folder().dir(), kList);
     MainWindowState state;
     state.txtList = kList;
     state.cmbName = {name, {name}};
@@ -81,13 +66,13 @@ void AliasOperationsTest::deletedAliasLeavesAFreeSlotThatAddFills()
     MainWindowState state = stateOn(builder, QStringLiteral("Ann"));
 
     state.cmbAlias.text = QStringLiteral("a2");
-    DeleteAlias(state, m_folder->dir());
+    DeleteAlias(state, folder().dir());
     QCOMPARE(Aliases(storedList().Names[0]), (QStringList{"a1", "", "a3", "a4", "a5"}));
     QCOMPARE(state.cmbAlias.items, (QStringList{"a1", "a3", "a4", "a5"}));
     QCOMPARE(state.cmbAlias.text, QString());
 
     state.cmbAlias.text = QStringLiteral("new");
-    AddAlias(state, m_folder->dir());
+    AddAlias(state, folder().dir());
     QCOMPARE(Aliases(storedList().Names[0]), (QStringList{"a1", "new", "a3", "a4", "a5"}));
     QCOMPARE(state.cmbAlias.items, (QStringList{"a1", "new", "a3", "a4", "a5"}));
     QCOMPARE(state.cmbAlias.text, QString());
@@ -103,7 +88,7 @@ void AliasOperationsTest::addGoesOnToTheNextSlotWhenTheFirstIsFull()
         builder.alias(3, i, full[i - 1]);
     MainWindowState state = stateOn(builder, QStringLiteral("Ann"));
     state.cmbAlias.text = QStringLiteral("overflow");
-    AddAlias(state, m_folder->dir());
+    AddAlias(state, folder().dir());
     QCOMPARE(Aliases(storedList().Names[6]), QStringList{QStringLiteral("overflow")});
     QCOMPARE(state.cmbAlias.items, full + QStringList{QStringLiteral("overflow")});
 }
@@ -119,10 +104,10 @@ void AliasOperationsTest::duplicatesAreAddedAndDeletedTogether()
                                         .alias(3, 1, QStringLiteral("Annie")),
                                     QStringLiteral("Ann"));
     state.cmbAlias.text = QStringLiteral("Annie");
-    AddAlias(state, m_folder->dir());
+    AddAlias(state, folder().dir());
     QCOMPARE(state.cmbAlias.items, (QStringList{"Annie", "Annie", "Annie"}));
     state.cmbAlias.text = QStringLiteral("Annie");
-    DeleteAlias(state, m_folder->dir());
+    DeleteAlias(state, folder().dir());
     const ListFile stored = storedList();
     QCOMPARE(Aliases(stored.Names[0]), QStringList());
     QCOMPARE(Aliases(stored.Names[1]), QStringList());
@@ -137,14 +122,14 @@ void AliasOperationsTest::addAliasRestoresTheStoredColours()
     state.WindowColor = 0;
     state.LabelColor = 0;
     state.cmbAlias.text = QStringLiteral("x");
-    AddAlias(state, m_folder->dir());
+    AddAlias(state, folder().dir());
     QCOMPARE(state.WindowColor, 65280);
     QCOMPARE(state.LabelColor, 255);
     QCOMPARE(storedList().WindowColor, 65280);
 
     state.WindowColor = 0;
     state.cmbAlias.text = QStringLiteral("x");
-    DeleteAlias(state, m_folder->dir());
+    DeleteAlias(state, folder().dir());
     QCOMPARE(state.WindowColor, 0);
 }
 
@@ -160,10 +145,10 @@ void AliasOperationsTest::emptyAliasTextChangesNothing()
     QFETCH(bool, adding);
     MainWindowState state =
         stateOn(ListBuilder().name(1, QStringLiteral("Ann")).alias(1, 2, QStringLiteral("b")), QStringLiteral("Ann"));
-    const QByteArray before = m_folder->bytes(kList);
+    const QByteArray before = folder().bytes(kList);
     state.cmbAlias.items = {QStringLiteral("stale")};
-    adding ? AddAlias(state, m_folder->dir()) : DeleteAlias(state, m_folder->dir());
-    QCOMPARE(m_folder->bytes(kList), before);
+    adding ? AddAlias(state, folder().dir()) : DeleteAlias(state, folder().dir());
+    QCOMPARE(folder().bytes(kList), before);
     QCOMPARE(state.cmbAlias.items, QStringList{QStringLiteral("b")});
 }
 
@@ -175,11 +160,11 @@ void AliasOperationsTest::aliasOfAnEmptyNameGoesToTheFirstFreeSlot()
                                         .alias(3, 1, QStringLiteral("Annie")),
                                     QString());
     state.cmbAlias.text = QStringLiteral("orphan");
-    AddAlias(state, m_folder->dir());
+    AddAlias(state, folder().dir());
     QCOMPARE(Aliases(storedList().Names[0]), (QStringList{"taken", "orphan"}));
     QCOMPARE(state.cmbAlias.items, (QStringList{"taken", "orphan"}));
 
-    LoadList(state, m_folder->dir());
+    LoadList(state, folder().dir());
     QCOMPARE(state.cmbAlias.items, (QStringList{"taken", "orphan", "Annie"}));
 }
 
@@ -187,10 +172,10 @@ void AliasOperationsTest::deleteIsExactAboutCase()
 {
     MainWindowState state = stateOn(ListBuilder().name(1, QStringLiteral("Ann")).alias(1, 1, QStringLiteral("Annie")),
                                     QStringLiteral("Ann"));
-    const QByteArray before = m_folder->bytes(kList);
+    const QByteArray before = folder().bytes(kList);
     state.cmbAlias.text = QStringLiteral("annie");
-    DeleteAlias(state, m_folder->dir());
-    QCOMPARE(m_folder->bytes(kList), before);
+    DeleteAlias(state, folder().dir());
+    QCOMPARE(folder().bytes(kList), before);
     QCOMPARE(state.cmbAlias.items, QStringList{QStringLiteral("Annie")});
 }
 

@@ -17,7 +17,7 @@
 #include "storage/listfile.h"
 #include "tests/common/listbuilder.h"
 #include "tests/common/statedescription.h"
-#include "tests/common/workingfolder.h"
+#include "tests/common/workingfoldertest.h"
 #include "tests/windows/maindriver.h"
 #include "windows/twips.h"
 
@@ -71,14 +71,11 @@ QString focusName()
 
 } // namespace
 
-class MainTest : public QObject
+class MainTest : public WorkingFolderTest
 {
     Q_OBJECT
 
 private slots:
-    void init();
-    void cleanup();
-
     void startState();
     void placesAndCaptions_data();
     void placesAndCaptions();
@@ -107,31 +104,29 @@ private slots:
     void slowCommandShowsTheBusyCursor();
 
 private:
+    void setUp() override;
+    void tearDown() override;
     Main *open();
     void type(const QString &control, const QString &text);
     void click(const QString &button) { QTest::mouseClick(controlOf<QPushButton>(m_main, button), Qt::LeftButton); }
 
-    std::unique_ptr<WorkingFolder> m_folder;
     QPointer<Main> m_main;
 };
 
-void MainTest::init()
+void MainTest::setUp()
 {
-    m_folder = std::make_unique<WorkingFolder>();
-    QVERIFY(m_folder->isValid());
-    people().writeTo(m_folder->dir(), "People.lst");
-    QVERIFY(m_folder->write("Lists.dat", registerOf({"People"})));
+    people().writeTo(folder().dir(), "People.lst");
+    QVERIFY(folder().write("Lists.dat", registerOf({"People"})));
 }
 
-void MainTest::cleanup()
+void MainTest::tearDown()
 {
     discardWindows();
-    m_folder.reset();
 }
 
 Main *MainTest::open()
 {
-    m_main = new Main(m_folder->dir());
+    m_main = new Main(folder().dir());
     m_main->show();
     if (!QTest::qWaitForWindowActive(m_main))
         qWarning("main window not active");
@@ -148,15 +143,15 @@ void MainTest::type(const QString &control, const QString &text)
 
 void MainTest::startState()
 {
-    QVERIFY(m_folder->write("b.lst", "not a list"));
-    QVERIFY(m_folder->write("a.lst", ""));
-    QVERIFY(m_folder->write("notes.txt", ""));
+    QVERIFY(folder().write("b.lst", "not a list"));
+    QVERIFY(folder().write("a.lst", ""));
+    QVERIFY(folder().write("notes.txt", ""));
     // The extension is matched in any case; hidden files and other endings are left out.
-    QVERIFY(m_folder->write("Upper.LST", ""));
-    QVERIFY(m_folder->write(".hidden.lst", ""));
-    QVERIFY(m_folder->write("a.lst.bak", ""));
-    QVERIFY(m_folder->write("lst", ""));
-    QVERIFY(m_folder->dir().mkdir("folder.lst"));
+    QVERIFY(folder().write("Upper.LST", ""));
+    QVERIFY(folder().write(".hidden.lst", ""));
+    QVERIFY(folder().write("a.lst.bak", ""));
+    QVERIFY(folder().write("lst", ""));
+    QVERIFY(folder().dir().mkdir("folder.lst"));
     Main *main = open();
 
     QCOMPARE(describe(shownState(main)), describe(MainWindowState{}));
@@ -389,7 +384,7 @@ void MainTest::buttons()
     QCOMPARE(shownWindowColor(main), windowColor);
     for (const QString &label : kLabelNames)
         QCOMPARE(shownLabelColor(main, label), labelColor);
-    QCOMPARE(m_folder->bytes(fileName), fileBytes);
+    QCOMPARE(folder().bytes(fileName), fileBytes);
     // The file list keeps what it listed at start.
     QCOMPARE(controlOf<QListWidget>(main, "File1")->count(), 1);
 }
@@ -405,7 +400,7 @@ void MainTest::enterAndEscapePressNothing()
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     }
     QCOMPARE(describe(shownState(main)), describe(shows("People.lst", {"Cy", {}}, {}, QStringList(7))));
-    QCOMPARE(m_folder->bytes("People.lst"), people().bytes());
+    QCOMPARE(folder().bytes("People.lst"), people().bytes());
 }
 
 void MainTest::save_data()
@@ -438,12 +433,12 @@ void MainTest::save()
 
     QStringList saved = kAnn;
     saved[0] = "Ace";
-    QCOMPARE(m_folder->bytes("People.lst"), people().details(1, saved).bytes());
+    QCOMPARE(folder().bytes("People.lst"), people().details(1, saved).bytes());
 }
 
 void MainTest::pickListFileByMouse()
 {
-    QVERIFY(m_folder->write("a.lst", ""));
+    QVERIFY(folder().write("a.lst", ""));
     Main *main = open();
     type("cmbName", "kept");
     auto *files = controlOf<QListWidget>(main, "File1");
@@ -472,7 +467,7 @@ void MainTest::pickListFileByKeys()
     QFETCH(QList<Qt::Key>, keys);
     QFETCH(QString, txtList);
 
-    QVERIFY(m_folder->write("a.lst", ""));
+    QVERIFY(folder().write("a.lst", ""));
     open();
     type("txtList", "typed");
     controlOf(m_main, "txtList")->setFocus();
@@ -624,7 +619,7 @@ void MainTest::errorIsShownAndTheWindowGoesOn()
     QFETCH(QString, named);
     QFETCH(QString, shows);
 
-    QVERIFY(m_folder->write("Lists.dat", "\"People\"\r\n"));
+    QVERIFY(folder().write("Lists.dat", "\"People\"\r\n"));
     Main *main = open();
     type("txtList", txtList);
     type("cmbName", "x");
@@ -685,7 +680,7 @@ void MainTest::slowCommandShowsTheBusyCursor()
     type("cmbName", name);
     QVERIFY(!QApplication::overrideCursor());
 
-    auto busy = std::make_unique<FolderLock>(m_folder->dir(), FolderLock::Mode::Exclusive);
+    auto busy = std::make_unique<FolderLock>(folder().dir(), FolderLock::Mode::Exclusive);
     std::optional<Qt::CursorShape> during;
     int paints = 0;
     PaintCounter counter(controlOf(main, "client"), &paints);

@@ -8,25 +8,24 @@
 
 #include <memory>
 
-#include "tests/common/workingfolder.h"
+#include "tests/common/workingfoldertest.h"
 #include "tests/windows/maindriver.h"
 #include "windows/twips.h"
 
 // Each window opens at its layout's place on the screen, or as near to it as the screen's
 // available area allows: moved, never resized, until all of it, frame included, lies inside.
 // The runs on several screen sizes and scale factors decide which windows need moving.
-class ScreenPlaceTest : public QObject
+class ScreenPlaceTest : public WorkingFolderTest
 {
     Q_OBJECT
 
 private slots:
-    void init();
-    void cleanup();
     void opensInsideScreen_data();
     void opensInsideScreen();
 
 private:
-    std::unique_ptr<WorkingFolder> m_folder;
+    void setUp() override;
+    void tearDown() override;
 };
 
 namespace {
@@ -84,17 +83,14 @@ void showPanel()
 
 } // namespace
 
-void ScreenPlaceTest::init()
+void ScreenPlaceTest::setUp()
 {
-    m_folder = std::make_unique<WorkingFolder>();
-    QVERIFY(m_folder->isValid());
     showPanel();
 }
 
-void ScreenPlaceTest::cleanup()
+void ScreenPlaceTest::tearDown()
 {
     discardWindows();
-    m_folder.reset();
 }
 
 void ScreenPlaceTest::opensInsideScreen_data()
@@ -129,7 +125,7 @@ void ScreenPlaceTest::opensInsideScreen()
     QFETCH(QString, window);
     QFETCH(QRect, designed);
 
-    auto *main = new Main(m_folder->dir());
+    auto *main = new Main(folder().dir());
     main->show();
     QVERIFY(QTest::qWaitForWindowActive(main));
     if (!menu.isEmpty())

@@ -19,7 +19,7 @@
 #include "storage/storageerror.h"
 #include "tests/common/listbuilder.h"
 #include "tests/common/statedescription.h"
-#include "tests/common/workingfolder.h"
+#include "tests/common/workingfoldertest.h"
 #include "tests/windows/maindriver.h"
 #include "windows/backcolor.h"
 #include "windows/frmsearch.h"
@@ -97,14 +97,11 @@ constexpr Leaving kLeavings[] = {
 
 } // namespace
 
-class TypedTextTest : public QObject
+class TypedTextTest : public WorkingFolderTest
 {
     Q_OBJECT
 
 private slots:
-    void init();
-    void cleanup();
-
     void leavingABoxRunsOnlyTheClickedCommand_data();
     void leavingABoxRunsOnlyTheClickedCommand();
     void wheelOverAClosedBoxPicksNothing_data();
@@ -119,36 +116,35 @@ private slots:
     void keysOtherThanTheArrowsPickNothing();
 
 private:
+    void setUp() override;
+    void tearDown() override;
     Main *openLoaded();
     void typeInto(const QString &control, const QString &text);
     void checkOnlyOperationRan(const MainWindowState &before, Operation operation);
 
-    std::unique_ptr<WorkingFolder> m_folder;
     // The same files, on which a command runs alone to tell what the window should show.
     std::unique_ptr<WorkingFolder> m_twin;
     QPointer<Main> m_main;
 };
 
-void TypedTextTest::init()
+void TypedTextTest::setUp()
 {
-    m_folder = std::make_unique<WorkingFolder>();
     m_twin = std::make_unique<WorkingFolder>();
-    QVERIFY(m_folder->isValid() && m_twin->isValid());
-    writePeople(*m_folder);
+    QVERIFY(m_twin->isValid());
+    writePeople(folder());
     writePeople(*m_twin);
 }
 
-void TypedTextTest::cleanup()
+void TypedTextTest::tearDown()
 {
     discardWindows();
-    m_folder.reset();
     m_twin.reset();
 }
 
 // The main window, active, with People.lst loaded by the user.
 Main *TypedTextTest::openLoaded()
 {
-    m_main = new Main(m_folder->dir());
+    m_main = new Main(folder().dir());
     m_main->show();
     if (!QTest::qWaitForWindowActive(m_main))
         qWarning("main window not active");
@@ -181,7 +177,7 @@ void TypedTextTest::checkOnlyOperationRan(const MainWindowState &before, Operati
         }
     }
     QCOMPARE(describe(windowState(m_main)), describe(expected));
-    QCOMPARE(folderBytes(*m_folder), folderBytes(*m_twin));
+    QCOMPARE(folderBytes(folder()), folderBytes(*m_twin));
 }
 
 void TypedTextTest::leavingABoxRunsOnlyTheClickedCommand_data()
@@ -324,7 +320,7 @@ void TypedTextTest::returnAndEnterPressNothing()
 
 void TypedTextTest::returnAndEnterInTheSearchBoxesSearchNothing()
 {
-    frmSearch search(m_folder->dir());
+    frmSearch search(folder().dir());
     search.show();
     QVERIFY(QTest::qWaitForWindowActive(&search));
     auto *surface = search.findChild<TextSurface *>();
@@ -403,7 +399,7 @@ void TypedTextTest::keysOtherThanTheArrowsPickNothing()
     QFETCH(QString, control);
     QFETCH(QString, keys);
 
-    QVERIFY(m_folder->write("Pals.lst", QByteArray()));
+    QVERIFY(folder().write("Pals.lst", QByteArray()));
     QVERIFY(m_twin->write("Pals.lst", QByteArray()));
     Main *main = openLoaded();
     typeInto("txtNickname", "typed");
