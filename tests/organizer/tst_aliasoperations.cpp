@@ -1,6 +1,7 @@
 #include <QtTest>
 
 #include "organizer/listoperations.h"
+#include "tests/common/operation.h"
 #include "tests/common/statedescription.h"
 #include "tests/common/workingfoldertest.h"
 
@@ -135,19 +136,19 @@ void AliasOperationsTest::addAliasRestoresTheStoredColours()
 
 void AliasOperationsTest::emptyAliasTextChangesNothing_data()
 {
-    QTest::addColumn<bool>("adding");
-    QTest::newRow("add") << true;
-    QTest::newRow("delete") << false;
+    QTest::addColumn<Operation>("operation");
+    QTest::newRow("add") << &AddAlias;
+    QTest::newRow("delete") << &DeleteAlias;
 }
 
 void AliasOperationsTest::emptyAliasTextChangesNothing()
 {
-    QFETCH(bool, adding);
+    QFETCH(Operation, operation);
     MainWindowState state =
         stateOn(ListBuilder().name(1, QStringLiteral("Ann")).alias(1, 2, QStringLiteral("b")), QStringLiteral("Ann"));
     const QByteArray before = folder().bytes(kList);
     state.cmbAlias.items = {QStringLiteral("stale")};
-    adding ? AddAlias(state, folder().dir()) : DeleteAlias(state, folder().dir());
+    operation(state, folder().dir());
     QCOMPARE(folder().bytes(kList), before);
     QCOMPARE(state.cmbAlias.items, QStringList{QStringLiteral("b")});
 }

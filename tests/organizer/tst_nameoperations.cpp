@@ -2,6 +2,7 @@
 
 #include "organizer/listoperations.h"
 #include "tests/common/errorof.h"
+#include "tests/common/operation.h"
 #include "tests/common/statedescription.h"
 #include "tests/common/workingfoldertest.h"
 
@@ -248,21 +249,24 @@ void NameOperationsTest::saveListStoresDetailsAndColours()
 
 void NameOperationsTest::refusesWhatTheFileCannotHoldBeforeAnything_data()
 {
-    QTest::addColumn<int>("command");
-    QTest::newRow("add a name") << 0;
-    QTest::newRow("save a detail") << 1;
+    QTest::addColumn<Operation>("operation");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("detail");
+    QTest::newRow("add a name") << &AddName << QString::fromUtf8("Ωmega") << QString();
+    QTest::newRow("save a detail") << &SaveList << QStringLiteral("Ann") << QString::fromUtf8("★");
 }
 
 void NameOperationsTest::refusesWhatTheFileCannotHoldBeforeAnything()
 {
-    QFETCH(int, command);
+    QFETCH(Operation, operation);
+    QFETCH(QString, name);
+    QFETCH(QString, detail);
     MainWindowState state = stateOn(ListBuilder().name(1, QStringLiteral("Ann")));
     const QByteArray before = folder().bytes(kList);
-    state.cmbName.text = command == 0 ? QString::fromUtf8("Ωmega") : QStringLiteral("Ann");
-    setDetailTexts(state, {QStringLiteral("ok"), command == 1 ? QString::fromUtf8("★") : QString()});
+    state.cmbName.text = name;
+    setDetailTexts(state, {QStringLiteral("ok"), detail});
     const QString stateBefore = describe(state);
-    const QString failure =
-        errorOf([&] { command == 0 ? AddName(state, folder().dir()) : SaveList(state, folder().dir()); });
+    const QString failure = errorOf([&] { operation(state, folder().dir()); });
     QVERIFY2(failure.startsWith(QStringLiteral("Cannot store the character")), qPrintable(failure));
     QCOMPARE(describe(state), stateBefore);
     QCOMPARE(folder().bytes(kList), before);
@@ -270,23 +274,22 @@ void NameOperationsTest::refusesWhatTheFileCannotHoldBeforeAnything()
 
 void NameOperationsTest::failedSaveLeavesFileAndWindowAsTheyWere_data()
 {
-    QTest::addColumn<int>("command");
-    QTest::newRow("add name") << 0;
-    QTest::newRow("delete name") << 1;
-    QTest::newRow("save") << 2;
+    QTest::addColumn<Operation>("operation");
+    QTest::newRow("add name") << &AddName;
+    QTest::newRow("delete name") << &DeleteName;
+    QTest::newRow("save") << &SaveList;
 }
 
 void NameOperationsTest::failedSaveLeavesFileAndWindowAsTheyWere()
 {
-    QFETCH(int, command);
+    QFETCH(Operation, operation);
     MainWindowState state = stateOn(ListBuilder().name(1, QStringLiteral("Ann")));
     const QByteArray before = folder().bytes(kList);
     QVERIFY(QFile::setPermissions(folder().path(kList), QFile::ReadOwner | QFile::ReadGroup));
     state.cmbName = {QStringLiteral("Ann"), {QStringLiteral("Ann")}};
     setDetailTexts(state, {QStringLiteral("unsaved"), QStringLiteral("work")});
     const QString stateBefore = describe(state);
-    const std::array commands = {&AddName, &DeleteName, &SaveList};
-    const QString failure = errorOf([&] { commands[command](state, folder().dir()); });
+    const QString failure = errorOf([&] { operation(state, folder().dir()); });
     QCOMPARE(failure, QStringLiteral("Cannot save a.lst: the file is read-only."));
     QCOMPARE(describe(state), stateBefore);
     QCOMPARE(folder().bytes(kList), before);

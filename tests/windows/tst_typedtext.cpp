@@ -18,6 +18,7 @@
 #include "organizer/listoperations.h"
 #include "storage/storageerror.h"
 #include "tests/common/listbuilder.h"
+#include "tests/common/operation.h"
 #include "tests/common/statedescription.h"
 #include "tests/common/workingfoldertest.h"
 #include "tests/windows/maindriver.h"
@@ -25,8 +26,6 @@
 #include "windows/frmsearch.h"
 
 namespace {
-
-using Operation = void (*)(MainWindowState &, const QDir &);
 
 // Ann in slot 1 with two aliases, Bob in slot 2 with one; stored in orange and red.
 ListBuilder people()
@@ -184,7 +183,8 @@ void TypedTextTest::leavingABoxRunsOnlyTheClickedCommand_data()
 {
     QTest::addColumn<QString>("box");
     QTest::addColumn<QString>("typed");
-    QTest::addColumn<int>("way");
+    QTest::addColumn<QString>("leaving");
+    QTest::addColumn<Operation>("operation");
 
     const struct
     {
@@ -196,18 +196,17 @@ void TypedTextTest::leavingABoxRunsOnlyTheClickedCommand_data()
         {"cmbAlias", "an item", "Anka"}, {"cmbAlias", "a prefix", "An"},           {"cmbAlias", "no item", "Zed"},
     };
     for (const auto &typing : typings)
-        for (int way = 0; way < int(std::size(kLeavings)); ++way)
-            QTest::addRow("%s holds %s, left by %s", typing.box, typing.kind, kLeavings[way].name)
-                << typing.box << typing.text << way;
+        for (const Leaving &leaving : kLeavings)
+            QTest::addRow("%s holds %s, left by %s", typing.box, typing.kind, leaving.name)
+                << typing.box << typing.text << QString::fromLatin1(leaving.name) << leaving.operation;
 }
 
 void TypedTextTest::leavingABoxRunsOnlyTheClickedCommand()
 {
     QFETCH(QString, box);
     QFETCH(QString, typed);
-    QFETCH(int, way);
-    const QString leaving = QString::fromLatin1(kLeavings[way].name);
-    const Operation operation = kLeavings[way].operation;
+    QFETCH(QString, leaving);
+    QFETCH(Operation, operation);
 
     Main *main = openLoaded();
     typeInto("txtNickname", "typed");
