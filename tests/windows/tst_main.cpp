@@ -16,6 +16,7 @@
 #include "storage/folderlock.h"
 #include "storage/listfile.h"
 #include "tests/common/listbuilder.h"
+#include "tests/common/mainlayout.h"
 #include "tests/common/statedescription.h"
 #include "tests/common/workingfoldertest.h"
 #include "tests/windows/maindriver.h"
@@ -184,35 +185,8 @@ void MainTest::placesAndCaptions_data()
     const auto row = [](const char *name, const char *caption, QRect twips, const char *accessible) {
         QTest::newRow(name) << name << caption << twips << accessible;
     };
-    row("lblName", "Name", {120, 120, 855, 255}, "");
-    row("cmbName", "", {1080, 120, 2535, 315}, "Name");
-    row("cmdAddName", "Add Name", {3720, 120, 1095, 255}, "Add Name");
-    row("cmdDeleteName", "Del Name", {4920, 120, 1095, 255}, "Del Name");
-    row("cmdAddAlias", "Add Alias", {3720, 480, 1095, 255}, "Add Alias");
-    row("cmdDeleteAlias", "Delete Alias", {4920, 480, 1095, 255}, "Delete Alias");
-    row("lblNickname", "Nickname", {120, 600, 855, 255}, "");
-    row("txtNickname", "", {1080, 600, 2535, 285}, "Nickname");
-    row("lblAlias", "Alias'", {3720, 840, 2295, 255}, "");
-    row("lblHeight", "Height", {120, 960, 615, 255}, "");
-    row("txtHeight", "", {840, 960, 855, 285}, "Height");
-    row("txtWeight", "", {2040, 960, 855, 285}, "Weight");
-    row("lblWeight", "Weight", {3000, 960, 615, 255}, "");
-    row("cmbAlias", "", {3720, 1080, 2295, 315}, "Alias'");
-    row("lblPhone", "Phone #", {120, 1320, 855, 255}, "");
-    row("txtPhone", "", {1080, 1320, 1335, 285}, "Phone #");
-    row("lblEmail", "Email", {120, 1680, 855, 255}, "");
-    row("txtEmail", "", {1080, 1680, 2535, 285}, "Email");
-    row("lblDescription", "Description", {120, 2040, 855, 255}, "");
-    row("txtDescription", "", {1080, 2040, 2535, 285}, "Description");
-    row("lblLocation", "Location", {120, 2400, 855, 255}, "");
-    row("txtLocation", "", {1080, 2400, 2535, 285}, "Location");
-    row("Line1", "", {0, 2760, 6120, 15}, "");
-    row("lblList", "List", {120, 3000, 735, 255}, "");
-    row("txtList", "", {960, 3000, 2655, 285}, "List");
-    row("File1", "", {3720, 3000, 2295, 1650}, "Lists");
-    row("cmdAddList", "Add List", {120, 3360, 1695, 255}, "Add List");
-    row("cmdLoadList", "Load List", {1920, 3360, 1695, 255}, "Load List");
-    row("Picture1", "", {840, 3720, 1935, 975}, "Logo");
+    for (const MainControl &control : kMainControls)
+        row(control.name, control.caption, control.twips, control.accessibleName);
 }
 
 void MainTest::placesAndCaptions()

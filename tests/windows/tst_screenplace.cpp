@@ -8,6 +8,7 @@
 
 #include <memory>
 
+#include "tests/common/mainlayout.h"
 #include "tests/common/workingfoldertest.h"
 #include "tests/windows/maindriver.h"
 #include "windows/twips.h"
@@ -100,7 +101,9 @@ void ScreenPlaceTest::opensInsideScreen_data()
     QTest::addColumn<QString>("window");
     QTest::addColumn<QRect>("designed");
 
-    QTest::newRow("Main") << QString() << QString() << "Main" << twipRect(3090, 3210, 6105, 4785);
+    QTest::newRow("Main") << QString() << QString() << "Main"
+                          << twipRect(kMainClientArea.x(), kMainClientArea.y(), kMainClientArea.width(),
+                                      kMainClientArea.height());
     QTest::newRow("Edit > Colors") << "B1"
                                    << "B2"
                                    << "frmEditColors" << twipRect(3000, 4335, 6135, 2295);
