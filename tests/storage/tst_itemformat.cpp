@@ -168,7 +168,7 @@ void ItemFormatTest::failsPastEndOfFile()
     reader.ReadText();
     reader.ReadText();
     const Failure failure = failureOf([&] { reader.ReadText(); });
-    QVERIFY(failure.kind == StorageError::Kind::PastEnd);
+    QCOMPARE(failure.kind, std::optional(StorageError::Kind::PastEnd));
     QCOMPARE(failure.message, QStringLiteral("Input past end of file: Friends.lst (item 3 of 3)"));
 }
 

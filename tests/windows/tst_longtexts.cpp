@@ -89,22 +89,22 @@ void LongTextsTest::longTextsGoThroughWhole()
     qInfo("picking the name took %lld ms", shownIn.elapsed());
     const MainWindowState shown = shownState(m_main);
     QCOMPARE(shown.cmbName.text.size(), name.size());
-    QVERIFY(shown.cmbName.text == name);
+    QCOMPARE(shown.cmbName.text, name);
     QCOMPARE(shown.txtNickname, details[0]);
     QCOMPARE(shown.txtDescription.size(), details[5].size());
-    QVERIFY(shown.txtDescription == details[5]);
+    QCOMPARE(shown.txtDescription, details[5]);
     QCOMPARE(shown.txtLocation.size(), details[6].size());
-    QVERIFY(shown.txtLocation == details[6]);
+    QCOMPARE(shown.txtLocation, details[6]);
 
     // Saved unchanged: the same bytes.
     QTest::keyClick(controlOf(m_main, "txtEmail"), Qt::Key_S, Qt::ControlModifier);
-    QVERIFY(folder().bytes("People.lst") == stored);
+    QCOMPARE(folder().bytes("People.lst"), stored);
 
     // Deleted: the long name still matches its slot, which is emptied whole.
     QTest::mouseClick(controlOf<QPushButton>(m_main, "cmdDeleteName"), Qt::LeftButton);
     ListBuilder deleted;
     deleted.name(1, "Bob");
-    QVERIFY(folder().bytes("People.lst") == deleted.bytes());
+    QCOMPARE(folder().bytes("People.lst"), deleted.bytes());
     QCOMPARE(shownState(m_main).cmbName.items, QStringList{"Bob"});
 }
 

@@ -222,7 +222,7 @@ void TypedTextTest::leavingABoxRunsOnlyTheClickedCommand()
             QCOMPARE(QApplication::focusWidget(), location);
         } else if (leaving == QLatin1String("Tab")) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-            QVERIFY(QApplication::focusWidget() != combo);
+            QCOMPARE_NE(QApplication::focusWidget(), combo);
         } else if (leaving == QLatin1String("File > Save")) {
             chooseMenuEntry(main, "A1", "A2");
         } else if (leaving == QLatin1String("Help > About")) {
