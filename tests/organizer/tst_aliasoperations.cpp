@@ -9,7 +9,7 @@ namespace {
 
 const QString kList = QStringLiteral("a.lst");
 
-QStringList Aliases(const NameRecord &record)
+QStringList aliasesOf(const NameRecord &record)
 {
     QStringList aliases;
     for (StoredText alias : record.Aliases)
@@ -68,13 +68,13 @@ void AliasOperationsTest::deletedAliasLeavesAFreeSlotThatAddFills()
 
     state.cmbAlias.text = QStringLiteral("a2");
     DeleteAlias(state, folder().dir());
-    QCOMPARE(Aliases(storedList().Names[0]), (QStringList{"a1", "", "a3", "a4", "a5"}));
+    QCOMPARE(aliasesOf(storedList().Names[0]), (QStringList{"a1", "", "a3", "a4", "a5"}));
     QCOMPARE(state.cmbAlias.items, (QStringList{"a1", "a3", "a4", "a5"}));
     QCOMPARE(state.cmbAlias.text, QString());
 
     state.cmbAlias.text = QStringLiteral("new");
     AddAlias(state, folder().dir());
-    QCOMPARE(Aliases(storedList().Names[0]), (QStringList{"a1", "new", "a3", "a4", "a5"}));
+    QCOMPARE(aliasesOf(storedList().Names[0]), (QStringList{"a1", "new", "a3", "a4", "a5"}));
     QCOMPARE(state.cmbAlias.items, (QStringList{"a1", "new", "a3", "a4", "a5"}));
     QCOMPARE(state.cmbAlias.text, QString());
     QCOMPARE(detailTexts(state).first(), QStringLiteral("untouched"));
@@ -90,7 +90,7 @@ void AliasOperationsTest::addGoesOnToTheNextSlotWhenTheFirstIsFull()
     MainWindowState state = stateOn(builder, QStringLiteral("Ann"));
     state.cmbAlias.text = QStringLiteral("overflow");
     AddAlias(state, folder().dir());
-    QCOMPARE(Aliases(storedList().Names[6]), QStringList{QStringLiteral("overflow")});
+    QCOMPARE(aliasesOf(storedList().Names[6]), QStringList{QStringLiteral("overflow")});
     QCOMPARE(state.cmbAlias.items, full + QStringList{QStringLiteral("overflow")});
 }
 
@@ -110,9 +110,9 @@ void AliasOperationsTest::duplicatesAreAddedAndDeletedTogether()
     state.cmbAlias.text = QStringLiteral("Annie");
     DeleteAlias(state, folder().dir());
     const ListFile stored = storedList();
-    QCOMPARE(Aliases(stored.Names[0]), QStringList());
-    QCOMPARE(Aliases(stored.Names[1]), QStringList());
-    QCOMPARE(Aliases(stored.Names[2]), QStringList{QStringLiteral("Annie")});
+    QCOMPARE(aliasesOf(stored.Names[0]), QStringList());
+    QCOMPARE(aliasesOf(stored.Names[1]), QStringList());
+    QCOMPARE(aliasesOf(stored.Names[2]), QStringList{QStringLiteral("Annie")});
     QCOMPARE(state.cmbAlias.items, QStringList());
 }
 
@@ -162,7 +162,7 @@ void AliasOperationsTest::aliasOfAnEmptyNameGoesToTheFirstFreeSlot()
                                     QString());
     state.cmbAlias.text = QStringLiteral("orphan");
     AddAlias(state, folder().dir());
-    QCOMPARE(Aliases(storedList().Names[0]), (QStringList{"taken", "orphan"}));
+    QCOMPARE(aliasesOf(storedList().Names[0]), (QStringList{"taken", "orphan"}));
     QCOMPARE(state.cmbAlias.items, (QStringList{"taken", "orphan"}));
 
     LoadList(state, folder().dir());

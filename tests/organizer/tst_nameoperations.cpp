@@ -10,7 +10,7 @@ namespace {
 
 const QString kList = QStringLiteral("a.lst");
 
-QStringList Names(const ListFile &list)
+QStringList namesOf(const ListFile &list)
 {
     QStringList names;
     for (const NameRecord &record : list.Names)
@@ -243,7 +243,7 @@ void NameOperationsTest::saveListStoresDetailsAndColours()
     for (int slot = 1; slot <= kNameSlots; ++slot)
         QCOMPARE(detailsOf(stored.Names[slot - 1]), slotsStored.contains(slot) ? typed : kNoDetails);
     QCOMPARE(text(stored.Names[0].Aliases[0]), QStringLiteral("alias stays"));
-    QCOMPARE(Names(stored), Names(builder.list()));
+    QCOMPARE(namesOf(stored), namesOf(builder.list()));
     QCOMPARE(describe(state), before);
 }
 

@@ -45,7 +45,7 @@ ListBuilder people()
     return people;
 }
 
-QColor ButtonFace()
+QColor buttonFace()
 {
     return QApplication::palette().color(QPalette::Button);
 }
@@ -165,7 +165,7 @@ void MainTest::startState()
     QCOMPARE(files->selectedItems().size(), 0);
     QCOMPARE(shownWindowColor(main), kWhite);
     for (const QString &label : kLabelNames)
-        QCOMPARE(shownLabelColor(main, label), ButtonFace());
+        QCOMPARE(shownLabelColor(main, label), buttonFace());
     QCOMPARE(focusName(), QString("cmbName"));
 
     QWidgetList windows;
@@ -304,13 +304,13 @@ void MainTest::buttons_data()
         << "People.lst"
         << "Cy"
         << ""
-        << "cmdAddName" << describe(shows("People.lst", {"", {"Ann", "Bob", "Cy"}}, {}, none)) << kWhite << ButtonFace()
+        << "cmdAddName" << describe(shows("People.lst", {"", {"Ann", "Bob", "Cy"}}, {}, none)) << kWhite << buttonFace()
         << "People.lst" << people().name(3, "Cy").bytes();
     QTest::newRow("Del Name empties the slot")
         << "People.lst"
         << "Ann"
         << ""
-        << "cmdDeleteName" << describe(shows("People.lst", {"", {"Bob"}}, {}, none)) << kWhite << ButtonFace()
+        << "cmdDeleteName" << describe(shows("People.lst", {"", {"Bob"}}, {}, none)) << kWhite << buttonFace()
         << "People.lst" << people().name(1, "").details(1, none).alias(1, 1, "").alias(1, 3, "").bytes();
     QTest::newRow("Add Alias fills the first free alias slot and shows the stored colours")
         << "People.lst"
@@ -323,17 +323,17 @@ void MainTest::buttons_data()
         << "Ann"
         << "Nan"
         << "cmdDeleteAlias" << describe(shows("People.lst", {"Ann", {}}, {"", {"Anka"}}, none)) << kWhite
-        << ButtonFace() << "People.lst" << people().alias(1, 1, "").bytes();
+        << buttonFace() << "People.lst" << people().alias(1, 1, "").bytes();
     QTest::newRow("Add List writes a new list") << "Work"
                                                 << "Ann"
                                                 << "Nan"
                                                 << "cmdAddList" << describe(shows("Work", {}, {}, none)) << kWhite
-                                                << ButtonFace() << "Work.lst" << ListBuilder().bytes();
+                                                << buttonFace() << "Work.lst" << ListBuilder().bytes();
     QTest::newRow("Add List registers the list") << "Work"
                                                  << ""
                                                  << ""
                                                  << "cmdAddList" << describe(shows("Work", {}, {}, none)) << kWhite
-                                                 << ButtonFace() << "Lists.dat" << registerOf({"People", "Work"});
+                                                 << buttonFace() << "Lists.dat" << registerOf({"People", "Work"});
 }
 
 void MainTest::buttons()
