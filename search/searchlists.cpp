@@ -31,8 +31,8 @@ bool isSought(StoredText text, QByteArrayView sought)
 }
 
 // An empty name or alias is not looked for.
-void searchList(const QDir &workingDir, StoredText entry, QByteArrayView name, QByteArrayView alias,
-                const HitSink &onHit)
+void searchOneList(const QDir &workingDir, StoredText entry, QByteArrayView name, QByteArrayView alias,
+                   const HitSink &onHit)
 {
     const QString listName = decodeText(entry);
     const QString fileName = listFileName(listName);
@@ -77,7 +77,7 @@ QList<UnreadableList> SearchLists(const QDir &workingDir, const QString &name, c
         if (entry.isEmpty())
             continue;
         try {
-            searchList(workingDir, entry, soughtName, soughtAlias, onHit);
+            searchOneList(workingDir, entry, soughtName, soughtAlias, onHit);
         } catch (const StorageError &error) {
             unreadable.append({decodeText(entry), error.message()});
         }
