@@ -109,7 +109,7 @@ QRect geometryOf(const Place &place)
 }
 
 template <typename Control>
-Control *createControl(QWidget *parent, const char *name, QRect geometry, const QString &accessibleName)
+Control *addControl(QWidget *parent, const char *name, QRect geometry, const QString &accessibleName)
 {
     auto *control = new Control(parent);
     control->setObjectName(QString::fromLatin1(name));
@@ -162,11 +162,11 @@ void Main::createControls()
     m_lblName = m_labels[kNameLabel];
 
     m_cmbName =
-        createControl<EditableComboBox>(m_client, "cmbName", twipRect(1080, 120, 2535, 315), QStringLiteral("Name"));
+        addControl<EditableComboBox>(m_client, "cmbName", twipRect(1080, 120, 2535, 315), QStringLiteral("Name"));
     connect(m_cmbName, &QComboBox::activated, this, [this] { runCommand(&SelectName); });
     tabOrder[kNameBoxTab] = m_cmbName;
-    m_cmbAlias = createControl<EditableComboBox>(m_client, "cmbAlias", twipRect(3720, 1080, 2295, 315),
-                                                 QStringLiteral("Alias'"));
+    m_cmbAlias =
+        addControl<EditableComboBox>(m_client, "cmbAlias", twipRect(3720, 1080, 2295, 315), QStringLiteral("Alias'"));
     tabOrder[kAliasBoxTab] = m_cmbAlias;
 
     for (std::size_t i = 0; i < m_detailBoxes.size(); ++i) {
@@ -187,7 +187,7 @@ void Main::createControls()
     }
 
     auto *line =
-        createControl<QFrame>(m_client, "Line1", QRect(0, twipsToPixels(2760), twipsToPixels(6120), 1), QString());
+        addControl<QFrame>(m_client, "Line1", QRect(0, twipsToPixels(2760), twipsToPixels(6120), 1), QString());
     line->setFrameShape(QFrame::HLine);
     line->setFrameShadow(QFrame::Plain);
 
@@ -200,7 +200,7 @@ void Main::createControls()
     tabOrder[kFileListTab] = m_File1;
 
     auto *picture =
-        createControl<PictureBox>(m_client, "Picture1", twipRect(840, 3720, 1935, 975), QStringLiteral("Logo"));
+        addControl<PictureBox>(m_client, "Picture1", twipRect(840, 3720, 1935, 975), QStringLiteral("Logo"));
     picture->setPicture(logoPicture(picture->devicePixelRatioF()));
     tabOrder[kPictureTab] = picture;
 
