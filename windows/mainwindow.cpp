@@ -87,14 +87,15 @@ constexpr std::size_t kFileListTab = 10;
 constexpr std::size_t kPictureTab = 17;
 constexpr std::size_t kTabStops = 18;
 
-struct Command
+// A button of the window and the operation a click on it runs.
+struct OperationButton
 {
     Place place;
     void (*operation)(MainWindowState &, const QDir &);
     std::size_t tab;
 };
 
-constexpr Command kButtons[] = {
+constexpr OperationButton kButtons[] = {
     {{"cmdAddName", "Add Name", 3720, 120, 1095, 255}, &AddName, 11},
     {{"cmdDeleteName", "Del Name", 4920, 120, 1095, 255}, &DeleteName, 12},
     {{"cmdAddAlias", "Add Alias", 3720, 480, 1095, 255}, &AddAlias, 14},
@@ -179,11 +180,11 @@ void Main::createControls()
     m_txtList = addTextBox(m_client, QStringLiteral("txtList"), QStringLiteral("List"), twipRect(960, 3000, 2655, 285));
     tabOrder[kListTextTab] = m_txtList;
 
-    for (const Command &command : kButtons) {
-        QPushButton *button = addPushButton(m_client, QString::fromLatin1(command.place.name),
-                                            QString::fromLatin1(command.place.caption), geometryOf(command.place));
-        connect(button, &QPushButton::clicked, this, [this, operation = command.operation] { runCommand(operation); });
-        tabOrder[command.tab] = button;
+    for (const OperationButton &row : kButtons) {
+        QPushButton *button = addPushButton(m_client, QString::fromLatin1(row.place.name),
+                                            QString::fromLatin1(row.place.caption), geometryOf(row.place));
+        connect(button, &QPushButton::clicked, this, [this, operation = row.operation] { runCommand(operation); });
+        tabOrder[row.tab] = button;
     }
 
     auto *line =
