@@ -38,7 +38,7 @@ void searchOneList(const QDir &workingDir, StoredText entry, QByteArrayView name
     const QString fileName = listFileName(listName);
     ItemReader reader = ItemReader::open(workingDir.filePath(fileName), fileName, kListFileItems);
     // A slot's hits go out as far as it was read, also when the file fails further on.
-    struct Matcher
+    struct HitReporter
     {
         const QString &listName;
         QByteArrayView name;
@@ -61,7 +61,7 @@ void searchOneList(const QDir &workingDir, StoredText entry, QByteArrayView name
             }
         }
     };
-    walkListFile(reader, Matcher{listName, name, alias, onHit});
+    walkListFile(reader, HitReporter{listName, name, alias, onHit});
 }
 
 } // namespace
