@@ -18,15 +18,14 @@
 #include "organizer/listoperations.h"
 #include "storage/storageerror.h"
 #include "tests/common/listbuilder.h"
+#include "tests/common/operation.h"
 #include "tests/common/statedescription.h"
-#include "tests/common/workingfolder.h"
+#include "tests/common/workingfoldertest.h"
 #include "tests/windows/maindriver.h"
 #include "windows/backcolor.h"
 #include "windows/frmsearch.h"
 
 namespace {
-
-using Operation = void (*)(MainWindowState &, const QDir &);
 
 // Ann in slot 1 with two aliases, Bob in slot 2 with one; stored in orange and red.
 ListBuilder people()
@@ -97,14 +96,11 @@ constexpr Leaving kLeavings[] = {
 
 } // namespace
 
-class TypedTextTest : public QObject
+class TypedTextTest : public WorkingFolderTest
 {
     Q_OBJECT
 
 private slots:
-    void init();
-    void cleanup();
-
     void leavingABoxRunsOnlyTheClickedCommand_data();
     void leavingABoxRunsOnlyTheClickedCommand();
     void wheelOverAClosedBoxPicksNothing_data();
@@ -119,36 +115,35 @@ private slots:
     void keysOtherThanTheArrowsPickNothing();
 
 private:
+    void setUp() override;
+    void tearDown() override;
     Main *openLoaded();
     void typeInto(const QString &control, const QString &text);
     void checkOnlyOperationRan(const MainWindowState &before, Operation operation);
 
-    std::unique_ptr<WorkingFolder> m_folder;
     // The same files, on which a command runs alone to tell what the window should show.
     std::unique_ptr<WorkingFolder> m_twin;
     QPointer<Main> m_main;
 };
 
-void TypedTextTest::init()
+void TypedTextTest::setUp()
 {
-    m_folder = std::make_unique<WorkingFolder>();
     m_twin = std::make_unique<WorkingFolder>();
-    QVERIFY(m_folder->isValid() && m_twin->isValid());
-    writePeople(*m_folder);
+    QVERIFY(m_twin->isValid());
+    writePeople(folder());
     writePeople(*m_twin);
 }
 
-void TypedTextTest::cleanup()
+void TypedTextTest::tearDown()
 {
     discardWindows();
-    m_folder.reset();
     m_twin.reset();
 }
 
 // The main window, active, with People.lst loaded by the user.
 Main *TypedTextTest::openLoaded()
 {
-    m_main = new Main(m_folder->dir());
+    m_main = new Main(folder().dir());
     m_main->show();
     if (!QTest::qWaitForWindowActive(m_main))
         qWarning("main window not active");
@@ -181,14 +176,15 @@ void TypedTextTest::checkOnlyOperationRan(const MainWindowState &before, Operati
         }
     }
     QCOMPARE(describe(windowState(m_main)), describe(expected));
-    QCOMPARE(folderBytes(*m_folder), folderBytes(*m_twin));
+    QCOMPARE(folderBytes(folder()), folderBytes(*m_twin));
 }
 
 void TypedTextTest::leavingABoxRunsOnlyTheClickedCommand_data()
 {
     QTest::addColumn<QString>("box");
     QTest::addColumn<QString>("typed");
-    QTest::addColumn<int>("way");
+    QTest::addColumn<QString>("leaving");
+    QTest::addColumn<Operation>("operation");
 
     const struct
     {
@@ -200,18 +196,17 @@ void TypedTextTest::leavingABoxRunsOnlyTheClickedCommand_data()
         {"cmbAlias", "an item", "Anka"}, {"cmbAlias", "a prefix", "An"},           {"cmbAlias", "no item", "Zed"},
     };
     for (const auto &typing : typings)
-        for (int way = 0; way < int(std::size(kLeavings)); ++way)
-            QTest::addRow("%s holds %s, left by %s", typing.box, typing.kind, kLeavings[way].name)
-                << typing.box << typing.text << way;
+        for (const Leaving &leaving : kLeavings)
+            QTest::addRow("%s holds %s, left by %s", typing.box, typing.kind, leaving.name)
+                << typing.box << typing.text << QString::fromLatin1(leaving.name) << leaving.operation;
 }
 
 void TypedTextTest::leavingABoxRunsOnlyTheClickedCommand()
 {
     QFETCH(QString, box);
     QFETCH(QString, typed);
-    QFETCH(int, way);
-    const QString leaving = QString::fromLatin1(kLeavings[way].name);
-    const Operation operation = kLeavings[way].operation;
+    QFETCH(QString, leaving);
+    QFETCH(Operation, operation);
 
     Main *main = openLoaded();
     typeInto("txtNickname", "typed");
@@ -227,7 +222,7 @@ void TypedTextTest::leavingABoxRunsOnlyTheClickedCommand()
             QCOMPARE(QApplication::focusWidget(), location);
         } else if (leaving == QLatin1String("Tab")) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-            QVERIFY(QApplication::focusWidget() != combo);
+            QCOMPARE_NE(QApplication::focusWidget(), combo);
         } else if (leaving == QLatin1String("File > Save")) {
             chooseMenuEntry(main, "A1", "A2");
         } else if (leaving == QLatin1String("Help > About")) {
@@ -324,7 +319,7 @@ void TypedTextTest::returnAndEnterPressNothing()
 
 void TypedTextTest::returnAndEnterInTheSearchBoxesSearchNothing()
 {
-    frmSearch search(m_folder->dir());
+    frmSearch search(folder().dir());
     search.show();
     QVERIFY(QTest::qWaitForWindowActive(&search));
     auto *surface = search.findChild<TextSurface *>();
@@ -403,7 +398,7 @@ void TypedTextTest::keysOtherThanTheArrowsPickNothing()
     QFETCH(QString, control);
     QFETCH(QString, keys);
 
-    QVERIFY(m_folder->write("Pals.lst", QByteArray()));
+    QVERIFY(folder().write("Pals.lst", QByteArray()));
     QVERIFY(m_twin->write("Pals.lst", QByteArray()));
     Main *main = openLoaded();
     typeInto("txtNickname", "typed");
