@@ -68,13 +68,6 @@ QMap<QString, QByteArray> folderBytes(const WorkingFolder &folder)
     return files;
 }
 
-QLineEdit *textFieldOf(QWidget *control)
-{
-    if (auto *combo = qobject_cast<QComboBox *>(control))
-        return combo->lineEdit();
-    return qobject_cast<QLineEdit *>(control);
-}
-
 struct Leaving
 {
     const char *name;
@@ -118,7 +111,6 @@ private:
     void setUp() override;
     void tearDown() override;
     Main *openLoaded();
-    void typeInto(const QString &control, const QString &text);
     void checkOnlyOperationRan(const MainWindowState &before, Operation operation);
 
     // The same files, on which a command runs alone to tell what the window should show.
@@ -147,22 +139,9 @@ Main *TypedTextTest::openLoaded()
     m_main->show();
     if (!QTest::qWaitForWindowActive(m_main))
         qWarning("main window not active");
-    typeInto("txtList", "People.lst");
+    typeInto(m_main, "txtList", "People.lst");
     QTest::mouseClick(controlOf<QPushButton>(m_main, "cmdLoadList"), Qt::LeftButton);
     return m_main;
-}
-
-// Clicks into the control, as a user does, and types text over what it held.
-void TypedTextTest::typeInto(const QString &control, const QString &text)
-{
-    QWidget *box = controlOf(m_main, control);
-    QLineEdit *field = textFieldOf(box);
-    QTest::mouseClick(field, Qt::LeftButton, {}, field->rect().center());
-    // An editable combo box holds the focus for its text field.
-    QCOMPARE(QApplication::focusWidget(), box);
-    field->selectAll();
-    QTest::keyClick(field, Qt::Key_Delete);
-    QTest::keyClicks(field, text);
 }
 
 // The window and the files are what operation alone makes of before (nothing, for none).
@@ -209,8 +188,8 @@ void TypedTextTest::leavingABoxRunsOnlyTheClickedCommand()
     QFETCH(Operation, operation);
 
     Main *main = openLoaded();
-    typeInto("txtNickname", "typed");
-    typeInto(box, typed);
+    typeInto(m_main, "txtNickname", "typed");
+    typeInto(m_main, box, typed);
     auto *combo = controlOf<QComboBox>(main, box);
     const int pickBefore = combo->currentIndex();
     const MainWindowState before = windowState(main);
@@ -258,7 +237,7 @@ void TypedTextTest::wheelOverAClosedBoxPicksNothing()
     QFETCH(int, delta);
 
     Main *main = openLoaded();
-    typeInto("txtNickname", "typed");
+    typeInto(m_main, "txtNickname", "typed");
     auto *combo = controlOf<QComboBox>(main, box);
     combo->setFocus();
     const MainWindowState before = windowState(main);
@@ -276,7 +255,7 @@ void TypedTextTest::wheelOverAClosedBoxPicksNothing()
 void TypedTextTest::arrowKeysStillPick()
 {
     Main *main = openLoaded();
-    typeInto("txtNickname", "typed");
+    typeInto(m_main, "txtNickname", "typed");
     auto *names = controlOf<QComboBox>(main, "cmbName");
     names->setFocus();
     MainWindowState before = windowState(main);
@@ -307,9 +286,9 @@ void TypedTextTest::returnAndEnterPressNothing()
     QFETCH(int, key);
 
     Main *main = openLoaded();
-    typeInto("txtNickname", "typed");
-    typeInto("cmbName", "Bob");
-    typeInto("cmbAlias", "Rob");
+    typeInto(m_main, "txtNickname", "typed");
+    typeInto(m_main, "cmbName", "Bob");
+    typeInto(m_main, "cmbAlias", "Rob");
     controlOf(main, control)->setFocus();
     const MainWindowState before = windowState(main);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
@@ -340,8 +319,8 @@ void TypedTextTest::returnAndEnterInTheSearchBoxesSearchNothing()
 void TypedTextTest::altLettersRunNothing()
 {
     Main *main = openLoaded();
-    typeInto("txtNickname", "typed");
-    typeInto("cmbName", "Bob");
+    typeInto(m_main, "txtNickname", "typed");
+    typeInto(m_main, "cmbName", "Bob");
     controlOf(main, "Picture1")->setFocus();
     const MainWindowState before = windowState(main);
     for (char letter = 'A'; letter <= 'Z'; ++letter) {
@@ -356,7 +335,7 @@ void TypedTextTest::altLettersRunNothing()
 void TypedTextTest::dropIntoTheNameBoxIsTyping()
 {
     Main *main = openLoaded();
-    typeInto("txtNickname", "typed");
+    typeInto(m_main, "txtNickname", "typed");
     QLineEdit *field = controlOf<QComboBox>(main, "cmbName")->lineEdit();
     field->clear();
     MainWindowState before = windowState(main);
@@ -401,7 +380,7 @@ void TypedTextTest::keysOtherThanTheArrowsPickNothing()
     QVERIFY(folder().write("Pals.lst", QByteArray()));
     QVERIFY(m_twin->write("Pals.lst", QByteArray()));
     Main *main = openLoaded();
-    typeInto("txtNickname", "typed");
+    typeInto(m_main, "txtNickname", "typed");
     QWidget *target = controlOf(main, control);
     target->setFocus();
     auto *combo = qobject_cast<QComboBox *>(target);
