@@ -13,6 +13,8 @@
 #include "storage/colorvalue.h"
 #include "storage/listregister.h"
 #include "tests/windows/programwindow.h"
+#include "windows/palettecolors.h"
+#include "windows/swatchbutton.h"
 #include "windows/textsurface.h"
 
 // Every window in a light and in a dark desktop theme: the texts and lines drawn on the program's own
@@ -26,6 +28,8 @@ private slots:
     void cleanup();
     void contrast_data();
     void contrast();
+    void captionsFollowPickedColors_data();
+    void captionsFollowPickedColors();
 
 private:
     std::unique_ptr<ProgramWindows> m_windows;
@@ -197,6 +201,75 @@ void ThemeTest::contrast()
         check(QStringLiteral("the drawing"),
               inkContrast(image, QRect(0, top, surface->width() / 2, surface->lineHeight())), kTextContrast);
     }
+    QCOMPARE(unreadable.join(QStringLiteral(", ")), QString());
+}
+
+void ThemeTest::captionsFollowPickedColors_data()
+{
+    QTest::addColumn<QString>("color");
+    QTest::addColumn<bool>("dark");
+    for (const auto &row : kPaletteColors)
+        for (const PaletteColor &color : row) {
+            QTest::addRow("%s, light", color.name) << color.name << false;
+            QTest::addRow("%s, dark", color.name) << color.name << true;
+        }
+}
+
+// A colour picked in the palette for the labels or the window: the captions on it, and the rule
+// across the window, read on it as on the colours the window starts with.
+void ThemeTest::captionsFollowPickedColors()
+{
+    QFETCH(QString, color);
+    QFETCH(bool, dark);
+
+    QApplication::setPalette(dark ? darkPalette() : QApplication::style()->standardPalette());
+    m_windows = std::make_unique<ProgramWindows>();
+    QWidget *palette = m_windows->open(QStringLiteral("frmEditColors"));
+    Main *main = nullptr;
+    for (QWidget *window : QApplication::topLevelWidgets())
+        main = main ? main : qobject_cast<Main *>(window);
+    QVERIFY(main);
+    main->show();
+    palette->show();
+    QVERIFY(QTest::qWaitForWindowExposed(main));
+    const auto pick = [palette](const QString &grid, const QString &name) {
+        for (SwatchButton *swatch : palette->findChildren<SwatchButton *>())
+            if (swatch->accessibleName().startsWith(QStringLiteral("%1: %2 (").arg(grid, name)))
+                QTest::mouseClick(swatch, Qt::LeftButton);
+    };
+    pick(QStringLiteral("Label colour"), color);
+    pick(QStringLiteral("Background colour"), color);
+
+    // Each caption against the same caption drawn in the other ink: the ink shown must read at
+    // least as well. On the palette's middle tones neither black nor white text reaches 4.5:1 once
+    // antialiasing has softened its strokes, so the floor for a picked colour is that of large text.
+    QStringList unreadable;
+    for (QLabel *label : main->findChildren<QLabel *>()) {
+        if (label->text().isEmpty())
+            continue;
+        const QImage image = grabImage(label);
+        const qreal contrast = inkContrast(image, image.rect());
+        const QPalette shown = label->palette();
+        QPalette other = shown;
+        other.setColor(QPalette::WindowText, shown.color(QPalette::WindowText) == Qt::black ? Qt::white : Qt::black);
+        label->setPalette(other);
+        const QImage otherImage = grabImage(label);
+        const qreal otherContrast = inkContrast(otherImage, otherImage.rect());
+        label->setPalette(shown);
+        if (contrast < kLineContrast || contrast < otherContrast)
+            unreadable << QStringLiteral("%1 (%2, the other ink %3)")
+                              .arg(label->text())
+                              .arg(contrast, 0, 'f', 1)
+                              .arg(otherContrast, 0, 'f', 1);
+    }
+    QWidget *client = main->centralWidget();
+    const QImage whole = grabImage(client);
+    auto *line = client->findChild<QFrame *>(QStringLiteral("Line1"));
+    // Left of the list box, where the rule lies on the window's colour alone.
+    const QRect place(0, line->y() - 3, client->findChild<QWidget *>(QStringLiteral("File1"))->x() - 4, 7);
+    const qreal ruleContrast = inkContrast(whole, place);
+    if (ruleContrast < kLineContrast)
+        unreadable << QStringLiteral("the rule (%1)").arg(ruleContrast, 0, 'f', 1);
     QCOMPARE(unreadable.join(QStringLiteral(", ")), QString());
 }
 
