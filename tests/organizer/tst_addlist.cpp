@@ -111,7 +111,7 @@ void AddListTest::refusesAListThatExists()
     MainWindowState state = busyState(QStringLiteral("Friends"));
     const QString before = describe(state);
     const QString failure = errorOf([&] { AddList(state, m_folder->dir()); });
-    QVERIFY2(failure.startsWith(QStringLiteral("List already exists: Friends.lst")), qPrintable(failure));
+    QVERIFY2(failure.startsWith(QStringLiteral("List already exists: \"Friends.lst\"")), qPrintable(failure));
     QCOMPARE(m_folder->bytes(QStringLiteral("Friends.lst")), kept);
     QCOMPARE(m_folder->bytes(kRegisterFileName), registerOf({"Friends"}));
     QCOMPARE(describe(state), before);
@@ -132,7 +132,8 @@ void AddListTest::failsBeforeAnythingWhenTheFolderIsMissing()
     MainWindowState state = busyState(QStringLiteral("nowhere/Friends"));
     const QString before = describe(state);
     const QString failure = errorOf([&] { AddList(state, m_folder->dir()); });
-    QCOMPARE(failure, QStringLiteral("Cannot save nowhere/Friends.lst: the folder does not exist."));
+    QCOMPARE(failure, QStringLiteral("Cannot save \"nowhere/Friends.lst\": the folder \"%1\" does not exist.")
+                          .arg(m_folder->path(QStringLiteral("nowhere"))));
     QCOMPARE(describe(state), before);
     QCOMPARE(m_folder->bytes(kRegisterFileName), registerOf({}));
 }
@@ -143,7 +144,7 @@ void AddListTest::damagedRegisterLeavesTheNewListUnregistered()
     QVERIFY(m_folder->write(kRegisterFileName, damaged));
     MainWindowState state = busyState(QStringLiteral("Friends"));
     const QString failure = errorOf([&] { AddList(state, m_folder->dir()); });
-    QVERIFY2(failure.startsWith(QStringLiteral("Input past end of file: Lists.dat (item 91 of 100)")),
+    QVERIFY2(failure.startsWith(QStringLiteral("Input past end of file: \"Lists.dat\" (item 91 of 100)")),
              qPrintable(failure));
     QCOMPARE(m_folder->bytes(QStringLiteral("Friends.lst")), listFileBytes(NewListFile()));
     QCOMPARE(m_folder->bytes(kRegisterFileName), damaged);

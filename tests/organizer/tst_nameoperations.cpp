@@ -264,13 +264,20 @@ void NameOperationsTest::saveListStoresDetailsAndColours()
 void NameOperationsTest::refusesWhatTheFileCannotHoldBeforeAnything_data()
 {
     QTest::addColumn<int>("command");
-    QTest::newRow("add a name") << 0;
-    QTest::newRow("save a detail") << 1;
+    QTest::addColumn<QString>("message");
+    const QString rest = QStringLiteral(": list files hold only the characters of Windows-1252 (Western European). "
+                                        "Please remove or replace it.");
+    QTest::newRow("add a name") << 0
+                                << QString::fromUtf8("Cannot store the character \"Ω\" (U+03A9) in the box \"Name\"") +
+                                       rest;
+    QTest::newRow("save a detail")
+        << 1 << QString::fromUtf8("Cannot store the character \"★\" (U+2605) in the box \"Height\"") + rest;
 }
 
 void NameOperationsTest::refusesWhatTheFileCannotHoldBeforeAnything()
 {
     QFETCH(int, command);
+    QFETCH(QString, message);
     MainWindowState state = stateOn(ListBuilder().name(1, QStringLiteral("Ann")));
     const QByteArray before = m_folder->bytes(kList);
     state.cmbName.text = command == 0 ? QString::fromUtf8("Ωmega") : QStringLiteral("Ann");
@@ -278,7 +285,7 @@ void NameOperationsTest::refusesWhatTheFileCannotHoldBeforeAnything()
     const QString stateBefore = describe(state);
     const QString failure =
         errorOf([&] { command == 0 ? AddName(state, m_folder->dir()) : SaveList(state, m_folder->dir()); });
-    QVERIFY2(failure.startsWith(QStringLiteral("Cannot store the character")), qPrintable(failure));
+    QCOMPARE(failure, message);
     QCOMPARE(describe(state), stateBefore);
     QCOMPARE(m_folder->bytes(kList), before);
 }
@@ -302,7 +309,7 @@ void NameOperationsTest::failedSaveLeavesFileAndWindowAsTheyWere()
     const QString stateBefore = describe(state);
     const std::array commands = {&AddName, &DeleteName, &SaveList};
     const QString failure = errorOf([&] { commands[command](state, m_folder->dir()); });
-    QCOMPARE(failure, QStringLiteral("Cannot save a.lst: the file is read-only."));
+    QCOMPARE(failure, QStringLiteral("Cannot save \"a.lst\": the file is read-only."));
     QCOMPARE(describe(state), stateBefore);
     QCOMPARE(m_folder->bytes(kList), before);
 }

@@ -113,7 +113,7 @@ void ItemFormatTest::refusesInputTheWriterNeverProduces_data()
         QTest::newRow(name) << QByteArray(bytes) << numbers << QString::fromLatin1(message);
     };
     row("unquoted text", "\"a\",b,\"c\"\r\n", false,
-        "Damaged file: t.lst (line 1, item 2 of 3): a text in double quotes was expected");
+        "Damaged file: \"t.lst\" (line 1, item 2 of 3): a text in double quotes was expected");
     row("space before an item", "\"a\", \"b\",\"c\"\r\n", false, "(line 1, item 2 of 3)");
     row("space after a closing quote", "\"a\" ,\"b\",\"c\"\r\n", false,
         "(line 1, item 1 of 3): a comma or a line end (CR LF) was expected after an item");
@@ -154,7 +154,7 @@ void ItemFormatTest::failsPastEndOfFile()
     reader.ReadText();
     const Failure failure = failureOf([&] { reader.ReadText(); });
     QVERIFY(failure.kind == StorageError::Kind::PastEnd);
-    QCOMPARE(failure.message, QStringLiteral("Input past end of file: Friends.lst (item 3 of 3)"));
+    QCOMPARE(failure.message, QStringLiteral("Input past end of file: \"Friends.lst\" (item 3 of 3)"));
 }
 
 void ItemFormatTest::ignoresItemsBeyondThoseRead()
