@@ -43,7 +43,8 @@ void reportPassedOver(QWidget *window, const QList<UnreadableList> &lists)
     for (const UnreadableList &list : lists) {
         QString line = QStringLiteral("%1: %2").arg(quoted(list.list), list.reason);
         if (list.cutShort)
-            line += QStringLiteral(" Its hits up to the damage are shown.");
+            line += QStringLiteral("%1Its hits up to the damage are shown.")
+                        .arg(line.endsWith(QLatin1Char('.')) ? QStringLiteral(" ") : QStringLiteral(". "));
         lines.append(line);
     }
     QStringList message{QStringLiteral("The search could not read these lists, or read them only in part:")};
