@@ -23,6 +23,7 @@
 #include "windows/editablecombobox.h"
 #include "windows/errorreport.h"
 #include "windows/filelistbox.h"
+#include "windows/focusframe.h"
 #include "windows/longwork.h"
 #include "windows/picturebox.h"
 #include "windows/pushbutton.h"
@@ -142,6 +143,7 @@ Main::Main(const QDir &workingDir, QWidget *parent) : QMainWindow(parent), m_wor
 
     createControls();
     createMenus();
+    showFocusRing(this);
     useProgramFont(this);
     writeState(MainWindowState{});
 

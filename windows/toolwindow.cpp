@@ -2,6 +2,7 @@
 
 #include "assets/pictures.h"
 #include "windows/backcolor.h"
+#include "windows/focusframe.h"
 #include "windows/screenplace.h"
 
 void setUpToolWindow(QWidget *window, const QString &objectName, const QString &caption, QRect clientArea,
@@ -24,6 +25,7 @@ void setUpToolWindow(QWidget *window, const QString &objectName, const QString &
     if (border == WindowBorder::Fixed)
         window->setFixedSize(clientArea.size());
     placeOnScreen(window, clientArea);
+    showFocusRing(window);
 }
 
 QLabel *addLabel(QWidget *window, const QString &text, QRect geometry, ColorValue backColor, Qt::Alignment alignment)
