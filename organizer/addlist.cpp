@@ -13,21 +13,23 @@ void refuseExistingList(const QDir &workingDir, const QString &fileName, const Q
     using Kind = StorageError::Kind;
     const QFileInfo existing(workingDir.filePath(fileName));
     if (existing.isDir())
-        throw StorageError(Kind::NotRegularFile,
-                           QStringLiteral("Cannot add the list: a folder named %1 is in the way.").arg(fileName));
+        throw StorageError(
+            Kind::NotRegularFile,
+            QStringLiteral("Cannot add the list: a folder named %1 is in the way.").arg(quoted(fileName)));
     if (existing.exists() && !existing.isFile())
         throw StorageError(
             Kind::NotRegularFile,
-            QStringLiteral("Cannot add the list: %1 is there, but it is not a regular file.").arg(fileName));
+            QStringLiteral("Cannot add the list: %1 is there, but it is not a regular file.").arg(quoted(fileName)));
     if (existing.exists() || existing.isSymLink())
-        throw StorageError(Kind::AlreadyExists, QStringLiteral("List already exists: %1. %2").arg(fileName, instead));
+        throw StorageError(Kind::AlreadyExists,
+                           QStringLiteral("List already exists: %1. %2").arg(quoted(fileName), instead));
 }
 
 void AddList(MainWindowState &state, const QDir &workingDir)
 {
     const QString fileName = listFileName(state.txtList);
     // The register will hold the bare name, so a name it cannot hold is refused before anything.
-    const QByteArray entry = encodeText(state.txtList);
+    const QByteArray entry = encodeText(state.txtList, MainWindowState::kListCaption);
     const FolderLock lock = FolderLock::exclusive(workingDir);
     refuseExistingList(workingDir, fileName, QStringLiteral("Pick it in the file list and load it instead."));
 

@@ -5,7 +5,7 @@
 
 void AddAlias(MainWindowState &state, const QDir &workingDir)
 {
-    QByteArray alias = encodeText(state.cmbAlias.text);
+    QByteArray alias = encodeText(state.cmbAlias.text, MainWindowState::kAliasCaption);
     const FolderLock lock = FolderLock::exclusive(workingDir);
     ListFile list = ReadListFile(workingDir, state.txtList);
     const SoughtText name = sought(state.cmbName.text);

@@ -45,4 +45,9 @@ struct MainWindowState
     static constexpr std::array<const char *, kDetailCount> kDetailBoxNames = {
         QUORVANE_DETAILS(QUORVANE_DETAIL_BOX_NAME)};
 #undef QUORVANE_DETAIL_BOX_NAME
+    // The captions of the other boxes whose texts are stored, as messages name them; the detail
+    // boxes are named by kDetailCaptions.
+    static constexpr char16_t kNameCaption[] = u"Name";
+    static constexpr char16_t kAliasCaption[] = u"Alias'";
+    static constexpr char16_t kListCaption[] = u"List";
 };

@@ -21,7 +21,7 @@ void SelectName(MainWindowState &state, const QDir &workingDir)
 
 void AddName(MainWindowState &state, const QDir &workingDir)
 {
-    QByteArray name = encodeText(state.cmbName.text);
+    QByteArray name = encodeText(state.cmbName.text, MainWindowState::kNameCaption);
     const FolderLock lock = FolderLock::exclusive(workingDir);
     ListFile list = ReadListFile(workingDir, state.txtList);
     bool placed = false;
@@ -59,7 +59,7 @@ void SaveList(MainWindowState &state, const QDir &workingDir)
 {
     std::array<QByteArray, kDetailCount> details;
     for (int i = 0; i < kDetailCount; ++i)
-        details[i] = encodeText(state.*MainWindowState::kDetailBoxes[i]);
+        details[i] = encodeText(state.*MainWindowState::kDetailBoxes[i], QString::fromLatin1(kDetailCaptions[i]));
     const FolderLock lock = FolderLock::exclusive(workingDir);
     ListFile list = ReadListFile(workingDir, state.txtList);
     list.WindowColor = state.WindowColor;

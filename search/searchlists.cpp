@@ -79,7 +79,9 @@ QList<UnreadableList> SearchLists(const QDir &workingDir, const QString &name, c
         try {
             searchOneList(workingDir, entry, soughtName, soughtAlias, onHit);
         } catch (const StorageError &error) {
-            unreadable.append({decodeText(entry), error.message()});
+            const bool cutShort =
+                error.kind() == StorageError::Kind::Damaged || error.kind() == StorageError::Kind::PastEnd;
+            unreadable.append({decodeText(entry), error.message(), cutShort});
         }
     }
     return unreadable;

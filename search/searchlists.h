@@ -22,6 +22,8 @@ struct UnreadableList
 {
     QString list;
     QString reason;
+    // Read up to damage in it: its hits before the damage were reported.
+    bool cutShort = false;
 };
 
 using HitSink = std::function<void(const SearchHit &)>;

@@ -33,7 +33,7 @@ FolderLock::FolderLock(const QDir &workingDir, Mode mode, std::chrono::milliseco
             throw StorageError(StorageError::Kind::Locked,
                                QStringLiteral("The folder %1 is busy: another copy of Quorvane has been working on "
                                               "it for %2 seconds. Nothing was changed; try again in a moment.")
-                                   .arg(folder)
+                                   .arg(quoted(folder))
                                    .arg(std::chrono::duration<double>(wait).count()));
         }
         std::this_thread::sleep_for(pause);

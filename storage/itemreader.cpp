@@ -80,7 +80,7 @@ void ItemReader::indexQuotes()
         m_quoteBits.resize(std::size_t(words));
     } catch (const std::bad_alloc &) {
         throw StorageError(StorageError::Kind::OutOfMemory,
-                           QStringLiteral("Not enough memory to read %1").arg(m_shownName));
+                           QStringLiteral("Not enough memory to read %1").arg(quoted(m_shownName)));
     }
     for (qsizetype word = 0; word < words - 1; ++word)
         m_quoteBits[std::size_t(word)] = quotesIn64(m_data + word * 64);
@@ -287,7 +287,7 @@ Q_DECL_COLD_FUNCTION void ItemReader::throwDamaged(qsizetype at, const QString &
 {
     const qsizetype line = 1 + std::count(m_data, m_data + std::min(at, m_size), '\n');
     throw StorageError(StorageError::Kind::Damaged, QStringLiteral("Damaged file: %1 (line %2, item %3 of %4): %5")
-                                                        .arg(m_shownName)
+                                                        .arg(quoted(m_shownName))
                                                         .arg(line)
                                                         .arg(m_item)
                                                         .arg(m_itemsInLayout)
@@ -296,7 +296,8 @@ Q_DECL_COLD_FUNCTION void ItemReader::throwDamaged(qsizetype at, const QString &
 
 Q_DECL_COLD_FUNCTION void ItemReader::throwPastEnd() const
 {
-    throw StorageError(
-        StorageError::Kind::PastEnd,
-        QStringLiteral("Input past end of file: %1 (item %2 of %3)").arg(m_shownName).arg(m_item).arg(m_itemsInLayout));
+    throw StorageError(StorageError::Kind::PastEnd, QStringLiteral("Input past end of file: %1 (item %2 of %3)")
+                                                        .arg(quoted(m_shownName))
+                                                        .arg(m_item)
+                                                        .arg(m_itemsInLayout));
 }

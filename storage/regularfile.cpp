@@ -25,8 +25,8 @@ using Kind = StorageError::Kind;
     if (!shownName.contains(QLatin1Char('/')) && !QFileInfo::exists(folder))
         throw StorageError(Kind::FolderNotFound,
                            QStringLiteral("Folder not found: %1 was moved, renamed or deleted, so %2 cannot be read.")
-                               .arg(folder, shownName));
-    throw StorageError(Kind::NotFound, QStringLiteral("File not found: %1").arg(shownName));
+                               .arg(quoted(folder), quoted(shownName)));
+    throw StorageError(Kind::NotFound, QStringLiteral("File not found: %1").arg(quoted(shownName)));
 }
 
 [[noreturn]] void throwOpenError(const QString &path, const QString &shownName, int error)
@@ -39,13 +39,13 @@ using Kind = StorageError::Kind;
     case EPERM:
         throw StorageError(
             Kind::PermissionDenied,
-            QStringLiteral("Permission denied: %1 (the file or its folder may not be read)").arg(shownName));
+            QStringLiteral("Permission denied: %1 (the file or its folder may not be read)").arg(quoted(shownName)));
     case ENXIO:
         // What opening a socket, or a device without its driver, gives.
-        throw StorageError(Kind::NotRegularFile, QStringLiteral("Not a regular file: %1").arg(shownName));
+        throw StorageError(Kind::NotRegularFile, QStringLiteral("Not a regular file: %1").arg(quoted(shownName)));
     default:
         throw StorageError(Kind::ReadFailed,
-                           QStringLiteral("Cannot open %1: %2").arg(shownName, systemErrorText(error)));
+                           QStringLiteral("Cannot open %1: %2").arg(quoted(shownName), systemErrorText(error)));
     }
 }
 
@@ -81,7 +81,7 @@ ssize_t readSome(int fd, char *into, qsizetype room, const QString &shownName)
                 continue;
         }
         throw StorageError(Kind::ReadFailed,
-                           QStringLiteral("Cannot read %1: %2").arg(shownName, systemErrorText(errno)));
+                           QStringLiteral("Cannot read %1: %2").arg(quoted(shownName), systemErrorText(errno)));
     }
 }
 
@@ -105,7 +105,8 @@ FileBuffer readToEnd(int fd, qint64 expectedSize, const QString &shownName)
         // The file grew; it is read on, within the same bound. What went into the padding is kept
         // aside while the bytes move.
         if (filled > kLargestReadFile)
-            throw StorageError(Kind::TooLarge, QStringLiteral("File too large: %1 (more than 1 GiB)").arg(shownName));
+            throw StorageError(Kind::TooLarge,
+                               QStringLiteral("File too large: %1 (more than 1 GiB)").arg(quoted(shownName)));
         char past[FileBuffer::kPadding];
         const qsizetype pastSize = filled - bytes.size();
         std::memcpy(past, bytes.data() + bytes.size(), std::size_t(pastSize));
@@ -130,22 +131,22 @@ FileBuffer readRegularFile(const QString &path, const QString &shownName)
     struct stat status;
     if (::fstat(fd, &status) != 0)
         throw StorageError(Kind::ReadFailed,
-                           QStringLiteral("Cannot read %1: %2").arg(shownName, systemErrorText(errno)));
+                           QStringLiteral("Cannot read %1: %2").arg(quoted(shownName), systemErrorText(errno)));
     if (S_ISDIR(status.st_mode))
-        throw StorageError(Kind::NotRegularFile, QStringLiteral("Not a file but a folder: %1").arg(shownName));
+        throw StorageError(Kind::NotRegularFile, QStringLiteral("Not a file but a folder: %1").arg(quoted(shownName)));
     if (!S_ISREG(status.st_mode))
-        throw StorageError(Kind::NotRegularFile, QStringLiteral("Not a regular file: %1").arg(shownName));
+        throw StorageError(Kind::NotRegularFile, QStringLiteral("Not a regular file: %1").arg(quoted(shownName)));
     if (status.st_size > kLargestReadFile)
         throw StorageError(Kind::TooLarge,
                            QStringLiteral("File too large: %1 (%2 MiB; files of at most 1 GiB are read)")
-                               .arg(shownName)
+                               .arg(quoted(shownName))
                                .arg(status.st_size >> 20));
     try {
         return readToEnd(fd, status.st_size, shownName);
     } catch (const std::bad_alloc &) {
         throw StorageError(
             Kind::OutOfMemory,
-            QStringLiteral("Not enough memory to read %1 (%2 MiB)").arg(shownName).arg(status.st_size >> 20));
+            QStringLiteral("Not enough memory to read %1 (%2 MiB)").arg(quoted(shownName)).arg(status.st_size >> 20));
     }
 }
 

@@ -133,12 +133,27 @@ StorageError::Kind kindOfWriteError(int error)
     }
 }
 
+// A refusal names what refuses: the file system when it is mounted read-only, which no change of
+// permissions would mend; the folder when the new file or its name cannot go into it.
+QString refusalText(const QString &shownName, const QString &folder, int error)
+{
+    switch (error) {
+    case EROFS:
+        return QStringLiteral("Cannot save %1: the file system that holds it is read-only.").arg(quoted(shownName));
+    case EACCES:
+    case EPERM:
+        return QStringLiteral("Cannot save %1: the folder %2 is not writable.").arg(quoted(shownName), quoted(folder));
+    default:
+        return QStringLiteral("Cannot save %1: %2").arg(quoted(shownName), systemErrorText(error));
+    }
+}
+
 // One save in progress: its descriptor and, once it has one, the temporary name, both given up
 // when the save ends without having replaced the file.
 class PendingSave
 {
 public:
-    explicit PendingSave(QString shownName) : m_shownName(std::move(shownName)) {}
+    PendingSave(QString shownName, QString folder) : m_shownName(std::move(shownName)), m_folder(std::move(folder)) {}
     ~PendingSave()
     {
         if (m_fd >= 0)
@@ -151,8 +166,8 @@ public:
 
     [[noreturn]] void failWith(int error) const
     {
-        throw StorageError(kindOfWriteError(error),
-                           QStringLiteral("Cannot save %1: %2").arg(m_shownName, systemErrorText(error)));
+        // Each step that can be refused permission makes or names a file in the folder.
+        throw StorageError(kindOfWriteError(error), refusalText(m_shownName, m_folder, error));
     }
     [[noreturn]] void failWithErrno() const { failWith(errno); }
 
@@ -220,6 +235,7 @@ public:
 
 private:
     QString m_shownName;
+    QString m_folder;
     int m_fd = -1;
     QString m_temporary;
 };
@@ -237,8 +253,9 @@ void syncFolder(const QByteArray &folder, const QString &fileName, const QString
         rememberSavedFolder(stampKey(folder, fileName), status);
     ::close(fd);
     if (failed)
-        throw StorageError(StorageError::Kind::WriteFailed,
-                           QStringLiteral("Saved %1, but its folder could not be synced: %2").arg(shownName, reason));
+        throw StorageError(
+            StorageError::Kind::WriteFailed,
+            QStringLiteral("Saved %1, but its folder could not be synced: %2").arg(quoted(shownName), reason));
 }
 
 } // namespace
@@ -258,11 +275,13 @@ void saveFileAtomically(const QString &path, const QString &shownName, QByteArra
         exists = ::stat(QFile::encodeName(resolved).constData(), &status) == 0;
     }
     if (exists && S_ISDIR(status.st_mode))
-        throw StorageError(StorageError::Kind::NotRegularFile,
-                           QStringLiteral("Cannot save %1: a folder of that name is in the way.").arg(shownName));
+        throw StorageError(
+            StorageError::Kind::NotRegularFile,
+            QStringLiteral("Cannot save %1: a folder of that name is in the way.").arg(quoted(shownName)));
     // A pipe, device or socket is never replaced by a list.
     if (exists && !S_ISREG(status.st_mode))
-        throw StorageError(StorageError::Kind::NotRegularFile, QStringLiteral("Not a regular file: %1").arg(shownName));
+        throw StorageError(StorageError::Kind::NotRegularFile,
+                           QStringLiteral("Not a regular file: %1").arg(quoted(shownName)));
     const QFileInfo info(resolved);
     const QString target = info.absoluteFilePath();
     const QDir folder = info.absoluteDir();
@@ -270,16 +289,22 @@ void saveFileAtomically(const QString &path, const QString &shownName, QByteArra
     struct stat folderStatus;
     if (!exists && (::stat(folderName.constData(), &folderStatus) != 0 || !S_ISDIR(folderStatus.st_mode)))
         throw StorageError(StorageError::Kind::FolderNotFound,
-                           QStringLiteral("Cannot save %1: the folder does not exist.").arg(shownName));
+                           QStringLiteral("Cannot save %1: the folder %2 does not exist.")
+                               .arg(quoted(shownName), quoted(folder.path())));
     // Replacing goes through the folder, which would let a read-only file be saved; it stays unsaved,
     // also for root, who could write to it but is kept from it as from any read-only file.
-    if (exists && (::access(QFile::encodeName(target).constData(), W_OK) != 0 || !(status.st_mode & 0222)))
-        throw StorageError(StorageError::Kind::NotWritable,
-                           QStringLiteral("Cannot save %1: the file is read-only.").arg(shownName));
+    if (exists) {
+        const bool refused = ::access(QFile::encodeName(target).constData(), W_OK) != 0;
+        if (refused && errno == EROFS)
+            throw StorageError(StorageError::Kind::NotWritable, refusalText(shownName, folder.path(), EROFS));
+        if (refused || !(status.st_mode & 0222))
+            throw StorageError(StorageError::Kind::NotWritable,
+                               QStringLiteral("Cannot save %1: the file is read-only.").arg(quoted(shownName)));
+    }
 
     removeLeftovers(folderName, info.fileName());
     // A file that is replaced keeps its permissions; a new one gets the usual ones.
-    PendingSave save(shownName);
+    PendingSave save(shownName, folder.path());
     save.open(folder, info.fileName(), exists ? &status : nullptr);
     save.write(bytes);
     save.replace(folder, target);

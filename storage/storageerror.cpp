@@ -7,6 +7,11 @@ StorageError::StorageError(Kind kind, QString message)
 {
 }
 
+QString quoted(const QString &name)
+{
+    return QLatin1Char('"') + name + QLatin1Char('"');
+}
+
 QString systemErrorText(int error)
 {
     return QString::fromLocal8Bit(std::strerror(error));

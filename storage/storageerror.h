@@ -41,5 +41,8 @@ private:
     QByteArray m_utf8;
 };
 
+// A file, folder or list name as a message shows it: in double quotes, so that blanks at its ends show.
+QString quoted(const QString &name);
+
 // The system's own words for an errno value, as messages quote them ("No space left on device").
 QString systemErrorText(int error);

@@ -63,15 +63,16 @@ QString decodeText(StoredText bytes)
     return text;
 }
 
-QByteArray encodeText(QStringView text)
+QByteArray encodeText(QStringView text, QStringView box)
 {
     QByteArray out;
     const qsizetype bad = encode(text, out);
     if (bad >= 0) {
+        const QString where = box.isEmpty() ? QString() : QStringLiteral(" in the box ") + quoted(box.toString());
         throw StorageError(StorageError::Kind::NotStorable,
-                           QStringLiteral("Cannot store the character %1: list files hold only the characters "
+                           QStringLiteral("Cannot store the character %1%2: list files hold only the characters "
                                           "of Windows-1252 (Western European). Please remove or replace it.")
-                               .arg(describeCharacter(text, bad)));
+                               .arg(describeCharacter(text, bad), where));
     }
     return out;
 }

@@ -10,8 +10,9 @@
 // unassigned bytes stand for the control characters of the same value.
 QString decodeText(StoredText bytes);
 
-// Throws StorageError naming the first character that Windows-1252 cannot hold.
-QByteArray encodeText(QStringView text);
+// Throws StorageError naming the first character that Windows-1252 cannot hold, with its code, and
+// box, when given: the caption of the box the text was typed in.
+QByteArray encodeText(QStringView text, QStringView box = {});
 
 // For texts that are only compared: one that cannot be encoded equals no stored text.
 std::optional<QByteArray> tryEncodeText(QStringView text);

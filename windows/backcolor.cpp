@@ -6,6 +6,8 @@
 #include <array>
 #include <utility>
 
+#include "windows/inkcolor.h"
+
 namespace {
 
 constexpr char kColorValueProperty[] = "colorValue";
@@ -54,13 +56,7 @@ QColor toQColor(ColorValue color)
 
 QColor textColorOn(ColorValue color)
 {
-    // A system colour is the theme's, and so is the text the theme draws on it; on a colour of the
-    // program's own, the theme's text colour may be as light as the back colour (a dark theme on
-    // white), so it takes the light desktop's text colour that these colours were chosen for.
-    if (!isSystemColor(color))
-        return Qt::black;
-    const bool buttonFace = (color & 0xFF) == (kButtonFaceColor & 0xFF);
-    return QApplication::palette().color(QPalette::Active, buttonFace ? QPalette::ButtonText : QPalette::WindowText);
+    return inkOn(toQColor(color));
 }
 
 void setBackColor(QWidget *widget, ColorValue color)

@@ -9,7 +9,8 @@
 // the matching role of the application's palette.
 QColor toQColor(ColorValue color);
 
-// The colour of texts and lines drawn on that back colour: readable on it in any desktop theme.
+// The colour of texts and lines drawn on that back colour, by the one rule of inkOn: black on a
+// light colour, white on a dark one, for a colour the user picked as for one the theme gives.
 QColor textColorOn(ColorValue color);
 
 // Gives widget an opaque back colour, and the text and lines on it the colour that reads on it, and

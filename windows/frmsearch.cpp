@@ -31,9 +31,14 @@ constexpr qsizetype kListsNamedInMessage = 5;
 void reportPassedOver(QWidget *window, const QList<UnreadableList> &lists)
 {
     QStringList lines;
-    for (const UnreadableList &list : lists)
-        lines.append(QStringLiteral("%1: %2").arg(list.list, list.reason));
-    QStringList message{QStringLiteral("The search passed over these lists:")};
+    for (const UnreadableList &list : lists) {
+        QString line = QStringLiteral("%1: %2").arg(quoted(list.list), list.reason);
+        if (list.cutShort)
+            line += QStringLiteral("%1Its hits up to the damage are shown.")
+                        .arg(line.endsWith(QLatin1Char('.')) ? QStringLiteral(" ") : QStringLiteral(". "));
+        lines.append(line);
+    }
+    QStringList message{QStringLiteral("The search could not read these lists, or read them only in part:")};
     message += lines.mid(0, kListsNamedInMessage);
     if (lines.size() > kListsNamedInMessage) {
         message.append(QStringLiteral("and %1 more; Show Details lists all %2.")

@@ -23,6 +23,7 @@
 #include "windows/editablecombobox.h"
 #include "windows/errorreport.h"
 #include "windows/filelistbox.h"
+#include "windows/focusframe.h"
 #include "windows/label.h"
 #include "windows/longwork.h"
 #include "windows/picturebox.h"
@@ -136,6 +137,7 @@ Main::Main(const QDir &workingDir, QWidget *parent) : QMainWindow(parent), m_wor
 
     createControls();
     createMenus();
+    showFocusRing(this);
     useProgramFont(this);
     writeState(MainWindowState{});
 

@@ -10,6 +10,8 @@
 SwatchButton::SwatchButton(ColorValue color, QWidget *parent) : QPushButton(parent), m_color(color)
 {
     keepFromBeingDefault(this);
+    // Swatches touch: a ring around one would cover its neighbours.
+    markDrawsOwnFocus(this);
 }
 
 void SwatchButton::paintEvent(QPaintEvent *)
@@ -18,5 +20,5 @@ void SwatchButton::paintEvent(QPaintEvent *)
     const QColor face = toQColor(m_color);
     painter.fillRect(rect(), face);
     qDrawWinButton(&painter, rect(), palette(), isDown());
-    drawFocusFrame(painter, this, rect().adjusted(3, 3, -3, -3), face);
+    drawFocusFrame(painter, this, rect().adjusted(2, 2, -2, -2), face);
 }

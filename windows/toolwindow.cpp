@@ -3,6 +3,7 @@
 #include "assets/pictures.h"
 #include "storage/colorvalue.h"
 #include "windows/backcolor.h"
+#include "windows/focusframe.h"
 #include "windows/screenplace.h"
 
 void setUpToolWindow(QWidget *window, const QString &objectName, const QString &caption, QRect clientArea,
@@ -25,4 +26,5 @@ void setUpToolWindow(QWidget *window, const QString &objectName, const QString &
     if (border == WindowBorder::Fixed)
         window->setFixedSize(clientArea.size());
     placeOnScreen(window, clientArea);
+    showFocusRing(window);
 }

@@ -165,15 +165,16 @@ void QuorvaneCliTest::commandLine_data()
     QTest::newRow("search: lists passed over are named, and make it an error")
         << QStringList{"--dir", "damaged", "search", "Ann"}
         << "Friends\tAnn\t--\nFriends\tAnn\t--\nCut\tAnn\t--\nClub\tAnn\t--\n"
-        << "quorvane-cli: passed over Gone: File not found: Gone.lst\n"
-           "quorvane-cli: passed over Cut: Damaged file: Cut.lst (line 1124, item 1286 of 2902): a text has no "
+        << "quorvane-cli: passed over Gone: File not found: \"Gone.lst\"\n"
+           "quorvane-cli: passed over Cut: Damaged file: \"Cut.lst\" (line 1124, item 1286 of 2902): a text has no "
            "closing double quote\n"
-           "quorvane-cli: passed over Quote: Damaged file: Quote.lst (line 53, item 61 of 2902): a comma or a line "
+           "quorvane-cli: passed over Quote: Damaged file: \"Quote.lst\" (line 53, item 61 of 2902): a comma or a line "
            "end (CR LF) was expected after an item\n"
         << 2;
-    QTest::newRow("search: a damaged register") << QStringList{"--dir", "badregister", "search", "Ann"} << ""
-                                                << "quorvane-cli: Input past end of file: Lists.dat (item 51 of 100)\n"
-                                                << 2;
+    QTest::newRow("search: a damaged register")
+        << QStringList{"--dir", "badregister", "search", "Ann"} << ""
+        << "quorvane-cli: Input past end of file: \"Lists.dat\" (item 51 of 100)\n"
+        << 2;
     QTest::newRow("search: no register, no hits") << QStringList{"--dir", "fresh", "search", "Ann"} << ""
                                                   << "" << 1;
 
@@ -196,7 +197,7 @@ void QuorvaneCliTest::commandLine_data()
                                                 << "quorvane-cli: No name \"ann\" in Friends.lst\n"
                                                 << 1;
     QTest::newRow("show: a missing list") << QStringList{"--dir", whole, "show", "Gone"} << ""
-                                          << "quorvane-cli: File not found: Gone.lst\n"
+                                          << "quorvane-cli: File not found: \"Gone.lst\"\n"
                                           << 2;
 
     QTest::newRow("check: everything whole")
@@ -204,9 +205,9 @@ void QuorvaneCliTest::commandLine_data()
         << "" << 0;
     QTest::newRow("check: missing and damaged lists, where they stop")
         << QStringList{"--dir", "damaged", "check"}
-        << "Lists.dat: whole\nFriends.lst: whole\nGone.lst: File not found: Gone.lst\n"
-           "Cut.lst: Damaged file: Cut.lst (line 1124, item 1286 of 2902): a text has no closing double quote\n"
-           "Quote.lst: Damaged file: Quote.lst (line 53, item 61 of 2902): a comma or a line end (CR LF) was "
+        << "Lists.dat: whole\nFriends.lst: whole\nGone.lst: File not found: \"Gone.lst\"\n"
+           "Cut.lst: Damaged file: \"Cut.lst\" (line 1124, item 1286 of 2902): a text has no closing double quote\n"
+           "Quote.lst: Damaged file: \"Quote.lst\" (line 53, item 61 of 2902): a comma or a line end (CR LF) was "
            "expected after an item\n"
            "Club.lst: whole\n"
         << "" << 1;
@@ -214,7 +215,7 @@ void QuorvaneCliTest::commandLine_data()
                                                  << "Lists.dat: whole\nClub.lst: whole\nFriends.lst: whole\n"
                                                  << "" << 0;
     QTest::newRow("check: a damaged register") << QStringList{"--dir", "badregister", "check"}
-                                               << "Lists.dat: Input past end of file: Lists.dat (item 51 of 100)\n"
+                                               << "Lists.dat: Input past end of file: \"Lists.dat\" (item 51 of 100)\n"
                                                << "" << 1;
     QTest::newRow("check: a folder without a register")
         << QStringList{"--dir", "fresh", "check"} << "Lists.dat: not there: no list is registered yet\n"
@@ -377,28 +378,28 @@ void QuorvaneCliTest::importRefusedLeavesEveryFile_data()
                                            "empty name would be a free slot\n";
     QTest::newRow("--create over an existing list")
         << QStringList{"--dir", "whole", "import", "Friends", "in.vcf", "--create"} << ann
-        << "quorvane-cli: List already exists: Friends.lst. Import into it without --create.\n";
+        << "quorvane-cli: List already exists: \"Friends.lst\". Import into it without --create.\n";
     QTest::newRow("--create where a folder has the list's name")
         << QStringList{"--dir", "whole", "import", "Folder", "in.vcf", "--create"} << ann
-        << "quorvane-cli: Cannot add the list: a folder named Folder.lst is in the way.\n";
+        << "quorvane-cli: Cannot add the list: a folder named \"Folder.lst\" is in the way.\n";
     QTest::newRow("into a folder that has a list's name")
         << QStringList{"--dir", "whole", "import", "Folder", "in.vcf"} << ann
-        << "quorvane-cli: Not a file but a folder: Folder.lst\n";
+        << "quorvane-cli: Not a file but a folder: \"Folder.lst\"\n";
     QTest::newRow("--create with every register entry used")
         << QStringList{"--dir", "fullregister", "import", "New", "in.vcf", "--create"} << ann
         << "quorvane-cli: Lists.dat has no free entry: all 100 are used, so the search would not find New.\n";
     QTest::newRow("--create with a damaged register")
         << QStringList{"--dir", "badregister", "import", "New", "in.vcf", "--create"} << ann
-        << "quorvane-cli: Input past end of file: Lists.dat (item 51 of 100)\n";
+        << "quorvane-cli: Input past end of file: \"Lists.dat\" (item 51 of 100)\n";
     QTest::newRow("a list that is damaged")
         << QStringList{"--dir", "damaged", "import", "Cut", "in.vcf"} << ann
-        << "quorvane-cli: Damaged file: Cut.lst (line 1124, item 1286 of 2902): a text has no closing "
+        << "quorvane-cli: Damaged file: \"Cut.lst\" (line 1124, item 1286 of 2902): a text has no closing "
            "double quote\n";
     QTest::newRow("an input file that is not there")
         << QStringList{"--dir", "whole", "import", "Friends", "missing.vcf"} << ann
-        << "quorvane-cli: File not found: missing.vcf\n";
+        << "quorvane-cli: File not found: \"missing.vcf\"\n";
     QTest::newRow("an input file that is a folder") << QStringList{"--dir", "whole", "import", "Friends", "fresh"}
-                                                    << ann << "quorvane-cli: Not a file but a folder: fresh\n";
+                                                    << ann << "quorvane-cli: Not a file but a folder: \"fresh\"\n";
 }
 
 void QuorvaneCliTest::importRefusedLeavesEveryFile()

@@ -95,7 +95,7 @@ void AddListTest::refusesAListThatExists()
     MainWindowState state = busyState(QStringLiteral("Friends"));
     const QString before = describe(state);
     const QString failure = errorOf([&] { AddList(state, folder().dir()); });
-    QVERIFY2(failure.startsWith(QStringLiteral("List already exists: Friends.lst")), qPrintable(failure));
+    QVERIFY2(failure.startsWith(QStringLiteral("List already exists: \"Friends.lst\"")), qPrintable(failure));
     QCOMPARE(folder().bytes(QStringLiteral("Friends.lst")), kept);
     QCOMPARE(folder().bytes(kRegisterFileName), registerOf({"Friends"}));
     QCOMPARE(describe(state), before);
@@ -116,7 +116,8 @@ void AddListTest::failsBeforeAnythingWhenTheFolderIsMissing()
     MainWindowState state = busyState(QStringLiteral("nowhere/Friends"));
     const QString before = describe(state);
     const QString failure = errorOf([&] { AddList(state, folder().dir()); });
-    QCOMPARE(failure, QStringLiteral("Cannot save nowhere/Friends.lst: the folder does not exist."));
+    QCOMPARE(failure, QStringLiteral("Cannot save \"nowhere/Friends.lst\": the folder \"%1\" does not exist.")
+                          .arg(folder().path(QStringLiteral("nowhere"))));
     QCOMPARE(describe(state), before);
     QCOMPARE(folder().bytes(kRegisterFileName), registerOf({}));
 }
@@ -127,7 +128,7 @@ void AddListTest::damagedRegisterLeavesTheNewListUnregistered()
     QVERIFY(folder().write(kRegisterFileName, damaged));
     MainWindowState state = busyState(QStringLiteral("Friends"));
     const QString failure = errorOf([&] { AddList(state, folder().dir()); });
-    QVERIFY2(failure.startsWith(QStringLiteral("Input past end of file: Lists.dat (item 91 of 100)")),
+    QVERIFY2(failure.startsWith(QStringLiteral("Input past end of file: \"Lists.dat\" (item 91 of 100)")),
              qPrintable(failure));
     QCOMPARE(folder().bytes(QStringLiteral("Friends.lst")), listFileBytes(NewListFile()));
     QCOMPARE(folder().bytes(kRegisterFileName), damaged);

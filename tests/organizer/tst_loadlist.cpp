@@ -125,11 +125,11 @@ void LoadListTest::failsBeforeChangingAnything_data()
     QTest::addColumn<QString>("message");
     QTest::newRow("empty list text") << QString() << Kind::NoFileName << QStringLiteral("No file name given");
     QTest::newRow("bare list name, as Add List leaves it")
-        << QStringLiteral("a") << Kind::NotFound << QStringLiteral("File not found: a");
+        << QStringLiteral("a") << Kind::NotFound << QStringLiteral("File not found: \"a\"");
     QTest::newRow("missing file") << QStringLiteral("gone.lst") << Kind::NotFound
-                                  << QStringLiteral("File not found: gone.lst");
+                                  << QStringLiteral("File not found: \"gone.lst\"");
     QTest::newRow("damaged file") << QStringLiteral("cut.lst") << Kind::PastEnd
-                                  << QStringLiteral("Input past end of file: cut.lst (item ");
+                                  << QStringLiteral("Input past end of file: \"cut.lst\" (item ");
 }
 
 void LoadListTest::failsBeforeChangingAnything()

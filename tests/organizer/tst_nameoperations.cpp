@@ -252,8 +252,16 @@ void NameOperationsTest::refusesWhatTheFileCannotHoldBeforeAnything_data()
     QTest::addColumn<Operation>("operation");
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("detail");
-    QTest::newRow("add a name") << &AddName << QString::fromUtf8("Ωmega") << QString();
-    QTest::newRow("save a detail") << &SaveList << QStringLiteral("Ann") << QString::fromUtf8("★");
+    QTest::addColumn<QString>("message");
+    const QString rest = QStringLiteral(": list files hold only the characters of Windows-1252 (Western European). "
+                                        "Please remove or replace it.");
+    QTest::newRow("add a name") << &AddName << QString::fromUtf8("Ωmega") << QString()
+                                << QString::fromUtf8("Cannot store the character \"Ω\" (U+03A9) in the box \"Name\"") +
+                                       rest;
+    QTest::newRow("save a detail") << &SaveList << QStringLiteral("Ann") << QString::fromUtf8("★")
+                                   << QString::fromUtf8(
+                                          "Cannot store the character \"★\" (U+2605) in the box \"Height\"") +
+                                          rest;
 }
 
 void NameOperationsTest::refusesWhatTheFileCannotHoldBeforeAnything()
@@ -261,13 +269,14 @@ void NameOperationsTest::refusesWhatTheFileCannotHoldBeforeAnything()
     QFETCH(Operation, operation);
     QFETCH(QString, name);
     QFETCH(QString, detail);
+    QFETCH(QString, message);
     MainWindowState state = stateOn(ListBuilder().name(1, QStringLiteral("Ann")));
     const QByteArray before = folder().bytes(kList);
     state.cmbName.text = name;
     setDetailTexts(state, {QStringLiteral("ok"), detail});
     const QString stateBefore = describe(state);
     const QString failure = errorOf([&] { operation(state, folder().dir()); });
-    QVERIFY2(failure.startsWith(QStringLiteral("Cannot store the character")), qPrintable(failure));
+    QCOMPARE(failure, message);
     QCOMPARE(describe(state), stateBefore);
     QCOMPARE(folder().bytes(kList), before);
 }
@@ -290,7 +299,7 @@ void NameOperationsTest::failedSaveLeavesFileAndWindowAsTheyWere()
     setDetailTexts(state, {QStringLiteral("unsaved"), QStringLiteral("work")});
     const QString stateBefore = describe(state);
     const QString failure = errorOf([&] { operation(state, folder().dir()); });
-    QCOMPARE(failure, QStringLiteral("Cannot save a.lst: the file is read-only."));
+    QCOMPARE(failure, QStringLiteral("Cannot save \"a.lst\": the file is read-only."));
     QCOMPARE(describe(state), stateBefore);
     QCOMPARE(folder().bytes(kList), before);
 }

@@ -92,18 +92,18 @@ void KeepsRunningTest::failedCommandLeavesWindowWorking_data()
             << "";
         if (command != QLatin1String("cmdLoadList") && command != QLatin1String("pick a name"))
             QTest::addRow("%s on a read-only list", qPrintable(command))
-                << command << "read-only" << kFullListFile << "Full.lst: the file is read-only"
+                << command << "read-only" << kFullListFile << "\"Full.lst\": the file is read-only"
                 << "";
     }
     QTest::newRow("Add List of a list that exists") << "cmdAddList"
                                                     << ""
                                                     << "Full"
-                                                    << "List already exists: Full.lst"
+                                                    << "List already exists: \"Full.lst\""
                                                     << "";
     QTest::newRow("Add List in a folder that does not exist") << "cmdAddList"
                                                               << ""
                                                               << "Missing/Fresh"
-                                                              << "the folder does not exist"
+                                                              << "Cannot save \"Missing/Fresh.lst\": the folder \""
                                                               << "";
     // The new list is written before the register is read, and stays unregistered.
     QTest::newRow("Add List with a cut-off register") << "cmdAddList"

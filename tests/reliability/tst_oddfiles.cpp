@@ -117,7 +117,7 @@ void OddFilesTest::neverHangsNorReadsWhatIsNoFile_data()
     QTest::addColumn<QStringList>("command");
     QTest::addColumn<int>("exitCode");
     QTest::addColumn<QString>("message"); // what the message starts with, "%1" for the file name
-    const QString refused = QStringLiteral("Not a regular file: %1");
+    const QString refused = QStringLiteral("Not a regular file: \"%1\"");
     const QStringList things = {QStringLiteral("pipe"),
                                 QStringLiteral("link to /dev/zero"),
                                 QStringLiteral("link to /dev/urandom"),
@@ -125,9 +125,9 @@ void OddFilesTest::neverHangsNorReadsWhatIsNoFile_data()
                                 QStringLiteral("folder"),
                                 QStringLiteral("oversized file")};
     for (const QString &thing : things) {
-        const QString message = thing == QLatin1String("folder") ? QStringLiteral("Not a file but a folder: %1")
+        const QString message = thing == QLatin1String("folder") ? QStringLiteral("Not a file but a folder: \"%1\"")
                                 : thing == QLatin1String("oversized file")
-                                    ? QStringLiteral("File too large: %1 (1024 MiB")
+                                    ? QStringLiteral("File too large: \"%1\" (1024 MiB")
                                     : refused;
         const QByteArray row = thing.toUtf8();
         QTest::newRow(row + ", Load List")
@@ -145,10 +145,11 @@ void OddFilesTest::neverHangsNorReadsWhatIsNoFile_data()
             << 1 << message;
         QTest::newRow(row + ", Add List, as the new list")
             << thing << QStringLiteral("New.lst") << QStringList{QStringLiteral("AddList"), QStringLiteral("New")} << 1
-            << (thing == QLatin1String("folder")           ? QStringLiteral("Cannot add the list: a folder named %1")
-                : thing == QLatin1String("oversized file") ? QStringLiteral("List already exists: %1")
-                                                           : QStringLiteral("Cannot add the list: %1 is there, but it "
-                                                                            "is not a regular file."));
+            << (thing == QLatin1String("folder") ? QStringLiteral("Cannot add the list: a folder named \"%1\"")
+                : thing == QLatin1String("oversized file")
+                    ? QStringLiteral("List already exists: \"%1\"")
+                    : QStringLiteral("Cannot add the list: \"%1\" is there, but it "
+                                     "is not a regular file."));
     }
 }
 
@@ -192,7 +193,7 @@ void OddFilesTest::failedAllocationIsAnError()
     QVERIFY(process.waitForFinished(kTimeLimitMs));
     QCOMPARE(process.exitStatus(), QProcess::NormalExit);
     const QByteArray error = process.readAllStandardError();
-    QVERIFY2(process.exitCode() == 1 && error.startsWith("Not enough memory to read Huge.lst"), error.constData());
+    QVERIFY2(process.exitCode() == 1 && error.startsWith("Not enough memory to read \"Huge.lst\""), error.constData());
 }
 
 // Each of two programs adds 200 aliases to one name, as fast as it can: without a lock between

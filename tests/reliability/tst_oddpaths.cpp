@@ -4,6 +4,7 @@
 // allowed what such a user is refused.
 
 #include <QCryptographicHash>
+#include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -66,6 +67,7 @@ private:
     std::optional<QTemporaryDir> m_dir;
     QDir m_work;
     QStringList m_asUser;
+    QString m_mounted;
     QString m_program;
 };
 
@@ -96,6 +98,9 @@ void OddPathsTest::init()
 
 void OddPathsTest::cleanup()
 {
+    if (!m_mounted.isEmpty())
+        QProcess::execute(QStringLiteral("umount"), {m_mounted});
+    m_mounted.clear();
     QFile::setPermissions(m_work.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     m_dir.reset();
 }
@@ -153,20 +158,38 @@ void OddPathsTest::commandGivesItsResult_data()
     QTest::addColumn<QString>("saved");   // the file that holds the saved list afterwards
     QTest::addColumn<QString>("created"); // a new list that the command leaves
 
-    const QString denied = QString::fromLocal8Bit(std::strerror(EACCES));
     const QStringList addFresh = {QStringLiteral("AddList"), QStringLiteral("Fresh")};
     QStringList throughLink = kSaveList;
     throughLink[1] = QStringLiteral("Link.lst");
     QStringList onFolder = kSaveList;
     onFolder[1] = QStringLiteral("Folder.lst");
 
-    QTest::newRow("read-only list") << "read-only file" << kSaveList << "the file is read-only"
+    QTest::newRow("read-only list") << "read-only file" << kSaveList
+                                    << "Cannot save \"Full.lst\": the file is read-only."
                                     << ""
                                     << "";
-    QTest::newRow("read-only folder, SaveList") << "read-only folder" << kSaveList << denied << ""
-                                                << "";
-    QTest::newRow("read-only folder, AddList") << "read-only folder" << addFresh << denied << ""
-                                               << "";
+    // The file may be written, but its folder refuses the new file that replaces it.
+    QTest::newRow("read-only folder, SaveList")
+        << "read-only folder" << kSaveList << "Cannot save \"Full.lst\": the folder \"%work\" is not writable."
+        << ""
+        << "";
+    QTest::newRow("read-only folder, AddList")
+        << "read-only folder" << addFresh << "Cannot save \"Fresh.lst\": the folder \"%work\" is not writable."
+        << ""
+        << "";
+    // A file system mounted read-only: no change of permissions would help, and the message says so.
+    for (const char *name : {"SaveList", "AddName", "DeleteName", "AddAlias", "DeleteAlias"}) {
+        QStringList onMount = kSaveList;
+        onMount[0] = QString::fromLatin1(name);
+        QTest::addRow("read-only mount, %s", name)
+            << "read-only mount" << onMount << "Cannot save \"Full.lst\": the file system that holds it is read-only."
+            << ""
+            << "";
+    }
+    QTest::newRow("read-only mount, AddList")
+        << "read-only mount" << addFresh << "Cannot save \"Fresh.lst\": the file system that holds it is read-only."
+        << ""
+        << "";
     // Saving through a link keeps the link and replaces the file it points to.
     QTest::newRow("list that is a link") << "link to the list" << throughLink << "" << kFullListFile << "";
     QTest::newRow("link to a read-only list") << "link to a read-only file" << throughLink << "the file is read-only"
@@ -174,7 +197,7 @@ void OddPathsTest::commandGivesItsResult_data()
                                               << "";
     QTest::newRow("dangling link, SaveList")
         << "dangling link" << QStringList{QStringLiteral("SaveList"), QStringLiteral("Gone.lst")}
-        << "File not found: Gone.lst"
+        << "File not found: \"Gone.lst\""
         << ""
         << "";
     QTest::newRow("dangling link, AddList")
@@ -182,34 +205,35 @@ void OddPathsTest::commandGivesItsResult_data()
         << ""
         << "";
     // The new list is written before the register is read, and stays.
-    QTest::newRow("register that is a dangling link") << "dangling register" << addFresh << "File not found: Lists.dat"
-                                                      << ""
-                                                      << "Fresh.lst";
+    QTest::newRow("register that is a dangling link")
+        << "dangling register" << addFresh << "File not found: \"Lists.dat\""
+        << ""
+        << "Fresh.lst";
     // A save replaces the file, so another name of the same file keeps the old list.
     QTest::newRow("hard-linked list") << "hard link" << kSaveList << "" << kFullListFile << "";
     QTest::newRow("list readable by its owner only keeps its permissions")
         << "owner-only file" << kSaveList << "" << kFullListFile << "";
     QTest::newRow("folder named like a list, LoadList")
         << "folder named like a list" << QStringList{QStringLiteral("LoadList"), QStringLiteral("Folder.lst")}
-        << "Not a file but a folder: Folder.lst"
+        << "Not a file but a folder: \"Folder.lst\""
         << ""
         << "";
     QTest::newRow("folder named like a list, SaveList")
-        << "folder named like a list" << onFolder << "Not a file but a folder: Folder.lst"
+        << "folder named like a list" << onFolder << "Not a file but a folder: \"Folder.lst\""
         << ""
         << "";
     QTest::newRow("folder named like a list, AddList")
         << "folder named like a list" << QStringList{QStringLiteral("AddList"), QStringLiteral("Folder")}
-        << "Cannot add the list: a folder named Folder.lst is in the way."
+        << "Cannot add the list: a folder named \"Folder.lst\" is in the way."
         << ""
         << "";
     const QStringList search = {QStringLiteral("Search"), QString(), QStringLiteral("Kept 1")};
     const QStringList loadFull = {QStringLiteral("LoadList"), kFullListFile};
     for (const char *closed : {"folder that may not be searched", "folder closed"}) {
-        QTest::newRow(QByteArray(closed) + ", LoadList") << closed << loadFull << "Permission denied: Full.lst"
+        QTest::newRow(QByteArray(closed) + ", LoadList") << closed << loadFull << "Permission denied: \"Full.lst\""
                                                          << ""
                                                          << "";
-        QTest::newRow(QByteArray(closed) + ", Search") << closed << search << "Permission denied: Lists.dat"
+        QTest::newRow(QByteArray(closed) + ", Search") << closed << search << "Permission denied: \"Lists.dat\""
                                                        << ""
                                                        << "";
     }
@@ -221,7 +245,7 @@ void OddPathsTest::commandGivesItsResult_data()
                                            << "";
     QTest::newRow("name with a folder that does not exist")
         << "plain" << QStringList{QStringLiteral("AddList"), QStringLiteral("Missing/Fresh")}
-        << "Cannot save Missing/Fresh.lst: the folder does not exist."
+        << "Cannot save \"Missing/Fresh.lst\": the folder \"%work/Missing\" does not exist."
         << ""
         << "";
 }
@@ -239,9 +263,24 @@ void OddPathsTest::commandGivesItsResult()
     QCOMPARE(runListCommand(scratch, kSaveList).exitCode, 0);
     const QByteArray savedList = fileBytes(scratch.filePath(kFullListFile));
 
+    const bool readOnlyMount = layout == QLatin1String("read-only mount");
+    if (readOnlyMount) {
+        if (::geteuid() != 0)
+            QSKIP("mounting a file system needs root");
+        if (QProcess::execute(QStringLiteral("mount"),
+                              {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
+                               QStringLiteral("size=1m"), QStringLiteral("tmpfs"), m_work.path()}) != 0)
+            QSKIP("cannot mount a tmpfs here");
+        m_mounted = m_work.path();
+    }
     arrange(layout);
     if (QTest::currentTestFailed())
         return;
+    if (readOnlyMount)
+        QCOMPARE(QProcess::execute(QStringLiteral("mount"),
+                                   {QStringLiteral("-o"), QStringLiteral("remount,ro"), m_work.path()}),
+                 0);
+    message.replace(QStringLiteral("%work"), m_work.path());
     const QMap<QString, QString> before = describeEntries(m_work);
     const CommandResult result =
         runListCommand(m_work, command, QProcessEnvironment::systemEnvironment(), m_asUser, m_program);

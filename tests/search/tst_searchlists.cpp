@@ -149,10 +149,13 @@ void SearchListsTest::passesOverListsItCannotRead()
              (QStringList{"Friends/Ann/--", "Work/Ann/--", "Friends/Ann/--"}));
     QCOMPARE(unreadable.size(), 2);
     QCOMPARE(unreadable[0].list, QStringLiteral("Gone"));
-    QCOMPARE(unreadable[0].reason, QStringLiteral("File not found: Gone.lst"));
+    QCOMPARE(unreadable[0].reason, QStringLiteral("File not found: \"Gone.lst\""));
     QCOMPARE(unreadable[1].list, QStringLiteral("Work"));
-    QVERIFY2(unreadable[1].reason.startsWith(QStringLiteral("Input past end of file: Work.lst")),
+    QVERIFY2(unreadable[1].reason.startsWith(QStringLiteral("Input past end of file: \"Work.lst\"")),
              qPrintable(unreadable[1].reason));
+    // The cut list's hit before the cut was reported; the missing one had none to give.
+    QCOMPARE(unreadable[0].cutShort, false);
+    QCOMPARE(unreadable[1].cutShort, true);
     QCOMPARE(search(QString(), QString(), &unreadable), QStringList());
     QCOMPARE(unreadable.size(), 2);
 }
@@ -171,7 +174,7 @@ void SearchListsTest::damagedRegisterIsAnError()
     QVERIFY(folder().write(kRegisterFileName, registerOf({"Friends"}).left(47)));
     QStringList lines;
     const QString failure = errorOf([&] { lines = search(QStringLiteral("Ann"), QString()); });
-    QVERIFY2(failure.startsWith(QStringLiteral("Input past end of file: Lists.dat")), qPrintable(failure));
+    QVERIFY2(failure.startsWith(QStringLiteral("Input past end of file: \"Lists.dat\"")), qPrintable(failure));
     QCOMPARE(lines, QStringList());
 }
 

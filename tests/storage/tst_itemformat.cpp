@@ -126,7 +126,7 @@ void ItemFormatTest::refusesInputTheWriterNeverProduces_data()
         QTest::newRow(name) << QByteArray(bytes) << readAs << QString::fromLatin1(message);
     };
     row("unquoted text", "\"a\",b,\"c\"\r\n", ReadAs::Texts,
-        "Damaged file: t.lst (line 1, item 2 of 3): a text in double quotes was expected");
+        "Damaged file: \"t.lst\" (line 1, item 2 of 3): a text in double quotes was expected");
     row("space before an item", "\"a\", \"b\",\"c\"\r\n", ReadAs::Texts, "(line 1, item 2 of 3)");
     row("space after a closing quote", "\"a\" ,\"b\",\"c\"\r\n", ReadAs::Texts,
         "(line 1, item 1 of 3): a comma or a line end (CR LF) was expected after an item");
@@ -169,7 +169,7 @@ void ItemFormatTest::failsPastEndOfFile()
     reader.ReadText();
     const Failure failure = failureOf([&] { reader.ReadText(); });
     QCOMPARE(failure.kind, std::optional(StorageError::Kind::PastEnd));
-    QCOMPARE(failure.message, QStringLiteral("Input past end of file: Friends.lst (item 3 of 3)"));
+    QCOMPARE(failure.message, QStringLiteral("Input past end of file: \"Friends.lst\" (item 3 of 3)"));
 }
 
 void ItemFormatTest::ignoresItemsBeyondThoseRead()

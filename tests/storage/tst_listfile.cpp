@@ -114,7 +114,7 @@ void ListFileTest::failsOnAFileCutAtAnyItem()
         const QByteArray cut = whole.left(at == 0 ? 0 : at + 1);
         QVERIFY(folder().write(QStringLiteral("cut.lst"), cut));
         const Failure failure = failureOf([&] { ReadListFile(folder().dir(), QStringLiteral("cut.lst")); });
-        QVERIFY2(failure.is(StorageError::Kind::PastEnd, QStringLiteral("Input past end of file: cut.lst (item ")),
+        QVERIFY2(failure.is(StorageError::Kind::PastEnd, QStringLiteral("Input past end of file: \"cut.lst\" (item ")),
                  qPrintable(failure.message));
         QCOMPARE(folder().bytes(QStringLiteral("cut.lst")), cut);
         ++cuts;
@@ -138,16 +138,16 @@ void ListFileTest::failsWithClearMessages_data()
     QTest::addColumn<Kind>("kind");
     QTest::addColumn<QString>("message");
     QTest::newRow("missing file") << QStringLiteral("Friends.lst") << Kind::NotFound
-                                  << QStringLiteral("File not found: Friends.lst");
+                                  << QStringLiteral("File not found: \"Friends.lst\"");
     QTest::newRow("empty name") << QString() << Kind::NoFileName << QStringLiteral("No file name given");
     QTest::newRow("folder where a file is expected") << QStringLiteral("Folder.lst") << Kind::NotRegularFile
-                                                     << QStringLiteral("Not a file but a folder: Folder.lst");
+                                                     << QStringLiteral("Not a file but a folder: \"Folder.lst\"");
     QTest::newRow("folder that does not exist") << QStringLiteral("nowhere/Friends.lst") << Kind::NotFound
-                                                << QStringLiteral("File not found: nowhere/Friends.lst");
+                                                << QStringLiteral("File not found: \"nowhere/Friends.lst\"");
     QTest::newRow("2901 items") << QStringLiteral("short.lst") << Kind::PastEnd
-                                << QStringLiteral("Input past end of file: short.lst (item 2902 of 2902)");
+                                << QStringLiteral("Input past end of file: \"short.lst\" (item 2902 of 2902)");
     QTest::newRow("colour out of range") << QStringLiteral("range.lst") << Kind::Damaged
-                                         << QStringLiteral("Damaged file: range.lst (line 1, item 1 of 2902)");
+                                         << QStringLiteral("Damaged file: \"range.lst\" (line 1, item 1 of 2902)");
 }
 
 void ListFileTest::failsWithClearMessages()
@@ -177,12 +177,13 @@ void ListFileTest::failedWriteLeavesTheOldFile()
         return failure.kind == kind && failure.message == message;
     };
     QVERIFY(check(saveFailure(QStringLiteral("Folder.lst")), Kind::NotRegularFile,
-                  QStringLiteral("Cannot save Folder.lst: a folder of that name is in the way.")));
+                  QStringLiteral("Cannot save \"Folder.lst\": a folder of that name is in the way.")));
     QVERIFY(check(saveFailure(QStringLiteral("nowhere/a.lst")), Kind::FolderNotFound,
-                  QStringLiteral("Cannot save nowhere/a.lst: the folder does not exist.")));
+                  QStringLiteral("Cannot save \"nowhere/a.lst\": the folder \"%1\" does not exist.")
+                      .arg(folder().path(QStringLiteral("nowhere")))));
     QVERIFY(QFile::setPermissions(folder().path(QStringLiteral("a.lst")), QFile::ReadOwner));
     QVERIFY(check(saveFailure(QStringLiteral("a.lst")), Kind::NotWritable,
-                  QStringLiteral("Cannot save a.lst: the file is read-only.")));
+                  QStringLiteral("Cannot save \"a.lst\": the file is read-only.")));
     QCOMPARE(folder().bytes(QStringLiteral("a.lst")), old);
     QCOMPARE(folder().dir().entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("a.lst")});
 }

@@ -78,11 +78,11 @@ void ListRegisterTest::damagedRegisterIsNeverOverwritten_data()
     QTest::addColumn<QString>("message");
     const QByteArray whole = registerOf({"Friends"});
     QTest::newRow("99 lines") << whole.chopped(4) << Kind::PastEnd
-                              << QStringLiteral("Input past end of file: Lists.dat (item 100 of 100)");
+                              << QStringLiteral("Input past end of file: \"Lists.dat\" (item 100 of 100)");
     QTest::newRow("empty file") << QByteArray() << Kind::PastEnd
-                                << QStringLiteral("Input past end of file: Lists.dat (item 1 of 100)");
+                                << QStringLiteral("Input past end of file: \"Lists.dat\" (item 1 of 100)");
     QTest::newRow("unquoted entry") << "Friends\r\n" + whole.mid(11) << Kind::Damaged
-                                    << QStringLiteral("Damaged file: Lists.dat (line 1, item 1 of 100)");
+                                    << QStringLiteral("Damaged file: \"Lists.dat\" (line 1, item 1 of 100)");
 }
 
 void ListRegisterTest::damagedRegisterIsNeverOverwritten()

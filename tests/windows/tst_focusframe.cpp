@@ -2,6 +2,8 @@
 #include <QImage>
 #include <QPointer>
 #include <QStringList>
+#include <QStyle>
+#include <QStyleFactory>
 #include <QTest>
 
 #include <memory>
@@ -9,6 +11,7 @@
 #include "tests/common/workingfoldertest.h"
 #include "tests/windows/maindriver.h"
 #include "tests/windows/programwindow.h"
+#include "tests/windows/themes.h"
 
 // Every tab stop of every window shows that it has the keyboard focus: the control looks
 // different while the focus is on it from when the Tab key has taken the focus on.
@@ -17,8 +20,11 @@ class FocusFrameTest : public WorkingFolderTest
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void everyTabStopShowsFocus_data();
     void everyTabStopShowsFocus();
+    void focusStandsOut_data();
+    void focusStandsOut();
 
 private:
     void tearDown() override;
@@ -37,6 +43,12 @@ void pressTab()
 }
 
 } // namespace
+
+void FocusFrameTest::initTestCase()
+{
+    // The style that draws with the palette as given, as desktops that set a dark palette use it.
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+}
 
 void FocusFrameTest::tearDown()
 {
@@ -87,6 +99,62 @@ void FocusFrameTest::everyTabStopShowsFocus()
     } while (control != first && !visited.contains(control->objectName()));
     QCOMPARE(control, first);
     QCOMPARE(unmarked.join(QStringLiteral(", ")), QString());
+}
+
+void FocusFrameTest::focusStandsOut_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<bool>("dark");
+    // The About and Notes windows have no control that takes the focus.
+    for (const char *window : {"Main", "frmEditColors", "frmSearch", "frmHelp"}) {
+        QTest::addRow("%s, light", window) << window << false;
+        QTest::addRow("%s, dark", window) << window << true;
+    }
+}
+
+// What the focus changes on and around each tab stop stands out from what was there before by at
+// least 3:1, over at least as many pixels as a line one pixel wide around the control has.
+void FocusFrameTest::focusStandsOut()
+{
+    QFETCH(QString, window);
+    QFETCH(bool, dark);
+
+    QApplication::setPalette(dark ? darkPalette() : QApplication::style()->standardPalette());
+    for (const QString &list : {QStringLiteral("Friends.lst"), QStringLiteral("Work.lst")})
+        QVERIFY(folder().write(list, QByteArray()));
+    auto *main = new Main(folder().dir());
+    QPointer<QWidget> shown = makeProgramWindow(window, main, folder().dir());
+    QVERIFY(showActive(shown));
+    pressTab();
+    QWidget *first = focusedControlWidget();
+    QVERIFY(first);
+    // With the focus nowhere, nothing shows it.
+    QApplication::focusWidget()->clearFocus();
+    const QImage unfocused = shown->grab().toImage();
+    first->setFocus(Qt::TabFocusReason);
+
+    QStringList faint;
+    QStringList visited;
+    QWidget *control = first;
+    do {
+        visited << control->objectName();
+        const QImage focused = shown->grab().toImage();
+        const qreal ratio = focused.devicePixelRatio();
+        const QRect place = QRect(control->mapTo(shown, QPoint(0, 0)), control->size());
+        const QRect around =
+            QRect(place.topLeft() * ratio, place.size() * ratio).adjusted(-4, -4, 4, 4) & focused.rect();
+        int standingOut = 0;
+        for (int y = around.top(); y <= around.bottom(); ++y)
+            for (int x = around.left(); x <= around.right(); ++x)
+                standingOut += contrastOf(focused.pixelColor(x, y), unfocused.pixelColor(x, y)) >= 3.0 ? 1 : 0;
+        const int needed = int(2 * (place.width() + place.height()) * ratio);
+        if (standingOut < needed)
+            faint << QStringLiteral("%1 (%2 of %3)").arg(control->objectName()).arg(standingOut).arg(needed);
+        pressTab();
+        control = focusedControlWidget();
+        QVERIFY(control);
+    } while (control != first && !visited.contains(control->objectName()));
+    QCOMPARE(faint.join(QStringLiteral(", ")), QString());
 }
 
 QTEST_MAIN(FocusFrameTest)

@@ -245,8 +245,9 @@ void FrmHelpTest::clickReplacesDrawing()
 
 void FrmHelpTest::drawingReachesTheScreenAndStays()
 {
-    // Below the buttons, where the topic's heading is drawn.
-    const QRect textArea(0, kButtonsBottom, m_window->width(), m_window->height() - kButtonsBottom);
+    // Below the buttons and the focus ring around one of them, where the topic's heading is drawn.
+    const int top = kButtonsBottom + 5;
+    const QRect textArea(0, top, m_window->width(), m_window->height() - top);
     QCOMPARE(inkPixels(m_window->grab().toImage(), textArea), 0);
 
     click("cmdLists");

@@ -253,11 +253,12 @@ void FrmSearchTest::passedOverBoxFitsTheScreen()
                                                     .arg(shown.height())
                                                     .arg(screen.width())
                                                     .arg(screen.height())));
-    QVERIFY2(text.contains("Gone 5: File not found: Gone 5.lst") && !text.contains("Gone 6:"), qPrintable(text));
+    QVERIFY2(text.contains("\"Gone 5\": File not found: \"Gone 5.lst\"") && !text.contains("\"Gone 6\":"),
+             qPrintable(text));
     QVERIFY2(text.contains("and 95 more"), qPrintable(text));
     const QStringList lines = details.split('\n');
     QCOMPARE(lines.size(), kRegisterEntries);
-    QCOMPARE(lines.last(), QStringLiteral("Gone 100: File not found: Gone 100.lst"));
+    QCOMPARE(lines.last(), QStringLiteral("\"Gone 100\": File not found: \"Gone 100.lst\""));
 }
 
 void FrmSearchTest::damagedRegisterShowsMessage()

@@ -13,6 +13,9 @@
 #include "storage/colorvalue.h"
 #include "storage/listregister.h"
 #include "tests/windows/programwindow.h"
+#include "tests/windows/themes.h"
+#include "windows/palettecolors.h"
+#include "windows/swatchbutton.h"
 #include "windows/textsurface.h"
 
 // Every window in a light and in a dark desktop theme: the texts and lines drawn on the program's own
@@ -26,51 +29,14 @@ private slots:
     void cleanup();
     void contrast_data();
     void contrast();
+    void captionsFollowPickedColors_data();
+    void captionsFollowPickedColors();
 
 private:
     std::unique_ptr<ProgramWindows> m_windows;
 };
 
 namespace {
-
-// A dark theme as desktops make it: light text on dark faces and boxes.
-QPalette darkPalette()
-{
-    QPalette dark;
-    const QColor face(0x35, 0x35, 0x35);
-    const QColor text(0xF0, 0xF0, 0xF0);
-    dark.setColor(QPalette::Window, face);
-    dark.setColor(QPalette::WindowText, text);
-    dark.setColor(QPalette::Base, QColor(0x20, 0x20, 0x20));
-    dark.setColor(QPalette::AlternateBase, face);
-    dark.setColor(QPalette::Text, text);
-    dark.setColor(QPalette::Button, face);
-    dark.setColor(QPalette::ButtonText, text);
-    dark.setColor(QPalette::Light, QColor(0x50, 0x50, 0x50));
-    dark.setColor(QPalette::Midlight, QColor(0x45, 0x45, 0x45));
-    dark.setColor(QPalette::Mid, QColor(0x25, 0x25, 0x25));
-    dark.setColor(QPalette::Dark, QColor(0x18, 0x18, 0x18));
-    dark.setColor(QPalette::Shadow, Qt::black);
-    dark.setColor(QPalette::Highlight, QColor(0x2A, 0x82, 0xDA));
-    dark.setColor(QPalette::HighlightedText, Qt::white);
-    return dark;
-}
-
-qreal luminance(QColor color)
-{
-    const auto linear = [](qreal channel) {
-        return channel <= 0.03928 ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * linear(color.redF()) + 0.7152 * linear(color.greenF()) + 0.0722 * linear(color.blueF());
-}
-
-// The contrast ratio of two colours, from 1 (the same) to 21 (black on white).
-qreal contrastOf(QColor one, QColor other)
-{
-    const qreal a = luminance(one);
-    const qreal b = luminance(other);
-    return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
-}
 
 // The colour that covers most of area: the back colour a text is drawn on.
 QColor backOf(const QImage &image, QRect area)
@@ -197,6 +163,75 @@ void ThemeTest::contrast()
         check(QStringLiteral("the drawing"),
               inkContrast(image, QRect(0, top, surface->width() / 2, surface->lineHeight())), kTextContrast);
     }
+    QCOMPARE(unreadable.join(QStringLiteral(", ")), QString());
+}
+
+void ThemeTest::captionsFollowPickedColors_data()
+{
+    QTest::addColumn<QString>("color");
+    QTest::addColumn<bool>("dark");
+    for (const auto &row : kPaletteColors)
+        for (const PaletteColor &color : row) {
+            QTest::addRow("%s, light", color.name) << color.name << false;
+            QTest::addRow("%s, dark", color.name) << color.name << true;
+        }
+}
+
+// A colour picked in the palette for the labels or the window: the captions on it, and the rule
+// across the window, read on it as on the colours the window starts with.
+void ThemeTest::captionsFollowPickedColors()
+{
+    QFETCH(QString, color);
+    QFETCH(bool, dark);
+
+    QApplication::setPalette(dark ? darkPalette() : QApplication::style()->standardPalette());
+    m_windows = std::make_unique<ProgramWindows>();
+    QWidget *palette = m_windows->open(QStringLiteral("frmEditColors"));
+    Main *main = nullptr;
+    for (QWidget *window : QApplication::topLevelWidgets())
+        main = main ? main : qobject_cast<Main *>(window);
+    QVERIFY(main);
+    main->show();
+    palette->show();
+    QVERIFY(QTest::qWaitForWindowExposed(main));
+    const auto pick = [palette](const QString &grid, const QString &name) {
+        for (SwatchButton *swatch : palette->findChildren<SwatchButton *>())
+            if (swatch->accessibleName().startsWith(QStringLiteral("%1: %2 (").arg(grid, name)))
+                QTest::mouseClick(swatch, Qt::LeftButton);
+    };
+    pick(QStringLiteral("Label colour"), color);
+    pick(QStringLiteral("Background colour"), color);
+
+    // Each caption against the same caption drawn in the other ink: the ink shown must read at
+    // least as well. On the palette's middle tones neither black nor white text reaches 4.5:1 once
+    // antialiasing has softened its strokes, so the floor for a picked colour is that of large text.
+    QStringList unreadable;
+    for (QLabel *label : main->findChildren<QLabel *>()) {
+        if (label->text().isEmpty())
+            continue;
+        const QImage image = grabImage(label);
+        const qreal contrast = inkContrast(image, image.rect());
+        const QPalette shown = label->palette();
+        QPalette other = shown;
+        other.setColor(QPalette::WindowText, shown.color(QPalette::WindowText) == Qt::black ? Qt::white : Qt::black);
+        label->setPalette(other);
+        const QImage otherImage = grabImage(label);
+        const qreal otherContrast = inkContrast(otherImage, otherImage.rect());
+        label->setPalette(shown);
+        if (contrast < kLineContrast || contrast < otherContrast)
+            unreadable << QStringLiteral("%1 (%2, the other ink %3)")
+                              .arg(label->text())
+                              .arg(contrast, 0, 'f', 1)
+                              .arg(otherContrast, 0, 'f', 1);
+    }
+    QWidget *client = main->centralWidget();
+    const QImage whole = grabImage(client);
+    auto *line = client->findChild<QFrame *>(QStringLiteral("Line1"));
+    // Left of the list box, where the rule lies on the window's colour alone.
+    const QRect place(0, line->y() - 3, client->findChild<QWidget *>(QStringLiteral("File1"))->x() - 4, 7);
+    const qreal ruleContrast = inkContrast(whole, place);
+    if (ruleContrast < kLineContrast)
+        unreadable << QStringLiteral("the rule (%1)").arg(ruleContrast, 0, 'f', 1);
     QCOMPARE(unreadable.join(QStringLiteral(", ")), QString());
 }
 
