@@ -1,44 +1,85 @@
-#include <QFile>
-
 #include "cli/clierror.h"
 #include "cli/command.h"
 #include "cli/csvcontacts.h"
 #include "cli/importcontacts.h"
+#include "cli/importinput.h"
+#include "cli/textinput.h"
 #include "cli/vcard.h"
 #include "storage/listfile.h"
-#include "storage/regularfile.h"
 
 namespace {
 
-QByteArray readStandardInput()
+QString who(const Contact &contact)
 {
-    QFile input;
-    if (!input.open(stdin, QIODevice::ReadOnly))
-        throw CliError(QStringLiteral("Cannot read standard input: %1").arg(input.errorString()));
-    return input.readAll();
+    return QStringLiteral("contact \"%1\"").arg(contact.name);
+}
+
+// "ORG, PHOTO, URL (2)".
+QString leftOutNames(const Contact &contact)
+{
+    QStringList names;
+    for (auto field = contact.leftOut.cbegin(); field != contact.leftOut.cend(); ++field)
+        names.append(field.value() == 1 ? field.key() : QStringLiteral("%1 (%2)").arg(field.key()).arg(field.value()));
+    return names.join(QStringLiteral(", "));
+}
+
+// How many contacts the list can take: an input with more is refused as soon as it shows.
+int contactRoom(const Invocation &invocation, const QString &list, bool create)
+{
+    if (create)
+        return kNameSlots;
+    const ListFile target = ReadListFile(invocation.workingDir, listFileName(list));
+    return int(std::count_if(target.Names.begin(), target.Names.end(),
+                             [](const NameRecord &record) { return record.Name.isEmpty(); }));
+}
+
+std::optional<QChar> givenSeparator(const Invocation &invocation)
+{
+    const QString given = invocation.arguments.value(QStringLiteral("--delimiter"));
+    if (given.isNull())
+        return std::nullopt;
+    if (given == u"," || given == u"comma")
+        return u',';
+    if (given == u";" || given == u"semicolon")
+        return u';';
+    if (given == u"\t" || given == u"tab")
+        return u'\t';
+    throw CliError(QStringLiteral("Unknown delimiter \"%1\": give --delimiter comma, semicolon or tab").arg(given));
 }
 
 int runImport(const Invocation &invocation)
 {
     const QString list = invocation.arguments.positional[0];
     const QString file = invocation.arguments.positional[1];
-    const QString shownFile = file == u"-" ? QStringLiteral("standard input") : file;
-    // A named file is read as the lists are, so that a folder, a device or a huge file is refused
-    // with the same messages; standard input may be a pipe. Either is parsed where it was read to.
-    FileBuffer fileBytes;
-    QByteArray pipedBytes;
-    QByteArrayView bytes;
-    if (file == u"-") {
-        pipedBytes = readStandardInput();
-        bytes = pipedBytes;
-    } else {
-        fileBytes = readRegularFile(file, file);
-        bytes = fileBytes.view();
+    const bool create = invocation.arguments.has(QStringLiteral("--create"));
+    const bool strict = invocation.arguments.has(QStringLiteral("--strict"));
+    const ContactFormat format = formatOf(invocation, file);
+    const std::optional<QChar> separator = givenSeparator(invocation);
+    const int room = contactRoom(invocation, list, create);
+    ImportInput input = ImportInput::open(file);
+    QList<Contact> contacts;
+    const ContactSink take = [&](Contact &&contact) {
+        if (strict && !contact.leftOut.isEmpty())
+            throw CliError(atLine(input.shownName(), contact.line,
+                                  QStringLiteral("%1: a list has no place for %2; nothing was imported (--strict)")
+                                      .arg(who(contact), leftOutNames(contact))));
+        if (contacts.size() == room)
+            throw CliError(
+                atLine(input.shownName(), contact.line,
+                       QStringLiteral("%1: no free name slot is left in %2").arg(who(contact), listFileName(list))));
+        contacts.append(std::move(contact));
+    };
+    if (format == ContactFormat::Csv)
+        readCsv(input, separator, take);
+    else
+        readVCards(input, take);
+    const QList<int> filled = importContacts(invocation.workingDir, list, contacts, create, input.shownName());
+    for (const Contact &contact : std::as_const(contacts)) {
+        if (!contact.leftOut.isEmpty())
+            invocation.warn(atLine(input.shownName(), contact.line,
+                                   QStringLiteral("%1: left out, as a list has no place for them: %2")
+                                       .arg(who(contact), leftOutNames(contact))));
     }
-    const QList<Contact> contacts =
-        formatOf(invocation, file) == ContactFormat::Csv ? readCsv(bytes, shownFile) : readVCards(bytes, shownFile);
-    const QList<int> filled = importContacts(invocation.workingDir, list, contacts,
-                                             invocation.arguments.has(QStringLiteral("--create")), shownFile);
     QStringList numbers;
     for (int slot : filled)
         numbers.append(QString::number(slot));
@@ -60,24 +101,32 @@ const Command &importCommand()
 {
     static const Command command{
         QStringLiteral("import"),
-        QStringLiteral("LIST FILE [--format vcard|csv] [--create]"),
+        QStringLiteral("LIST FILE [--format vcard|csv] [--create] [--strict] [--delimiter comma|semicolon|tab]"),
         QStringLiteral("adds the contacts of a vCard or CSV file to a list"),
-        QStringLiteral("Reads FILE, a vCard 3.0 or 4.0 file or a CSV file as export writes them (- for standard\n"
-                       "input, which may be a pipe; a named FILE must be a regular file), and puts each contact\n"
-                       "into the next free name slot of LIST.lst: its name, its details and its aliases, which go\n"
-                       "into the slot's first free alias slots. vCard properties that no detail holds are passed\n"
-                       "over; several for one detail are joined with \", \".\n"
+        QStringLiteral("Reads FILE, a vCard 2.1, 3.0 or 4.0 file or a CSV file (- for standard input, which may be a\n"
+                       "pipe; a named FILE must be a regular file; at most 32 MiB), and puts each contact into the\n"
+                       "next free name slot of LIST.lst: its name, its details and its aliases, which go into the\n"
+                       "slot's first free alias slots. Several phones or e-mails become one detail, \"value (kind),\n"
+                       "value\"; see the manual page for what goes where. What a list has no place for is named on\n"
+                       "standard error, for each contact.\n"
                        "All or nothing: when a contact does not fit (no free slot, more than 50 aliases, a\n"
                        "character that list files cannot hold) or a line of FILE is damaged, nothing is written\n"
-                       "and the message names the contact, the field and the line. The list is saved in one step,\n"
-                       "under the folder's lock that the program's commands take: an import waits while another\n"
-                       "copy of Quorvane changes a list there, and gives up after 3 seconds, changing nothing.\n"
+                       "and the message names the contact, the field and the line; reading stops at the first\n"
+                       "contact more than the list has free slots for. The list is saved in one step, under the\n"
+                       "folder's lock that the program's commands take: an import waits while another copy of\n"
+                       "Quorvane changes a list there, and gives up after 3 seconds, changing nothing.\n"
                        "\n"
-                       "  --format vcard|csv   by default csv when FILE ends in .csv, else vcard\n"
-                       "  --create             make LIST as a new list and register it in Lists.dat, as Add List\n"
-                       "                       does; each contact keeps the name and alias slots FILE records\n"
-                       "                       (export writes them), the first to ask for a slot winning"),
-        {{QStringLiteral("--format"), true}, {QStringLiteral("--create"), false}},
+                       "  --format vcard|csv     by default csv when FILE ends in .csv, else vcard\n"
+                       "  --create               make LIST as a new list and register it in Lists.dat, as Add List\n"
+                       "                         does; each contact keeps the name and alias slots FILE records\n"
+                       "                         (export writes them), the first to ask for a slot winning\n"
+                       "  --strict               refuse the import when a contact holds what a list has no place for\n"
+                       "  --delimiter comma|semicolon|tab\n"
+                       "                         the CSV separator; by default the one the header row holds most of"),
+        {{QStringLiteral("--format"), true},
+         {QStringLiteral("--create"), false},
+         {QStringLiteral("--strict"), false},
+         {QStringLiteral("--delimiter"), true}},
         2,
         2,
         &runImport,

@@ -28,6 +28,12 @@ private slots:
     void importsAtOnceKeepEveryContact();
     void fullStandardOutputIsAnError_data();
     void fullStandardOutputIsAnError();
+    void importReadsAddressBookFiles_data();
+    void importReadsAddressBookFiles();
+    void exportReadByKhard_data();
+    void exportReadByKhard();
+    void largeInputIsRefusedEarly_data();
+    void largeInputIsRefusedEarly();
 
 private:
     struct Run
@@ -268,7 +274,7 @@ void QuorvaneCliTest::importPlacesInFreeSlots()
              QStringLiteral("1\tAnn\n2\tCleo\n3\tBob\n4\tDan\n5\tAnn\n"));
     QCOMPARE(QString::fromUtf8(runCli({"--dir", "whole", "search", "Dan", "C"}).out),
              QStringLiteral("Friends\tCleo\tC\nFriends\tDan\t--\n"));
-    QVERIFY(runCli({"--dir", "whole", "show", "Friends", "Dan"}).out.contains("phone\t1, 2\n"));
+    QVERIFY(runCli({"--dir", "whole", "show", "Friends", "Dan"}).out.contains("phone\t1 (home), 2 (work)\n"));
     // The slots the file records are for a new list: here the first free ones are taken.
     const ListFile list = ReadListFile(subfolder("whole"), QStringLiteral("Friends.lst"));
     QCOMPARE(list.Names[1].Aliases[0], StoredText("C"));
@@ -322,8 +328,8 @@ void QuorvaneCliTest::importRefusedLeavesEveryFile_data()
     for (int i = 1; i <= 51; ++i)
         aliases += "NICKNAME;TYPE=x-alias:a" + QByteArray::number(i) + "\r\n";
     QTest::newRow("51 aliases") << intoFriends << aliases + "END:VCARD\r\n"
-                                << "quorvane-cli: in.vcf:54: contact \"Ann\", NICKNAME: 51 aliases, more than the "
-                                   "50 a name holds\n";
+                                << "quorvane-cli: in.vcf:54: contact \"Ann\", NICKNAME: more than the 50 aliases a "
+                                   "name holds\n";
     QTest::newRow("a character Windows-1252 cannot hold, in the second contact")
         << intoFriends << ann + "BEGIN:VCARD\r\nVERSION:4.0\r\nFN:Zoë\r\nNOTE:fine\r\nNOTE:smile 😀\r\nEND:VCARD\r\n"
         << "quorvane-cli: in.vcf:8: contact \"Zoë\", NOTE: Cannot store the character \"😀\" (U+1F600): list files "
@@ -336,14 +342,29 @@ void QuorvaneCliTest::importRefusedLeavesEveryFile_data()
         << "quorvane-cli: in.vcf:7: contact \"Bob\": the card that begins on line 5 has no END:VCARD\n";
     QTest::newRow("a card without a name")
         << intoFriends << QByteArray("BEGIN:VCARD\r\nVERSION:4.0\r\nNOTE:who?\r\nEND:VCARD\r\n")
-        << "quorvane-cli: in.vcf:4: contact 1: the card has no name (FN), and an empty name would be a free slot\n";
-    QTest::newRow("vCard 2.1") << intoFriends << QByteArray("BEGIN:VCARD\r\nVERSION:2.1\r\nFN:Ann\r\nEND:VCARD\r\n")
-                               << "quorvane-cli: in.vcf:2: contact 1, VERSION: 2.1 is not read; vCard 3.0 and 4.0 "
-                                  "are\n";
-    QTest::newRow("an encoded value")
+        << "quorvane-cli: in.vcf:4: contact 1: the card has no name (FN, N or ORG), and an empty name would be a "
+           "free slot\n";
+    QTest::newRow("a vCard version not read")
+        << intoFriends << QByteArray("BEGIN:VCARD\r\nVERSION:5.0\r\nFN:Ann\r\nEND:VCARD\r\n")
+        << "quorvane-cli: in.vcf:2: contact 1, VERSION: 5.0 is not read; vCard 2.1, 3.0 and 4.0 are\n";
+    QTest::newRow("a damaged quoted-printable value")
         << intoFriends
-        << QByteArray("BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Ray\r\nNOTE;ENCODING=QUOTED-PRINTABLE:=41\r\nEND:VCARD\r\n")
-        << "quorvane-cli: in.vcf:4: contact \"Ray\", NOTE: encoded values are not read\n";
+        << QByteArray("BEGIN:VCARD\r\nVERSION:2.1\r\nFN:Ray\r\nNOTE;ENCODING=QUOTED-PRINTABLE:=4\r\nEND:VCARD\r\n")
+        << "quorvane-cli: in.vcf:4: contact \"Ray\", NOTE: a damaged quoted-printable value: \"=\" must be "
+           "followed by two hexadecimal digits\n";
+    QTest::newRow("a damaged base64 value")
+        << intoFriends << QByteArray("BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Ray\r\nNOTE;ENCODING=b:*\r\nEND:VCARD\r\n")
+        << "quorvane-cli: in.vcf:4: contact \"Ray\", NOTE: a damaged base64 value\n";
+    QTest::newRow("a charset not read")
+        << intoFriends << QByteArray("BEGIN:VCARD\r\nVERSION:2.1\r\nFN;CHARSET=SHIFT_JIS:\x93\x92\x86\r\nEND:VCARD\r\n")
+        << "quorvane-cli: in.vcf:3: contact 1, FN: CHARSET=SHIFT_JIS is not read; UTF-8, ISO-8859-1, WINDOWS-1252 "
+           "and US-ASCII are\n";
+    QTest::newRow("--strict and a property a list has no place for")
+        << QStringList{"--dir", "whole", "import", "Friends", "in.vcf", "--strict"}
+        << ann + "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Bob\r\nURL:https://bob.example\r\nURL:https://b.example\r\n"
+                 "BDAY:1990-01-01\r\nEND:VCARD\r\n"
+        << "quorvane-cli: in.vcf:5: contact \"Bob\": a list has no place for BDAY, URL (2); nothing was imported "
+           "(--strict)\n";
     QTest::newRow("a name slot past the last")
         << intoFriends << QByteArray("BEGIN:VCARD\r\nVERSION:4.0\r\nFN:Ray\r\nX-QUORVANE-SLOT:51\r\nEND:VCARD\r\n")
         << "quorvane-cli: in.vcf:4: contact \"Ray\", X-QUORVANE-SLOT: \"51\" is not a slot number from 1 to 50\n";
@@ -365,10 +386,10 @@ void QuorvaneCliTest::importRefusedLeavesEveryFile_data()
     QTest::newRow("csv: a row with a field too many")
         << intoFriendsCsv << QByteArray("Name,Phone\r\nAnn,1\r\n\"Bob\nthe second\",2,3\r\n")
         << "quorvane-cli: in.csv:3: 3 fields where the header has 2\n";
-    QTest::newRow("csv: an unknown column")
-        << intoFriendsCsv << QByteArray("Name,Birthday\r\nAnn,1 May\r\n")
-        << "quorvane-cli: in.csv:1: unknown column \"Birthday\"; the columns are Slot, Name, Nickname, Height, "
-           "Weight, Phone, Email, Description, Location and Alias 1, Alias 2, ...\n";
+    QTest::newRow("csv: no column for the name")
+        << intoFriendsCsv << QByteArray("Phone,Birthday\r\n1,1 May\r\n")
+        << "quorvane-cli: in.csv:1: the header has no column for the name: Name, Display Name, First Name, Last "
+           "Name or Company was expected\n";
     QTest::newRow("csv: a quote left open")
         << intoFriendsCsv << QByteArray("Name,Description\r\nAnn,\"open\r\nBob,x\r\n")
         << "quorvane-cli: in.csv:2: a quoted field has no closing quote\n";
@@ -436,7 +457,10 @@ void QuorvaneCliTest::roundTrip()
                              QStringLiteral("two\nlines"),
                              QStringLiteral("Ærø €"),
                              QStringLiteral("x").repeated(500),
-                             QString()};
+                             QString(),
+                             QStringLiteral("cr\rcrlf\r\nlf\nend\r"),
+                             QStringLiteral("555 1 (cell), 555 2, tel:3 (work)"),
+                             QStringLiteral("mailto:a@b, , (cell)")};
     // Free name and alias slots between the used ones, as Delete Name and Delete Alias leave them.
     int turn = 0;
     for (int slot : {2, 3, 7, 50}) {
@@ -448,6 +472,10 @@ void QuorvaneCliTest::roundTrip()
                 source.alias(slot, alias, tricky[alias % 6] + QString::number(alias));
         }
     }
+    // Phones and e-mails that export writes as several properties, and breaks of every kind.
+    source.name(9, QStringLiteral("Many values"))
+        .details(9, {{}, tricky[7], {}, tricky[8], tricky[9], tricky[7], tricky[7]})
+        .alias(9, 1, tricky[7]);
     source.writeTo(subfolder("fresh"), QStringLiteral("Source.lst"));
     QVERIFY(QDir(m_root->path()).mkdir(QStringLiteral("copy")));
 
@@ -565,7 +593,6 @@ void QuorvaneCliTest::importsAtOnceKeepEveryContact()
     QCOMPARE(names, expected);
 }
 
-QTEST_GUILESS_MAIN(QuorvaneCliTest)
 void QuorvaneCliTest::fullStandardOutputIsAnError_data()
 {
     QTest::addColumn<QStringList>("arguments");
@@ -591,4 +618,214 @@ void QuorvaneCliTest::fullStandardOutputIsAnError()
     QVERIFY2(run.err.contains("cannot write standard output: No space left on device"), run.err.constData());
 }
 
+// What address books, phones and mail programs write, each read into a new list and shown as the
+// list's own CSV export, with what was left out named on standard error.
+void QuorvaneCliTest::importReadsAddressBookFiles_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QString>("rows");
+    QTest::addColumn<QString>("err");
+
+    QTest::newRow("a phone's vCard 2.1: quoted-printable, charsets, a photo")
+        << "in.vcf"
+        << QByteArray("BEGIN:VCARD\r\nVERSION:2.1\r\n"
+                      "N;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:M=C3=BCller;J=C3=BCrgen;;;\r\n"
+                      "FN;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:J=C3=BCrgen M=C3=BCller\r\n"
+                      "TEL;CELL;PREF:+49 170 1234567\r\nTEL;WORK;VOICE:+49 30 1234\r\n"
+                      "NOTE;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:Erste Zeile=0D=0Azweite Zeile, sehr la=\r\n"
+                      "ng\r\n"
+                      "PHOTO;ENCODING=BASE64;TYPE=JPEG:/9j/4AAQSkZJRgABAQAAAQABAAD\r\nAAAAAAAA\r\n\r\nEND:VCARD\r\n"
+                      "BEGIN:VCARD\r\nVERSION:2.1\r\nN;CHARSET=ISO-8859-1:Garc\xED"
+                      "a;Jos\xE9"
+                      ";;;\r\nTEL;HOME:+34 91 123\r\n"
+                      "END:VCARD\r\n")
+        << QStringList{}
+        << "1,Jürgen Müller,,,,\"+49 170 1234567 (cell), +49 30 1234 (work)\",,\"Erste Zeile\r\nzweite Zeile, "
+           "sehr lang\",\r\n2,José García,,,,+34 91 123 (home),,,\r\n"
+        << "quorvane-cli: in.vcf:1: contact \"Jürgen Müller\": left out, as a list has no place for them: PHOTO\n";
+    QTest::newRow("a 3.0 card with groups and labels")
+        << "in.vcf"
+        << QByteArray("BEGIN:VCARD\r\nVERSION:3.0\r\nPRODID:-//Apple Inc.//iPhone OS 17.0//EN\r\nN:Doe;Jane;;;\r\n"
+                      "FN:Jane Doe\r\nORG:Acme Corp.;Sales\r\nTITLE:Manager\r\n"
+                      "item1.EMAIL;type=INTERNET;type=pref:jane@example.com\r\nitem1.X-ABLabel:_$!<Other>!$_\r\n"
+                      "item2.EMAIL;type=INTERNET;type=WORK:jane@acme.example\r\n"
+                      "item3.ADR;type=HOME:;;1 Main St;Springfield;IL;62701;USA\r\nitem3.X-ABADR:us\r\n"
+                      "LABEL;TYPE=HOME:1 Main St\\nSpringfield\\, IL 62701\r\n"
+                      "TEL;type=CELL;type=VOICE;type=pref:(555) 010-0100\r\nBDAY:1980-04-01\r\nEND:VCARD\r\n")
+        << QStringList{}
+        << "1,Jane Doe,,,,(555) 010-0100 (cell),\"jane@example.com, jane@acme.example (work)\",,\"1 Main St, "
+           "Springfield, IL, 62701, USA\"\r\n"
+        << "quorvane-cli: in.vcf:1: contact \"Jane Doe\": left out, as a list has no place for them: BDAY, LABEL, "
+           "ORG, TITLE, X-ABADR, X-ABLABEL\n";
+    QTest::newRow("4.0 with URIs and a name only in N; a byte order mark, folded lines, LF")
+        << "in.vcf"
+        << QByteArray("\xEF\xBB\xBF"
+                      "BEGIN:VCARD\nVERSION:4.0\nN:Tanaka;Yuki;;Dr.;\n"
+                      "TEL;VALUE=uri;TYPE=\"voice,home\":tel:+81-3-1234-5678\nEMAIL:mailto:yuki@example.jp\n"
+                      "NOTE:a long note that is fo\n lded over two lines\nEND:VCARD\n")
+        << QStringList{}
+        << "1,Dr. Yuki Tanaka,,,,+81-3-1234-5678 (home),yuki@example.jp,a long note that is folded over two lines,\r\n"
+        << "";
+    QTest::newRow("a card named by its organisation alone")
+        << "in.vcf"
+        << QByteArray("BEGIN:VCARD\r\nVERSION:3.0\r\nORG:Acme Plumbing;Emergencies\r\nTEL;TYPE=work:555 0100\r\n"
+                      "END:VCARD\r\n")
+        << QStringList{} << "1,\"Acme Plumbing, Emergencies\",,,,555 0100 (work),,,\r\n"
+        << "";
+    QTest::newRow("Google CSV")
+        << "in.csv"
+        << QByteArray("Name,Given Name,Additional Name,Family Name,Nickname,Birthday,Notes,Group Membership,"
+                      "E-mail 1 - Type,E-mail 1 - Value,E-mail 2 - Type,E-mail 2 - Value,Phone 1 - Type,"
+                      "Phone 1 - Value,Phone 2 - Type,Phone 2 - Value,Address 1 - Type,Address 1 - Formatted,"
+                      "Address 1 - Street,Address 1 - City\r\n"
+                      "Ann Smith,Ann,,Smith,Annie,1980-04-01,\"Met at the fair, 2019\",* myContacts,* Home,"
+                      "ann@example.org,Work,ann@work.example,Mobile,+1 555 0100 ::: +1 555 0101,Work,+1 555 0199,"
+                      "Home,\"1 Main St\nSpringfield\",1 Main St,Springfield\r\n")
+        << QStringList{}
+        << "1,Ann Smith,Annie,,,\"+1 555 0100 (cell), +1 555 0101 (cell), +1 555 0199 (work)\",\"ann@example.org "
+           "(home), ann@work.example (work)\",\"Met at the fair, 2019\",\"1 Main St\nSpringfield\"\r\n"
+        << "quorvane-cli: in.csv:2: contact \"Ann Smith\": left out, as a list has no place for them: Birthday, "
+           "Group Membership\n";
+    QTest::newRow("Outlook CSV")
+        << "in.csv"
+        << QByteArray("First Name,Middle Name,Last Name,Title,Suffix,Nickname,E-mail Address,E-mail 2 Address,"
+                      "Home Phone,Business Phone,Mobile Phone,Business Fax,Company,Job Title,Business Street,"
+                      "Business City,Business Postal Code,Business Country/Region,Home Street,Home City,Notes\r\n"
+                      "Bob,,Stone,Mr.,,Bobby,bob@example.com,bob@stone.example,555 0111,555 0122,555 0133,,"
+                      "Stone & Co,Owner,1 Works Rd,Leeds,LS1 1AA,United Kingdom,2 Home Ln,York,\r\n")
+        << QStringList{}
+        << "1,Mr. Bob Stone,Bobby,,,\"555 0111 (home), 555 0122 (work), 555 0133 (cell)\",\"bob@example.com, "
+           "bob@stone.example\",,\"1 Works Rd, Leeds, LS1 1AA, United Kingdom\"\r\n"
+        << "quorvane-cli: in.csv:2: contact \"Mr. Bob Stone\": left out, as a list has no place for them: "
+           "Company, Home City, Home Street, Job Title\n";
+    QTest::newRow("Thunderbird CSV")
+        << "in.csv"
+        << QByteArray("First Name,Last Name,Display Name,Nickname,Primary Email,Secondary Email,Work Phone,"
+                      "Home Phone,Mobile Number,Home Address,Home City,Home ZipCode,Home Country,Web Page 1,Notes\r\n"
+                      "Cleo,Park,Cleo Park,,cleo@example.net,,,,+44 7700 900123,3 High St,Bath,BA1 1AA,UK,"
+                      "https://cleo.example,\r\n")
+        << QStringList{}
+        << "1,Cleo Park,,,,+44 7700 900123 (cell),cleo@example.net,,\"3 High St, Bath, BA1 1AA, UK\"\r\n"
+        << "quorvane-cli: in.csv:2: contact \"Cleo Park\": left out, as a list has no place for them: Web Page 1\n";
+    QTest::newRow("semicolons, found from the header")
+        << "in.csv" << QByteArray("Name;Phone;Email\r\nDan;555 1;dan@example.org\r\n") << QStringList{}
+        << "1,Dan,,,,555 1,dan@example.org,,\r\n"
+        << "";
+    QTest::newRow("tabs, given with --delimiter") << "in.csv" << QByteArray("Name\tDescription\nEve\ta, b; c\n")
+                                                  << QStringList{"--delimiter", "tab"} << "1,Eve,,,,,,\"a, b; c\",\r\n"
+                                                  << "";
+    QTest::newRow("a column no detail holds")
+        << "in.csv" << QByteArray("Name,Birthday,Phone\r\nAnn,1 May,1\r\nBob,,2\r\n") << QStringList{}
+        << "1,Ann,,,,1,,,\r\n2,Bob,,,,2,,,\r\n"
+        << "quorvane-cli: in.csv:2: contact \"Ann\": left out, as a list has no place for them: Birthday\n";
+}
+
+void QuorvaneCliTest::importReadsAddressBookFiles()
+{
+    QFETCH(QString, file);
+    QFETCH(QByteArray, input);
+    QFETCH(QStringList, options);
+    QFETCH(QString, rows);
+    QFETCH(QString, err);
+    QVERIFY(writeBytes(m_root->filePath(file), input));
+    const Run run = runCli(QStringList{"--dir", "fresh", "import", "Book", file, "--create"} + options);
+    QCOMPARE(QString::fromUtf8(run.err), err);
+    QCOMPARE(run.status, 0);
+    const Run exported = runCli({"--dir", "fresh", "export", "Book", "--format", "csv"});
+    QCOMPARE(QString::fromUtf8(exported.out),
+             QStringLiteral("Slot,Name,Nickname,Height,Weight,Phone,Email,Description,Location\r\n") + rows);
+}
+
+// Several phones and e-mails come out as properties of their own, which khard lists one by one.
+void QuorvaneCliTest::exportReadByKhard_data()
+{
+    QTest::addColumn<QString>("version");
+    QTest::newRow("vCard 3.0") << "3.0";
+    QTest::newRow("vCard 4.0") << "4.0";
+}
+
+void QuorvaneCliTest::exportReadByKhard()
+{
+    QFETCH(QString, version);
+    if (QStandardPaths::findExecutable(QStringLiteral("khard")).isEmpty())
+        QSKIP("khard is not installed");
+    ListBuilder()
+        .name(1, QStringLiteral("Ann Smith"))
+        .details(1, {{},
+                     {},
+                     {},
+                     QStringLiteral("+1 555 0100 (cell), +1 555 0199 (work)"),
+                     QStringLiteral("ann@example.org (home), ann@work.example")})
+        .writeTo(subfolder("fresh"), QStringLiteral("People.lst"));
+    const Run run = runCli({"--dir", "fresh", "export", "People", "--vcard-version", version});
+    QCOMPARE(run.status, 0);
+    // khard keeps one card a file in a folder of its own, as vdirsyncer leaves them.
+    QVERIFY(subfolder("fresh").mkpath(QStringLiteral("book")));
+    QVERIFY(writeBytes(subfolder("fresh").filePath(QStringLiteral("book/ann.vcf")), run.out));
+    const QString config = m_root->filePath(QStringLiteral("khard.conf"));
+    QVERIFY(writeBytes(config, "[addressbooks]\n[[book]]\npath = " + subfolder("fresh").filePath("book").toUtf8() +
+                                   "\n[general]\neditor = /bin/true\nmerge_editor = /bin/true\n"));
+    const auto khard = [&](const QString &what) {
+        QProcess process;
+        process.start(QStringLiteral("khard"), {QStringLiteral("-c"), config, what, QStringLiteral("--parsable")});
+        process.waitForFinished(30000);
+        // Less the line that says what it looks for.
+        QStringList lines = QString::fromUtf8(process.readAllStandardOutput()).split(u'\n');
+        lines.removeIf([](const QString &line) { return line.startsWith(QStringLiteral("searching for")); });
+        return lines.join(u'\n');
+    };
+    QCOMPARE(khard(QStringLiteral("phone")),
+             QStringLiteral("+1 555 0100\tAnn Smith\tcell\n+1 555 0199\tAnn Smith\twork\n"));
+    // khard calls an address of no kind an internet address.
+    QCOMPARE(khard(QStringLiteral("email")),
+             QStringLiteral("ann@example.org\tAnn Smith\thome\nann@work.example\tAnn Smith\tinternet\n"));
+}
+
+// However much comes down a pipe, an import stops early and says why, within a memory limit far
+// below what the input would take.
+void QuorvaneCliTest::largeInputIsRefusedEarly_data()
+{
+    QTest::addColumn<QString>("producer");
+    QTest::addColumn<QString>("err");
+    QTest::newRow("cards without end") << "yes 'BEGIN:VCARD\nVERSION:3.0\nFN:A\nEND:VCARD'"
+                                       << "quorvane-cli: standard input:189: contact \"A\": no free name slot is left "
+                                          "in Friends.lst\n";
+    QTest::newRow("aliases without end")
+        << "{ printf 'BEGIN:VCARD\\nVERSION:3.0\\nFN:A\\n'; yes 'NICKNAME;TYPE=x-alias:a'; }"
+        << "quorvane-cli: standard input:54: contact \"A\", NICKNAME: more than the 50 aliases a name holds\n";
+    const QString tooLarge = QStringLiteral("quorvane-cli: standard input is larger than 32 MiB, more than a list's "
+                                            "50 contacts could come from; split it, or leave out what a list has no "
+                                            "place for (photos)\n");
+    QTest::newRow("a card without end") << "{ printf 'BEGIN:VCARD\\nVERSION:3.0\\nFN:A\\n'; yes 'NOTE:words'; }"
+                                        << tooLarge;
+    QTest::newRow("a line without end") << "tr '\\0' x < /dev/zero" << tooLarge;
+}
+
+void QuorvaneCliTest::largeInputIsRefusedEarly()
+{
+    QFETCH(QString, producer);
+    QFETCH(QString, err);
+#if defined(__SANITIZE_ADDRESS__)
+    QSKIP("the address sanitizer reserves more address space than the limit allows");
+#endif
+    const auto before = snapshot();
+    QProcess shell;
+    shell.setWorkingDirectory(m_root->path());
+    // 256 MB of address space: the program itself takes about 120 MB of it.
+    shell.start(QStringLiteral("/bin/sh"),
+                {QStringLiteral("-c"),
+                 producer + QStringLiteral(" | prlimit --as=268435456 \"$0\" --dir whole import Friends -"),
+                 QStringLiteral(QUORVANE_CLI)});
+    QElapsedTimer clock;
+    clock.start();
+    QVERIFY(shell.waitForFinished(20000));
+    QVERIFY2(clock.elapsed() < 10000, qPrintable(QStringLiteral("took %1 ms").arg(clock.elapsed())));
+    QCOMPARE(QString::fromUtf8(shell.readAllStandardError()), err);
+    QCOMPARE(shell.exitCode(), 2);
+    QVERIFY(snapshot() == before);
+}
+
+QTEST_GUILESS_MAIN(QuorvaneCliTest)
 #include "tst_quorvanecli.moc"
