@@ -11,7 +11,7 @@ namespace {
 
 QString who(const Contact &contact)
 {
-    return QStringLiteral("contact \"%1\"").arg(contact.name);
+    return QStringLiteral("contact \"%1\"").arg(oneLine(contact.name));
 }
 
 // "ORG, PHOTO, URL (2)".
@@ -49,7 +49,7 @@ std::optional<QChar> givenSeparator(const Invocation &invocation)
 
 int runImport(const Invocation &invocation)
 {
-    const QString list = invocation.arguments.positional[0];
+    const QString list = checkedListName(invocation.arguments.positional[0]);
     const QString file = invocation.arguments.positional[1];
     const bool create = invocation.arguments.has(QStringLiteral("--create"));
     const bool strict = invocation.arguments.has(QStringLiteral("--strict"));

@@ -1,6 +1,7 @@
 #include <algorithm>
 
 #include "cli/clierror.h"
+#include "cli/command.h"
 #include "cli/detailvalues.h"
 #include "cli/importinput.h"
 #include "cli/textinput.h"
@@ -258,7 +259,7 @@ QString who(const Contact &contact, int ordinal)
 {
     if (contact.name.isEmpty())
         return QStringLiteral("contact %1").arg(ordinal);
-    return QStringLiteral("contact \"%1\"").arg(contact.name);
+    return QStringLiteral("contact \"%1\"").arg(oneLine(contact.name));
 }
 
 // The properties that say something of the card or the file rather than of the person, which

@@ -32,6 +32,8 @@ private slots:
     void importReadsAddressBookFiles();
     void exportReadByKhard_data();
     void exportReadByKhard();
+    void exportToStandardOutput_data();
+    void exportToStandardOutput();
     void largeInputIsRefusedEarly_data();
     void largeInputIsRefusedEarly();
 
@@ -82,14 +84,14 @@ std::map<QString, QByteArray> QuorvaneCliTest::snapshot() const
     return files;
 }
 
-// whole/: two registered lists, a full one and a folder named like a list; damaged/: a list
-// missing, one cut short, one with a stray quote; badregister/: a register of 50 lines; fresh/:
-// nothing at all.
+// whole/: two registered lists, a full one that is not registered and a folder named like a
+// list; damaged/: a list missing, one cut short, one with a stray quote; badregister/: a register
+// of 50 lines; fresh/: nothing at all; odd/: a name with control characters.
 void QuorvaneCliTest::init()
 {
     m_root = std::make_unique<QTemporaryDir>();
     QVERIFY(m_root->isValid());
-    for (const char *folder : {"whole", "damaged", "badregister", "fresh", "fullregister"})
+    for (const char *folder : {"whole", "damaged", "badregister", "fresh", "fullregister", "odd"})
         QVERIFY(QDir(m_root->path()).mkdir(QString::fromLatin1(folder)));
     ListBuilder friends;
     friends.name(1, QStringLiteral("Ann"))
@@ -128,6 +130,11 @@ void QuorvaneCliTest::init()
     QVERIFY(
         writeBytes(subfolder("badregister").filePath(kRegisterFileName), registerOf({"Friends"}).first(50 * 4 + 7)));
     friends.writeTo(subfolder("badregister"), QStringLiteral("Friends.lst"));
+
+    ListBuilder()
+        .name(1, QStringLiteral("Tab\tBell\aEsc\x1b\x7f"))
+        .writeTo(subfolder("odd"), QStringLiteral("Odd.lst"));
+    QVERIFY(writeBytes(subfolder("odd").filePath(kRegisterFileName), registerOf({"Odd"})));
 
     QList<QByteArray> hundred;
     for (int i = 1; i <= kRegisterEntries; ++i)
@@ -180,8 +187,23 @@ void QuorvaneCliTest::commandLine_data()
     QTest::newRow("search: a damaged register") << QStringList{"--dir", "badregister", "search", "Ann"} << ""
                                                 << "quorvane-cli: Input past end of file: Lists.dat (item 51 of 100)\n"
                                                 << 2;
-    QTest::newRow("search: no register, no hits") << QStringList{"--dir", "fresh", "search", "Ann"} << ""
-                                                  << "" << 1;
+    QTest::newRow("search: no register is an error, as grep has a missing file")
+        << QStringList{"--dir", "fresh", "search", "Ann"} << ""
+        << "quorvane-cli: File not found: Lists.dat (no list is registered in this folder yet)\n"
+        << 2;
+    QTest::newRow("search -i: letters of either case")
+        << QStringList{"--dir", whole, "search", "-i", "aNN"}
+        << "Friends\tAnn\t--\nFriends\tAnn\t--\nClub\tAnn\t--\nClub\tann\t--\n"
+        << "" << 0;
+    QTest::newRow("search --part: an alias that holds the text")
+        << QStringList{"--dir", whole, "search", "--part", "", "a"} << "Friends\tAnn\tNan\nFriends\tAnn\tNan\n"
+        << "" << 0;
+    QTest::newRow("search --part -i: a part of a name in either case")
+        << QStringList{"--dir", whole, "search", "--part", "-i", "O"} << "Friends\tBob\t--\n"
+        << "" << 0;
+    QTest::newRow("search: control characters are written escaped")
+        << QStringList{"--dir", "odd", "search", "--part", "Bell"} << "Odd\tTab\\tBell\\x07Esc\\x1b\\x7f\t--\n"
+        << "" << 0;
 
     QTest::newRow("show: the names in slot order")
         << QStringList{"--dir", whole, "show", "Friends"} << "1\tAnn\n3\tBob\n5\tAnn\n"
@@ -205,8 +227,13 @@ void QuorvaneCliTest::commandLine_data()
                                           << "quorvane-cli: File not found: Gone.lst\n"
                                           << 2;
 
-    QTest::newRow("check: everything whole")
-        << QStringList{"--dir", whole, "check"} << "Lists.dat: whole\nFriends.lst: whole\nClub.lst: whole\n"
+    QTest::newRow("check: everything whole, and a list the register does not name")
+        << QStringList{"--dir", whole, "check"}
+        << "Lists.dat: whole\nFriends.lst: whole\nClub.lst: whole\nFull.lst: not registered: the search does not "
+           "visit it\n"
+        << "" << 0;
+    QTest::newRow("show: control characters are written escaped")
+        << QStringList{"--dir", "odd", "show", "Odd"} << "1\tTab\\tBell\\x07Esc\\x1b\\x7f\n"
         << "" << 0;
     QTest::newRow("check: missing and damaged lists, where they stop")
         << QStringList{"--dir", "damaged", "check"}
@@ -223,8 +250,13 @@ void QuorvaneCliTest::commandLine_data()
                                                << "Lists.dat: Input past end of file: Lists.dat (item 51 of 100)\n"
                                                << "" << 1;
     QTest::newRow("check: a folder without a register")
-        << QStringList{"--dir", "fresh", "check"} << "Lists.dat: not there: no list is registered yet\n"
-        << "" << 0;
+        << QStringList{"--dir", "fresh", "check"} << "Lists.dat: not there: no list is registered in this folder yet\n"
+        << "" << 2;
+    QTest::newRow("show: a list name that leaves the folder")
+        << QStringList{"--dir", whole, "show", "../whole/Friends"} << ""
+        << "quorvane-cli: Not a list name: \"../whole/Friends\". A list's name is its file's name without .lst, in "
+           "the folder itself: not empty, not beginning with a dot, and without /, \\ or ..\n"
+        << 2;
 
     QTest::newRow("--version") << QStringList{"--version"} << "quorvane-cli " QUORVANE_VERSION "\n"
                                << "" << 0;
@@ -396,6 +428,13 @@ void QuorvaneCliTest::importRefusedLeavesEveryFile_data()
     QTest::newRow("csv: an empty name") << intoFriendsCsv << QByteArray("Name,Alias 1\r\n,lost\r\n")
                                         << "quorvane-cli: in.csv:2: contact 1, Name: the name is empty, and an "
                                            "empty name would be a free slot\n";
+    for (const char *name : {"../Evil", "", ".hidden", "sub/New", "a..b"}) {
+        QTest::addRow("--create named \"%s\"", name)
+            << QStringList{"--dir", "whole", "import", name, "in.vcf", "--create"} << ann
+            << QStringLiteral("quorvane-cli: Not a list name: \"%1\". A list's name is its file's name without .lst, "
+                              "in the folder itself: not empty, not beginning with a dot, and without /, \\ or ..\n")
+                   .arg(QLatin1String(name));
+    }
     QTest::newRow("--create over an existing list")
         << QStringList{"--dir", "whole", "import", "Friends", "in.vcf", "--create"} << ann
         << "quorvane-cli: List already exists: Friends.lst. Import into it without --create.\n";
@@ -781,6 +820,24 @@ void QuorvaneCliTest::exportReadByKhard()
     // khard calls an address of no kind an internet address.
     QCOMPARE(khard(QStringLiteral("email")),
              QStringLiteral("ann@example.org\tAnn Smith\thome\nann@work.example\tAnn Smith\tinternet\n"));
+}
+
+void QuorvaneCliTest::exportToStandardOutput_data()
+{
+    QTest::addColumn<QString>("output");
+    QTest::newRow("-o -") << "-";
+    QTest::newRow("-o /dev/stdout, a pipe here") << "/dev/stdout";
+}
+
+void QuorvaneCliTest::exportToStandardOutput()
+{
+    QFETCH(QString, output);
+    const Run plain = runCli({"--dir", "whole", "export", "Friends"});
+    const Run run = runCli({"--dir", "whole", "export", "Friends", "-o", output});
+    QCOMPARE(QString::fromUtf8(run.err), QString());
+    QCOMPARE(run.status, 0);
+    QCOMPARE(run.out, plain.out);
+    QVERIFY(plain.out.startsWith("BEGIN:VCARD\r\n"));
 }
 
 // However much comes down a pipe, an import stops early and says why, within a memory limit far
