@@ -23,14 +23,39 @@ QString leftOutNames(const Contact &contact)
     return names.join(QStringLiteral(", "));
 }
 
-// How many contacts the list can take: an input with more is refused as soon as it shows.
-int contactRoom(const Invocation &invocation, const QString &list, bool create)
+// How many contacts the list can take: an input with more is refused as soon as it shows. An
+// update may find every contact a name of its own.
+int contactRoom(const Invocation &invocation, const QString &list, const ImportOptions &options)
 {
-    if (create)
+    if (options.create || options.update)
         return kNameSlots;
     const ListFile target = ReadListFile(invocation.workingDir, listFileName(list));
     return int(std::count_if(target.Names.begin(), target.Names.end(),
                              [](const NameRecord &record) { return record.Name.isEmpty(); }));
+}
+
+// "Friends.lst: 2 contacts imported, into slots 2, 4; 1 updated, in slot 1".
+QString summary(const QString &listFile, const ImportResult &result)
+{
+    QStringList added;
+    QStringList updated;
+    for (qsizetype c = 0; c < result.filled.size(); ++c)
+        (result.updated[c] ? updated : added).append(QString::number(result.filled[c]));
+    const auto slotsOf = [](const QStringList &numbers, const QString &preposition) {
+        if (numbers.isEmpty())
+            return QString();
+        return QStringLiteral(", %1 %2 %3")
+            .arg(preposition, numbers.size() == 1 ? QStringLiteral("slot") : QStringLiteral("slots"),
+                 numbers.join(QStringLiteral(", ")));
+    };
+    QString text = QStringLiteral("%1: %2 %3 imported%4")
+                       .arg(listFile)
+                       .arg(added.size())
+                       .arg(added.size() == 1 ? QStringLiteral("contact") : QStringLiteral("contacts"),
+                            slotsOf(added, QStringLiteral("into")));
+    if (!updated.isEmpty())
+        text += QStringLiteral("; %1 updated%2").arg(updated.size()).arg(slotsOf(updated, QStringLiteral("in")));
+    return text;
 }
 
 std::optional<QChar> givenSeparator(const Invocation &invocation)
@@ -51,11 +76,15 @@ int runImport(const Invocation &invocation)
 {
     const QString list = checkedListName(invocation.arguments.positional[0]);
     const QString file = invocation.arguments.positional[1];
-    const bool create = invocation.arguments.has(QStringLiteral("--create"));
+    const ImportOptions options{invocation.arguments.has(QStringLiteral("--create")),
+                                invocation.arguments.has(QStringLiteral("--update")),
+                                invocation.arguments.has(QStringLiteral("--replace"))};
+    if (options.create && options.update)
+        throw CliError(QStringLiteral("--create makes a new list, which has no names to update: give one of them"));
     const bool strict = invocation.arguments.has(QStringLiteral("--strict"));
     const ContactFormat format = formatOf(invocation, file);
     const std::optional<QChar> separator = givenSeparator(invocation);
-    const int room = contactRoom(invocation, list, create);
+    const int room = contactRoom(invocation, list, options);
     ImportInput input = ImportInput::open(file);
     QList<Contact> contacts;
     const ContactSink take = [&](Contact &&contact) {
@@ -73,25 +102,16 @@ int runImport(const Invocation &invocation)
         readCsv(input, separator, take);
     else
         readVCards(input, take);
-    const QList<int> filled = importContacts(invocation.workingDir, list, contacts, create, input.shownName());
+    const ImportResult result = importContacts(invocation.workingDir, list, contacts, options, input.shownName());
     for (const Contact &contact : std::as_const(contacts)) {
         if (!contact.leftOut.isEmpty())
             invocation.warn(atLine(input.shownName(), contact.line,
                                    QStringLiteral("%1: left out, as a list has no place for them: %2")
                                        .arg(who(contact), leftOutNames(contact))));
     }
-    QStringList numbers;
-    for (int slot : filled)
-        numbers.append(QString::number(slot));
-    const bool one = filled.size() == 1;
-    invocation.print(
-        QStringLiteral("%1: %2 %3 imported%4")
-            .arg(listFileName(list))
-            .arg(filled.size())
-            .arg(one ? QStringLiteral("contact") : QStringLiteral("contacts"))
-            .arg(filled.isEmpty()
-                     ? QString()
-                     : (one ? QStringLiteral(", into slot ") : QStringLiteral(", into slots ")) + numbers.join(u", ")));
+    for (const QString &replaced : result.replaced)
+        invocation.warn(replaced);
+    invocation.print(summary(listFileName(list), result));
     return kExitDone;
 }
 
@@ -101,7 +121,8 @@ const Command &importCommand()
 {
     static const Command command{
         QStringLiteral("import"),
-        QStringLiteral("LIST FILE [--format vcard|csv] [--create] [--strict] [--delimiter comma|semicolon|tab]"),
+        QStringLiteral("LIST FILE [--format vcard|csv] [--create | --update] [--replace] [--strict]\n"
+                       "       [--delimiter comma|semicolon|tab]"),
         QStringLiteral("adds the contacts of a vCard or CSV file to a list"),
         QStringLiteral("Reads FILE, a vCard 2.1, 3.0 or 4.0 file or a CSV file (- for standard input, which may be a\n"
                        "pipe; a named FILE must be a regular file; at most 32 MiB), and puts each contact into the\n"
@@ -120,11 +141,18 @@ const Command &importCommand()
                        "  --create               make LIST as a new list and register it in Lists.dat, as Add List\n"
                        "                         does; each contact keeps the name and alias slots FILE records\n"
                        "                         (export writes them), the first to ask for a slot winning\n"
+                       "  --update               a contact that matches a name of LIST (by the UID that export\n"
+                       "                         writes, else by the exact name) replaces that name's details and\n"
+                       "                         aliases in place; the others go to free slots\n"
+                       "  --replace              store a character that list files cannot hold as a close one (Ł as\n"
+                       "                         L, else ?), naming each text so stored, rather than refuse\n"
                        "  --strict               refuse the import when a contact holds what a list has no place for\n"
                        "  --delimiter comma|semicolon|tab\n"
                        "                         the CSV separator; by default the one the header row holds most of"),
         {{QStringLiteral("--format"), true},
          {QStringLiteral("--create"), false},
+         {QStringLiteral("--update"), false},
+         {QStringLiteral("--replace"), false},
          {QStringLiteral("--strict"), false},
          {QStringLiteral("--delimiter"), true}},
         2,

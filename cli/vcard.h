@@ -18,6 +18,9 @@ enum class VCardVersion
 // the same list again gives the same cards, and address books that keep cards by UID keep them all.
 QByteArray writeVCards(const QList<Contact> &contacts, VCardVersion version, const QString &list);
 
+// The UID of the card that export writes for the name in slot of list.
+QString cardUid(const QString &list, int slot, const QString &name);
+
 // Gives each card of a vCard 2.1, 3.0 or 4.0 file to sink as it ends. What no part of a contact
 // holds goes into its leftOut; a line that is not a vCard line, a value that cannot be decoded, or
 // a card without a name throws CliError naming its line.

@@ -78,6 +78,12 @@ void appendFolded(QByteArray &out, const QString &line)
 
 } // namespace
 
+QString cardUid(const QString &list, int slot, const QString &name)
+{
+    const QString key = QStringLiteral("%1\n%2\n%3").arg(list).arg(slot).arg(name);
+    return QStringLiteral("urn:uuid:") + QUuid::createUuidV5(kUidNamespace, key).toString(QUuid::WithoutBraces);
+}
+
 QByteArray writeVCards(const QList<Contact> &contacts, VCardVersion version, const QString &list)
 {
     const bool v3 = version == VCardVersion::V3;
@@ -91,8 +97,7 @@ QByteArray writeVCards(const QList<Contact> &contacts, VCardVersion version, con
         // N show it whole, rather than a guessed family name.
         const EscapedText given = escaped(contact.name, true);
         line(property(QStringLiteral("N"), {u';' + given.text + QStringLiteral(";;;"), given.breaks}));
-        const QString key = QStringLiteral("%1\n%2\n%3").arg(list).arg(contact.slot).arg(contact.name);
-        line(QStringLiteral("UID:urn:uuid:") + QUuid::createUuidV5(kUidNamespace, key).toString(QUuid::WithoutBraces));
+        line(QStringLiteral("UID:") + cardUid(list, contact.slot, contact.name));
         if (contact.slot > 0)
             line(kSlotProperty + u':' + QString::number(contact.slot));
         for (int i = 0; i < kDetailCount; ++i) {

@@ -32,6 +32,11 @@ private slots:
     void importReadsAddressBookFiles();
     void exportReadByKhard_data();
     void exportReadByKhard();
+    void importUpdatesNames_data();
+    void importUpdatesNames();
+    void importReplacesCharacters();
+    void importCreateFinishesOnlyItsOwnList_data();
+    void importCreateFinishesOnlyItsOwnList();
     void exportToStandardOutput_data();
     void exportToStandardOutput();
     void largeInputIsRefusedEarly_data();
@@ -437,7 +442,8 @@ void QuorvaneCliTest::importRefusedLeavesEveryFile_data()
     }
     QTest::newRow("--create over an existing list")
         << QStringList{"--dir", "whole", "import", "Friends", "in.vcf", "--create"} << ann
-        << "quorvane-cli: List already exists: Friends.lst. Import into it without --create.\n";
+        << "quorvane-cli: List already exists: Friends.lst. Give --update instead of --create to update its names "
+           "from the file, or leave out --create to add to it.\n";
     QTest::newRow("--create where a folder has the list's name")
         << QStringList{"--dir", "whole", "import", "Folder", "in.vcf", "--create"} << ann
         << "quorvane-cli: Cannot add the list: a folder named Folder.lst is in the way.\n";
@@ -882,6 +888,116 @@ void QuorvaneCliTest::largeInputIsRefusedEarly()
     QCOMPARE(QString::fromUtf8(shell.readAllStandardError()), err);
     QCOMPARE(shell.exitCode(), 2);
     QVERIFY(snapshot() == before);
+}
+
+// An update puts each contact in place of the name it matches, by the UID that export writes or
+// else by the name, and the others into free slots; importing one's own export again changes
+// nothing.
+void QuorvaneCliTest::importUpdatesNames_data()
+{
+    // A vCard input is the list's own export with one text replaced and cards added.
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QByteArray>("replaced");
+    QTest::addColumn<QByteArray>("replacement");
+    QTest::addColumn<QByteArray>("added");
+    QTest::addColumn<QString>("out");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("its own export, unchanged") << "in.vcf" << QByteArray() << QByteArray() << QByteArray()
+                                               << "Friends.lst: 0 contacts imported; 3 updated, in slots 1, 3, 5"
+                                               << "1\tAnn\n3\tBob\n5\tAnn\n";
+    QTest::newRow("a name changed elsewhere, found by its UID, and a new one")
+        << "in.vcf" << QByteArray("FN:Bob\r\nN:;Bob;;;\r\n")
+        << QByteArray("FN:Robert\r\nN:;Robert;;;\r\nTEL;TYPE=cell:555 0100\r\n")
+        << QByteArray("BEGIN:VCARD\r\nVERSION:4.0\r\nFN:Cy\r\nEND:VCARD\r\n")
+        << "Friends.lst: 1 contact imported, into slot 2; 3 updated, in slots 1, 3, 5"
+        << "1\tAnn\n2\tCy\n3\tRobert\n5\tAnn\n";
+    QTest::newRow("a CSV, by the names") << "in.csv" << QByteArray() << QByteArray()
+                                         << QByteArray("Name,Phone\r\nAnn,1\r\nAnn,2\r\nAnn,3\r\n")
+                                         << "Friends.lst: 1 contact imported, into slot 2; 2 updated, in slots 1, 5"
+                                         << "1\tAnn\n2\tAnn\n3\tBob\n5\tAnn\n";
+}
+
+void QuorvaneCliTest::importUpdatesNames()
+{
+    QFETCH(QString, file);
+    QFETCH(QByteArray, replaced);
+    QFETCH(QByteArray, replacement);
+    QFETCH(QByteArray, added);
+    QFETCH(QString, out);
+    QFETCH(QString, shown);
+    const QByteArray before = fileBytes(subfolder("whole").filePath(QStringLiteral("Friends.lst")));
+    QByteArray input;
+    if (file.endsWith(QStringLiteral(".vcf"))) {
+        input = runCli({"--dir", "whole", "export", "Friends"}).out;
+        QVERIFY(replaced.isEmpty() || input.contains(replaced));
+        input.replace(replaced, replacement);
+    }
+    QVERIFY(writeBytes(m_root->filePath(file), input + added));
+    const Run run = runCli({"--dir", "whole", "import", "Friends", file, "--update"});
+    QCOMPARE(QString::fromUtf8(run.err), QString());
+    QCOMPARE(QString::fromUtf8(run.out), out + u'\n');
+    QCOMPARE(run.status, 0);
+    QCOMPARE(QString::fromUtf8(runCli({"--dir", "whole", "show", "Friends"}).out), shown);
+    const QByteArray after = fileBytes(subfolder("whole").filePath(QStringLiteral("Friends.lst")));
+    if (QByteArrayView(QTest::currentDataTag()) == "its own export, unchanged")
+        QCOMPARE(after, before);
+    // In place: slot 1's details and aliases are the file's now.
+    if (file.endsWith(QStringLiteral(".csv")))
+        QCOMPARE(ReadListFile(subfolder("whole"), QStringLiteral("Friends.lst")).Names[0].Aliases[0], StoredText());
+}
+
+// With --replace a character that list files cannot hold is stored as a close one, and each text
+// so stored is named.
+void QuorvaneCliTest::importReplacesCharacters()
+{
+    QVERIFY(writeBytes(m_root->filePath(QStringLiteral("in.vcf")),
+                       "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Łukasz Wróbel\r\nNOTE:山田, Zoë 😀, Đorđe, ǆ, ő\r\n"
+                       "END:VCARD\r\n"));
+    const Run run = runCli({"--dir", "fresh", "import", "New", "in.vcf", "--create", "--replace"});
+    QCOMPARE(QString::fromUtf8(run.err),
+             QStringLiteral("quorvane-cli: in.vcf:3: contact \"Łukasz Wróbel\", FN: stored as \"Lukasz Wróbel\"\n"
+                            "quorvane-cli: in.vcf:4: contact \"Łukasz Wróbel\", NOTE: stored as \"??, Zoë ?, "
+                            "Dorde, dž, o\"\n"));
+    QCOMPARE(run.status, 0);
+    QCOMPARE(QString::fromUtf8(runCli({"--dir", "fresh", "show", "New", "Lukasz Wróbel"}).out.split('\n').value(7)),
+             QStringLiteral("description\t??, Zoë ?, Dorde, dž, o"));
+}
+
+// An import --create stopped between its two saves is finished by the same import; a list file
+// the register does not name that holds anything else is refused, and nothing changes.
+void QuorvaneCliTest::importCreateFinishesOnlyItsOwnList_data()
+{
+    QTest::addColumn<bool>("same");
+    QTest::newRow("the list this import writes") << true;
+    QTest::newRow("another list") << false;
+}
+
+void QuorvaneCliTest::importCreateFinishesOnlyItsOwnList()
+{
+    QFETCH(bool, same);
+    QVERIFY(writeBytes(m_root->filePath(QStringLiteral("in.vcf")),
+                       "BEGIN:VCARD\r\nVERSION:4.0\r\nFN:Ann\r\nTEL:1\r\nEND:VCARD\r\n"));
+    QVERIFY(QDir(m_root->path()).mkdir(QStringLiteral("other")));
+    QCOMPARE(runCli({"--dir", "other", "import", "New", "in.vcf", "--create"}).status, 0);
+    const QByteArray written = fileBytes(subfolder("other").filePath(QStringLiteral("New.lst")));
+    const QByteArray left = same ? written : ListBuilder().name(1, QStringLiteral("Ann")).bytes();
+    QVERIFY(writeBytes(subfolder("whole").filePath(QStringLiteral("New.lst")), left));
+    QVERIFY(writeBytes(subfolder("whole").filePath(QStringLiteral(".New.lst.saving-Ab3dE9")), "cut sh"));
+    const auto before = snapshot();
+    const Run run = runCli({"--dir", "whole", "import", "New", "in.vcf", "--create"});
+    if (!same) {
+        QCOMPARE(QString::fromUtf8(run.err),
+                 QStringLiteral("quorvane-cli: List already exists: New.lst, but Lists.dat does not register it, so "
+                                "the search does not visit it. Move it out of the folder to make the list anew.\n"));
+        QCOMPARE(run.status, 2);
+        QVERIFY(snapshot() == before);
+        return;
+    }
+    QCOMPARE(QString::fromUtf8(run.err), QString());
+    QCOMPARE(run.status, 0);
+    QCOMPARE(fileBytes(subfolder("whole").filePath(QStringLiteral("New.lst"))), written);
+    QCOMPARE(fileBytes(subfolder("whole").filePath(kRegisterFileName)), registerOf({"Friends", "Club", "New"}));
+    QVERIFY(!QFileInfo::exists(subfolder("whole").filePath(QStringLiteral(".New.lst.saving-Ab3dE9"))));
 }
 
 QTEST_GUILESS_MAIN(QuorvaneCliTest)
