@@ -851,24 +851,32 @@ void QuorvaneCliTest::exportToStandardOutput()
 void QuorvaneCliTest::largeInputIsRefusedEarly_data()
 {
     QTest::addColumn<QString>("producer");
+    // Of address space, in bytes: the program itself takes about 60 MB of it.
+    QTest::addColumn<QString>("limit");
     QTest::addColumn<QString>("err");
-    QTest::newRow("cards without end") << "yes 'BEGIN:VCARD\nVERSION:3.0\nFN:A\nEND:VCARD'"
+    const QString enough = QStringLiteral("268435456");
+    QTest::newRow("cards without end") << "yes 'BEGIN:VCARD\nVERSION:3.0\nFN:A\nEND:VCARD'" << enough
                                        << "quorvane-cli: standard input:189: contact \"A\": no free name slot is left "
                                           "in Friends.lst\n";
     QTest::newRow("aliases without end")
-        << "{ printf 'BEGIN:VCARD\\nVERSION:3.0\\nFN:A\\n'; yes 'NICKNAME;TYPE=x-alias:a'; }"
+        << "{ printf 'BEGIN:VCARD\\nVERSION:3.0\\nFN:A\\n'; yes 'NICKNAME;TYPE=x-alias:a'; }" << enough
         << "quorvane-cli: standard input:54: contact \"A\", NICKNAME: more than the 50 aliases a name holds\n";
     const QString tooLarge = QStringLiteral("quorvane-cli: standard input is larger than 32 MiB, more than a list's "
                                             "50 contacts could come from; split it, or leave out what a list has no "
                                             "place for (photos)\n");
     QTest::newRow("a card without end") << "{ printf 'BEGIN:VCARD\\nVERSION:3.0\\nFN:A\\n'; yes 'NOTE:words'; }"
-                                        << tooLarge;
-    QTest::newRow("a line without end") << "tr '\\0' x < /dev/zero" << tooLarge;
+                                        << enough << tooLarge;
+    QTest::newRow("a line without end") << "tr '\\0' x < /dev/zero" << enough << tooLarge;
+    QTest::newRow("memory running out on the way")
+        << "tr '\\0' x < /dev/zero"
+        << "80000000"
+        << "quorvane-cli: Not enough memory to go on; a save that was not finished changed nothing\n";
 }
 
 void QuorvaneCliTest::largeInputIsRefusedEarly()
 {
     QFETCH(QString, producer);
+    QFETCH(QString, limit);
     QFETCH(QString, err);
 #if defined(__SANITIZE_ADDRESS__)
     QSKIP("the address sanitizer reserves more address space than the limit allows");
@@ -876,10 +884,9 @@ void QuorvaneCliTest::largeInputIsRefusedEarly()
     const auto before = snapshot();
     QProcess shell;
     shell.setWorkingDirectory(m_root->path());
-    // 256 MB of address space: the program itself takes about 120 MB of it.
     shell.start(QStringLiteral("/bin/sh"),
                 {QStringLiteral("-c"),
-                 producer + QStringLiteral(" | prlimit --as=268435456 \"$0\" --dir whole import Friends -"),
+                 producer + QStringLiteral(" | prlimit --as=%1 \"$0\" --dir whole import Friends -").arg(limit),
                  QStringLiteral(QUORVANE_CLI)});
     QElapsedTimer clock;
     clock.start();
