@@ -19,7 +19,7 @@ QString closeCharacter(const QString &character)
     }
     // Its compatibility form ("ǆ" is "dž"), or that less the combining marks, where all of that is
     // Windows-1252: a character with a mark that Windows-1252 lacks becomes its base letter.
-    const QString compatible = character.normalized(QString::NormalizationForm_KC);
+    QString compatible = character.normalized(QString::NormalizationForm_KC);
     if (tryEncodeText(compatible))
         return compatible;
     QString base;
