@@ -3,7 +3,6 @@
 #include <QRegularExpression>
 
 #include "cli/contact.h"
-#include "cli/detailvalues.h"
 
 namespace {
 
@@ -138,16 +137,4 @@ CsvColumn csvColumn(const QString &title)
             return known.column;
     }
     return numberedColumn(title).value_or(CsvColumn{});
-}
-
-QString kindOfLabel(const QString &label)
-{
-    QString kind = label.trimmed().toLower();
-    if (kind.startsWith(u'*'))
-        kind = kind.sliced(1).trimmed();
-    if (kind == u"mobile")
-        return QStringLiteral("cell");
-    if (kind.endsWith(QStringLiteral(" fax")))
-        return QStringLiteral("fax");
-    return valueKind({kind});
 }

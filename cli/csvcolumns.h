@@ -39,7 +39,3 @@ struct CsvColumn
 };
 
 CsvColumn csvColumn(const QString &title);
-
-// Google's kinds ("* Mobile", "Work") as detail value kinds ("cell", "work"); empty when there is
-// none that fits.
-QString kindOfLabel(const QString &label);

@@ -54,3 +54,19 @@ QString valueKind(const QStringList &kinds)
     }
     return {};
 }
+
+QString kindOfLabel(const QString &label)
+{
+    QString kind = label.trimmed().toLower();
+    // Apple wraps its own labels: "_$!<Mobile>!$_".
+    if (kind.startsWith(QStringLiteral("_$!<")) && kind.endsWith(QStringLiteral(">!$_")))
+        kind = kind.sliced(4, kind.size() - 8);
+    // Google marks the first value: "* Mobile".
+    if (kind.startsWith(u'*'))
+        kind = kind.sliced(1).trimmed();
+    if (kind == u"mobile" || kind == u"iphone")
+        return QStringLiteral("cell");
+    if (kind.endsWith(QStringLiteral("fax")))
+        return QStringLiteral("fax");
+    return valueKind({kind});
+}

@@ -28,3 +28,7 @@ QList<DetailValue> splitDetail(const QString &detail);
 void appendDetailValue(QString &detail, const DetailValue &value);
 // The first of kinds (in lower case) that kValueKinds holds, or empty.
 QString valueKind(const QStringList &kinds);
+
+// A label that an address book gives a value (Google's "* Mobile", Apple's "_$!<HomeFAX>!$_") as
+// one of kValueKinds ("cell", "fax"); empty when none fits.
+QString kindOfLabel(const QString &label);

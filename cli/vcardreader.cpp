@@ -1,3 +1,6 @@
+#include <QHash>
+#include <QSet>
+
 #include <algorithm>
 
 #include "cli/clierror.h"
@@ -11,12 +14,14 @@
 
 namespace {
 
-// One property after unfolding: the line it began on, its name in upper case without a group,
-// the parameters that reading needs, and its value as the file holds it, still encoded.
+// One property after unfolding: the line it began on, its name and its group in upper case, the
+// parameters that reading needs, and its value as the file holds it, still encoded.
 struct Property
 {
     int line = 0;
     QString name;
+    // "ITEM1" of "item1.EMAIL", which Apple's labels (X-ABLABEL) name.
+    QString group;
     // The values of its TYPE parameters, in lower case.
     QStringList types;
     QByteArray encoding;
@@ -82,15 +87,19 @@ std::optional<Property> parseProperty(QByteArrayView text, int line)
     if (colon < 0)
         return std::nullopt;
     const QList<QByteArrayView> parts = splitOutsideQuotes(text.first(colon), ';');
-    // GROUP.NAME, the group left out.
+    // GROUP.NAME
     QByteArrayView name = parts.first();
+    QByteArrayView group;
     const qsizetype dot = name.indexOf('.');
-    if (dot >= 0 && isWord(name.first(dot)))
+    if (dot >= 0 && isWord(name.first(dot))) {
+        group = name.first(dot);
         name = name.sliced(dot + 1);
+    }
     if (!isWord(name))
         return std::nullopt;
     Property property;
     property.line = line;
+    property.group = QString::fromLatin1(group).toUpper();
     property.name = QString::fromLatin1(name).toUpper();
     property.value = text.sliced(colon + 1).toByteArray();
     for (qsizetype i = 1; i < parts.size(); ++i) {
@@ -365,6 +374,8 @@ private:
             m_card.line = property.line;
             m_structuredName.reset();
             m_organization.reset();
+            m_values.clear();
+            m_labels.clear();
             ++m_ordinal;
             return;
         }
@@ -401,6 +412,10 @@ private:
         }
         if (name == u"ORG" && !m_organization) {
             m_organization = property;
+            return;
+        }
+        if (name == u"X-ABLABEL" && !property.group.isEmpty()) {
+            m_labels.insert(property.group, property);
             return;
         }
         for (int i = 0; i < kDetailCount; ++i) {
@@ -464,12 +479,32 @@ private:
             QString value = parts.join(QString());
             if (property.valueType != u"text" && value.startsWith(detailProperty.scheme, Qt::CaseInsensitive))
                 value.remove(0, detailProperty.scheme.size());
-            appendDetailValue(detail, {value, valueKind(property.types)});
+            m_values.append({index, property.group, {value, valueKind(property.types)}});
             return;
         }
         if (!detail.isEmpty())
             detail += QStringLiteral(", ");
         detail += parts.join(QStringLiteral(", "));
+    }
+
+    // The phones and e-mails in their order, each of the kind its TYPE says or else its label;
+    // a label that gives no value a kind has no place.
+    void takeValues()
+    {
+        QSet<QString> labelled;
+        for (PendingValue &pending : m_values) {
+            const auto label = m_labels.constFind(pending.group);
+            if (pending.value.kind.isEmpty() && label != m_labels.cend()) {
+                pending.value.kind = kindOfLabel(decoded(*label));
+                if (!pending.value.kind.isEmpty())
+                    labelled.insert(pending.group);
+            }
+            appendDetailValue(m_card.details[pending.detail], pending.value);
+        }
+        for (auto label = m_labels.cbegin(); label != m_labels.cend(); ++label) {
+            if (!labelled.contains(label.key()) && !holdsNothing(label->value))
+                ++m_card.leftOut[label->name];
+        }
     }
 
     // An address book's name without FN: the parts of N in the order they are spoken, or else the
@@ -524,6 +559,7 @@ private:
             ++m_card.leftOut[m_structuredName->name];
         if (m_organization && !usedOrganization && !holdsNothing(m_organization->value))
             ++m_card.leftOut[m_organization->name];
+        takeValues();
         m_inCard = false;
         m_sink(std::move(m_card));
     }
@@ -533,6 +569,15 @@ private:
     Contact m_card;
     std::optional<Property> m_structuredName;
     std::optional<Property> m_organization;
+    // Taken at the end of the card, when every label is known.
+    struct PendingValue
+    {
+        int detail = 0;
+        QString group;
+        DetailValue value;
+    };
+    QList<PendingValue> m_values;
+    QHash<QString, Property> m_labels;
     bool m_inCard = false;
     int m_ordinal = 0;
 };

@@ -698,9 +698,12 @@ void QuorvaneCliTest::importReadsAddressBookFiles_data()
                       "item2.EMAIL;type=INTERNET;type=WORK:jane@acme.example\r\n"
                       "item3.ADR;type=HOME:;;1 Main St;Springfield;IL;62701;USA\r\nitem3.X-ABADR:us\r\n"
                       "LABEL;TYPE=HOME:1 Main St\\nSpringfield\\, IL 62701\r\n"
-                      "TEL;type=CELL;type=VOICE;type=pref:(555) 010-0100\r\nBDAY:1980-04-01\r\nEND:VCARD\r\n")
+                      "TEL;type=CELL;type=VOICE;type=pref:(555) 010-0100\r\nitem4.TEL:555 0199\r\n"
+                      "item4.X-ABLabel:Office\r\nitem5.TEL:555 0101\r\nitem5.X-ABLabel:_$!<Mobile>!$_\r\n"
+                      "BDAY:1980-04-01\r\nEND:VCARD\r\n")
         << QStringList{}
-        << "1,Jane Doe,,,,(555) 010-0100 (cell),\"jane@example.com, jane@acme.example (work)\",,\"1 Main St, "
+        << "1,Jane Doe,,,,\"(555) 010-0100 (cell), 555 0199, 555 0101 (cell)\",\"jane@example.com (other), "
+           "jane@acme.example (work)\",,\"1 Main St, "
            "Springfield, IL, 62701, USA\"\r\n"
         << "quorvane-cli: in.vcf:1: contact \"Jane Doe\": left out, as a list has no place for them: BDAY, LABEL, "
            "ORG, TITLE, X-ABADR, X-ABLABEL\n";
