@@ -48,7 +48,7 @@ ImportInput ImportInput::open(const QString &file)
     input.m_file = readRegularFile(file, file);
     if (input.m_file.size() > kLargestInput)
         refuseSize(file);
-    input.m_rest = withoutByteOrderMark(input.m_file.view());
+    input.m_rest = input.m_file.view();
     return input;
 }
 
@@ -57,7 +57,6 @@ void ImportInput::readMore()
     // What was taken goes before more is read, so the buffer holds one line and a block at most.
     if (m_at > 0) {
         m_buffer.remove(0, m_at);
-        m_scanned -= m_at;
         m_at = 0;
     }
     const qsizetype kept = m_buffer.size();
@@ -75,13 +74,18 @@ void ImportInput::readMore()
     }
     if (m_read > kLargestInput)
         refuseSize(m_shownName);
-    if (m_read == m_buffer.size() && m_buffer.size() >= 3 && m_buffer.startsWith("\xEF\xBB\xBF")) {
-        m_buffer.remove(0, 3);
-        m_scanned = 0;
-    }
 }
 
 bool ImportInput::nextLine(QByteArrayView &line)
+{
+    if (!takeLine(line))
+        return false;
+    if (++m_line == 1)
+        line = withoutByteOrderMark(line);
+    return true;
+}
+
+bool ImportInput::takeLine(QByteArrayView &line)
 {
     if (!m_fromStandardInput) {
         if (m_rest.isEmpty())
@@ -89,7 +93,6 @@ bool ImportInput::nextLine(QByteArrayView &line)
         const qsizetype end = m_rest.indexOf('\n');
         line = end < 0 ? m_rest : m_rest.first(end + 1);
         m_rest = m_rest.sliced(line.size());
-        ++m_line;
         return true;
     }
     for (;;) {
@@ -99,7 +102,6 @@ bool ImportInput::nextLine(QByteArrayView &line)
             line = QByteArrayView(m_buffer).sliced(m_at, size);
             m_at += size;
             m_scanned = 0;
-            ++m_line;
             return true;
         }
         if (m_ended)

@@ -36,14 +36,15 @@ public:
 
 private:
     ImportInput() = default;
+    bool takeLine(QByteArrayView &line);
     void readMore();
 
     QString m_shownName;
     // A named file: its bytes, and the part of them not yet taken.
     FileBuffer m_file;
     QByteArrayView m_rest;
-    // Standard input: what was read of it, from where the next line begins; m_scanned bytes of
-    // that hold no line end.
+    // Standard input: what was read of it, from m_at where the next line begins; the m_scanned
+    // bytes after m_at hold no line end.
     bool m_fromStandardInput = false;
     QByteArray m_buffer;
     qsizetype m_at = 0;

@@ -37,6 +37,8 @@ private slots:
     void importReplacesCharacters();
     void importCreateFinishesOnlyItsOwnList_data();
     void importCreateFinishesOnlyItsOwnList();
+    void pipeReadsAsAFile_data();
+    void pipeReadsAsAFile();
     void exportToStandardOutput_data();
     void exportToStandardOutput();
     void largeInputIsRefusedEarly_data();
@@ -829,6 +831,43 @@ void QuorvaneCliTest::exportReadByKhard()
     // khard calls an address of no kind an internet address.
     QCOMPARE(khard(QStringLiteral("email")),
              QStringLiteral("ann@example.org\tAnn Smith\thome\nann@work.example\tAnn Smith\tinternet\n"));
+}
+
+// Standard input is read a block at a time: lines across the blocks' ends come out as from a file.
+void QuorvaneCliTest::pipeReadsAsAFile_data()
+{
+    QTest::addColumn<QByteArray>("lineEnd");
+    QTest::addColumn<QByteArray>("start");
+    QTest::newRow("LF") << QByteArray("\n") << QByteArray();
+    QTest::newRow("CR LF, after a byte order mark") << QByteArray("\r\n") << QByteArray("\xEF\xBB\xBF");
+}
+
+void QuorvaneCliTest::pipeReadsAsAFile()
+{
+    QFETCH(QByteArray, lineEnd);
+    QFETCH(QByteArray, start);
+    QByteArray cards = start;
+    for (int i = 1; i <= kNameSlots; ++i) {
+        for (const QByteArray &line : {QByteArray("BEGIN:VCARD"), QByteArray("VERSION:3.0"),
+                                       "FN:Person " + QByteArray::number(i), "NOTE:" + QByteArray(i * 3001, 'x'),
+                                       "NICKNAME;TYPE=x-alias:a" + QByteArray::number(i), QByteArray("END:VCARD")})
+            cards += line + lineEnd;
+    }
+    QVERIFY(cards.size() > 50 * 64 * 1024 / 10);
+    QVERIFY(writeBytes(m_root->filePath(QStringLiteral("in.vcf")), cards));
+    QVERIFY(QDir(m_root->path()).mkdir(QStringLiteral("piped")));
+    QCOMPARE(runCli({"--dir", "fresh", "import", "Book", "in.vcf", "--create"}).status, 0);
+    QProcess shell;
+    shell.setWorkingDirectory(m_root->path());
+    shell.start(QStringLiteral("/bin/sh"),
+                {QStringLiteral("-c"), QStringLiteral("cat in.vcf | \"$0\" --dir piped import Book - --create"),
+                 QStringLiteral(QUORVANE_CLI)});
+    QVERIFY(shell.waitForFinished(30000));
+    QCOMPARE(QString::fromUtf8(shell.readAllStandardError()), QString());
+    QCOMPARE(shell.exitCode(), 0);
+    const QByteArray fromFile = fileBytes(subfolder("fresh").filePath(QStringLiteral("Book.lst")));
+    QCOMPARE(fileBytes(subfolder("piped").filePath(QStringLiteral("Book.lst"))), fromFile);
+    QCOMPARE(ReadListFile(subfolder("fresh"), QStringLiteral("Book.lst")).Names[49].Name, StoredText("Person 50"));
 }
 
 void QuorvaneCliTest::exportToStandardOutput_data()
