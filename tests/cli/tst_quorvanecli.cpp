@@ -848,12 +848,14 @@ void QuorvaneCliTest::pipeReadsAsAFile()
     QFETCH(QByteArray, start);
     QByteArray cards = start;
     for (int i = 1; i <= kNameSlots; ++i) {
-        for (const QByteArray &line : {QByteArray("BEGIN:VCARD"), QByteArray("VERSION:3.0"),
-                                       "FN:Person " + QByteArray::number(i), "NOTE:" + QByteArray(i * 3001, 'x'),
-                                       "NICKNAME;TYPE=x-alias:a" + QByteArray::number(i), QByteArray("END:VCARD")})
+        for (const QByteArray &line :
+             {QByteArray("BEGIN:VCARD"), QByteArray("VERSION:3.0"), "FN:Person " + QByteArray::number(i),
+              "NOTE:" + QByteArray(qsizetype(i) * 3001, 'x'), "NICKNAME;TYPE=x-alias:a" + QByteArray::number(i),
+              QByteArray("END:VCARD")})
             cards += line + lineEnd;
     }
-    QVERIFY(cards.size() > 50 * 64 * 1024 / 10);
+    // Lines cross the ends of the 64 KiB blocks that standard input is read in.
+    QVERIFY(cards.size() > qsizetype(4) * 64 * 1024);
     QVERIFY(writeBytes(m_root->filePath(QStringLiteral("in.vcf")), cards));
     QVERIFY(QDir(m_root->path()).mkdir(QStringLiteral("piped")));
     QCOMPARE(runCli({"--dir", "fresh", "import", "Book", "in.vcf", "--create"}).status, 0);
