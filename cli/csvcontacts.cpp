@@ -72,7 +72,7 @@ public:
                 }
                 if (line == 0)
                     line = m_input.lineNumber();
-                const QString part = utf8Text(bytes, shownName(), m_input.lineNumber());
+                const QString part = inputText(bytes, m_input.encoding(), shownName(), m_input.lineNumber());
                 quoted = (part.count(u'"') % 2 == 1) != quoted;
                 text += part;
             } while (quoted);

@@ -58,6 +58,19 @@ QString summary(const QString &listFile, const ImportResult &result)
     return text;
 }
 
+InputEncoding givenEncoding(const Invocation &invocation)
+{
+    const QString given = invocation.arguments.value(QStringLiteral("--encoding")).toLower();
+    if (given.isNull() || given == u"utf-8")
+        return InputEncoding::Utf8;
+    if (given == u"windows-1252" || given == u"cp1252")
+        return InputEncoding::Windows1252;
+    if (given == u"iso-8859-1" || given == u"latin1")
+        return InputEncoding::Latin1;
+    throw CliError(QStringLiteral("Unknown encoding \"%1\": give --encoding utf-8, windows-1252 or iso-8859-1")
+                       .arg(invocation.arguments.value(QStringLiteral("--encoding"))));
+}
+
 std::optional<QChar> givenSeparator(const Invocation &invocation)
 {
     const QString given = invocation.arguments.value(QStringLiteral("--delimiter"));
@@ -85,7 +98,7 @@ int runImport(const Invocation &invocation)
     const ContactFormat format = formatOf(invocation, file);
     const std::optional<QChar> separator = givenSeparator(invocation);
     const int room = contactRoom(invocation, list, options);
-    ImportInput input = ImportInput::open(file);
+    ImportInput input = ImportInput::open(file, givenEncoding(invocation));
     QList<Contact> contacts;
     const ContactSink take = [&](Contact &&contact) {
         if (strict && !contact.leftOut.isEmpty())
@@ -122,7 +135,7 @@ const Command &importCommand()
     static const Command command{
         QStringLiteral("import"),
         QStringLiteral("LIST FILE [--format vcard|csv] [--create | --update] [--replace] [--strict]\n"
-                       "       [--delimiter comma|semicolon|tab]"),
+                       "       [--encoding utf-8|windows-1252|iso-8859-1] [--delimiter comma|semicolon|tab]"),
         QStringLiteral("adds the contacts of a vCard or CSV file to a list"),
         QStringLiteral("Reads FILE, a vCard 2.1, 3.0 or 4.0 file or a CSV file (- for standard input, which may be a\n"
                        "pipe; a named FILE must be a regular file; at most 32 MiB), and puts each contact into the\n"
@@ -147,6 +160,9 @@ const Command &importCommand()
                        "  --replace              store a character that list files cannot hold as a close one (Ł as\n"
                        "                         L, else ?), naming each text so stored, rather than refuse\n"
                        "  --strict               refuse the import when a contact holds what a list has no place for\n"
+                       "  --encoding utf-8|windows-1252|iso-8859-1\n"
+                       "                         what FILE's bytes stand for where it does not say (a vCard's\n"
+                       "                         CHARSET): by default UTF-8; Outlook writes its CSV in windows-1252\n"
                        "  --delimiter comma|semicolon|tab\n"
                        "                         the CSV separator; by default the one the header row holds most of"),
         {{QStringLiteral("--format"), true},
@@ -154,6 +170,7 @@ const Command &importCommand()
          {QStringLiteral("--update"), false},
          {QStringLiteral("--replace"), false},
          {QStringLiteral("--strict"), false},
+         {QStringLiteral("--encoding"), true},
          {QStringLiteral("--delimiter"), true}},
         2,
         2,

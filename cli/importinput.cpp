@@ -29,9 +29,10 @@ QByteArrayView withoutByteOrderMark(QByteArrayView bytes)
 
 } // namespace
 
-ImportInput ImportInput::open(const QString &file)
+ImportInput ImportInput::open(const QString &file, InputEncoding encoding)
 {
     ImportInput input;
+    input.m_encoding = encoding;
     if (file == u"-") {
         input.m_shownName = QStringLiteral("standard input");
         input.m_fromStandardInput = true;

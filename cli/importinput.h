@@ -4,6 +4,7 @@
 #include <QByteArrayView>
 #include <QString>
 
+#include "cli/textinput.h"
 #include "storage/filebuffer.h"
 
 // The most an import reads. A list holds 50 contacts, and an import stops at the first contact
@@ -18,7 +19,7 @@ class ImportInput
 {
 public:
     // "-" is standard input.
-    static ImportInput open(const QString &file);
+    static ImportInput open(const QString &file, InputEncoding encoding = InputEncoding::Utf8);
 
     ImportInput(ImportInput &&) noexcept = default;
     ImportInput &operator=(ImportInput &&) noexcept = default;
@@ -27,6 +28,7 @@ public:
     ~ImportInput() = default;
 
     const QString &shownName() const { return m_shownName; }
+    InputEncoding encoding() const { return m_encoding; }
 
     // The next line with its line end (LF or CR LF; the last line may have none), valid until
     // the next call; false at the end of the input.
@@ -40,6 +42,7 @@ private:
     void readMore();
 
     QString m_shownName;
+    InputEncoding m_encoding = InputEncoding::Utf8;
     // A named file: its bytes, and the part of them not yet taken.
     FileBuffer m_file;
     QByteArrayView m_rest;

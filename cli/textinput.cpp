@@ -3,13 +3,20 @@
 #include <QStringDecoder>
 
 #include "cli/clierror.h"
+#include "storage/windows1252.h"
 
-QString utf8Text(QByteArrayView bytes, const QString &shownName, int line)
+QString inputText(QByteArrayView bytes, InputEncoding encoding, const QString &shownName, int line)
 {
+    if (encoding == InputEncoding::Windows1252)
+        return decodeText(bytes);
+    if (encoding == InputEncoding::Latin1)
+        return QString::fromLatin1(bytes);
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     QString text = decoder(bytes);
     if (decoder.hasError())
-        throw CliError(atLine(shownName, line, QStringLiteral("not UTF-8 text; save the file as UTF-8 and try again")));
+        throw CliError(atLine(shownName, line,
+                              QStringLiteral("not UTF-8 text; save the file as UTF-8, or give the code page it is "
+                                             "in with --encoding windows-1252 or --encoding iso-8859-1")));
     return text;
 }
 

@@ -319,7 +319,7 @@ private:
         throw CliError(atLine(shownName(), line, where + QStringLiteral(": ") + what));
     }
 
-    // The value's text: its encoding undone, then its charset, UTF-8 unless it names another.
+    // The value's text: its encoding undone, then its charset, or the input's where it names none.
     QString decoded(const Property &property) const
     {
         QByteArray bytes = property.value;
@@ -344,8 +344,10 @@ private:
                  property.name);
         }
         const QByteArray &charset = property.charset;
-        if (charset.isEmpty() || charset == "UTF-8")
-            return utf8Text(bytes, shownName(), property.line);
+        if (charset.isEmpty())
+            return inputText(bytes, m_input.encoding(), shownName(), property.line);
+        if (charset == "UTF-8")
+            return inputText(bytes, InputEncoding::Utf8, shownName(), property.line);
         if (charset == "ISO-8859-1" || charset == "LATIN1")
             return QString::fromLatin1(bytes);
         if (charset == "WINDOWS-1252" || charset == "CP1252")

@@ -417,7 +417,8 @@ void QuorvaneCliTest::importRefusedLeavesEveryFile_data()
         << intoFriendsCsv << QByteArray("Slot,Name\r\n1,Ann\r\n1.5,Bob\r\n")
         << "quorvane-cli: in.csv:3: contact 2, Slot: \"1.5\" is not a slot number from 1 to 50\n";
     QTest::newRow("not UTF-8") << intoFriends << QByteArray("BEGIN:VCARD\r\nVERSION:4.0\r\nFN:Z\xF6\r\nEND:VCARD\r\n")
-                               << "quorvane-cli: in.vcf:3: not UTF-8 text; save the file as UTF-8 and try again\n";
+                               << "quorvane-cli: in.vcf:3: not UTF-8 text; save the file as UTF-8, or give the code "
+                                  "page it is in with --encoding windows-1252 or --encoding iso-8859-1\n";
     QTest::newRow("csv: a character Windows-1252 cannot hold")
         << intoFriendsCsv << QByteArray("Name,Location\r\nAnn,Kyiv\r\nBob,Київ\r\n")
         << "quorvane-cli: in.csv:3: contact \"Bob\", Location: Cannot store the character \"К\" (U+041A): list files "
@@ -759,6 +760,12 @@ void QuorvaneCliTest::importReadsAddressBookFiles_data()
         << QStringList{}
         << "1,Cleo Park,,,,+44 7700 900123 (cell),cleo@example.net,,\"3 High St, Bath, BA1 1AA, UK\"\r\n"
         << "quorvane-cli: in.csv:2: contact \"Cleo Park\": left out, as a list has no place for them: Web Page 1\n";
+    QTest::newRow("Outlook CSV in Windows-1252, given with --encoding")
+        << "in.csv"
+        << QByteArray("First Name,Last Name,E-mail Address,Notes\r\nJos\xE9,Garc\xED"
+                      "a,jose@example.es,\x80 20\r\n")
+        << QStringList{"--encoding", "windows-1252"} << "1,José García,,,,,jose@example.es,€ 20,\r\n"
+        << "";
     QTest::newRow("semicolons, found from the header")
         << "in.csv" << QByteArray("Name;Phone;Email\r\nDan;555 1;dan@example.org\r\n") << QStringList{}
         << "1,Dan,,,,555 1,dan@example.org,,\r\n"
