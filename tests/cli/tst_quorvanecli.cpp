@@ -39,6 +39,7 @@ private slots:
     void importCreateFinishesOnlyItsOwnList();
     void pipeReadsAsAFile_data();
     void pipeReadsAsAFile();
+    void killedCreateIsFinishedNextTime();
     void exportToStandardOutput_data();
     void exportToStandardOutput();
     void largeInputIsRefusedEarly_data();
@@ -838,6 +839,44 @@ void QuorvaneCliTest::exportReadByKhard()
     // khard calls an address of no kind an internet address.
     QCOMPARE(khard(QStringLiteral("email")),
              QStringLiteral("ann@example.org\tAnn Smith\thome\nann@work.example\tAnn Smith\tinternet\n"));
+}
+
+// import --create killed anywhere, then run again: the list ends up made and registered once,
+// holding the contacts once, with nothing of the killed run left.
+void QuorvaneCliTest::killedCreateIsFinishedNextTime()
+{
+    QByteArray cards;
+    for (int i = 1; i <= 20; ++i)
+        cards += "BEGIN:VCARD\r\nVERSION:4.0\r\nFN:P" + QByteArray::number(i) + "\r\nEND:VCARD\r\n";
+    QVERIFY(writeBytes(m_root->filePath(QStringLiteral("in.vcf")), cards));
+    QCOMPARE(runCli({"--dir", "fresh", "import", "New", "in.vcf", "--create"}).status, 0);
+    const QByteArray made = fileBytes(subfolder("fresh").filePath(QStringLiteral("New.lst")));
+    const quint32 seed = QRandomGenerator::global()->generate();
+    QRandomGenerator random(seed);
+    int finished = 0;
+    for (int trial = 0; trial < 40; ++trial) {
+        const QString where = QStringLiteral("trial %1, seed %2").arg(trial).arg(seed);
+        QDir folder(m_root->filePath(QStringLiteral("kill")));
+        QVERIFY(folder.removeRecursively() && folder.mkpath(QStringLiteral(".")));
+        QProcess killed;
+        killed.setWorkingDirectory(m_root->path());
+        killed.start(QStringLiteral(QUORVANE_CLI), {"--dir", "kill", "import", "New", "in.vcf", "--create"});
+        QVERIFY(killed.waitForStarted());
+        QThread::usleep(random.bounded(12000));
+        killed.kill();
+        QVERIFY(killed.waitForFinished());
+        const Run again = runCli({"--dir", "kill", "import", "New", "in.vcf", "--create"});
+        const bool wasDone = again.status != 0;
+        QVERIFY2(!wasDone || again.err.startsWith("quorvane-cli: List already exists: New.lst. Give --update"),
+                 qPrintable(QString::fromUtf8(again.err) + where));
+        finished += wasDone ? 0 : 1;
+        QVERIFY2(fileBytes(folder.filePath(QStringLiteral("New.lst"))) == made, qPrintable(where));
+        QVERIFY2(fileBytes(folder.filePath(kRegisterFileName)) == registerOf({"New"}), qPrintable(where));
+        QVERIFY2(folder.entryList(QDir::Files | QDir::Hidden) == QStringList({"Lists.dat", "New.lst"}),
+                 qPrintable(folder.entryList(QDir::Files | QDir::Hidden).join(u' ') + u' ' + where));
+    }
+    qInfo("40 kills (seed %u): the next import made or finished the list %d times; the others found it done", seed,
+          finished);
 }
 
 // Standard input is read a block at a time: lines across the blocks' ends come out as from a file.
