@@ -134,8 +134,8 @@ const Command &importCommand()
 {
     static const Command command{
         QStringLiteral("import"),
-        QStringLiteral("LIST FILE [--format vcard|csv] [--create | --update] [--replace] [--strict]\n"
-                       "       [--encoding utf-8|windows-1252|iso-8859-1] [--delimiter comma|semicolon|tab]"),
+        QStringLiteral("LIST FILE [--format vcard|csv] [--create|--update] [--replace] [--strict] [--encoding E] "
+                       "[--delimiter D]"),
         QStringLiteral("adds the contacts of a vCard or CSV file to a list"),
         QStringLiteral("Reads FILE, a vCard 2.1, 3.0 or 4.0 file or a CSV file (- for standard input, which may be a\n"
                        "pipe; a named FILE must be a regular file; at most 32 MiB), and puts each contact into the\n"
@@ -144,11 +144,12 @@ const Command &importCommand()
                        "value\"; see the manual page for what goes where. What a list has no place for is named on\n"
                        "standard error, for each contact.\n"
                        "All or nothing: when a contact does not fit (no free slot, more than 50 aliases, a\n"
-                       "character that list files cannot hold) or a line of FILE is damaged, nothing is written\n"
-                       "and the message names the contact, the field and the line; reading stops at the first\n"
-                       "contact more than the list has free slots for. The list is saved in one step, under the\n"
-                       "folder's lock that the program's commands take: an import waits while another copy of\n"
-                       "Quorvane changes a list there, and gives up after 3 seconds, changing nothing.\n"
+                       "character that list files cannot hold, without --replace) or a line of FILE is damaged,\n"
+                       "nothing is written and the message names the contact, the field and the line; reading\n"
+                       "stops at the first contact more than the list has free slots for. The list is saved in\n"
+                       "one step, under the folder's lock that the program's commands take: an import waits\n"
+                       "while another copy of Quorvane changes a list there, and gives up after 3 seconds,\n"
+                       "changing nothing.\n"
                        "\n"
                        "  --format vcard|csv     by default csv when FILE ends in .csv, else vcard\n"
                        "  --create               make LIST as a new list and register it in Lists.dat, as Add List\n"
@@ -160,11 +161,11 @@ const Command &importCommand()
                        "  --replace              store a character that list files cannot hold as a close one (Ł as\n"
                        "                         L, else ?), naming each text so stored, rather than refuse\n"
                        "  --strict               refuse the import when a contact holds what a list has no place for\n"
-                       "  --encoding utf-8|windows-1252|iso-8859-1\n"
-                       "                         what FILE's bytes stand for where it does not say (a vCard's\n"
-                       "                         CHARSET): by default UTF-8; Outlook writes its CSV in windows-1252\n"
-                       "  --delimiter comma|semicolon|tab\n"
-                       "                         the CSV separator; by default the one the header row holds most of"),
+                       "  --encoding E           what FILE's bytes stand for where it does not say (a vCard's\n"
+                       "                         CHARSET): utf-8 (by default), windows-1252 (as Outlook writes\n"
+                       "                         its CSV) or iso-8859-1\n"
+                       "  --delimiter D          the CSV separator, comma, semicolon or tab; by default the one\n"
+                       "                         the header row holds most of"),
         {{QStringLiteral("--format"), true},
          {QStringLiteral("--create"), false},
          {QStringLiteral("--update"), false},
