@@ -39,6 +39,8 @@ private slots:
     void importCreateFinishesOnlyItsOwnList();
     void pipeReadsAsAFile_data();
     void pipeReadsAsAFile();
+    void largeFileIsRefusedUnread_data();
+    void largeFileIsRefusedUnread();
     void killedCreateIsFinishedNextTime();
     void exportToStandardOutput_data();
     void exportToStandardOutput();
@@ -839,6 +841,41 @@ void QuorvaneCliTest::exportReadByKhard()
     // khard calls an address of no kind an internet address.
     QCOMPARE(khard(QStringLiteral("email")),
              QStringLiteral("ann@example.org\tAnn Smith\thome\nann@work.example\tAnn Smith\tinternet\n"));
+}
+
+// A file larger than an import reads is refused by its size, before it is read: with too little
+// memory to read it, the message is the size's.
+void QuorvaneCliTest::largeFileIsRefusedUnread_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("a named file") << "prlimit --as=80000000 \"$0\" --dir whole import Friends big.vcf"
+                                  << "big.vcf";
+    QTest::newRow("standard input from a file") << "prlimit --as=80000000 \"$0\" --dir whole import Friends - < big.vcf"
+                                                << "standard input";
+}
+
+void QuorvaneCliTest::largeFileIsRefusedUnread()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, shown);
+#if defined(__SANITIZE_ADDRESS__)
+    QSKIP("the address sanitizer reserves more address space than the limit allows");
+#endif
+    QFile big(m_root->filePath(QStringLiteral("big.vcf")));
+    QVERIFY(big.open(QIODevice::WriteOnly) && big.resize((qint64(32) << 20) + 1));
+    big.close();
+    const auto before = snapshot();
+    QProcess shell;
+    shell.setWorkingDirectory(m_root->path());
+    shell.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), command, QStringLiteral(QUORVANE_CLI)});
+    QVERIFY(shell.waitForFinished(10000));
+    QCOMPARE(QString::fromUtf8(shell.readAllStandardError()),
+             QStringLiteral("quorvane-cli: %1 is larger than 32 MiB, more than a list's 50 contacts could come from; "
+                            "split it, or leave out what a list has no place for (photos)\n")
+                 .arg(shown));
+    QCOMPARE(shell.exitCode(), 2);
+    QVERIFY(snapshot() == before);
 }
 
 // import --create killed anywhere, then run again: the list ends up made and registered once,
