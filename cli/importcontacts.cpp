@@ -17,9 +17,10 @@
 
 namespace {
 
-// Puts contacts into the free name slots of a list. A new list keeps the name and alias slots that
-// its file records, as export writes them, so that an exported list comes back as it was; a list
-// that is there takes the contacts into its first free slots, around the names it has.
+// Puts contacts into the free name slots of a list, or to update into the slots of the names they
+// match. A new list keeps the name and alias slots that its file records, as export writes them,
+// so that an exported list comes back as it was; a list that is there takes the contacts into its
+// first free slots, around the names it has.
 class ContactPlacer
 {
 public:
@@ -104,17 +105,19 @@ private:
             atLine(m_shownFile, origin.line > 0 ? origin.line : contact.line, who + QStringLiteral(": ") + what));
     }
 
+    // The text as the list stores it; one that Windows-1252 cannot hold is refused, or with
+    // --replace stored with close characters and named.
     StoredText encoded(const Contact &contact, const QString &text, const FieldOrigin &origin)
     {
-        if (std::optional<QByteArray> bytes = tryEncodeText(text))
-            return m_list.keep(std::move(*bytes));
         if (!m_options.replace) {
             try {
-                encodeText(text);
+                return m_list.keep(encodeText(text));
             } catch (const StorageError &error) {
                 fail(contact, origin, error.message());
             }
         }
+        if (std::optional<QByteArray> bytes = tryEncodeText(text))
+            return m_list.keep(std::move(*bytes));
         const QString close = closeWindows1252Text(text);
         QString where = QStringLiteral("contact \"%1\"").arg(oneLine(contact.name));
         if (!origin.field.isEmpty())
