@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "bench/fixturefolder.h"
+#include "bench/processbenchmarks.h"
 #include "bench/storagebenchmarks.h"
 #include "bench/timecapture.h"
 
@@ -38,6 +39,9 @@ constexpr Ratio kRatios[] = {
     {"AddAlias/disk-floor", "AddAlias/disk", "SaveByHand/disk"},
     {"SaveList/tmpfs-floor", "SaveList/tmpfs", "SaveByHand/tmpfs"},
     {"AddAlias/tmpfs-floor", "AddAlias/tmpfs", "SaveByHand/tmpfs"},
+    {"CliSearch/grep", "CliSearch/100", "GrepSearch/100"},
+    {"CliExport/vobject", "CliExport/5000", "VobjectParse/5000"},
+    {"CliImport/vobject", "CliImport/5000", "VobjectParse/5000"},
 };
 
 // A ratio whose benchmarks were filtered out is left out.
@@ -71,6 +75,7 @@ int main(int argc, char **argv)
     try {
         const FixtureFolder fixtures(kScales);
         registerStorageBenchmarks(fixtures);
+        registerProcessBenchmarks(fixtures);
         TimeCapture reporter;
         benchmark::RunSpecifiedBenchmarks(&reporter);
         benchmark::Shutdown();

@@ -7,28 +7,53 @@
 
 namespace {
 
+// The list files of the folder whose names the register does not hold, by file name.
+QStringList unregisteredLists(const QDir &workingDir, const QStringList &registered)
+{
+    QStringList unregistered;
+    const QStringList files = workingDir.entryList({QStringLiteral("*") + kListFileExtension},
+                                                   QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+    for (const QString &file : files) {
+        if (!registered.contains(file.chopped(kListFileExtension.size())))
+            unregistered.append(file);
+    }
+    return unregistered;
+}
+
 int runCheck(const Invocation &invocation)
 {
-    bool damaged = false;
+    int status = kExitDone;
     const auto report = [&](const QString &file, const QString &what) {
-        invocation.print(file + QStringLiteral(": ") + what);
+        invocation.print(oneLine(file) + QStringLiteral(": ") + what);
     };
-    QStringList lists = invocation.arguments.positional;
+    QStringList lists;
+    for (const QString &list : invocation.arguments.positional)
+        lists.append(checkedListName(list));
     const bool named = !lists.isEmpty();
+    QStringList registered;
+    bool registerRead = false;
     try {
         if (isAbsent(invocation.workingDir.filePath(kRegisterFileName), kRegisterFileName)) {
-            report(kRegisterFileName, QStringLiteral("not there: no list is registered yet"));
+            report(kRegisterFileName, QStringLiteral("not there: no list is registered in this folder yet"));
+            status = kExitError;
         } else {
             const ListRegister listRegister = ReadRegister(invocation.workingDir);
             report(kRegisterFileName, QStringLiteral("whole"));
+            registerRead = true;
             for (StoredText entry : listRegister.Entries) {
-                if (!named && !entry.isEmpty() && !lists.contains(decodeText(entry)))
-                    lists.append(decodeText(entry));
+                if (!entry.isEmpty() && !registered.contains(decodeText(entry)))
+                    registered.append(decodeText(entry));
             }
+            if (!named)
+                lists = registered;
         }
     } catch (const StorageError &error) {
         report(kRegisterFileName, error.message());
-        damaged = true;
+        // A register that is there but cannot be read at all is an error, as for grep; one that
+        // is damaged is a finding.
+        status = error.kind() == StorageError::Kind::Damaged || error.kind() == StorageError::Kind::PastEnd
+                     ? kExitNothing
+                     : kExitError;
     }
     for (const QString &list : std::as_const(lists)) {
         const QString fileName = listFileName(list);
@@ -37,10 +62,14 @@ int runCheck(const Invocation &invocation)
             report(fileName, QStringLiteral("whole"));
         } catch (const StorageError &error) {
             report(fileName, error.message());
-            damaged = true;
+            status = std::max(status, int(kExitNothing));
         }
     }
-    return damaged ? kExitNothing : kExitDone;
+    if (!named && registerRead) {
+        for (const QString &file : unregisteredLists(invocation.workingDir, registered))
+            report(file, QStringLiteral("not registered: the search does not visit it"));
+    }
+    return status;
 }
 
 } // namespace
@@ -53,10 +82,12 @@ const Command &checkCommand()
         QStringLiteral("says whether Lists.dat and the lists are whole"),
         QStringLiteral("Reads Lists.dat and every list it registers, or the lists named (LIST.lst), and writes\n"
                        "one line for each file: \"whole\", or why it cannot be read, with the line and item where a\n"
-                       "damaged file stops. Nothing is written.\n"
+                       "damaged file stops. Without LIST it also names every list file of the folder that\n"
+                       "Lists.dat does not register, which the search does not visit. Nothing is written.\n"
                        "\n"
-                       "Exit status: 0 when every file is whole, 1 when one is missing or damaged, 2 on a wrong\n"
-                       "command line."),
+                       "Exit status: 0 when every file is whole, 1 when a list is missing or a file is damaged,\n"
+                       "2 when Lists.dat is not there (a folder where no list was made yet) or cannot be read,\n"
+                       "or on a wrong command line."),
         {},
         0,
         -1,

@@ -38,7 +38,11 @@ QString oneLine(const QString &text)
             out += QStringLiteral("\\n");
             break;
         default:
-            out += c;
+            // Other control characters, C1 ones too, would drive a terminal.
+            if (c.unicode() < 0x20 || (c.unicode() >= 0x7F && c.unicode() < 0xA0))
+                out += QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QChar(u'0'));
+            else
+                out += c;
         }
     }
     return out;
@@ -54,4 +58,16 @@ ContactFormat formatOf(const Invocation &invocation, const QString &fileName)
     if (!format.isEmpty())
         throw CliError(QStringLiteral("Unknown format %1: give --format vcard or --format csv").arg(format));
     return fileName.endsWith(QStringLiteral(".csv"), Qt::CaseInsensitive) ? ContactFormat::Csv : ContactFormat::VCard;
+}
+
+QString checkedListName(const QString &list)
+{
+    const bool outside = list.isEmpty() || list.startsWith(u'.') || list.contains(u'/') || list.contains(u'\\') ||
+                         list.contains(QStringLiteral(".."));
+    if (outside)
+        throw CliError(QStringLiteral("Not a list name: \"%1\". A list's name is its file's name without .lst, in "
+                                      "the folder itself: not empty, not beginning with a dot, and without /, \\ "
+                                      "or ..")
+                           .arg(oneLine(list)));
+    return list;
 }

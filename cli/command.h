@@ -51,8 +51,14 @@ const Command &checkCommand();
 const Command &exportCommand();
 const Command &importCommand();
 
-// A text on one line of tab-separated output: backslash, tab, CR and LF written as \\, \t, \r, \n.
+// A text on one line of tab-separated output: backslash, tab, CR and LF written as \\, \t, \r, \n,
+// every other control character as \xHH, so that no text can drive a terminal.
 QString oneLine(const QString &text);
+
+// A LIST given on the command line, refused (CliError) when its file would not be a file of the
+// folder itself: empty, beginning with a dot (a hidden file, or a way up), or holding a folder
+// separator or "..".
+QString checkedListName(const QString &list);
 
 // The format given with --format, or the one a file's name ends in, or else vcard.
 enum class ContactFormat

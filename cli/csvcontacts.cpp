@@ -2,7 +2,12 @@
 
 #include <QSet>
 
+#include <optional>
+
 #include "cli/clierror.h"
+#include "cli/csvcolumns.h"
+#include "cli/detailvalues.h"
+#include "cli/importinput.h"
 #include "cli/textinput.h"
 
 namespace {
@@ -39,24 +44,88 @@ struct Row
     QStringList fields;
 };
 
-// Splits text into rows; a line break inside double quotes belongs to its field. Both CR LF and a
-// bare LF end a row.
-QList<Row> parseRows(const QString &text, const QString &shownName)
+// The rows of a CSV file, one at a time; a line break inside double quotes belongs to its field,
+// whichever it is. CR LF and a bare LF end a row.
+class RowReader
 {
-    QList<Row> rows;
-    int line = 1;
-    qsizetype i = 0;
-    const qsizetype size = text.size();
-    while (i < size) {
-        Row row{line, {}};
+public:
+    explicit RowReader(ImportInput &input) : m_input(input) {}
+
+    void setSeparator(QChar separator) { m_separator = separator; }
+
+    // The text of the next row that is not blank, without its line end; false at the end.
+    bool nextText(QString &text, int &line)
+    {
+        do {
+            text.clear();
+            bool quoted = false;
+            QByteArrayView bytes;
+            line = 0;
+            do {
+                if (!m_input.nextLine(bytes)) {
+                    if (quoted)
+                        throw CliError(
+                            atLine(shownName(), line, QStringLiteral("a quoted field has no closing quote")));
+                    if (text.isEmpty())
+                        return false;
+                    break;
+                }
+                if (line == 0)
+                    line = m_input.lineNumber();
+                const QString part = inputText(bytes, m_input.encoding(), shownName(), m_input.lineNumber());
+                quoted = (part.count(u'"') % 2 == 1) != quoted;
+                text += part;
+            } while (quoted);
+            if (text.endsWith(u'\n'))
+                text.chop(text.endsWith(QStringLiteral("\r\n")) ? 2 : 1);
+        } while (text.isEmpty());
+        return true;
+    }
+
+    bool next(Row &row)
+    {
+        QString text;
+        if (!nextText(text, row.line))
+            return false;
+        row.fields = fields(text, row.line);
+        return true;
+    }
+
+    // The separator that the header row uses most, outside quotes: a comma, a semicolon or a tab.
+    static QChar separatorOf(const QString &header)
+    {
+        qsizetype commas = 0;
+        qsizetype semicolons = 0;
+        qsizetype tabs = 0;
+        bool quoted = false;
+        for (QChar c : header) {
+            quoted = c == u'"' ? !quoted : quoted;
+            if (quoted)
+                continue;
+            commas += c == u',';
+            semicolons += c == u';';
+            tabs += c == u'\t';
+        }
+        if (semicolons > commas && semicolons >= tabs)
+            return u';';
+        if (tabs > commas)
+            return u'\t';
+        return u',';
+    }
+
+    QStringList fields(const QString &text, int firstLine) const
+    {
+        QStringList fields;
+        int line = firstLine;
+        const qsizetype size = text.size();
+        qsizetype i = 0;
         for (;;) {
             QString field;
             if (i < size && text[i] == u'"') {
-                const int opened = line;
                 for (++i;; ++i) {
                     if (i >= size)
                         throw CliError(
-                            atLine(shownName, opened, QStringLiteral("a quoted field has no closing quote")));
+                            atLine(shownName(), firstLine, QStringLiteral("a quoted field has no closing quote")));
                     if (text[i] == u'"') {
                         if (i + 1 < size && text[i + 1] == u'"') {
                             field += u'"';
@@ -66,89 +135,259 @@ QList<Row> parseRows(const QString &text, const QString &shownName)
                         ++i;
                         break;
                     }
-                    if (text[i] == u'\n')
-                        ++line;
+                    line += text[i] == u'\n';
                     field += text[i];
                 }
-                if (i < size && text[i] != u',' && text[i] != u'\n' &&
-                    !(text[i] == u'\r' && i + 1 < size && text[i + 1] == u'\n'))
-                    throw CliError(atLine(shownName, line, QStringLiteral("a closing quote must end its field")));
+                if (i < size && text[i] != m_separator)
+                    throw CliError(atLine(shownName(), line, QStringLiteral("a closing quote must end its field")));
             } else {
-                while (i < size && text[i] != u',' && text[i] != u'\n' &&
-                       !(text[i] == u'\r' && i + 1 < size && text[i + 1] == u'\n')) {
-                    if (text[i] == u'"')
-                        throw CliError(
-                            atLine(shownName, line,
-                                   QStringLiteral("a double quote inside a field that does not begin with one")));
-                    field += text[i++];
-                }
+                const qsizetype end = text.indexOf(m_separator, i);
+                field = text.sliced(i, (end < 0 ? size : end) - i);
+                if (field.contains(u'"'))
+                    throw CliError(
+                        atLine(shownName(), line,
+                               QStringLiteral("a double quote inside a field that does not begin with one")));
+                i += field.size();
             }
-            row.fields.append(field);
-            if (i < size && text[i] == u',') {
-                ++i;
-                continue;
-            }
-            break;
-        }
-        if (i < size && text[i] == u'\r')
+            fields.append(field);
+            if (i >= size)
+                return fields;
             ++i;
-        if (i < size && text[i] == u'\n') {
-            ++i;
-            ++line;
         }
-        // A blank line holds no contact.
-        if (row.fields.size() == 1 && row.fields.first().isEmpty())
-            continue;
-        rows.append(row);
     }
-    return rows;
-}
 
-// Where each column of the header goes: kSlotIndex the name slot, kNameIndex the name, 0 to 6 a
-// detail, kAliasBase + k alias slot k.
-constexpr int kUnknown = -3;
-constexpr int kSlotIndex = -2;
-constexpr int kNameIndex = -1;
-constexpr int kAliasBase = 100;
-// Far more alias columns than a name has alias slots, for files made by hand; they are placed
-// without their numbers.
-constexpr int kMostAliasColumn = 100000;
+private:
+    const QString &shownName() const { return m_input.shownName(); }
 
-QList<int> columnsOf(const Row &header, const QString &shownName)
+    ImportInput &m_input;
+    QChar m_separator = u',';
+};
+
+using Role = CsvColumn::Role;
+
+QList<CsvColumn> columnsOf(const Row &header, const QString &shownName)
 {
-    QList<int> columns;
-    QSet<int> seen;
+    QList<CsvColumn> columns;
+    QSet<QString> seen;
+    bool named = false;
     for (const QString &title : header.fields) {
-        int column = kUnknown;
-        if (title.compare(kSlotColumn, Qt::CaseInsensitive) == 0)
-            column = kSlotIndex;
-        if (title.compare(kNameColumn, Qt::CaseInsensitive) == 0)
-            column = kNameIndex;
-        for (int i = 0; i < kDetailCount; ++i) {
-            if (title.compare(kDetailLabels[i], Qt::CaseInsensitive) == 0)
-                column = i;
-        }
-        if (title.startsWith(QStringLiteral("Alias "), Qt::CaseInsensitive)) {
-            bool number = false;
-            const int k = title.sliced(6).toInt(&number);
-            if (number && k >= 1 && k <= kMostAliasColumn)
-                column = kAliasBase + k;
-        }
-        if (column == kUnknown)
-            throw CliError(
-                atLine(shownName, header.line,
-                       QStringLiteral("unknown column \"%1\"; the columns are %2, %3, %4 and Alias 1, Alias 2, ...")
-                           .arg(title, kSlotColumn, kNameColumn,
-                                QStringList(kDetailLabels.begin(), kDetailLabels.end()).join(u", "))));
-        if (seen.contains(column))
+        const CsvColumn column = csvColumn(title);
+        if (column.role != Role::Unknown && seen.contains(title.toLower()))
             throw CliError(atLine(shownName, header.line, QStringLiteral("column \"%1\" stands twice").arg(title)));
-        seen.insert(column);
+        seen.insert(title.toLower());
+        named =
+            named || column.role == Role::Name || column.role == Role::NamePart || column.role == Role::Organization;
         columns.append(column);
     }
-    if (!seen.contains(kNameIndex))
-        throw CliError(atLine(shownName, header.line, QStringLiteral("the header has no column \"Name\"")));
+    if (!named)
+        throw CliError(atLine(shownName, header.line,
+                              QStringLiteral("the header has no column for the name: Name, Display Name, First Name, "
+                                             "Last Name or Company was expected")));
     return columns;
 }
+
+// One row's contact, as the columns say.
+class RowContact
+{
+public:
+    RowContact(const Row &header, const QList<CsvColumn> &columns, const QString &shownName, int ordinal)
+        : m_header(header), m_columns(columns), m_shownName(shownName), m_ordinal(ordinal)
+    {
+    }
+
+    Contact read(const Row &row)
+    {
+        if (row.fields.size() != m_columns.size())
+            throw CliError(atLine(
+                m_shownName, row.line,
+                QStringLiteral("%1 fields where the header has %2").arg(row.fields.size()).arg(m_columns.size())));
+        m_contact.line = row.line;
+        // Aliases in the order of their column numbers, whatever the order of the columns.
+        QMap<int, qsizetype> aliasFields;
+        QMap<QString, QString> kinds;
+        for (qsizetype c = 0; c < m_columns.size(); ++c) {
+            if (m_columns[c].role == Role::ValueKind)
+                kinds.insert(m_columns[c].group, row.fields[c]);
+        }
+        for (qsizetype c = 0; c < m_columns.size(); ++c) {
+            const CsvColumn &column = m_columns[c];
+            const QString &field = row.fields[c];
+            const QString &title = m_header.fields[c];
+            const FieldOrigin origin{row.line, title};
+            switch (column.role) {
+            case Role::Slot:
+                readSlot(field, title);
+                break;
+            case Role::Name:
+                if (m_contact.name.isEmpty()) {
+                    m_contact.name = field;
+                    m_contact.nameOrigin = origin;
+                }
+                break;
+            case Role::Detail:
+                takeDetail(column, field, origin, kinds.value(column.group));
+                break;
+            case Role::Alias:
+                if (!field.isEmpty()) {
+                    if (aliasFields.size() == kAliasSlots)
+                        refuse(title, QStringLiteral("more than the %1 aliases a name holds").arg(kAliasSlots));
+                    aliasFields.insert(column.index, c);
+                }
+                break;
+            case Role::NamePart:
+                takePart(m_nameParts, column.index, c, field);
+                break;
+            case Role::Organization:
+                if (!field.isEmpty() && m_organization < 0)
+                    m_organization = c;
+                else if (!field.isEmpty())
+                    ++m_contact.leftOut[title];
+                break;
+            case Role::AddressPart:
+                takePart(address(column.group), column.index, c, field);
+                break;
+            case Role::ValueKind:
+                break;
+            case Role::Unknown:
+                if (!field.isEmpty())
+                    ++m_contact.leftOut[title];
+                break;
+            }
+        }
+        for (auto alias = aliasFields.cbegin(); alias != aliasFields.cend(); ++alias) {
+            m_contact.aliases.append(row.fields[alias.value()]);
+            m_contact.aliasSlots.append(alias.key());
+            m_contact.aliasOrigins.append({row.line, m_header.fields[alias.value()]});
+        }
+        takeName(row);
+        takeAddresses(row);
+        return std::move(m_contact);
+    }
+
+private:
+    // The non-empty fields of a name or an address, by where each stands in it.
+    using Parts = QMap<int, qsizetype>;
+
+    [[noreturn]] void refuse(const QString &field, const QString &what) const
+    {
+        throw CliError(
+            atLine(m_shownName, m_contact.line, QStringLiteral("contact %1, %2: %3").arg(m_ordinal).arg(field, what)));
+    }
+
+    Parts &address(const QString &group)
+    {
+        for (auto &[name, parts] : m_addresses) {
+            if (name == group)
+                return parts;
+        }
+        m_addresses.append({group, {}});
+        return m_addresses.last().second;
+    }
+
+    static void takePart(Parts &parts, int index, qsizetype column, const QString &field)
+    {
+        if (!field.trimmed().isEmpty() && !parts.contains(index))
+            parts.insert(index, column);
+    }
+
+    QString joined(const Row &row, const Parts &parts, const QString &glue) const
+    {
+        QStringList texts;
+        for (qsizetype column : parts)
+            texts.append(row.fields[column].trimmed());
+        return texts.join(glue);
+    }
+
+    void readSlot(const QString &field, const QString &title)
+    {
+        if (field.isEmpty())
+            return;
+        bool number = false;
+        m_contact.slot = field.toInt(&number);
+        if (!number || m_contact.slot < 1 || m_contact.slot > kNameSlots)
+            refuse(title, QStringLiteral("\"%1\" is not a slot number from 1 to %2").arg(field).arg(kNameSlots));
+    }
+
+    // A phone or an e-mail column adds its values to the detail, each of its kind; Google puts
+    // several in one field, separated by " ::: ". Any other detail is the column's text.
+    void takeDetail(const CsvColumn &column, const QString &field, const FieldOrigin &origin, const QString &label)
+    {
+        if (field.isEmpty())
+            return;
+        QString &detail = m_contact.details[column.index];
+        if (detail.isEmpty())
+            m_contact.detailOrigins[column.index] = origin;
+        const bool ownColumn = origin.field.compare(kDetailLabels[column.index], Qt::CaseInsensitive) == 0;
+        if (ownColumn || (column.index != kPhoneDetail && column.index != kEmailDetail)) {
+            if (!detail.isEmpty())
+                detail += QStringLiteral(", ");
+            detail += field;
+            return;
+        }
+        const QString kind = column.kind.isEmpty() ? kindOfLabel(label) : column.kind;
+        for (const QString &value : field.split(QStringLiteral(" ::: ")))
+            appendDetailValue(detail, {value.trimmed(), kind});
+    }
+
+    // A name from its parts where no column holds it whole, or else the organisation; parts that
+    // the whole name does not hold have no place.
+    void takeName(const Row &row)
+    {
+        if (m_contact.name.isEmpty() && !m_nameParts.isEmpty()) {
+            m_contact.name = joined(row, m_nameParts, QStringLiteral(" "));
+            m_contact.nameOrigin = {row.line, m_header.fields[m_nameParts.first()]};
+        } else {
+            for (qsizetype column : std::as_const(m_nameParts)) {
+                if (!m_contact.name.contains(row.fields[column].trimmed()))
+                    ++m_contact.leftOut[m_header.fields[column]];
+            }
+        }
+        if (m_organization >= 0) {
+            if (m_contact.name.isEmpty()) {
+                m_contact.name = row.fields[m_organization];
+                m_contact.nameOrigin = {row.line, m_header.fields[m_organization]};
+            } else {
+                ++m_contact.leftOut[m_header.fields[m_organization]];
+            }
+        }
+        if (m_contact.name.isEmpty())
+            refuse(QStringLiteral("Name"), QStringLiteral("the name is empty, and an empty name would be a free slot"));
+    }
+
+    // The first address that has any part goes in the location, its parts joined; a formatted
+    // address (part 0) stands for all of them.
+    void takeAddresses(const Row &row)
+    {
+        bool placed = false;
+        for (const auto &[group, parts] : std::as_const(m_addresses)) {
+            if (parts.isEmpty())
+                continue;
+            if (placed) {
+                for (qsizetype column : parts)
+                    ++m_contact.leftOut[m_header.fields[column]];
+                continue;
+            }
+            placed = true;
+            const Parts used = parts.contains(0) ? Parts{{0, parts.value(0)}} : parts;
+            QString &location = m_contact.details[kLocationDetail];
+            if (location.isEmpty())
+                m_contact.detailOrigins[kLocationDetail] = {row.line, m_header.fields[used.first()]};
+            else
+                location += QStringLiteral(", ");
+            location += joined(row, used, QStringLiteral(", "));
+        }
+    }
+
+    const Row &m_header;
+    const QList<CsvColumn> &m_columns;
+    const QString &m_shownName;
+    int m_ordinal;
+    Contact m_contact;
+    Parts m_nameParts;
+    qsizetype m_organization = -1;
+    // By group, in the order of the columns.
+    QList<std::pair<QString, Parts>> m_addresses;
+};
 
 } // namespace
 
@@ -178,56 +417,18 @@ QByteArray writeCsv(const QList<Contact> &contacts)
     return out.toUtf8();
 }
 
-QList<Contact> readCsv(QByteArrayView bytes, const QString &shownName)
+void readCsv(ImportInput &input, std::optional<QChar> separator, const ContactSink &sink)
 {
-    const QList<Row> rows = parseRows(decodeInput(bytes, shownName), shownName);
-    if (rows.isEmpty())
-        throw CliError(
-            atLine(shownName, 1, QStringLiteral("the file is empty: a header row naming the columns was expected")));
-    const Row &header = rows.first();
-    const QList<int> columns = columnsOf(header, shownName);
-    QList<Contact> contacts;
-    for (qsizetype r = 1; r < rows.size(); ++r) {
-        const Row &row = rows[r];
-        if (row.fields.size() != columns.size())
-            throw CliError(
-                atLine(shownName, row.line,
-                       QStringLiteral("%1 fields where the header has %2").arg(row.fields.size()).arg(columns.size())));
-        Contact contact;
-        contact.line = row.line;
-        const auto refuse = [&](const QString &field, const QString &what) {
-            throw CliError(atLine(shownName, row.line, QStringLiteral("contact %1, %2: %3").arg(r).arg(field, what)));
-        };
-        // Aliases in the order of their column numbers, whatever the order of the columns.
-        QMap<int, qsizetype> aliasFields;
-        for (qsizetype c = 0; c < columns.size(); ++c) {
-            const int column = columns[c];
-            const QString &field = row.fields[c];
-            const FieldOrigin origin{row.line, header.fields[c]};
-            if (column == kSlotIndex) {
-                bool number = false;
-                contact.slot = field.isEmpty() ? 0 : field.toInt(&number);
-                if (!field.isEmpty() && (!number || contact.slot < 1 || contact.slot > kNameSlots))
-                    refuse(header.fields[c],
-                           QStringLiteral("\"%1\" is not a slot number from 1 to %2").arg(field).arg(kNameSlots));
-            } else if (column == kNameIndex) {
-                contact.name = field;
-                contact.nameOrigin = origin;
-            } else if (column < kAliasBase) {
-                contact.details[column] = field;
-                contact.detailOrigins[column] = origin;
-            } else if (!field.isEmpty()) {
-                aliasFields.insert(column, c);
-            }
-        }
-        for (auto alias = aliasFields.cbegin(); alias != aliasFields.cend(); ++alias) {
-            contact.aliases.append(row.fields[alias.value()]);
-            contact.aliasSlots.append(alias.key() - kAliasBase);
-            contact.aliasOrigins.append({row.line, header.fields[alias.value()]});
-        }
-        if (contact.name.isEmpty())
-            refuse(QStringLiteral("Name"), QStringLiteral("the name is empty, and an empty name would be a free slot"));
-        contacts.append(contact);
-    }
-    return contacts;
+    RowReader rows(input);
+    QString headerText;
+    Row header;
+    if (!rows.nextText(headerText, header.line))
+        throw CliError(atLine(input.shownName(), 1,
+                              QStringLiteral("the file is empty: a header row naming the columns was expected")));
+    rows.setSeparator(separator.value_or(RowReader::separatorOf(headerText)));
+    header.fields = rows.fields(headerText, header.line);
+    const QList<CsvColumn> columns = columnsOf(header, input.shownName());
+    Row row;
+    for (int ordinal = 1; rows.next(row); ++ordinal)
+        sink(RowContact(header, columns, input.shownName(), ordinal).read(row));
 }

@@ -3,13 +3,20 @@
 #include <QByteArray>
 #include <QByteArrayView>
 
+#include <optional>
+
 #include "cli/contact.h"
+
+class ImportInput;
 
 // RFC 4180: a header row naming the columns (Name, the seven details, then Alias 1 to Alias N for
 // as many aliases as the contact with the most has), one row a contact, CR LF line ends, UTF-8.
 QByteArray writeCsv(const QList<Contact> &contacts);
 
-// Reads such a file, its columns in any order and any number of alias columns. An unknown column,
-// a row with another number of fields than the header, or a damaged quote throws CliError naming
-// the line.
-QList<Contact> readCsv(QByteArrayView bytes, const QString &shownName);
+// Gives each row of a CSV file to sink as a contact as soon as it is read. The header row names
+// the columns, in any order: those that writeCsv writes, with any number of alias columns, and
+// those of the common address books' exports (cli/csvcolumns.h). The separator is the given one,
+// or else the comma, semicolon or tab that the header row holds most of. A column that no part of
+// a contact holds goes into its leftOut. A row with another number of fields than the header, a
+// damaged quote or a contact without a name throws CliError naming the line.
+void readCsv(ImportInput &input, std::optional<QChar> separator, const ContactSink &sink);

@@ -1,3 +1,6 @@
+#include <QFile>
+#include <QFileInfo>
+
 #include "cli/clierror.h"
 #include "cli/command.h"
 #include "cli/csvcontacts.h"
@@ -14,15 +17,24 @@ int runExport(const Invocation &invocation)
     if (!version.isEmpty() && version != u"3.0" && version != u"4.0")
         throw CliError(QStringLiteral("Unknown vCard version %1: give --vcard-version 4.0 or 3.0").arg(version));
     const ContactFormat format = formatOf(invocation, output);
-    const QString list = invocation.arguments.positional.first();
+    const QString list = checkedListName(invocation.arguments.positional.first());
     const QList<Contact> contacts = contactsOf(ReadListFile(invocation.workingDir, listFileName(list)));
     const QByteArray bytes = format == ContactFormat::Csv
                                  ? writeCsv(contacts)
                                  : writeVCards(contacts, version == u"3.0" ? VCardVersion::V3 : VCardVersion::V4, list);
-    if (output.isEmpty() || output == u"-")
+    if (output.isEmpty() || output == u"-") {
         invocation.out.write(bytes);
-    else
-        saveFileAtomically(QDir::current().absoluteFilePath(output), output, bytes);
+        return kExitDone;
+    }
+    // A pipe, a terminal or a device (/dev/stdout among them) cannot be replaced; it is written to.
+    const QFileInfo target(output);
+    if (target.exists() && !target.isFile() && !target.isDir()) {
+        QFile device(output);
+        if (!device.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || device.write(bytes) != bytes.size())
+            throw CliError(QStringLiteral("Cannot write %1: %2").arg(output, device.errorString()));
+        return kExitDone;
+    }
+    saveFileAtomically(QDir::current().absoluteFilePath(output), output, bytes);
     return kExitDone;
 }
 
@@ -32,7 +44,7 @@ const Command &exportCommand()
 {
     static const Command command{
         QStringLiteral("export"),
-        QStringLiteral("LIST [--format vcard|csv] [--vcard-version 4.0|3.0] [-o FILE]"),
+        QStringLiteral("LIST [--format vcard|csv] [--vcard-version 4.0|3.0] [-o FILE|-]"),
         QStringLiteral("writes every name of a list as vCard or CSV contacts"),
         QStringLiteral("Writes every used name slot of LIST.lst as one contact, in slot order, UTF-8, to standard\n"
                        "output or to FILE (replaced whole, in one step).\n"
@@ -49,7 +61,8 @@ const Command &exportCommand()
                        "\n"
                        "  --format vcard|csv         by default csv when FILE ends in .csv, else vcard\n"
                        "  --vcard-version 4.0|3.0    3.0 for older address books\n"
-                       "  -o FILE                    write to FILE instead of standard output"),
+                       "  -o FILE                    write to FILE instead of standard output (- for standard\n"
+                       "                             output); a pipe or a device is written to, a file replaced"),
         {{QStringLiteral("--format"), true}, {QStringLiteral("--vcard-version"), true}, {QStringLiteral("-o"), true}},
         1,
         1,

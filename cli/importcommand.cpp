@@ -1,56 +1,130 @@
-#include <QFile>
-
 #include "cli/clierror.h"
 #include "cli/command.h"
 #include "cli/csvcontacts.h"
 #include "cli/importcontacts.h"
+#include "cli/importinput.h"
+#include "cli/textinput.h"
 #include "cli/vcard.h"
 #include "storage/listfile.h"
-#include "storage/regularfile.h"
 
 namespace {
 
-QByteArray readStandardInput()
+QString who(const Contact &contact)
 {
-    QFile input;
-    if (!input.open(stdin, QIODevice::ReadOnly))
-        throw CliError(QStringLiteral("Cannot read standard input: %1").arg(input.errorString()));
-    return input.readAll();
+    return QStringLiteral("contact \"%1\"").arg(oneLine(contact.name));
+}
+
+// "ORG, PHOTO, URL (2)".
+QString leftOutNames(const Contact &contact)
+{
+    QStringList names;
+    for (auto field = contact.leftOut.cbegin(); field != contact.leftOut.cend(); ++field)
+        names.append(field.value() == 1 ? field.key() : QStringLiteral("%1 (%2)").arg(field.key()).arg(field.value()));
+    return names.join(QStringLiteral(", "));
+}
+
+// How many contacts the list can take: an input with more is refused as soon as it shows. An
+// update may find every contact a name of its own.
+int contactRoom(const Invocation &invocation, const QString &list, const ImportOptions &options)
+{
+    if (options.create || options.update)
+        return kNameSlots;
+    const ListFile target = ReadListFile(invocation.workingDir, listFileName(list));
+    return int(std::count_if(target.Names.begin(), target.Names.end(),
+                             [](const NameRecord &record) { return record.Name.isEmpty(); }));
+}
+
+// "Friends.lst: 2 contacts imported, into slots 2, 4; 1 updated, in slot 1".
+QString summary(const QString &listFile, const ImportResult &result)
+{
+    QStringList added;
+    QStringList updated;
+    for (qsizetype c = 0; c < result.filled.size(); ++c)
+        (result.updated[c] ? updated : added).append(QString::number(result.filled[c]));
+    const auto slotsOf = [](const QStringList &numbers, const QString &preposition) {
+        if (numbers.isEmpty())
+            return QString();
+        return QStringLiteral(", %1 %2 %3")
+            .arg(preposition, numbers.size() == 1 ? QStringLiteral("slot") : QStringLiteral("slots"),
+                 numbers.join(QStringLiteral(", ")));
+    };
+    QString text = QStringLiteral("%1: %2 %3 imported%4")
+                       .arg(listFile)
+                       .arg(added.size())
+                       .arg(added.size() == 1 ? QStringLiteral("contact") : QStringLiteral("contacts"),
+                            slotsOf(added, QStringLiteral("into")));
+    if (!updated.isEmpty())
+        text += QStringLiteral("; %1 updated%2").arg(updated.size()).arg(slotsOf(updated, QStringLiteral("in")));
+    return text;
+}
+
+InputEncoding givenEncoding(const Invocation &invocation)
+{
+    const QString given = invocation.arguments.value(QStringLiteral("--encoding")).toLower();
+    if (given.isNull() || given == u"utf-8")
+        return InputEncoding::Utf8;
+    if (given == u"windows-1252" || given == u"cp1252")
+        return InputEncoding::Windows1252;
+    if (given == u"iso-8859-1" || given == u"latin1")
+        return InputEncoding::Latin1;
+    throw CliError(QStringLiteral("Unknown encoding \"%1\": give --encoding utf-8, windows-1252 or iso-8859-1")
+                       .arg(invocation.arguments.value(QStringLiteral("--encoding"))));
+}
+
+std::optional<QChar> givenSeparator(const Invocation &invocation)
+{
+    const QString given = invocation.arguments.value(QStringLiteral("--delimiter"));
+    if (given.isNull())
+        return std::nullopt;
+    if (given == u"," || given == u"comma")
+        return u',';
+    if (given == u";" || given == u"semicolon")
+        return u';';
+    if (given == u"\t" || given == u"tab")
+        return u'\t';
+    throw CliError(QStringLiteral("Unknown delimiter \"%1\": give --delimiter comma, semicolon or tab").arg(given));
 }
 
 int runImport(const Invocation &invocation)
 {
-    const QString list = invocation.arguments.positional[0];
+    const QString list = checkedListName(invocation.arguments.positional[0]);
     const QString file = invocation.arguments.positional[1];
-    const QString shownFile = file == u"-" ? QStringLiteral("standard input") : file;
-    // A named file is read as the lists are, so that a folder, a device or a huge file is refused
-    // with the same messages; standard input may be a pipe. Either is parsed where it was read to.
-    FileBuffer fileBytes;
-    QByteArray pipedBytes;
-    QByteArrayView bytes;
-    if (file == u"-") {
-        pipedBytes = readStandardInput();
-        bytes = pipedBytes;
-    } else {
-        fileBytes = readRegularFile(file, file);
-        bytes = fileBytes.view();
+    const ImportOptions options{invocation.arguments.has(QStringLiteral("--create")),
+                                invocation.arguments.has(QStringLiteral("--update")),
+                                invocation.arguments.has(QStringLiteral("--replace"))};
+    if (options.create && options.update)
+        throw CliError(QStringLiteral("--create makes a new list, which has no names to update: give one of them"));
+    const bool strict = invocation.arguments.has(QStringLiteral("--strict"));
+    const ContactFormat format = formatOf(invocation, file);
+    const std::optional<QChar> separator = givenSeparator(invocation);
+    const int room = contactRoom(invocation, list, options);
+    ImportInput input = ImportInput::open(file, givenEncoding(invocation));
+    QList<Contact> contacts;
+    const ContactSink take = [&](Contact &&contact) {
+        if (strict && !contact.leftOut.isEmpty())
+            throw CliError(atLine(input.shownName(), contact.line,
+                                  QStringLiteral("%1: a list has no place for %2; nothing was imported (--strict)")
+                                      .arg(who(contact), leftOutNames(contact))));
+        if (contacts.size() == room)
+            throw CliError(
+                atLine(input.shownName(), contact.line,
+                       QStringLiteral("%1: no free name slot is left in %2").arg(who(contact), listFileName(list))));
+        contacts.append(std::move(contact));
+    };
+    if (format == ContactFormat::Csv)
+        readCsv(input, separator, take);
+    else
+        readVCards(input, take);
+    const ImportResult result = importContacts(invocation.workingDir, list, contacts, options, input.shownName());
+    for (const Contact &contact : std::as_const(contacts)) {
+        if (!contact.leftOut.isEmpty())
+            invocation.warn(atLine(input.shownName(), contact.line,
+                                   QStringLiteral("%1: left out, as a list has no place for them: %2")
+                                       .arg(who(contact), leftOutNames(contact))));
     }
-    const QList<Contact> contacts =
-        formatOf(invocation, file) == ContactFormat::Csv ? readCsv(bytes, shownFile) : readVCards(bytes, shownFile);
-    const QList<int> filled = importContacts(invocation.workingDir, list, contacts,
-                                             invocation.arguments.has(QStringLiteral("--create")), shownFile);
-    QStringList numbers;
-    for (int slot : filled)
-        numbers.append(QString::number(slot));
-    const bool one = filled.size() == 1;
-    invocation.print(
-        QStringLiteral("%1: %2 %3 imported%4")
-            .arg(listFileName(list))
-            .arg(filled.size())
-            .arg(one ? QStringLiteral("contact") : QStringLiteral("contacts"))
-            .arg(filled.isEmpty()
-                     ? QString()
-                     : (one ? QStringLiteral(", into slot ") : QStringLiteral(", into slots ")) + numbers.join(u", ")));
+    for (const QString &replaced : result.replaced)
+        invocation.warn(replaced);
+    invocation.print(summary(listFileName(list), result));
     return kExitDone;
 }
 
@@ -60,24 +134,45 @@ const Command &importCommand()
 {
     static const Command command{
         QStringLiteral("import"),
-        QStringLiteral("LIST FILE [--format vcard|csv] [--create]"),
+        QStringLiteral("LIST FILE [--format vcard|csv] [--create|--update] [--replace] [--strict] [--encoding E] "
+                       "[--delimiter D]"),
         QStringLiteral("adds the contacts of a vCard or CSV file to a list"),
-        QStringLiteral("Reads FILE, a vCard 3.0 or 4.0 file or a CSV file as export writes them (- for standard\n"
-                       "input, which may be a pipe; a named FILE must be a regular file), and puts each contact\n"
-                       "into the next free name slot of LIST.lst: its name, its details and its aliases, which go\n"
-                       "into the slot's first free alias slots. vCard properties that no detail holds are passed\n"
-                       "over; several for one detail are joined with \", \".\n"
+        QStringLiteral("Reads FILE, a vCard 2.1, 3.0 or 4.0 file or a CSV file (- for standard input, which may be a\n"
+                       "pipe; a named FILE must be a regular file; at most 32 MiB), and puts each contact into the\n"
+                       "next free name slot of LIST.lst: its name, its details and its aliases, which go into the\n"
+                       "slot's first free alias slots. Several phones or e-mails become one detail, \"value (kind),\n"
+                       "value\"; see the manual page for what goes where. What a list has no place for is named on\n"
+                       "standard error, for each contact.\n"
                        "All or nothing: when a contact does not fit (no free slot, more than 50 aliases, a\n"
-                       "character that list files cannot hold) or a line of FILE is damaged, nothing is written\n"
-                       "and the message names the contact, the field and the line. The list is saved in one step,\n"
-                       "under the folder's lock that the program's commands take: an import waits while another\n"
-                       "copy of Quorvane changes a list there, and gives up after 3 seconds, changing nothing.\n"
+                       "character that list files cannot hold, without --replace) or a line of FILE is damaged,\n"
+                       "nothing is written and the message names the contact, the field and the line; reading\n"
+                       "stops at the first contact more than the list has free slots for. The list is saved in\n"
+                       "one step, under the folder's lock that the program's commands take: an import waits\n"
+                       "while another copy of Quorvane changes a list there, and gives up after 3 seconds,\n"
+                       "changing nothing.\n"
                        "\n"
-                       "  --format vcard|csv   by default csv when FILE ends in .csv, else vcard\n"
-                       "  --create             make LIST as a new list and register it in Lists.dat, as Add List\n"
-                       "                       does; each contact keeps the name and alias slots FILE records\n"
-                       "                       (export writes them), the first to ask for a slot winning"),
-        {{QStringLiteral("--format"), true}, {QStringLiteral("--create"), false}},
+                       "  --format vcard|csv     by default csv when FILE ends in .csv, else vcard\n"
+                       "  --create               make LIST as a new list and register it in Lists.dat, as Add List\n"
+                       "                         does; each contact keeps the name and alias slots FILE records\n"
+                       "                         (export writes them), the first to ask for a slot winning\n"
+                       "  --update               a contact that matches a name of LIST (by the UID that export\n"
+                       "                         writes, else by the exact name) replaces that name's details and\n"
+                       "                         aliases in place; the others go to free slots\n"
+                       "  --replace              store a character that list files cannot hold as a close one (Ł as\n"
+                       "                         L, else ?), naming each text so stored, rather than refuse\n"
+                       "  --strict               refuse the import when a contact holds what a list has no place for\n"
+                       "  --encoding E           what FILE's bytes stand for where it does not say (a vCard's\n"
+                       "                         CHARSET): utf-8 (by default), windows-1252 (as Outlook writes\n"
+                       "                         its CSV) or iso-8859-1\n"
+                       "  --delimiter D          the CSV separator, comma, semicolon or tab; by default the one\n"
+                       "                         the header row holds most of"),
+        {{QStringLiteral("--format"), true},
+         {QStringLiteral("--create"), false},
+         {QStringLiteral("--update"), false},
+         {QStringLiteral("--replace"), false},
+         {QStringLiteral("--strict"), false},
+         {QStringLiteral("--encoding"), true},
+         {QStringLiteral("--delimiter"), true}},
         2,
         2,
         &runImport,

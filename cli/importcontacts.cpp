@@ -1,12 +1,13 @@
 #include "cli/importcontacts.h"
 
-#include <QFile>
-
 #include <algorithm>
+#include <functional>
 
 #include "cli/clierror.h"
+#include "cli/closeletters.h"
 #include "cli/command.h"
 #include "cli/textinput.h"
+#include "cli/vcard.h"
 #include "organizer/listoperations.h"
 #include "storage/folderlock.h"
 #include "storage/listfile.h"
@@ -16,38 +17,31 @@
 
 namespace {
 
-bool registerNames(const QDir &workingDir, const QByteArray &entry)
-{
-    try {
-        const ListRegister listRegister = ReadRegister(workingDir);
-        return std::find(listRegister.Entries.begin(), listRegister.Entries.end(), QByteArrayView(entry)) !=
-               listRegister.Entries.end();
-    } catch (const StorageError &) {
-        return false;
-    }
-}
-
-// Puts contacts into the free name slots of a list. A new list keeps the name and alias slots that
-// its file records, as export writes them, so that an exported list comes back as it was; a list
-// that is there takes the contacts into its first free slots, around the names it has.
+// Puts contacts into the free name slots of a list, or to update into the slots of the names they
+// match. A new list keeps the name and alias slots that its file records, as export writes them,
+// so that an exported list comes back as it was; a list that is there takes the contacts into its
+// first free slots, around the names it has.
 class ContactPlacer
 {
 public:
-    ContactPlacer(ListFile &list, QString listFile, QString shownFile, bool keepSlots)
-        : m_list(list), m_listFile(std::move(listFile)), m_shownFile(std::move(shownFile)), m_keepSlots(keepSlots)
+    ContactPlacer(ListFile &list, QString listName, QString shownFile, const ImportOptions &options)
+        : m_list(list), m_listName(std::move(listName)), m_listFile(listFileName(m_listName)),
+          m_shownFile(std::move(shownFile)), m_options(options)
     {
     }
 
-    // Returns the slot of each contact, numbered from 1.
-    QList<int> placeAll(const QList<Contact> &contacts)
+    ImportResult placeAll(const QList<Contact> &contacts)
     {
         std::array<bool, kNameSlots> taken{};
         for (int s = 0; s < kNameSlots; ++s)
             taken[s] = !m_list.Names[s].Name.isEmpty();
         QList<int> placed(contacts.size(), 0);
+        m_result.updated = QList<bool>(contacts.size(), false);
+        if (m_options.update)
+            matchNames(contacts, placed);
         // First the slots the file asks for, the first contact to ask winning; then the others, in
         // file order, so that a refusal names the first contact that does not fit.
-        if (m_keepSlots) {
+        if (m_options.create) {
             for (qsizetype c = 0; c < contacts.size(); ++c) {
                 const int slot = contacts[c].slot;
                 if (slot >= 1 && slot <= kNameSlots && !taken[slot - 1]) {
@@ -67,12 +61,41 @@ public:
                 taken[next] = true;
                 placed[c] = next + 1;
             }
-            fill(contacts[c], placed[c]);
+            fill(contacts[c], placed[c], m_result.updated[c]);
         }
-        return placed;
+        m_result.filled = placed;
+        return m_result;
     }
 
 private:
+    // Each contact to update takes the first slot not taken yet whose name's card has its UID,
+    // or else whose name is its name.
+    void matchNames(const QList<Contact> &contacts, QList<int> &placed)
+    {
+        std::array<bool, kNameSlots> matched{};
+        const auto find = [&](const std::function<bool(int slot, const QString &name)> &fits) {
+            for (int s = 1; s <= kNameSlots; ++s) {
+                const StoredText name = m_list.Names[s - 1].Name;
+                if (!name.isEmpty() && !matched[s - 1] && fits(s, decodeText(name)))
+                    return s;
+            }
+            return 0;
+        };
+        for (qsizetype c = 0; c < contacts.size(); ++c) {
+            const Contact &contact = contacts[c];
+            int slot = contact.uid.isEmpty() ? 0 : find([&](int s, const QString &name) {
+                return cardUid(m_listName, s, name) == contact.uid;
+            });
+            if (slot == 0)
+                slot = find([&](int, const QString &name) { return name == contact.name; });
+            if (slot == 0)
+                continue;
+            matched[slot - 1] = true;
+            placed[c] = slot;
+            m_result.updated[c] = true;
+        }
+    }
+
     [[noreturn]] void fail(const Contact &contact, const FieldOrigin &origin, const QString &what) const
     {
         QString who = QStringLiteral("contact \"%1\"").arg(contact.name);
@@ -82,13 +105,26 @@ private:
             atLine(m_shownFile, origin.line > 0 ? origin.line : contact.line, who + QStringLiteral(": ") + what));
     }
 
+    // The text as the list stores it; one that Windows-1252 cannot hold is refused, or with
+    // --replace stored with close characters and named.
     StoredText encoded(const Contact &contact, const QString &text, const FieldOrigin &origin)
     {
-        try {
-            return m_list.keep(encodeText(text));
-        } catch (const StorageError &error) {
-            fail(contact, origin, error.message());
+        if (!m_options.replace) {
+            try {
+                return m_list.keep(encodeText(text));
+            } catch (const StorageError &error) {
+                fail(contact, origin, error.message());
+            }
         }
+        if (std::optional<QByteArray> bytes = tryEncodeText(text))
+            return m_list.keep(std::move(*bytes));
+        const QString close = closeWindows1252Text(text);
+        QString where = QStringLiteral("contact \"%1\"").arg(oneLine(contact.name));
+        if (!origin.field.isEmpty())
+            where += QStringLiteral(", ") + origin.field;
+        m_result.replaced.append(atLine(m_shownFile, origin.line > 0 ? origin.line : contact.line,
+                                        QStringLiteral("%1: stored as \"%2\"").arg(where, oneLine(close))));
+        return m_list.keep(encodeText(close));
     }
 
     // The alias slots that take a contact's aliases: those its file records when they fit, else
@@ -97,7 +133,7 @@ private:
     QList<StoredText *> aliasTargets(const Contact &contact, NameRecord &record, int slot) const
     {
         QList<StoredText *> targets;
-        if (m_keepSlots && keptAliasSlots(contact)) {
+        if ((m_options.create || m_options.update) && keptAliasSlots(contact)) {
             for (int at : contact.aliasSlots)
                 targets.append(&record.Aliases[at - 1]);
             return targets;
@@ -137,9 +173,12 @@ private:
         return true;
     }
 
-    void fill(const Contact &contact, int slot)
+    // An update replaces the name's details and every alias.
+    void fill(const Contact &contact, int slot, bool update)
     {
         NameRecord &record = m_list.Names[slot - 1];
+        if (update)
+            record.Aliases.fill(StoredText());
         const QList<StoredText *> targets = aliasTargets(contact, record, slot);
         record.Name = encoded(contact, contact.name, contact.nameOrigin);
         for (int i = 0; i < kDetailCount; ++i)
@@ -149,53 +188,38 @@ private:
     }
 
     ListFile &m_list;
+    QString m_listName;
     QString m_listFile;
     QString m_shownFile;
-    bool m_keepSlots;
+    ImportOptions m_options;
+    ImportResult m_result;
 };
 
 } // namespace
 
-QList<int> importContacts(const QDir &workingDir, const QString &list, const QList<Contact> &contacts, bool create,
-                          const QString &shownFile)
+ImportResult importContacts(const QDir &workingDir, const QString &list, const QList<Contact> &contacts,
+                            const ImportOptions &options, const QString &shownFile)
 {
+    if (options.create) {
+        ListFile target = NewListFile();
+        ImportResult result = ContactPlacer(target, list, shownFile, options).placeAll(contacts);
+        if (!makeRegisteredList(
+                workingDir, list, target, RegisterFull::Refuse,
+                QStringLiteral(
+                    "Give --update instead of --create to update its names from the file, or leave out --create to "
+                    "add to it.")))
+            throw CliError(QStringLiteral("%1 has no free entry: all %2 are used, so the search would not find %3.")
+                               .arg(quoted(kRegisterFileName))
+                               .arg(kRegisterEntries)
+                               .arg(quoted(list)));
+        return result;
+    }
     const QString fileName = listFileName(list);
-    // The register holds the bare name, so a name it cannot hold is refused before anything.
-    const QByteArray entry = create ? encodeText(list) : QByteArray();
     // The same lock as the window's commands, from the first read to the last write, so that an
     // import and a command in a window never lose each other's changes.
     const FolderLock lock = FolderLock::exclusive(workingDir);
-    ListFile target;
-    ListRegister listRegister;
-    if (create) {
-        refuseExistingList(workingDir, fileName, QStringLiteral("Import into it without --create."));
-        listRegister = ReadRegister(workingDir);
-        // Add List would leave the list unregistered; an import says so before it writes anything.
-        const auto freeEntry = std::find_if(listRegister.Entries.begin(), listRegister.Entries.end(),
-                                            [](StoredText e) { return e.isEmpty(); });
-        if (freeEntry == listRegister.Entries.end())
-            throw CliError(QStringLiteral("%1 has no free entry: all %2 are used, so the search would not find %3.")
-                               .arg(kRegisterFileName)
-                               .arg(kRegisterEntries)
-                               .arg(list));
-        *freeEntry = entry;
-        target = NewListFile();
-    } else {
-        target = ReadListFile(workingDir, fileName);
-    }
-    ContactPlacer placer(target, fileName, shownFile, create);
-    QList<int> filled = placer.placeAll(contacts);
+    ListFile target = ReadListFile(workingDir, fileName);
+    ImportResult result = ContactPlacer(target, list, shownFile, options).placeAll(contacts);
     WriteListFile(workingDir, fileName, target);
-    if (create) {
-        try {
-            WriteRegister(workingDir, listRegister);
-        } catch (const StorageError &) {
-            // A register that was replaced but whose folder could not be synced names the list:
-            // the list stays then.
-            if (!registerNames(workingDir, entry))
-                QFile::remove(workingDir.filePath(fileName));
-            throw;
-        }
-    }
-    return filled;
+    return result;
 }

@@ -4,10 +4,30 @@
 
 #include "cli/contact.h"
 
-// Puts each contact into the next free name slot of the list file LIST.lst in workingDir, its
-// aliases into that slot's first free alias slots, and saves the list; with create, makes the
-// list new and registers it, as Add List does. All or nothing: a contact that does not fit throws
-// CliError naming it, its field and its line in shownFile, before anything is written. Returns
-// the slots filled, numbered from 1.
-QList<int> importContacts(const QDir &workingDir, const QString &list, const QList<Contact> &contacts, bool create,
-                          const QString &shownFile);
+struct ImportOptions
+{
+    // Make the list new and register it, as Add List does; each contact keeps the name and alias
+    // slots its file records.
+    bool create = false;
+    // Put a contact that matches a name of the list (by the UID that export writes, then by the
+    // exact name) in place of that name's details and aliases.
+    bool update = false;
+    // Store each character that Windows-1252 cannot hold as a close one, rather than refuse.
+    bool replace = false;
+};
+
+// What an import did: the slot each contact filled, numbered from 1, and whether it updated a name
+// that was there; and each text that was stored with characters replaced.
+struct ImportResult
+{
+    QList<int> filled;
+    QList<bool> updated;
+    QStringList replaced;
+};
+
+// Puts each contact into the next free name slot of the list file LIST.lst in workingDir (or, to
+// update, into the slot of its name), its aliases into that slot's first free alias slots, and
+// saves the list. All or nothing: a contact that does not fit throws CliError naming it, its field
+// and its line in shownFile, before anything is written.
+ImportResult importContacts(const QDir &workingDir, const QString &list, const QList<Contact> &contacts,
+                            const ImportOptions &options, const QString &shownFile);

@@ -99,6 +99,9 @@ int runQuorvaneCli(const QStringList &arguments, QIODevice &out, QIODevice &err)
         err.write(QStringLiteral("quorvane-cli: %1\n").arg(error.message()).toUtf8());
     } catch (const StorageError &error) {
         err.write(QStringLiteral("quorvane-cli: %1\n").arg(error.message()).toUtf8());
+    } catch (const std::bad_alloc &) {
+        // Written without asking for more memory.
+        err.write("quorvane-cli: Not enough memory to go on; a save that was not finished changed nothing\n");
     }
     return kExitError;
 }

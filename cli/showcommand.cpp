@@ -46,7 +46,7 @@ int runShow(const Invocation &invocation)
 {
     const QStringList &positional = invocation.arguments.positional;
     const bool json = invocation.arguments.has(QStringLiteral("--json"));
-    const QString fileName = listFileName(positional.first());
+    const QString fileName = listFileName(checkedListName(positional.first()));
     const ListFile list = ReadListFile(invocation.workingDir, fileName);
     if (positional.size() == 1) {
         showNames(invocation, list, json);

@@ -3,9 +3,18 @@
 #include <QByteArrayView>
 #include <QString>
 
-// The text of a file read for import: UTF-8, without a leading byte order mark. Throws CliError
-// naming the first line that is not UTF-8.
-QString decodeInput(QByteArrayView bytes, const QString &shownName);
+// What the bytes of an import's input stand for, where the file does not say (a vCard's CHARSET):
+// UTF-8 unless --encoding names one of the Western code pages that older programs write.
+enum class InputEncoding
+{
+    Utf8,
+    Windows1252,
+    Latin1
+};
+
+// The text of bytes read for import on line of shownName. Throws CliError naming the line when
+// they are not UTF-8 where they should be.
+QString inputText(QByteArrayView bytes, InputEncoding encoding, const QString &shownName, int line);
 
 // "people.vcf:12: " and what follows, the way compilers name a place in a file.
 QString atLine(const QString &shownName, int line, const QString &what);

@@ -5,6 +5,8 @@
 
 #include "cli/contact.h"
 
+class ImportInput;
+
 enum class VCardVersion
 {
     V3,
@@ -16,6 +18,10 @@ enum class VCardVersion
 // the same list again gives the same cards, and address books that keep cards by UID keep them all.
 QByteArray writeVCards(const QList<Contact> &contacts, VCardVersion version, const QString &list);
 
-// The contacts of a vCard 3.0 or 4.0 file. Properties that no detail holds are passed over; a line
-// that is not a vCard line, or a card without a name, throws CliError naming its line.
-QList<Contact> readVCards(QByteArrayView bytes, const QString &shownName);
+// The UID of the card that export writes for the name in slot of list.
+QString cardUid(const QString &list, int slot, const QString &name);
+
+// Gives each card of a vCard 2.1, 3.0 or 4.0 file to sink as it ends. What no part of a contact
+// holds goes into its leftOut; a line that is not a vCard line, a value that cannot be decoded, or
+// a card without a name throws CliError naming its line.
+void readVCards(ImportInput &input, const ContactSink &sink);

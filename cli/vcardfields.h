@@ -15,6 +15,9 @@ struct DetailProperty
     QString after;
     // What separates the values of a list or the components of a compound value; none for a text.
     QChar separator;
+    // Set for the details that hold several values, one property each (cli/detailvalues.h): the
+    // URI scheme that a value may come with and is stored without.
+    QString scheme{};
 };
 
 // In the order of NameRecord::kDetails. vCard has no height or weight: they go in properties of
@@ -24,8 +27,8 @@ inline const std::array<DetailProperty, kDetailCount> kDetailProperties = {{
     {QStringLiteral("NICKNAME"), {}, {}, u','},
     {QStringLiteral("X-QUORVANE-HEIGHT"), {}, {}, {}},
     {QStringLiteral("X-QUORVANE-WEIGHT"), {}, {}, {}},
-    {QStringLiteral("TEL"), {}, {}, {}},
-    {QStringLiteral("EMAIL"), {}, {}, {}},
+    {QStringLiteral("TEL"), {}, {}, {}, QStringLiteral("tel:")},
+    {QStringLiteral("EMAIL"), {}, {}, {}, QStringLiteral("mailto:")},
     {QStringLiteral("NOTE"), {}, {}, {}},
     {QStringLiteral("ADR"), QStringLiteral(";;"), QStringLiteral(";;;;"), u';'},
 }};
@@ -38,3 +41,8 @@ inline const QString kAliasProperty = QStringLiteral("NICKNAME;TYPE=x-alias");
 // The name slot of a card, and as a parameter of an alias its alias slot, so that a list made from
 // an export has its names and aliases where the exported list had them, gaps and all.
 inline const QString kSlotProperty = QStringLiteral("X-QUORVANE-SLOT");
+
+// vCard has one escape, \n, for every line break. A text whose breaks are not all line feeds says
+// which each is, in order ("crlf", "cr" or "lf"), so that it comes back byte for byte; readers that
+// do not know the parameter show the breaks as breaks.
+inline const QString kBreaksParameter = QStringLiteral("X-QUORVANE-BREAKS");

@@ -1,125 +1,262 @@
-#include <QRegularExpression>
+#include <QHash>
+#include <QSet>
+
+#include <algorithm>
 
 #include "cli/clierror.h"
+#include "cli/command.h"
+#include "cli/detailvalues.h"
+#include "cli/importinput.h"
 #include "cli/textinput.h"
 #include "cli/vcard.h"
 #include "cli/vcardfields.h"
+#include "storage/windows1252.h"
 
 namespace {
 
-// One property after unfolding: the line it began on, its name in upper case without a group,
-// the values of its TYPE parameters in lower case, and its raw value.
+// One property after unfolding: the line it began on, its name and its group in upper case, the
+// parameters that reading needs, and its value as the file holds it, still encoded.
 struct Property
 {
     int line = 0;
     QString name;
+    // "ITEM1" of "item1.EMAIL", which Apple's labels (X-ABLABEL) name.
+    QString group;
+    // The values of its TYPE parameters, in lower case.
     QStringList types;
-    bool encoded = false;
-    // The X-QUORVANE-SLOT parameter, when there is one.
+    QByteArray encoding;
+    QByteArray charset;
+    QString valueType;
+    // The X-QUORVANE-SLOT and X-QUORVANE-BREAKS parameters, when there are.
     QString slot;
-    QString value;
+    QString breaks;
+    QByteArray value;
 };
 
-struct UnfoldedLine
+QByteArrayView withoutLineEnd(QByteArrayView line)
 {
-    int line = 0;
-    QString text;
-};
-
-QList<UnfoldedLine> unfold(const QString &text, const QString &shownName)
-{
-    QList<UnfoldedLine> lines;
-    const QStringList physical = text.split(u'\n');
-    for (qsizetype i = 0; i < physical.size(); ++i) {
-        QString line = physical[i];
-        if (line.endsWith(u'\r'))
-            line.chop(1);
-        const int number = int(i) + 1;
-        if (line.startsWith(u' ') || line.startsWith(u'\t')) {
-            if (lines.isEmpty() || lines.last().text.isEmpty())
-                throw CliError(atLine(shownName, number, QStringLiteral("a folded line continues no property")));
-            lines.last().text += QStringView(line).sliced(1);
-        } else {
-            lines.append({number, line});
-        }
-    }
-    return lines;
+    if (line.endsWith('\n'))
+        line.chop(1);
+    if (line.endsWith('\r'))
+        line.chop(1);
+    return line;
 }
 
 // Splits at every separator outside double quotes.
-QStringList splitOutsideQuotes(QStringView text, QChar separator)
+QList<QByteArrayView> splitOutsideQuotes(QByteArrayView text, char separator)
 {
-    QStringList parts;
+    QList<QByteArrayView> parts;
     bool quoted = false;
     qsizetype start = 0;
     for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text[i] == u'"')
+        if (text[i] == '"')
             quoted = !quoted;
         else if (text[i] == separator && !quoted) {
-            parts.append(text.sliced(start, i - start).toString());
+            parts.append(text.sliced(start, i - start));
             start = i + 1;
         }
     }
-    parts.append(text.sliced(start).toString());
+    parts.append(text.sliced(start));
     return parts;
 }
 
-std::optional<Property> parseProperty(const UnfoldedLine &line)
+bool isWord(QByteArrayView text)
+{
+    return !text.isEmpty() && std::all_of(text.begin(), text.end(), [](char c) {
+        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
+    });
+}
+
+bool isBareEncoding(QByteArrayView parameter)
+{
+    return parameter.compare("QUOTED-PRINTABLE", Qt::CaseInsensitive) == 0 ||
+           parameter.compare("BASE64", Qt::CaseInsensitive) == 0 ||
+           parameter.compare("8BIT", Qt::CaseInsensitive) == 0 || parameter.compare("7BIT", Qt::CaseInsensitive) == 0;
+}
+
+std::optional<Property> parseProperty(QByteArrayView text, int line)
 {
     qsizetype colon = -1;
     bool quoted = false;
-    for (qsizetype i = 0; i < line.text.size() && colon < 0; ++i) {
-        if (line.text[i] == u'"')
+    for (qsizetype i = 0; i < text.size() && colon < 0; ++i) {
+        if (text[i] == '"')
             quoted = !quoted;
-        else if (line.text[i] == u':' && !quoted)
+        else if (text[i] == ':' && !quoted)
             colon = i;
     }
     if (colon < 0)
         return std::nullopt;
-    const QStringList parts = splitOutsideQuotes(QStringView(line.text).first(colon), u';');
-    static const QRegularExpression kName(QStringLiteral("^([A-Za-z0-9-]+\\.)?([A-Za-z0-9-]+)$"));
-    const QRegularExpressionMatch name = kName.match(parts.first());
-    if (!name.hasMatch())
+    const QList<QByteArrayView> parts = splitOutsideQuotes(text.first(colon), ';');
+    // GROUP.NAME
+    QByteArrayView name = parts.first();
+    QByteArrayView group;
+    const qsizetype dot = name.indexOf('.');
+    if (dot >= 0 && isWord(name.first(dot))) {
+        group = name.first(dot);
+        name = name.sliced(dot + 1);
+    }
+    if (!isWord(name))
         return std::nullopt;
     Property property;
-    property.line = line.line;
-    property.name = name.captured(2).toUpper();
-    property.value = line.text.sliced(colon + 1);
+    property.line = line;
+    property.group = QString::fromLatin1(group).toUpper();
+    property.name = QString::fromLatin1(name).toUpper();
+    property.value = text.sliced(colon + 1).toByteArray();
     for (qsizetype i = 1; i < parts.size(); ++i) {
-        const qsizetype equals = parts[i].indexOf(u'=');
-        // vCard 3.0 also allows a bare type ("TEL;HOME:...").
-        const QString key = equals < 0 ? QStringLiteral("TYPE") : parts[i].first(equals).toUpper();
-        QString values = equals < 0 ? parts[i] : parts[i].sliced(equals + 1);
-        if (key == u"ENCODING")
-            property.encoded = true;
-        if (key == kSlotProperty)
-            property.slot = values;
-        if (key != u"TYPE")
+        const QByteArrayView parameter = parts[i];
+        const qsizetype equals = parameter.indexOf('=');
+        // vCard 2.1 and 3.0 also allow a bare type ("TEL;HOME:..."), and 2.1 a bare encoding.
+        if (equals < 0 && isBareEncoding(parameter)) {
+            property.encoding = parameter.toByteArray().toUpper();
             continue;
+        }
+        const QByteArray key = equals < 0 ? QByteArray("TYPE") : parameter.first(equals).toByteArray().toUpper();
+        QString values = QString::fromUtf8(equals < 0 ? parameter : parameter.sliced(equals + 1));
         values.remove(u'"');
-        for (const QString &type : values.split(u','))
-            property.types.append(type.toLower());
+        if (key == "ENCODING")
+            property.encoding = values.toUpper().toLatin1();
+        else if (key == "CHARSET")
+            property.charset = values.toUpper().toLatin1();
+        else if (key == "VALUE")
+            property.valueType = values.toLower();
+        else if (key == kSlotProperty.toLatin1())
+            property.slot = values;
+        else if (key == kBreaksParameter.toLatin1())
+            property.breaks = values.toLower();
+        else if (key == "TYPE") {
+            for (const QString &type : values.split(u','))
+                property.types.append(type.toLower());
+        }
     }
     return property;
 }
 
+// The properties of a vCard file, one at a time: folded lines joined (a line that begins with a
+// space or a tab goes on the one before), and the value lines of vCard 2.1 joined too, where a
+// quoted-printable line ends in "=" and a base64 value goes on in lines of its own.
+class PropertyReader
+{
+public:
+    explicit PropertyReader(ImportInput &input) : m_input(input) {}
+
+    // false at the end of the input; throws CliError at a line that continues no property.
+    bool next(std::optional<Property> &property, int &line)
+    {
+        QByteArray text;
+        do {
+            if (!physical(text, line))
+                return false;
+        } while (text.isEmpty());
+        if (text.startsWith(' ') || text.startsWith('\t'))
+            throw CliError(atLine(m_input.shownName(), line, QStringLiteral("a folded line continues no property")));
+        QByteArray more;
+        int moreLine = 0;
+        // A quoted-printable value goes on after a line that ends in "=", whatever the next line
+        // begins with; any other line goes on in the lines that begin with a space or a tab.
+        property = parseProperty(text, line);
+        if (property && property->encoding == "QUOTED-PRINTABLE") {
+            while (property->value.endsWith('=') && physical(more, moreLine)) {
+                property->value.chop(1);
+                property->value += more;
+            }
+            return true;
+        }
+        bool folded = false;
+        while (physical(more, moreLine)) {
+            if (!more.startsWith(' ') && !more.startsWith('\t')) {
+                putBack(more, moreLine);
+                break;
+            }
+            text += QByteArrayView(more).sliced(1);
+            folded = true;
+        }
+        if (folded)
+            property = parseProperty(text, line);
+        if (!property)
+            return true;
+        if (property->encoding == "BASE64" || property->encoding == "B") {
+            // Base64 holds no colon, so a line with one is the next property.
+            while (physical(more, moreLine)) {
+                if (more.isEmpty() || more.contains(':')) {
+                    putBack(more, moreLine);
+                    break;
+                }
+                property->value += more.trimmed();
+            }
+        }
+        return true;
+    }
+
+private:
+    bool physical(QByteArray &text, int &line)
+    {
+        if (m_held) {
+            m_held = false;
+            text = std::move(m_heldText);
+            line = m_heldLine;
+            return true;
+        }
+        QByteArrayView read;
+        if (!m_input.nextLine(read))
+            return false;
+        text = withoutLineEnd(read).toByteArray();
+        line = m_input.lineNumber();
+        return true;
+    }
+
+    void putBack(QByteArray &text, int line)
+    {
+        m_held = true;
+        m_heldText = std::move(text);
+        m_heldLine = line;
+    }
+
+    ImportInput &m_input;
+    bool m_held = false;
+    QByteArray m_heldText;
+    int m_heldLine = 0;
+};
+
+std::optional<QByteArray> fromQuotedPrintable(QByteArrayView encoded)
+{
+    QByteArray bytes;
+    bytes.reserve(encoded.size());
+    for (qsizetype i = 0; i < encoded.size(); ++i) {
+        if (encoded[i] != '=') {
+            bytes += encoded[i];
+            continue;
+        }
+        if (i + 2 >= encoded.size() || !isxdigit(uchar(encoded[i + 1])) || !isxdigit(uchar(encoded[i + 2])))
+            return std::nullopt;
+        bytes += char(QByteArrayView(encoded).sliced(i + 1, 2).toInt(nullptr, 16));
+        i += 2;
+    }
+    return bytes;
+}
+
 // The values of a value list, split at every unescaped separator (none when it is null), each
-// unescaped.
-QStringList splitValues(QStringView raw, QChar separator)
+// unescaped. Each \n stands for the line break that breaks names in turn ("crlf", "cr", "lf"),
+// by default a line feed.
+QStringList splitValues(QStringView raw, QChar separator, const QStringList &breaks = {})
 {
     QStringList values(1);
+    qsizetype breakCount = 0;
     for (qsizetype i = 0; i < raw.size(); ++i) {
         const QChar c = raw[i];
         if (!separator.isNull() && c == separator) {
             values.append(QString());
         } else if (c == u'\\' && i + 1 < raw.size()) {
             const QChar next = raw[++i];
-            if (next == u'n' || next == u'N')
-                values.last() += u'\n';
-            else if (next == u'\\' || next == u',' || next == u';')
+            if (next == u'n' || next == u'N') {
+                const QString kind = breaks.value(breakCount++);
+                values.last() += kind == u"crlf" ? QStringLiteral("\r\n")
+                                 : kind == u"cr" ? QStringLiteral("\r")
+                                                 : QStringLiteral("\n");
+            } else if (next == u'\\' || next == u',' || next == u';') {
                 values.last() += next;
-            else
+            } else {
                 values.last() += QStringView(raw).sliced(i - 1, 2);
+            }
         } else {
             values.last() += c;
         }
@@ -127,93 +264,171 @@ QStringList splitValues(QStringView raw, QChar separator)
     return values;
 }
 
-QString unescaped(QStringView raw)
-{
-    return splitValues(raw, QChar()).join(QString());
-}
-
 QString who(const Contact &contact, int ordinal)
 {
     if (contact.name.isEmpty())
         return QStringLiteral("contact %1").arg(ordinal);
-    return QStringLiteral("contact \"%1\"").arg(contact.name);
+    return QStringLiteral("contact \"%1\"").arg(oneLine(contact.name));
+}
+
+// The properties that say something of the card or the file rather than of the person, which
+// nothing is lost without.
+bool describesTheCard(const QString &name)
+{
+    return name == u"PRODID" || name == u"REV";
+}
+
+// A value with nothing in it but separators loses nothing when it is left out.
+bool holdsNothing(QByteArrayView value)
+{
+    return std::all_of(value.begin(), value.end(), [](char c) { return c == ';' || c == ',' || c == ' '; });
 }
 
 class CardReader
 {
 public:
-    explicit CardReader(QString shownName) : m_shownName(std::move(shownName)) {}
+    CardReader(ImportInput &input, ContactSink sink) : m_input(input), m_sink(std::move(sink)) {}
 
-    QList<Contact> read(const QString &text)
+    void read()
     {
+        PropertyReader properties(m_input);
+        std::optional<Property> property;
+        int line = 0;
         int lastLine = 0;
-        for (const UnfoldedLine &line : unfold(text, m_shownName)) {
-            if (line.text.isEmpty())
-                continue;
-            lastLine = line.line;
-            const std::optional<Property> property = parseProperty(line);
+        while (properties.next(property, line)) {
+            lastLine = line;
             if (!property)
-                fail(line.line, QStringLiteral("not a vCard line: a property name and a colon were expected"));
+                fail(line, QStringLiteral("not a vCard line: a property name and a colon were expected"));
             take(*property);
         }
         if (m_inCard)
             fail(lastLine, QStringLiteral("the card that begins on line %1 has no END:VCARD").arg(m_card.line));
-        return m_contacts;
     }
 
 private:
+    const QString &shownName() const { return m_input.shownName(); }
+
     // Inside a card the message names the contact, and the property where one is to blame.
     [[noreturn]] void fail(int line, const QString &what, const QString &field = {}) const
     {
         if (!m_inCard)
-            throw CliError(atLine(m_shownName, line, what));
+            throw CliError(atLine(shownName(), line, what));
         QString where = who(m_card, m_ordinal);
         if (!field.isEmpty())
             where += QStringLiteral(", ") + field;
-        throw CliError(atLine(m_shownName, line, where + QStringLiteral(": ") + what));
+        throw CliError(atLine(shownName(), line, where + QStringLiteral(": ") + what));
+    }
+
+    // The value's text: its encoding undone, then its charset, or the input's where it names none.
+    QString decoded(const Property &property) const
+    {
+        QByteArray bytes = property.value;
+        const QByteArray &encoding = property.encoding;
+        if (encoding == "QUOTED-PRINTABLE") {
+            const std::optional<QByteArray> plain = fromQuotedPrintable(bytes);
+            if (!plain)
+                fail(property.line,
+                     QStringLiteral("a damaged quoted-printable value: \"=\" must be followed by two "
+                                    "hexadecimal digits"),
+                     property.name);
+            bytes = *plain;
+        } else if (encoding == "BASE64" || encoding == "B") {
+            auto plain = QByteArray::fromBase64Encoding(bytes, QByteArray::AbortOnBase64DecodingErrors);
+            if (!plain)
+                fail(property.line, QStringLiteral("a damaged base64 value"), property.name);
+            bytes = *plain;
+        } else if (!encoding.isEmpty() && encoding != "8BIT" && encoding != "7BIT") {
+            fail(property.line,
+                 QStringLiteral("ENCODING=%1 is not read; QUOTED-PRINTABLE, BASE64 and 8BIT are")
+                     .arg(QString::fromLatin1(encoding)),
+                 property.name);
+        }
+        const QByteArray &charset = property.charset;
+        if (charset.isEmpty())
+            return inputText(bytes, m_input.encoding(), shownName(), property.line);
+        if (charset == "UTF-8")
+            return inputText(bytes, InputEncoding::Utf8, shownName(), property.line);
+        if (charset == "ISO-8859-1" || charset == "LATIN1")
+            return QString::fromLatin1(bytes);
+        if (charset == "WINDOWS-1252" || charset == "CP1252")
+            return decodeText(bytes);
+        if (charset == "US-ASCII" &&
+            std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<uchar>(c) < 0x80; }))
+            return QString::fromLatin1(bytes);
+        fail(property.line,
+             QStringLiteral("CHARSET=%1 is not read; UTF-8, ISO-8859-1, WINDOWS-1252 and US-ASCII are")
+                 .arg(QString::fromLatin1(charset)),
+             property.name);
+    }
+
+    QStringList values(const Property &property, QChar separator) const
+    {
+        return splitValues(decoded(property), separator, property.breaks.split(u',', Qt::SkipEmptyParts));
     }
 
     void take(const Property &property)
     {
         if (!m_inCard) {
-            if (property.name != u"BEGIN" || property.value.compare(u"VCARD", Qt::CaseInsensitive) != 0)
+            if (property.name != u"BEGIN" || property.value.compare("VCARD", Qt::CaseInsensitive) != 0)
                 fail(property.line, QStringLiteral("BEGIN:VCARD was expected"));
             m_inCard = true;
             m_card = Contact();
             m_card.line = property.line;
+            m_structuredName.reset();
+            m_organization.reset();
+            m_values.clear();
+            m_labels.clear();
             ++m_ordinal;
             return;
         }
-        if (property.name == u"BEGIN")
+        const QString &name = property.name;
+        if (name == u"BEGIN")
             fail(property.line, QStringLiteral("BEGIN inside a card: END:VCARD is missing before it"));
-        if (property.name == u"END")
+        if (name == u"END")
             return endCard(property);
-        if (property.name == u"VERSION") {
-            if (property.value != u"3.0" && property.value != u"4.0")
-                fail(property.line, QStringLiteral("%1 is not read; vCard 3.0 and 4.0 are").arg(property.value),
-                     property.name);
+        if (name == u"VERSION") {
+            if (property.value != "2.1" && property.value != "3.0" && property.value != "4.0")
+                fail(
+                    property.line,
+                    QStringLiteral("%1 is not read; vCard 2.1, 3.0 and 4.0 are").arg(QString::fromUtf8(property.value)),
+                    name);
             return;
         }
-        if (property.name == kSlotProperty) {
-            m_card.slot = slotNumber(property, property.value, kNameSlots);
+        if (name == kSlotProperty) {
+            m_card.slot = slotNumber(property, QString::fromUtf8(property.value), kNameSlots);
             return;
         }
-        if (property.name == u"FN") {
-            if (m_card.name.isEmpty()) {
-                m_card.name = unescaped(property.value);
-                m_card.nameOrigin = {property.line, property.name};
-            }
+        if (name == u"UID") {
+            m_card.uid = decoded(property);
+            return;
+        }
+        if (name == u"FN" && m_card.nameOrigin.field != u"FN") {
+            m_card.name = values(property, QChar()).join(QString());
+            m_card.nameOrigin = {property.line, name};
+            return;
+        }
+        // Used for the name only when the card has no FN: they are left aside till its end.
+        if (name == u"N" && !m_structuredName) {
+            m_structuredName = property;
+            return;
+        }
+        if (name == u"ORG" && !m_organization) {
+            m_organization = property;
+            return;
+        }
+        if (name == u"X-ABLABEL" && !property.group.isEmpty()) {
+            m_labels.insert(property.group, property);
             return;
         }
         for (int i = 0; i < kDetailCount; ++i) {
-            if (property.name != kDetailProperties[i].name)
+            if (name != kDetailProperties[i].name)
                 continue;
-            if (property.encoded)
-                fail(property.line, QStringLiteral("encoded values are not read"), property.name);
             if (i == 0 && property.types.contains(kAliasType))
                 return takeAliases(property);
             return takeDetail(i, property);
         }
+        if (!describesTheCard(name) && !holdsNothing(property.value))
+            ++m_card.leftOut[name];
     }
 
     // A slot number as export writes it: a whole number from 1 to most.
@@ -236,52 +451,142 @@ private:
         // are placed as if no slot were given.
         int at = property.slot.isNull() ? m_card.aliasSlots.value(m_card.aliasSlots.size() - 1) + 1
                                         : slotNumber(property, property.slot, kAliasSlots);
-        for (const QString &alias : splitValues(property.value, u',')) {
+        for (const QString &alias : values(property, u',')) {
             if (alias.isEmpty())
                 continue;
+            // A card is read no further than a name can hold.
+            if (m_card.aliases.size() == kAliasSlots)
+                fail(property.line, QStringLiteral("more than the %1 aliases a name holds").arg(kAliasSlots),
+                     property.name);
             m_card.aliases.append(alias);
             m_card.aliasSlots.append(at++);
             m_card.aliasOrigins.append({property.line, property.name});
         }
     }
 
-    // Several properties for one detail, or several values in one, are joined into one text.
+    // Several phones or e-mails are kept as the values of one detail; several values of any other
+    // detail, or several properties for it, are joined into one text.
     void takeDetail(int index, const Property &property)
     {
-        // An export of this program fills one component of an address; other programs' other
-        // components are kept, joined.
-        QStringList parts = splitValues(property.value, kDetailProperties[index].separator);
+        const DetailProperty &detailProperty = kDetailProperties[index];
+        QStringList parts = values(property, detailProperty.separator);
         parts.removeAll(QString());
         if (parts.isEmpty())
             return;
         QString &detail = m_card.details[index];
         if (detail.isEmpty())
             m_card.detailOrigins[index] = {property.line, property.name};
-        else
+        if (!detailProperty.scheme.isEmpty()) {
+            // A URI value (tel:, mailto:) is kept without its scheme, unless the card says it is text.
+            QString value = parts.join(QString());
+            if (property.valueType != u"text" && value.startsWith(detailProperty.scheme, Qt::CaseInsensitive))
+                value.remove(0, detailProperty.scheme.size());
+            m_values.append({index, property.group, {value, valueKind(property.types)}});
+            return;
+        }
+        if (!detail.isEmpty())
             detail += QStringLiteral(", ");
         detail += parts.join(QStringLiteral(", "));
     }
 
-    void endCard(const Property &property)
+    // The phones and e-mails in their order, each of the kind its TYPE says or else its label;
+    // a label that gives no value a kind has no place.
+    void takeValues()
     {
-        if (property.value.compare(u"VCARD", Qt::CaseInsensitive) != 0)
-            fail(property.line, QStringLiteral("END:VCARD was expected"));
-        if (m_card.name.isEmpty())
-            fail(property.line, QStringLiteral("the card has no name (FN), and an empty name would be a free slot"));
-        m_contacts.append(m_card);
-        m_inCard = false;
+        QSet<QString> labelled;
+        for (PendingValue &pending : m_values) {
+            const auto label = m_labels.constFind(pending.group);
+            if (pending.value.kind.isEmpty() && label != m_labels.cend()) {
+                pending.value.kind = kindOfLabel(decoded(*label));
+                if (!pending.value.kind.isEmpty())
+                    labelled.insert(pending.group);
+            }
+            appendDetailValue(m_card.details[pending.detail], pending.value);
+        }
+        for (auto label = m_labels.cbegin(); label != m_labels.cend(); ++label) {
+            if (!labelled.contains(label.key()) && !holdsNothing(label->value))
+                ++m_card.leftOut[label->name];
+        }
     }
 
-    QString m_shownName;
-    QList<Contact> m_contacts;
+    // An address book's name without FN: the parts of N in the order they are spoken, or else the
+    // organisation.
+    QString nameFromParts(const Property &property, const QList<int> &order, const QString &glue) const
+    {
+        const QStringList components = values(property, u';');
+        QStringList spoken;
+        for (int at : order) {
+            const QString part = components.value(at).trimmed();
+            if (!part.isEmpty())
+                spoken.append(part);
+        }
+        return spoken.join(glue);
+    }
+
+    // Whether every part of N stands in the name, so that leaving N out loses nothing.
+    bool nameHolds(const Property &structured) const
+    {
+        QStringList parts;
+        try {
+            for (const QString &component : values(structured, u';'))
+                parts += component.split(u',', Qt::SkipEmptyParts);
+        } catch (const CliError &) {
+            return false;
+        }
+        return std::all_of(parts.begin(), parts.end(),
+                           [&](const QString &part) { return m_card.name.contains(part.trimmed()); });
+    }
+
+    void endCard(const Property &property)
+    {
+        if (property.value.compare("VCARD", Qt::CaseInsensitive) != 0)
+            fail(property.line, QStringLiteral("END:VCARD was expected"));
+        bool usedStructuredName = false;
+        bool usedOrganization = false;
+        if (m_card.name.isEmpty() && m_structuredName) {
+            m_card.name = nameFromParts(*m_structuredName, {3, 1, 2, 0, 4}, QStringLiteral(" "));
+            m_card.nameOrigin = {m_structuredName->line, m_structuredName->name};
+            usedStructuredName = true;
+        }
+        if (m_card.name.isEmpty() && m_organization) {
+            m_card.name = nameFromParts(*m_organization, {0, 1, 2, 3, 4, 5, 6, 7}, QStringLiteral(", "));
+            m_card.nameOrigin = {m_organization->line, m_organization->name};
+            usedOrganization = true;
+        }
+        if (m_card.name.isEmpty())
+            fail(property.line,
+                 QStringLiteral("the card has no name (FN, N or ORG), and an empty name would be a free slot"));
+        if (m_structuredName && !usedStructuredName && !holdsNothing(m_structuredName->value) &&
+            !nameHolds(*m_structuredName))
+            ++m_card.leftOut[m_structuredName->name];
+        if (m_organization && !usedOrganization && !holdsNothing(m_organization->value))
+            ++m_card.leftOut[m_organization->name];
+        takeValues();
+        m_inCard = false;
+        m_sink(std::move(m_card));
+    }
+
+    ImportInput &m_input;
+    ContactSink m_sink;
     Contact m_card;
+    std::optional<Property> m_structuredName;
+    std::optional<Property> m_organization;
+    // Taken at the end of the card, when every label is known.
+    struct PendingValue
+    {
+        int detail = 0;
+        QString group;
+        DetailValue value;
+    };
+    QList<PendingValue> m_values;
+    QHash<QString, Property> m_labels;
     bool m_inCard = false;
     int m_ordinal = 0;
 };
 
 } // namespace
 
-QList<Contact> readVCards(QByteArrayView bytes, const QString &shownName)
+void readVCards(ImportInput &input, const ContactSink &sink)
 {
-    return CardReader(shownName).read(decodeInput(bytes, shownName));
+    CardReader(input, sink).read();
 }

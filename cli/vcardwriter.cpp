@@ -1,5 +1,6 @@
 #include <QUuid>
 
+#include "cli/detailvalues.h"
 #include "cli/vcard.h"
 #include "cli/vcardfields.h"
 
@@ -8,28 +9,50 @@ namespace {
 // The namespace of this program's card UIDs (a version 5 UUID is a hash of it and a name).
 const QUuid kUidNamespace(QStringLiteral("6f1d8c2e-4b7a-4e0f-9c5d-2a8b3e7f1c64"));
 
-// Backslashes, commas and line breaks are escaped in every text; semicolons where they would
-// separate components (everywhere in 3.0, where every text may be read as compound).
-QString escaped(const QString &text, bool escapeSemicolons)
+// A value as a property holds it. Backslashes, commas and line breaks are escaped in every text;
+// semicolons where they would separate components (everywhere in 3.0, where every text may be read
+// as compound). Each line break is \n; unless all are line feeds, breaks names them in turn.
+struct EscapedText
 {
-    QString out;
-    out.reserve(text.size() + 8);
+    QString text;
+    QStringList breaks;
+};
+
+EscapedText escaped(const QString &text, bool escapeSemicolons)
+{
+    EscapedText out;
+    out.text.reserve(text.size() + 8);
+    bool onlyLineFeeds = true;
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar c = text[i];
         if (c == u'\\' || c == u',' || (c == u';' && escapeSemicolons)) {
-            out += u'\\';
-            out += c;
-        } else if (c == u'\r') {
-            out += QStringLiteral("\\n");
-            if (i + 1 < text.size() && text[i + 1] == u'\n')
-                ++i;
-        } else if (c == u'\n') {
-            out += QStringLiteral("\\n");
+            out.text += u'\\';
+            out.text += c;
+        } else if (c == u'\r' || c == u'\n') {
+            out.text += QStringLiteral("\\n");
+            if (c == u'\n') {
+                out.breaks.append(QStringLiteral("lf"));
+                continue;
+            }
+            onlyLineFeeds = false;
+            const bool crlf = i + 1 < text.size() && text[i + 1] == u'\n';
+            out.breaks.append(crlf ? QStringLiteral("crlf") : QStringLiteral("cr"));
+            i += crlf ? 1 : 0;
         } else {
-            out += c;
+            out.text += c;
         }
     }
+    if (onlyLineFeeds)
+        out.breaks.clear();
     return out;
+}
+
+// NAME;PARAMETERS:value, the breaks' parameter among the parameters where the value needs it.
+QString property(QString head, const EscapedText &value)
+{
+    if (!value.breaks.isEmpty())
+        head += u';' + kBreaksParameter + u'=' + value.breaks.join(u',');
+    return head + u':' + value.text;
 }
 
 // Lines of more than 75 octets go on in lines that begin with a space, never inside a UTF-8
@@ -55,6 +78,12 @@ void appendFolded(QByteArray &out, const QString &line)
 
 } // namespace
 
+QString cardUid(const QString &list, int slot, const QString &name)
+{
+    const QString key = QStringLiteral("%1\n%2\n%3").arg(list).arg(slot).arg(name);
+    return QStringLiteral("urn:uuid:") + QUuid::createUuidV5(kUidNamespace, key).toString(QUuid::WithoutBraces);
+}
+
 QByteArray writeVCards(const QList<Contact> &contacts, VCardVersion version, const QString &list)
 {
     const bool v3 = version == VCardVersion::V3;
@@ -63,21 +92,35 @@ QByteArray writeVCards(const QList<Contact> &contacts, VCardVersion version, con
         const auto line = [&](const QString &text) { appendFolded(out, text); };
         line(QStringLiteral("BEGIN:VCARD"));
         line(v3 ? QStringLiteral("VERSION:3.0") : QStringLiteral("VERSION:4.0"));
-        line(QStringLiteral("FN:") + escaped(contact.name, v3));
+        line(property(QStringLiteral("FN"), escaped(contact.name, v3)));
         // The name is one free text: all of it goes in the given name, so that readers that show
         // N show it whole, rather than a guessed family name.
-        line(QStringLiteral("N:;") + escaped(contact.name, true) + QStringLiteral(";;;"));
-        const QString key = QStringLiteral("%1\n%2\n%3").arg(list).arg(contact.slot).arg(contact.name);
-        line(QStringLiteral("UID:urn:uuid:") + QUuid::createUuidV5(kUidNamespace, key).toString(QUuid::WithoutBraces));
+        const EscapedText given = escaped(contact.name, true);
+        line(property(QStringLiteral("N"), {u';' + given.text + QStringLiteral(";;;"), given.breaks}));
+        line(QStringLiteral("UID:") + cardUid(list, contact.slot, contact.name));
         if (contact.slot > 0)
             line(kSlotProperty + u':' + QString::number(contact.slot));
         for (int i = 0; i < kDetailCount; ++i) {
             const QString &detail = contact.details[i];
             if (detail.isEmpty())
                 continue;
-            const DetailProperty &property = kDetailProperties[i];
-            line(property.name + u':' + property.before + escaped(detail, v3 || !property.before.isEmpty()) +
-                 property.after);
+            const DetailProperty &detailProperty = kDetailProperties[i];
+            if (detailProperty.scheme.isEmpty()) {
+                EscapedText value = escaped(detail, v3 || !detailProperty.before.isEmpty());
+                value.text = detailProperty.before + value.text + detailProperty.after;
+                line(property(detailProperty.name, value));
+                continue;
+            }
+            // One property a value; one that begins like a URI says it is text, so that reading
+            // it back keeps the scheme that the text holds.
+            for (const DetailValue &value : splitDetail(detail)) {
+                QString head = detailProperty.name;
+                if (!value.kind.isEmpty())
+                    head += QStringLiteral(";TYPE=") + value.kind;
+                if (value.value.startsWith(detailProperty.scheme, Qt::CaseInsensitive))
+                    head += QStringLiteral(";VALUE=text");
+                line(property(head, escaped(value.value, v3)));
+            }
         }
         // One property an alias: readers that take NICKNAME as a single text would keep only the
         // first value of a list.
@@ -85,10 +128,10 @@ QByteArray writeVCards(const QList<Contact> &contacts, VCardVersion version, con
         int previous = 0;
         for (qsizetype a = 0; a < contact.aliases.size(); ++a) {
             const int at = contact.aliasSlots.value(a, previous + 1);
-            QString property = kAliasProperty;
+            QString head = kAliasProperty;
             if (at != previous + 1)
-                property += u';' + kSlotProperty + u'=' + QString::number(at);
-            line(property + u':' + escaped(contact.aliases[a], v3));
+                head += u';' + kSlotProperty + u'=' + QString::number(at);
+            line(property(head, escaped(contact.aliases[a], v3)));
             previous = at;
         }
         line(QStringLiteral("END:VCARD"));

@@ -1,4 +1,8 @@
+#include <QFile>
 #include <QFileInfo>
+
+#include <algorithm>
+#include <optional>
 
 #include "organizer/listoperations.h"
 #include "storage/folderlock.h"
@@ -6,12 +10,34 @@
 #include "storage/storageerror.h"
 #include "storage/windows1252.h"
 
-// A list is never written over whatever already stands under its file name; the message says what
-// stands there, so that the user knows what to move out of the way or to load.
-void refuseExistingList(const QDir &workingDir, const QString &fileName, const QString &instead)
+namespace {
+
+using Kind = StorageError::Kind;
+
+bool names(const ListRegister &listRegister, StoredText entry)
 {
-    using Kind = StorageError::Kind;
-    const QFileInfo existing(workingDir.filePath(fileName));
+    return std::find(listRegister.Entries.begin(), listRegister.Entries.end(), entry) != listRegister.Entries.end();
+}
+
+bool registerNames(const QDir &workingDir, StoredText entry)
+{
+    try {
+        return names(ReadRegister(workingDir), entry);
+    } catch (const StorageError &) {
+        return false;
+    }
+}
+
+// A list is never written over whatever already stands under its file name, but for one thing:
+// a list file that the register does not name and that holds exactly what this command would
+// write is what the same command left when it was stopped between its two saves, and it is
+// finished. Returns whether that is so; throws for anything else that stands there, saying what,
+// so that the user knows what to move out of the way or to load.
+bool isHalfMade(const QDir &workingDir, const QString &fileName, const ListFile &contents,
+                const std::optional<ListRegister> &listRegister, StoredText entry, const QString &instead)
+{
+    const QString path = workingDir.filePath(fileName);
+    const QFileInfo existing(path);
     if (existing.isDir())
         throw StorageError(
             Kind::NotRegularFile,
@@ -20,24 +46,83 @@ void refuseExistingList(const QDir &workingDir, const QString &fileName, const Q
         throw StorageError(
             Kind::NotRegularFile,
             QStringLiteral("Cannot add the list: %1 is there, but it is not a regular file.").arg(quoted(fileName)));
-    if (existing.exists() || existing.isSymLink())
+    if (!existing.exists() && !existing.isSymLink())
+        return false;
+    // A register that could not be read may name it.
+    if (existing.isSymLink() || !listRegister || names(*listRegister, entry))
         throw StorageError(Kind::AlreadyExists,
                            QStringLiteral("List already exists: %1. %2").arg(quoted(fileName), instead));
+    const QByteArray bytes = listFileBytes(contents);
+    QFile file(path);
+    if (existing.size() == bytes.size() && file.open(QIODevice::ReadOnly) && file.readAll() == bytes)
+        return true;
+    throw StorageError(Kind::AlreadyExists,
+                       QStringLiteral("List already exists: %1, but %2 does not register it, so the search does "
+                                      "not visit it. Move it out of the folder to make the list anew.")
+                           .arg(quoted(fileName), quoted(kRegisterFileName)));
+}
+
+} // namespace
+
+bool makeRegisteredList(const QDir &workingDir, const QString &list, const ListFile &contents, RegisterFull whenFull,
+                        const QString &instead, const std::function<void()> &listSaved)
+{
+    const QString fileName = listFileName(list);
+    // The register will hold the bare name, so a name it cannot hold is refused before anything.
+    const QByteArray entry = encodeText(list);
+    const FolderLock lock = FolderLock::exclusive(workingDir);
+    // Read first, so that a full register is refused before anything is written; a damaged one
+    // stops the command only after the list is saved, as Add List has it.
+    std::optional<ListRegister> listRegister;
+    std::exception_ptr unreadRegister;
+    try {
+        listRegister = ReadRegister(workingDir);
+    } catch (const StorageError &) {
+        if (whenFull == RegisterFull::Refuse)
+            throw;
+        unreadRegister = std::current_exception();
+    }
+    isHalfMade(workingDir, fileName, contents, listRegister, entry, instead);
+    StoredText *freeEntry = nullptr;
+    if (listRegister) {
+        const auto found = std::find_if(listRegister->Entries.begin(), listRegister->Entries.end(),
+                                        [](StoredText e) { return e.isEmpty(); });
+        freeEntry = found == listRegister->Entries.end() ? nullptr : &*found;
+    }
+    if (listRegister && !freeEntry && whenFull == RegisterFull::Refuse)
+        return false;
+
+    // Saved again when it was there, which also clears what the stopped save left.
+    WriteListFile(workingDir, fileName, contents);
+    if (listSaved)
+        listSaved();
+    if (unreadRegister)
+        std::rethrow_exception(unreadRegister);
+    if (freeEntry)
+        *freeEntry = entry;
+    try {
+        // Written back also when it is full, as RegisterList does.
+        WriteRegister(workingDir, *listRegister);
+    } catch (const StorageError &) {
+        // A register that was replaced but whose folder could not be synced names the list: the
+        // list stays then.
+        if (!registerNames(workingDir, entry))
+            QFile::remove(workingDir.filePath(fileName));
+        throw;
+    }
+    return true;
 }
 
 void AddList(MainWindowState &state, const QDir &workingDir)
 {
-    const QString fileName = listFileName(state.txtList);
-    // The register will hold the bare name, so a name it cannot hold is refused before anything.
-    const QByteArray entry = encodeText(state.txtList, MainWindowState::kListCaption);
-    const FolderLock lock = FolderLock::exclusive(workingDir);
-    refuseExistingList(workingDir, fileName, QStringLiteral("Pick it in the file list and load it instead."));
-
-    WriteListFile(workingDir, fileName, NewListFile());
-    ApplyColors(state, kPlainWhite, kButtonFaceColor);
-    state.cmbAlias.clear();
-    state.cmbName.clear();
-    for (QString MainWindowState::*box : MainWindowState::kDetailBoxes)
-        (state.*box).clear();
-    RegisterList(workingDir, entry);
+    // The caption names the box in a refusal; the register's entry is made again below.
+    encodeText(state.txtList, MainWindowState::kListCaption);
+    makeRegisteredList(workingDir, state.txtList, NewListFile(), RegisterFull::MakeUnregistered,
+                       QStringLiteral("Pick it in the file list and load it instead."), [&] {
+                           ApplyColors(state, kPlainWhite, kButtonFaceColor);
+                           state.cmbAlias.clear();
+                           state.cmbName.clear();
+                           for (QString MainWindowState::*box : MainWindowState::kDetailBoxes)
+                               (state.*box).clear();
+                       });
 }

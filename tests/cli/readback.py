@@ -26,12 +26,24 @@ PEOPLE = {
         ['Annie "the brave"', "1,70 m", "60;5 kg", "+41 44 123 45 67", "ann@example.org",
          'Line one\nline two; with \\backslash\\ and "quotes", commas', "Zürich, Bahnhofstraße 1"],
         ["Nan", "A;B", "C,D", "back\\slash", "Éloïse", 'say "hi"']),
-    2: ("Bob", [""] * 7, []),
+    2: ("Bob", ["", "", "", "+1 555 0100 (cell), +1 555 0199 (work)", "bob@example.org (home), bob@work.example",
+                "", ""], []),
     3: ("Zoë Ærøskøbing €",
         ["", "é" * 300, "", "", "", "Long text, " * 120, "ß" * 100],
         ["alias %02d" % n for n in range(1, 51)]),
     7: ("Eve; the second", ["", "", "", "", "eve@example.org", "", ""], ["", "", "x", "y", "", "z"]),
 }
+
+
+def values_of(detail):
+    """A phone or e-mail detail's values, each with the TYPE its kind in parentheses gives."""
+    values = []
+    for part in detail.split(", ") if detail else []:
+        value, kind = part, None
+        if part.endswith(")") and " (" in part:
+            value, kind = part[:part.rindex(" (")], [part[part.rindex(" (") + 2:-1]]
+        values.append((value, kind))
+    return values
 
 
 def quoted(text):
@@ -106,6 +118,10 @@ class Readback(unittest.TestCase):
                             if key == "nickname":
                                 continue
                             value = details[DETAILS.index(key)]
+                            if key in ("phone", "email"):
+                                found = [(p.value, p.params.get("TYPE")) for p in card.contents.get(prop, [])]
+                                self.assertEqual(found, values_of(value), key)
+                                continue
                             found = [p.value for p in card.contents.get(prop, [])]
                             self.assertEqual(found, [value] if value else [], key)
                         location = details[DETAILS.index("location")]

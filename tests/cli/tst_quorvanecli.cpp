@@ -28,6 +28,24 @@ private slots:
     void importsAtOnceKeepEveryContact();
     void fullStandardOutputIsAnError_data();
     void fullStandardOutputIsAnError();
+    void importReadsAddressBookFiles_data();
+    void importReadsAddressBookFiles();
+    void exportReadByKhard_data();
+    void exportReadByKhard();
+    void importUpdatesNames_data();
+    void importUpdatesNames();
+    void importReplacesCharacters();
+    void importCreateFinishesOnlyItsOwnList_data();
+    void importCreateFinishesOnlyItsOwnList();
+    void pipeReadsAsAFile_data();
+    void pipeReadsAsAFile();
+    void largeFileIsRefusedUnread_data();
+    void largeFileIsRefusedUnread();
+    void killedCreateIsFinishedNextTime();
+    void exportToStandardOutput_data();
+    void exportToStandardOutput();
+    void largeInputIsRefusedEarly_data();
+    void largeInputIsRefusedEarly();
 
 private:
     struct Run
@@ -76,14 +94,14 @@ std::map<QString, QByteArray> QuorvaneCliTest::snapshot() const
     return files;
 }
 
-// whole/: two registered lists, a full one and a folder named like a list; damaged/: a list
-// missing, one cut short, one with a stray quote; badregister/: a register of 50 lines; fresh/:
-// nothing at all.
+// whole/: two registered lists, a full one that is not registered and a folder named like a
+// list; damaged/: a list missing, one cut short, one with a stray quote; badregister/: a register
+// of 50 lines; fresh/: nothing at all; odd/: a name with control characters.
 void QuorvaneCliTest::init()
 {
     m_root = std::make_unique<QTemporaryDir>();
     QVERIFY(m_root->isValid());
-    for (const char *folder : {"whole", "damaged", "badregister", "fresh", "fullregister"})
+    for (const char *folder : {"whole", "damaged", "badregister", "fresh", "fullregister", "odd"})
         QVERIFY(QDir(m_root->path()).mkdir(QString::fromLatin1(folder)));
     ListBuilder friends;
     friends.name(1, QStringLiteral("Ann"))
@@ -122,6 +140,11 @@ void QuorvaneCliTest::init()
     QVERIFY(
         writeBytes(subfolder("badregister").filePath(kRegisterFileName), registerOf({"Friends"}).first(50 * 4 + 7)));
     friends.writeTo(subfolder("badregister"), QStringLiteral("Friends.lst"));
+
+    ListBuilder()
+        .name(1, QStringLiteral("Tab\tBell\aEsc\x1b\x7f"))
+        .writeTo(subfolder("odd"), QStringLiteral("Odd.lst"));
+    QVERIFY(writeBytes(subfolder("odd").filePath(kRegisterFileName), registerOf({"Odd"})));
 
     QList<QByteArray> hundred;
     for (int i = 1; i <= kRegisterEntries; ++i)
@@ -175,8 +198,23 @@ void QuorvaneCliTest::commandLine_data()
         << QStringList{"--dir", "badregister", "search", "Ann"} << ""
         << "quorvane-cli: Input past end of file: \"Lists.dat\" (item 51 of 100)\n"
         << 2;
-    QTest::newRow("search: no register, no hits") << QStringList{"--dir", "fresh", "search", "Ann"} << ""
-                                                  << "" << 1;
+    QTest::newRow("search: no register is an error, as grep has a missing file")
+        << QStringList{"--dir", "fresh", "search", "Ann"} << ""
+        << "quorvane-cli: File not found: \"Lists.dat\" (no list is registered in this folder yet)\n"
+        << 2;
+    QTest::newRow("search -i: letters of either case")
+        << QStringList{"--dir", whole, "search", "-i", "aNN"}
+        << "Friends\tAnn\t--\nFriends\tAnn\t--\nClub\tAnn\t--\nClub\tann\t--\n"
+        << "" << 0;
+    QTest::newRow("search --part: an alias that holds the text")
+        << QStringList{"--dir", whole, "search", "--part", "", "a"} << "Friends\tAnn\tNan\nFriends\tAnn\tNan\n"
+        << "" << 0;
+    QTest::newRow("search --part -i: a part of a name in either case")
+        << QStringList{"--dir", whole, "search", "--part", "-i", "O"} << "Friends\tBob\t--\n"
+        << "" << 0;
+    QTest::newRow("search: control characters are written escaped")
+        << QStringList{"--dir", "odd", "search", "--part", "Bell"} << "Odd\tTab\\tBell\\x07Esc\\x1b\\x7f\t--\n"
+        << "" << 0;
 
     QTest::newRow("show: the names in slot order")
         << QStringList{"--dir", whole, "show", "Friends"} << "1\tAnn\n3\tBob\n5\tAnn\n"
@@ -200,8 +238,13 @@ void QuorvaneCliTest::commandLine_data()
                                           << "quorvane-cli: File not found: \"Gone.lst\"\n"
                                           << 2;
 
-    QTest::newRow("check: everything whole")
-        << QStringList{"--dir", whole, "check"} << "Lists.dat: whole\nFriends.lst: whole\nClub.lst: whole\n"
+    QTest::newRow("check: everything whole, and a list the register does not name")
+        << QStringList{"--dir", whole, "check"}
+        << "Lists.dat: whole\nFriends.lst: whole\nClub.lst: whole\nFull.lst: not registered: the search does not "
+           "visit it\n"
+        << "" << 0;
+    QTest::newRow("show: control characters are written escaped")
+        << QStringList{"--dir", "odd", "show", "Odd"} << "1\tTab\\tBell\\x07Esc\\x1b\\x7f\n"
         << "" << 0;
     QTest::newRow("check: missing and damaged lists, where they stop")
         << QStringList{"--dir", "damaged", "check"}
@@ -218,8 +261,13 @@ void QuorvaneCliTest::commandLine_data()
                                                << "Lists.dat: Input past end of file: \"Lists.dat\" (item 51 of 100)\n"
                                                << "" << 1;
     QTest::newRow("check: a folder without a register")
-        << QStringList{"--dir", "fresh", "check"} << "Lists.dat: not there: no list is registered yet\n"
-        << "" << 0;
+        << QStringList{"--dir", "fresh", "check"} << "Lists.dat: not there: no list is registered in this folder yet\n"
+        << "" << 2;
+    QTest::newRow("show: a list name that leaves the folder")
+        << QStringList{"--dir", whole, "show", "../whole/Friends"} << ""
+        << "quorvane-cli: Not a list name: \"../whole/Friends\". A list's name is its file's name without .lst, in "
+           "the folder itself: not empty, not beginning with a dot, and without /, \\ or ..\n"
+        << 2;
 
     QTest::newRow("--version") << QStringList{"--version"} << "quorvane-cli " QUORVANE_VERSION "\n"
                                << "" << 0;
@@ -269,7 +317,7 @@ void QuorvaneCliTest::importPlacesInFreeSlots()
              QStringLiteral("1\tAnn\n2\tCleo\n3\tBob\n4\tDan\n5\tAnn\n"));
     QCOMPARE(QString::fromUtf8(runCli({"--dir", "whole", "search", "Dan", "C"}).out),
              QStringLiteral("Friends\tCleo\tC\nFriends\tDan\t--\n"));
-    QVERIFY(runCli({"--dir", "whole", "show", "Friends", "Dan"}).out.contains("phone\t1, 2\n"));
+    QVERIFY(runCli({"--dir", "whole", "show", "Friends", "Dan"}).out.contains("phone\t1 (home), 2 (work)\n"));
     // The slots the file records are for a new list: here the first free ones are taken.
     const ListFile list = ReadListFile(subfolder("whole"), QStringLiteral("Friends.lst"));
     QCOMPARE(list.Names[1].Aliases[0], StoredText("C"));
@@ -323,8 +371,8 @@ void QuorvaneCliTest::importRefusedLeavesEveryFile_data()
     for (int i = 1; i <= 51; ++i)
         aliases += "NICKNAME;TYPE=x-alias:a" + QByteArray::number(i) + "\r\n";
     QTest::newRow("51 aliases") << intoFriends << aliases + "END:VCARD\r\n"
-                                << "quorvane-cli: in.vcf:54: contact \"Ann\", NICKNAME: 51 aliases, more than the "
-                                   "50 a name holds\n";
+                                << "quorvane-cli: in.vcf:54: contact \"Ann\", NICKNAME: more than the 50 aliases a "
+                                   "name holds\n";
     QTest::newRow("a character Windows-1252 cannot hold, in the second contact")
         << intoFriends << ann + "BEGIN:VCARD\r\nVERSION:4.0\r\nFN:Zoë\r\nNOTE:fine\r\nNOTE:smile 😀\r\nEND:VCARD\r\n"
         << "quorvane-cli: in.vcf:8: contact \"Zoë\", NOTE: Cannot store the character \"😀\" (U+1F600): list files "
@@ -337,14 +385,29 @@ void QuorvaneCliTest::importRefusedLeavesEveryFile_data()
         << "quorvane-cli: in.vcf:7: contact \"Bob\": the card that begins on line 5 has no END:VCARD\n";
     QTest::newRow("a card without a name")
         << intoFriends << QByteArray("BEGIN:VCARD\r\nVERSION:4.0\r\nNOTE:who?\r\nEND:VCARD\r\n")
-        << "quorvane-cli: in.vcf:4: contact 1: the card has no name (FN), and an empty name would be a free slot\n";
-    QTest::newRow("vCard 2.1") << intoFriends << QByteArray("BEGIN:VCARD\r\nVERSION:2.1\r\nFN:Ann\r\nEND:VCARD\r\n")
-                               << "quorvane-cli: in.vcf:2: contact 1, VERSION: 2.1 is not read; vCard 3.0 and 4.0 "
-                                  "are\n";
-    QTest::newRow("an encoded value")
+        << "quorvane-cli: in.vcf:4: contact 1: the card has no name (FN, N or ORG), and an empty name would be a "
+           "free slot\n";
+    QTest::newRow("a vCard version not read")
+        << intoFriends << QByteArray("BEGIN:VCARD\r\nVERSION:5.0\r\nFN:Ann\r\nEND:VCARD\r\n")
+        << "quorvane-cli: in.vcf:2: contact 1, VERSION: 5.0 is not read; vCard 2.1, 3.0 and 4.0 are\n";
+    QTest::newRow("a damaged quoted-printable value")
         << intoFriends
-        << QByteArray("BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Ray\r\nNOTE;ENCODING=QUOTED-PRINTABLE:=41\r\nEND:VCARD\r\n")
-        << "quorvane-cli: in.vcf:4: contact \"Ray\", NOTE: encoded values are not read\n";
+        << QByteArray("BEGIN:VCARD\r\nVERSION:2.1\r\nFN:Ray\r\nNOTE;ENCODING=QUOTED-PRINTABLE:=4\r\nEND:VCARD\r\n")
+        << "quorvane-cli: in.vcf:4: contact \"Ray\", NOTE: a damaged quoted-printable value: \"=\" must be "
+           "followed by two hexadecimal digits\n";
+    QTest::newRow("a damaged base64 value")
+        << intoFriends << QByteArray("BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Ray\r\nNOTE;ENCODING=b:*\r\nEND:VCARD\r\n")
+        << "quorvane-cli: in.vcf:4: contact \"Ray\", NOTE: a damaged base64 value\n";
+    QTest::newRow("a charset not read")
+        << intoFriends << QByteArray("BEGIN:VCARD\r\nVERSION:2.1\r\nFN;CHARSET=SHIFT_JIS:\x93\x92\x86\r\nEND:VCARD\r\n")
+        << "quorvane-cli: in.vcf:3: contact 1, FN: CHARSET=SHIFT_JIS is not read; UTF-8, ISO-8859-1, WINDOWS-1252 "
+           "and US-ASCII are\n";
+    QTest::newRow("--strict and a property a list has no place for")
+        << QStringList{"--dir", "whole", "import", "Friends", "in.vcf", "--strict"}
+        << ann + "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Bob\r\nURL:https://bob.example\r\nURL:https://b.example\r\n"
+                 "BDAY:1990-01-01\r\nEND:VCARD\r\n"
+        << "quorvane-cli: in.vcf:5: contact \"Bob\": a list has no place for BDAY, URL (2); nothing was imported "
+           "(--strict)\n";
     QTest::newRow("a name slot past the last")
         << intoFriends << QByteArray("BEGIN:VCARD\r\nVERSION:4.0\r\nFN:Ray\r\nX-QUORVANE-SLOT:51\r\nEND:VCARD\r\n")
         << "quorvane-cli: in.vcf:4: contact \"Ray\", X-QUORVANE-SLOT: \"51\" is not a slot number from 1 to 50\n";
@@ -358,7 +421,8 @@ void QuorvaneCliTest::importRefusedLeavesEveryFile_data()
         << intoFriendsCsv << QByteArray("Slot,Name\r\n1,Ann\r\n1.5,Bob\r\n")
         << "quorvane-cli: in.csv:3: contact 2, Slot: \"1.5\" is not a slot number from 1 to 50\n";
     QTest::newRow("not UTF-8") << intoFriends << QByteArray("BEGIN:VCARD\r\nVERSION:4.0\r\nFN:Z\xF6\r\nEND:VCARD\r\n")
-                               << "quorvane-cli: in.vcf:3: not UTF-8 text; save the file as UTF-8 and try again\n";
+                               << "quorvane-cli: in.vcf:3: not UTF-8 text; save the file as UTF-8, or give the code "
+                                  "page it is in with --encoding windows-1252 or --encoding iso-8859-1\n";
     QTest::newRow("csv: a character Windows-1252 cannot hold")
         << intoFriendsCsv << QByteArray("Name,Location\r\nAnn,Kyiv\r\nBob,Київ\r\n")
         << "quorvane-cli: in.csv:3: contact \"Bob\", Location: Cannot store the character \"К\" (U+041A): list files "
@@ -366,19 +430,27 @@ void QuorvaneCliTest::importRefusedLeavesEveryFile_data()
     QTest::newRow("csv: a row with a field too many")
         << intoFriendsCsv << QByteArray("Name,Phone\r\nAnn,1\r\n\"Bob\nthe second\",2,3\r\n")
         << "quorvane-cli: in.csv:3: 3 fields where the header has 2\n";
-    QTest::newRow("csv: an unknown column")
-        << intoFriendsCsv << QByteArray("Name,Birthday\r\nAnn,1 May\r\n")
-        << "quorvane-cli: in.csv:1: unknown column \"Birthday\"; the columns are Slot, Name, Nickname, Height, "
-           "Weight, Phone, Email, Description, Location and Alias 1, Alias 2, ...\n";
+    QTest::newRow("csv: no column for the name")
+        << intoFriendsCsv << QByteArray("Phone,Birthday\r\n1,1 May\r\n")
+        << "quorvane-cli: in.csv:1: the header has no column for the name: Name, Display Name, First Name, Last "
+           "Name or Company was expected\n";
     QTest::newRow("csv: a quote left open")
         << intoFriendsCsv << QByteArray("Name,Description\r\nAnn,\"open\r\nBob,x\r\n")
         << "quorvane-cli: in.csv:2: a quoted field has no closing quote\n";
     QTest::newRow("csv: an empty name") << intoFriendsCsv << QByteArray("Name,Alias 1\r\n,lost\r\n")
                                         << "quorvane-cli: in.csv:2: contact 1, Name: the name is empty, and an "
                                            "empty name would be a free slot\n";
+    for (const char *name : {"../Evil", "", ".hidden", "sub/New", "a..b"}) {
+        QTest::addRow("--create named \"%s\"", name)
+            << QStringList{"--dir", "whole", "import", name, "in.vcf", "--create"} << ann
+            << QStringLiteral("quorvane-cli: Not a list name: \"%1\". A list's name is its file's name without .lst, "
+                              "in the folder itself: not empty, not beginning with a dot, and without /, \\ or ..\n")
+                   .arg(QLatin1String(name));
+    }
     QTest::newRow("--create over an existing list")
         << QStringList{"--dir", "whole", "import", "Friends", "in.vcf", "--create"} << ann
-        << "quorvane-cli: List already exists: \"Friends.lst\". Import into it without --create.\n";
+        << "quorvane-cli: List already exists: \"Friends.lst\". Give --update instead of --create to update its names "
+           "from the file, or leave out --create to add to it.\n";
     QTest::newRow("--create where a folder has the list's name")
         << QStringList{"--dir", "whole", "import", "Folder", "in.vcf", "--create"} << ann
         << "quorvane-cli: Cannot add the list: a folder named \"Folder.lst\" is in the way.\n";
@@ -387,7 +459,7 @@ void QuorvaneCliTest::importRefusedLeavesEveryFile_data()
         << "quorvane-cli: Not a file but a folder: \"Folder.lst\"\n";
     QTest::newRow("--create with every register entry used")
         << QStringList{"--dir", "fullregister", "import", "New", "in.vcf", "--create"} << ann
-        << "quorvane-cli: Lists.dat has no free entry: all 100 are used, so the search would not find New.\n";
+        << "quorvane-cli: \"Lists.dat\" has no free entry: all 100 are used, so the search would not find \"New\".\n";
     QTest::newRow("--create with a damaged register")
         << QStringList{"--dir", "badregister", "import", "New", "in.vcf", "--create"} << ann
         << "quorvane-cli: Input past end of file: \"Lists.dat\" (item 51 of 100)\n";
@@ -437,7 +509,10 @@ void QuorvaneCliTest::roundTrip()
                              QStringLiteral("two\nlines"),
                              QStringLiteral("Ærø €"),
                              QStringLiteral("x").repeated(500),
-                             QString()};
+                             QString(),
+                             QStringLiteral("cr\rcrlf\r\nlf\nend\r"),
+                             QStringLiteral("555 1 (cell), 555 2, tel:3 (work)"),
+                             QStringLiteral("mailto:a@b, , (cell)")};
     // Free name and alias slots between the used ones, as Delete Name and Delete Alias leave them.
     int turn = 0;
     for (int slot : {2, 3, 7, 50}) {
@@ -449,6 +524,10 @@ void QuorvaneCliTest::roundTrip()
                 source.alias(slot, alias, tricky[alias % 6] + QString::number(alias));
         }
     }
+    // Phones and e-mails that export writes as several properties, and breaks of every kind.
+    source.name(9, QStringLiteral("Many values"))
+        .details(9, {{}, tricky[7], {}, tricky[8], tricky[9], tricky[7], tricky[7]})
+        .alias(9, 1, tricky[7]);
     source.writeTo(subfolder("fresh"), QStringLiteral("Source.lst"));
     QVERIFY(QDir(m_root->path()).mkdir(QStringLiteral("copy")));
 
@@ -566,7 +645,6 @@ void QuorvaneCliTest::importsAtOnceKeepEveryContact()
     QCOMPARE(names, expected);
 }
 
-QTEST_GUILESS_MAIN(QuorvaneCliTest)
 void QuorvaneCliTest::fullStandardOutputIsAnError_data()
 {
     QTest::addColumn<QStringList>("arguments");
@@ -592,4 +670,471 @@ void QuorvaneCliTest::fullStandardOutputIsAnError()
     QVERIFY2(run.err.contains("cannot write standard output: No space left on device"), run.err.constData());
 }
 
+// What address books, phones and mail programs write, each read into a new list and shown as the
+// list's own CSV export, with what was left out named on standard error.
+void QuorvaneCliTest::importReadsAddressBookFiles_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QString>("rows");
+    QTest::addColumn<QString>("err");
+
+    QTest::newRow("a phone's vCard 2.1: quoted-printable, charsets, a photo")
+        << "in.vcf"
+        << QByteArray("BEGIN:VCARD\r\nVERSION:2.1\r\n"
+                      "N;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:M=C3=BCller;J=C3=BCrgen;;;\r\n"
+                      "FN;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:J=C3=BCrgen M=C3=BCller\r\n"
+                      "TEL;CELL;PREF:+49 170 1234567\r\nTEL;WORK;VOICE:+49 30 1234\r\n"
+                      "NOTE;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:Erste Zeile=0D=0Azweite Zeile, sehr la=\r\n"
+                      "ng\r\n"
+                      "PHOTO;ENCODING=BASE64;TYPE=JPEG:/9j/4AAQSkZJRgABAQAAAQABAAD\r\nAAAAAAAA\r\n\r\nEND:VCARD\r\n"
+                      "BEGIN:VCARD\r\nVERSION:2.1\r\nN;CHARSET=ISO-8859-1:Garc\xED"
+                      "a;Jos\xE9"
+                      ";;;\r\nTEL;HOME:+34 91 123\r\n"
+                      "END:VCARD\r\n")
+        << QStringList{}
+        << "1,Jürgen Müller,,,,\"+49 170 1234567 (cell), +49 30 1234 (work)\",,\"Erste Zeile\r\nzweite Zeile, "
+           "sehr lang\",\r\n2,José García,,,,+34 91 123 (home),,,\r\n"
+        << "quorvane-cli: in.vcf:1: contact \"Jürgen Müller\": left out, as a list has no place for them: PHOTO\n";
+    QTest::newRow("a 3.0 card with groups and labels")
+        << "in.vcf"
+        << QByteArray("BEGIN:VCARD\r\nVERSION:3.0\r\nPRODID:-//Apple Inc.//iPhone OS 17.0//EN\r\nN:Doe;Jane;;;\r\n"
+                      "FN:Jane Doe\r\nORG:Acme Corp.;Sales\r\nTITLE:Manager\r\n"
+                      "item1.EMAIL;type=INTERNET;type=pref:jane@example.com\r\nitem1.X-ABLabel:_$!<Other>!$_\r\n"
+                      "item2.EMAIL;type=INTERNET;type=WORK:jane@acme.example\r\n"
+                      "item3.ADR;type=HOME:;;1 Main St;Springfield;IL;62701;USA\r\nitem3.X-ABADR:us\r\n"
+                      "LABEL;TYPE=HOME:1 Main St\\nSpringfield\\, IL 62701\r\n"
+                      "TEL;type=CELL;type=VOICE;type=pref:(555) 010-0100\r\nitem4.TEL:555 0199\r\n"
+                      "item4.X-ABLabel:Office\r\nitem5.TEL:555 0101\r\nitem5.X-ABLabel:_$!<Mobile>!$_\r\n"
+                      "BDAY:1980-04-01\r\nEND:VCARD\r\n")
+        << QStringList{}
+        << "1,Jane Doe,,,,\"(555) 010-0100 (cell), 555 0199, 555 0101 (cell)\",\"jane@example.com (other), "
+           "jane@acme.example (work)\",,\"1 Main St, "
+           "Springfield, IL, 62701, USA\"\r\n"
+        << "quorvane-cli: in.vcf:1: contact \"Jane Doe\": left out, as a list has no place for them: BDAY, LABEL, "
+           "ORG, TITLE, X-ABADR, X-ABLABEL\n";
+    QTest::newRow("4.0 with URIs and a name only in N; a byte order mark, folded lines, LF")
+        << "in.vcf"
+        << QByteArray("\xEF\xBB\xBF"
+                      "BEGIN:VCARD\nVERSION:4.0\nN:Tanaka;Yuki;;Dr.;\n"
+                      "TEL;VALUE=uri;TYPE=\"voice,home\":tel:+81-3-1234-5678\nEMAIL:mailto:yuki@example.jp\n"
+                      "NOTE:a long note that is fo\n lded over two lines\nEND:VCARD\n")
+        << QStringList{}
+        << "1,Dr. Yuki Tanaka,,,,+81-3-1234-5678 (home),yuki@example.jp,a long note that is folded over two lines,\r\n"
+        << "";
+    QTest::newRow("a card named by its organisation alone")
+        << "in.vcf"
+        << QByteArray("BEGIN:VCARD\r\nVERSION:3.0\r\nORG:Acme Plumbing;Emergencies\r\nTEL;TYPE=work:555 0100\r\n"
+                      "END:VCARD\r\n")
+        << QStringList{} << "1,\"Acme Plumbing, Emergencies\",,,,555 0100 (work),,,\r\n"
+        << "";
+    QTest::newRow("Google CSV")
+        << "in.csv"
+        << QByteArray("Name,Given Name,Additional Name,Family Name,Nickname,Birthday,Notes,Group Membership,"
+                      "E-mail 1 - Type,E-mail 1 - Value,E-mail 2 - Type,E-mail 2 - Value,Phone 1 - Type,"
+                      "Phone 1 - Value,Phone 2 - Type,Phone 2 - Value,Address 1 - Type,Address 1 - Formatted,"
+                      "Address 1 - Street,Address 1 - City\r\n"
+                      "Ann Smith,Ann,,Smith,Annie,1980-04-01,\"Met at the fair, 2019\",* myContacts,* Home,"
+                      "ann@example.org,Work,ann@work.example,Mobile,+1 555 0100 ::: +1 555 0101,Work,+1 555 0199,"
+                      "Home,\"1 Main St\nSpringfield\",1 Main St,Springfield\r\n")
+        << QStringList{}
+        << "1,Ann Smith,Annie,,,\"+1 555 0100 (cell), +1 555 0101 (cell), +1 555 0199 (work)\",\"ann@example.org "
+           "(home), ann@work.example (work)\",\"Met at the fair, 2019\",\"1 Main St\nSpringfield\"\r\n"
+        << "quorvane-cli: in.csv:2: contact \"Ann Smith\": left out, as a list has no place for them: Birthday, "
+           "Group Membership\n";
+    QTest::newRow("Outlook CSV")
+        << "in.csv"
+        << QByteArray("First Name,Middle Name,Last Name,Title,Suffix,Nickname,E-mail Address,E-mail 2 Address,"
+                      "Home Phone,Business Phone,Mobile Phone,Business Fax,Company,Job Title,Business Street,"
+                      "Business City,Business Postal Code,Business Country/Region,Home Street,Home City,Notes\r\n"
+                      "Bob,,Stone,Mr.,,Bobby,bob@example.com,bob@stone.example,555 0111,555 0122,555 0133,,"
+                      "Stone & Co,Owner,1 Works Rd,Leeds,LS1 1AA,United Kingdom,2 Home Ln,York,\r\n")
+        << QStringList{}
+        << "1,Mr. Bob Stone,Bobby,,,\"555 0111 (home), 555 0122 (work), 555 0133 (cell)\",\"bob@example.com, "
+           "bob@stone.example\",,\"1 Works Rd, Leeds, LS1 1AA, United Kingdom\"\r\n"
+        << "quorvane-cli: in.csv:2: contact \"Mr. Bob Stone\": left out, as a list has no place for them: "
+           "Company, Home City, Home Street, Job Title\n";
+    QTest::newRow("Thunderbird CSV")
+        << "in.csv"
+        << QByteArray("First Name,Last Name,Display Name,Nickname,Primary Email,Secondary Email,Work Phone,"
+                      "Home Phone,Mobile Number,Home Address,Home City,Home ZipCode,Home Country,Web Page 1,Notes\r\n"
+                      "Cleo,Park,Cleo Park,,cleo@example.net,,,,+44 7700 900123,3 High St,Bath,BA1 1AA,UK,"
+                      "https://cleo.example,\r\n")
+        << QStringList{}
+        << "1,Cleo Park,,,,+44 7700 900123 (cell),cleo@example.net,,\"3 High St, Bath, BA1 1AA, UK\"\r\n"
+        << "quorvane-cli: in.csv:2: contact \"Cleo Park\": left out, as a list has no place for them: Web Page 1\n";
+    QTest::newRow("Outlook CSV in Windows-1252, given with --encoding")
+        << "in.csv"
+        << QByteArray("First Name,Last Name,E-mail Address,Notes\r\nJos\xE9,Garc\xED"
+                      "a,jose@example.es,\x80 20\r\n")
+        << QStringList{"--encoding", "windows-1252"} << "1,José García,,,,,jose@example.es,€ 20,\r\n"
+        << "";
+    QTest::newRow("semicolons, found from the header")
+        << "in.csv" << QByteArray("Name;Phone;Email\r\nDan;555 1;dan@example.org\r\n") << QStringList{}
+        << "1,Dan,,,,555 1,dan@example.org,,\r\n"
+        << "";
+    QTest::newRow("tabs, given with --delimiter") << "in.csv" << QByteArray("Name\tDescription\nEve\ta, b; c\n")
+                                                  << QStringList{"--delimiter", "tab"} << "1,Eve,,,,,,\"a, b; c\",\r\n"
+                                                  << "";
+    QTest::newRow("a column no detail holds")
+        << "in.csv" << QByteArray("Name,Birthday,Phone\r\nAnn,1 May,1\r\nBob,,2\r\n") << QStringList{}
+        << "1,Ann,,,,1,,,\r\n2,Bob,,,,2,,,\r\n"
+        << "quorvane-cli: in.csv:2: contact \"Ann\": left out, as a list has no place for them: Birthday\n";
+}
+
+void QuorvaneCliTest::importReadsAddressBookFiles()
+{
+    QFETCH(QString, file);
+    QFETCH(QByteArray, input);
+    QFETCH(QStringList, options);
+    QFETCH(QString, rows);
+    QFETCH(QString, err);
+    QVERIFY(writeBytes(m_root->filePath(file), input));
+    const Run run = runCli(QStringList{"--dir", "fresh", "import", "Book", file, "--create"} + options);
+    QCOMPARE(QString::fromUtf8(run.err), err);
+    QCOMPARE(run.status, 0);
+    const Run exported = runCli({"--dir", "fresh", "export", "Book", "--format", "csv"});
+    QCOMPARE(QString::fromUtf8(exported.out),
+             QStringLiteral("Slot,Name,Nickname,Height,Weight,Phone,Email,Description,Location\r\n") + rows);
+}
+
+// Several phones and e-mails come out as properties of their own, which khard lists one by one.
+void QuorvaneCliTest::exportReadByKhard_data()
+{
+    QTest::addColumn<QString>("version");
+    QTest::newRow("vCard 3.0") << "3.0";
+    QTest::newRow("vCard 4.0") << "4.0";
+}
+
+void QuorvaneCliTest::exportReadByKhard()
+{
+    QFETCH(QString, version);
+    if (QStandardPaths::findExecutable(QStringLiteral("khard")).isEmpty())
+        QSKIP("khard is not installed");
+    ListBuilder()
+        .name(1, QStringLiteral("Ann Smith"))
+        .details(1, {{},
+                     {},
+                     {},
+                     QStringLiteral("+1 555 0100 (cell), +1 555 0199 (work)"),
+                     QStringLiteral("ann@example.org (home), ann@work.example")})
+        .writeTo(subfolder("fresh"), QStringLiteral("People.lst"));
+    const Run run = runCli({"--dir", "fresh", "export", "People", "--vcard-version", version});
+    QCOMPARE(run.status, 0);
+    // khard keeps one card a file in a folder of its own, as vdirsyncer leaves them.
+    QVERIFY(subfolder("fresh").mkpath(QStringLiteral("book")));
+    QVERIFY(writeBytes(subfolder("fresh").filePath(QStringLiteral("book/ann.vcf")), run.out));
+    const QString config = m_root->filePath(QStringLiteral("khard.conf"));
+    QVERIFY(writeBytes(config, "[addressbooks]\n[[book]]\npath = " + subfolder("fresh").filePath("book").toUtf8() +
+                                   "\n[general]\neditor = /bin/true\nmerge_editor = /bin/true\n"));
+    const auto khard = [&](const QString &what) {
+        QProcess process;
+        process.start(QStringLiteral("khard"), {QStringLiteral("-c"), config, what, QStringLiteral("--parsable")});
+        process.waitForFinished(30000);
+        // Less the line that says what it looks for.
+        QStringList lines = QString::fromUtf8(process.readAllStandardOutput()).split(u'\n');
+        lines.removeIf([](const QString &line) { return line.startsWith(QStringLiteral("searching for")); });
+        return lines.join(u'\n');
+    };
+    QCOMPARE(khard(QStringLiteral("phone")),
+             QStringLiteral("+1 555 0100\tAnn Smith\tcell\n+1 555 0199\tAnn Smith\twork\n"));
+    // khard calls an address of no kind an internet address.
+    QCOMPARE(khard(QStringLiteral("email")),
+             QStringLiteral("ann@example.org\tAnn Smith\thome\nann@work.example\tAnn Smith\tinternet\n"));
+}
+
+// A file larger than an import reads is refused by its size, before it is read: with too little
+// memory to read it, the message is the size's.
+void QuorvaneCliTest::largeFileIsRefusedUnread_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("a named file") << "prlimit --as=80000000 \"$0\" --dir whole import Friends big.vcf"
+                                  << "big.vcf";
+    QTest::newRow("standard input from a file") << "prlimit --as=80000000 \"$0\" --dir whole import Friends - < big.vcf"
+                                                << "standard input";
+}
+
+void QuorvaneCliTest::largeFileIsRefusedUnread()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, shown);
+#if defined(__SANITIZE_ADDRESS__)
+    QSKIP("the address sanitizer reserves more address space than the limit allows");
+#endif
+    QFile big(m_root->filePath(QStringLiteral("big.vcf")));
+    QVERIFY(big.open(QIODevice::WriteOnly) && big.resize((qint64(32) << 20) + 1));
+    big.close();
+    const auto before = snapshot();
+    QProcess shell;
+    shell.setWorkingDirectory(m_root->path());
+    shell.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), command, QStringLiteral(QUORVANE_CLI)});
+    QVERIFY(shell.waitForFinished(10000));
+    QCOMPARE(QString::fromUtf8(shell.readAllStandardError()),
+             QStringLiteral("quorvane-cli: %1 is larger than 32 MiB, more than a list's 50 contacts could come from; "
+                            "split it, or leave out what a list has no place for (photos)\n")
+                 .arg(shown));
+    QCOMPARE(shell.exitCode(), 2);
+    QVERIFY(snapshot() == before);
+}
+
+// import --create killed anywhere, then run again: the list ends up made and registered once,
+// holding the contacts once, with nothing of the killed run left.
+void QuorvaneCliTest::killedCreateIsFinishedNextTime()
+{
+    QByteArray cards;
+    for (int i = 1; i <= 20; ++i)
+        cards += "BEGIN:VCARD\r\nVERSION:4.0\r\nFN:P" + QByteArray::number(i) + "\r\nEND:VCARD\r\n";
+    QVERIFY(writeBytes(m_root->filePath(QStringLiteral("in.vcf")), cards));
+    QCOMPARE(runCli({"--dir", "fresh", "import", "New", "in.vcf", "--create"}).status, 0);
+    const QByteArray made = fileBytes(subfolder("fresh").filePath(QStringLiteral("New.lst")));
+    const quint32 seed = QRandomGenerator::global()->generate();
+    QRandomGenerator random(seed);
+    int finished = 0;
+    for (int trial = 0; trial < 40; ++trial) {
+        const QString where = QStringLiteral("trial %1, seed %2").arg(trial).arg(seed);
+        QDir folder(m_root->filePath(QStringLiteral("kill")));
+        QVERIFY(folder.removeRecursively() && folder.mkpath(QStringLiteral(".")));
+        QProcess killed;
+        killed.setWorkingDirectory(m_root->path());
+        killed.start(QStringLiteral(QUORVANE_CLI), {"--dir", "kill", "import", "New", "in.vcf", "--create"});
+        QVERIFY(killed.waitForStarted());
+        QThread::usleep(random.bounded(12000));
+        killed.kill();
+        QVERIFY(killed.waitForFinished());
+        const Run again = runCli({"--dir", "kill", "import", "New", "in.vcf", "--create"});
+        const bool wasDone = again.status != 0;
+        QVERIFY2(!wasDone || again.err.startsWith("quorvane-cli: List already exists: \"New.lst\". Give --update"),
+                 qPrintable(QString::fromUtf8(again.err) + where));
+        finished += wasDone ? 0 : 1;
+        QVERIFY2(fileBytes(folder.filePath(QStringLiteral("New.lst"))) == made, qPrintable(where));
+        QVERIFY2(fileBytes(folder.filePath(kRegisterFileName)) == registerOf({"New"}), qPrintable(where));
+        QVERIFY2(folder.entryList(QDir::Files | QDir::Hidden) == QStringList({"Lists.dat", "New.lst"}),
+                 qPrintable(folder.entryList(QDir::Files | QDir::Hidden).join(u' ') + u' ' + where));
+    }
+    qInfo("40 kills (seed %u): the next import made or finished the list %d times; the others found it done", seed,
+          finished);
+}
+
+// Standard input is read a block at a time: lines across the blocks' ends come out as from a file.
+void QuorvaneCliTest::pipeReadsAsAFile_data()
+{
+    QTest::addColumn<QByteArray>("lineEnd");
+    QTest::addColumn<QByteArray>("start");
+    QTest::newRow("LF") << QByteArray("\n") << QByteArray();
+    QTest::newRow("CR LF, after a byte order mark") << QByteArray("\r\n") << QByteArray("\xEF\xBB\xBF");
+}
+
+void QuorvaneCliTest::pipeReadsAsAFile()
+{
+    QFETCH(QByteArray, lineEnd);
+    QFETCH(QByteArray, start);
+    QByteArray cards = start;
+    for (int i = 1; i <= kNameSlots; ++i) {
+        for (const QByteArray &line :
+             {QByteArray("BEGIN:VCARD"), QByteArray("VERSION:3.0"), "FN:Person " + QByteArray::number(i),
+              "NOTE:" + QByteArray(qsizetype(i) * 3001, 'x'), "NICKNAME;TYPE=x-alias:a" + QByteArray::number(i),
+              QByteArray("END:VCARD")})
+            cards += line + lineEnd;
+    }
+    // Lines cross the ends of the 64 KiB blocks that standard input is read in.
+    QVERIFY(cards.size() > qsizetype(4) * 64 * 1024);
+    QVERIFY(writeBytes(m_root->filePath(QStringLiteral("in.vcf")), cards));
+    QVERIFY(QDir(m_root->path()).mkdir(QStringLiteral("piped")));
+    QCOMPARE(runCli({"--dir", "fresh", "import", "Book", "in.vcf", "--create"}).status, 0);
+    QProcess shell;
+    shell.setWorkingDirectory(m_root->path());
+    shell.start(QStringLiteral("/bin/sh"),
+                {QStringLiteral("-c"), QStringLiteral("cat in.vcf | \"$0\" --dir piped import Book - --create"),
+                 QStringLiteral(QUORVANE_CLI)});
+    QVERIFY(shell.waitForFinished(30000));
+    QCOMPARE(QString::fromUtf8(shell.readAllStandardError()), QString());
+    QCOMPARE(shell.exitCode(), 0);
+    const QByteArray fromFile = fileBytes(subfolder("fresh").filePath(QStringLiteral("Book.lst")));
+    QCOMPARE(fileBytes(subfolder("piped").filePath(QStringLiteral("Book.lst"))), fromFile);
+    QCOMPARE(ReadListFile(subfolder("fresh"), QStringLiteral("Book.lst")).Names[49].Name, StoredText("Person 50"));
+}
+
+void QuorvaneCliTest::exportToStandardOutput_data()
+{
+    QTest::addColumn<QString>("output");
+    QTest::newRow("-o -") << "-";
+    QTest::newRow("-o /dev/stdout, a pipe here") << "/dev/stdout";
+}
+
+void QuorvaneCliTest::exportToStandardOutput()
+{
+    QFETCH(QString, output);
+    const Run plain = runCli({"--dir", "whole", "export", "Friends"});
+    const Run run = runCli({"--dir", "whole", "export", "Friends", "-o", output});
+    QCOMPARE(QString::fromUtf8(run.err), QString());
+    QCOMPARE(run.status, 0);
+    QCOMPARE(run.out, plain.out);
+    QVERIFY(plain.out.startsWith("BEGIN:VCARD\r\n"));
+}
+
+// However much comes down a pipe, an import stops early and says why, within a memory limit far
+// below what the input would take.
+void QuorvaneCliTest::largeInputIsRefusedEarly_data()
+{
+    QTest::addColumn<QString>("producer");
+    // Of address space, in bytes: the program itself takes about 60 MB of it.
+    QTest::addColumn<QString>("limit");
+    QTest::addColumn<QString>("err");
+    const QString enough = QStringLiteral("268435456");
+    QTest::newRow("cards without end") << "yes 'BEGIN:VCARD\nVERSION:3.0\nFN:A\nEND:VCARD'" << enough
+                                       << "quorvane-cli: standard input:189: contact \"A\": no free name slot is left "
+                                          "in Friends.lst\n";
+    QTest::newRow("aliases without end")
+        << "{ printf 'BEGIN:VCARD\\nVERSION:3.0\\nFN:A\\n'; yes 'NICKNAME;TYPE=x-alias:a'; }" << enough
+        << "quorvane-cli: standard input:54: contact \"A\", NICKNAME: more than the 50 aliases a name holds\n";
+    const QString tooLarge = QStringLiteral("quorvane-cli: standard input is larger than 32 MiB, more than a list's "
+                                            "50 contacts could come from; split it, or leave out what a list has no "
+                                            "place for (photos)\n");
+    QTest::newRow("a card without end") << "{ printf 'BEGIN:VCARD\\nVERSION:3.0\\nFN:A\\n'; yes 'NOTE:words'; }"
+                                        << enough << tooLarge;
+    QTest::newRow("a line without end") << "tr '\\0' x < /dev/zero" << enough << tooLarge;
+    QTest::newRow("memory running out on the way")
+        << "tr '\\0' x < /dev/zero"
+        << "80000000"
+        << "quorvane-cli: Not enough memory to go on; a save that was not finished changed nothing\n";
+}
+
+void QuorvaneCliTest::largeInputIsRefusedEarly()
+{
+    QFETCH(QString, producer);
+    QFETCH(QString, limit);
+    QFETCH(QString, err);
+#if defined(__SANITIZE_ADDRESS__)
+    QSKIP("the address sanitizer reserves more address space than the limit allows");
+#endif
+    const auto before = snapshot();
+    QProcess shell;
+    shell.setWorkingDirectory(m_root->path());
+    shell.start(QStringLiteral("/bin/sh"),
+                {QStringLiteral("-c"),
+                 producer + QStringLiteral(" | prlimit --as=%1 \"$0\" --dir whole import Friends -").arg(limit),
+                 QStringLiteral(QUORVANE_CLI)});
+    QElapsedTimer clock;
+    clock.start();
+    QVERIFY(shell.waitForFinished(20000));
+    QVERIFY2(clock.elapsed() < 10000, qPrintable(QStringLiteral("took %1 ms").arg(clock.elapsed())));
+    QCOMPARE(QString::fromUtf8(shell.readAllStandardError()), err);
+    QCOMPARE(shell.exitCode(), 2);
+    QVERIFY(snapshot() == before);
+}
+
+// An update puts each contact in place of the name it matches, by the UID that export writes or
+// else by the name, and the others into free slots; importing one's own export again changes
+// nothing.
+void QuorvaneCliTest::importUpdatesNames_data()
+{
+    // A vCard input is the list's own export with one text replaced and cards added.
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QByteArray>("replaced");
+    QTest::addColumn<QByteArray>("replacement");
+    QTest::addColumn<QByteArray>("added");
+    QTest::addColumn<QString>("out");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("its own export, unchanged") << "in.vcf" << QByteArray() << QByteArray() << QByteArray()
+                                               << "Friends.lst: 0 contacts imported; 3 updated, in slots 1, 3, 5"
+                                               << "1\tAnn\n3\tBob\n5\tAnn\n";
+    QTest::newRow("a name changed elsewhere, found by its UID, and a new one")
+        << "in.vcf" << QByteArray("FN:Bob\r\nN:;Bob;;;\r\n")
+        << QByteArray("FN:Robert\r\nN:;Robert;;;\r\nTEL;TYPE=cell:555 0100\r\n")
+        << QByteArray("BEGIN:VCARD\r\nVERSION:4.0\r\nFN:Cy\r\nEND:VCARD\r\n")
+        << "Friends.lst: 1 contact imported, into slot 2; 3 updated, in slots 1, 3, 5"
+        << "1\tAnn\n2\tCy\n3\tRobert\n5\tAnn\n";
+    QTest::newRow("a CSV, by the names") << "in.csv" << QByteArray() << QByteArray()
+                                         << QByteArray("Name,Phone\r\nAnn,1\r\nAnn,2\r\nAnn,3\r\n")
+                                         << "Friends.lst: 1 contact imported, into slot 2; 2 updated, in slots 1, 5"
+                                         << "1\tAnn\n2\tAnn\n3\tBob\n5\tAnn\n";
+}
+
+void QuorvaneCliTest::importUpdatesNames()
+{
+    QFETCH(QString, file);
+    QFETCH(QByteArray, replaced);
+    QFETCH(QByteArray, replacement);
+    QFETCH(QByteArray, added);
+    QFETCH(QString, out);
+    QFETCH(QString, shown);
+    const QByteArray before = fileBytes(subfolder("whole").filePath(QStringLiteral("Friends.lst")));
+    QByteArray input;
+    if (file.endsWith(QStringLiteral(".vcf"))) {
+        input = runCli({"--dir", "whole", "export", "Friends"}).out;
+        QVERIFY(replaced.isEmpty() || input.contains(replaced));
+        input.replace(replaced, replacement);
+    }
+    QVERIFY(writeBytes(m_root->filePath(file), input + added));
+    const Run run = runCli({"--dir", "whole", "import", "Friends", file, "--update"});
+    QCOMPARE(QString::fromUtf8(run.err), QString());
+    QCOMPARE(QString::fromUtf8(run.out), out + u'\n');
+    QCOMPARE(run.status, 0);
+    QCOMPARE(QString::fromUtf8(runCli({"--dir", "whole", "show", "Friends"}).out), shown);
+    const QByteArray after = fileBytes(subfolder("whole").filePath(QStringLiteral("Friends.lst")));
+    if (QByteArrayView(QTest::currentDataTag()) == "its own export, unchanged")
+        QCOMPARE(after, before);
+    // In place: slot 1's details and aliases are the file's now.
+    if (file.endsWith(QStringLiteral(".csv")))
+        QCOMPARE(ReadListFile(subfolder("whole"), QStringLiteral("Friends.lst")).Names[0].Aliases[0], StoredText());
+}
+
+// With --replace a character that list files cannot hold is stored as a close one, and each text
+// so stored is named.
+void QuorvaneCliTest::importReplacesCharacters()
+{
+    QVERIFY(writeBytes(m_root->filePath(QStringLiteral("in.vcf")),
+                       "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Łukasz Wróbel\r\nNOTE:山田, Zoë 😀, Đorđe, ǆ, ő\r\n"
+                       "END:VCARD\r\n"));
+    const Run run = runCli({"--dir", "fresh", "import", "New", "in.vcf", "--create", "--replace"});
+    QCOMPARE(QString::fromUtf8(run.err),
+             QStringLiteral("quorvane-cli: in.vcf:3: contact \"Łukasz Wróbel\", FN: stored as \"Lukasz Wróbel\"\n"
+                            "quorvane-cli: in.vcf:4: contact \"Łukasz Wróbel\", NOTE: stored as \"??, Zoë ?, "
+                            "Dorde, dž, o\"\n"));
+    QCOMPARE(run.status, 0);
+    QCOMPARE(QString::fromUtf8(runCli({"--dir", "fresh", "show", "New", "Lukasz Wróbel"}).out.split('\n').value(7)),
+             QStringLiteral("description\t??, Zoë ?, Dorde, dž, o"));
+}
+
+// An import --create stopped between its two saves is finished by the same import; a list file
+// the register does not name that holds anything else is refused, and nothing changes.
+void QuorvaneCliTest::importCreateFinishesOnlyItsOwnList_data()
+{
+    QTest::addColumn<bool>("same");
+    QTest::newRow("the list this import writes") << true;
+    QTest::newRow("another list") << false;
+}
+
+void QuorvaneCliTest::importCreateFinishesOnlyItsOwnList()
+{
+    QFETCH(bool, same);
+    QVERIFY(writeBytes(m_root->filePath(QStringLiteral("in.vcf")),
+                       "BEGIN:VCARD\r\nVERSION:4.0\r\nFN:Ann\r\nTEL:1\r\nEND:VCARD\r\n"));
+    QVERIFY(QDir(m_root->path()).mkdir(QStringLiteral("other")));
+    QCOMPARE(runCli({"--dir", "other", "import", "New", "in.vcf", "--create"}).status, 0);
+    const QByteArray written = fileBytes(subfolder("other").filePath(QStringLiteral("New.lst")));
+    const QByteArray left = same ? written : ListBuilder().name(1, QStringLiteral("Ann")).bytes();
+    QVERIFY(writeBytes(subfolder("whole").filePath(QStringLiteral("New.lst")), left));
+    QVERIFY(writeBytes(subfolder("whole").filePath(QStringLiteral(".New.lst.saving-Ab3dE9")), "cut sh"));
+    const auto before = snapshot();
+    const Run run = runCli({"--dir", "whole", "import", "New", "in.vcf", "--create"});
+    if (!same) {
+        QCOMPARE(
+            QString::fromUtf8(run.err),
+            QStringLiteral("quorvane-cli: List already exists: \"New.lst\", but \"Lists.dat\" does not register it, so "
+                           "the search does not visit it. Move it out of the folder to make the list anew.\n"));
+        QCOMPARE(run.status, 2);
+        QVERIFY(snapshot() == before);
+        return;
+    }
+    QCOMPARE(QString::fromUtf8(run.err), QString());
+    QCOMPARE(run.status, 0);
+    QCOMPARE(fileBytes(subfolder("whole").filePath(QStringLiteral("New.lst"))), written);
+    QCOMPARE(fileBytes(subfolder("whole").filePath(kRegisterFileName)), registerOf({"Friends", "Club", "New"}));
+    QVERIFY(!QFileInfo::exists(subfolder("whole").filePath(QStringLiteral(".New.lst.saving-Ab3dE9"))));
+}
+
+QTEST_GUILESS_MAIN(QuorvaneCliTest)
 #include "tst_quorvanecli.moc"

@@ -43,6 +43,8 @@ private slots:
     void refusesANameTheRegisterCannotHold();
     void failsBeforeAnythingWhenTheFolderIsMissing();
     void damagedRegisterLeavesTheNewListUnregistered();
+    void listLeftUnregisteredIsFinishedOrRefused_data();
+    void listLeftUnregisteredIsFinishedOrRefused();
 };
 
 void AddListTest::writesRegistersAndResets_data()
@@ -133,6 +135,48 @@ void AddListTest::damagedRegisterLeavesTheNewListUnregistered()
     QCOMPARE(folder().bytes(QStringLiteral("Friends.lst")), listFileBytes(NewListFile()));
     QCOMPARE(folder().bytes(kRegisterFileName), damaged);
     QCOMPARE(describe(state), describe(resetState(QStringLiteral("Friends"))));
+}
+
+// An Add List stopped between its two saves leaves a new list that the register does not name;
+// the next Add List of that name finishes it, and clears what the stopped save left. Any other
+// list the register does not name is refused, saying so.
+void AddListTest::listLeftUnregisteredIsFinishedOrRefused_data()
+{
+    QTest::addColumn<QByteArray>("listBefore");
+    QTest::addColumn<QByteArray>("registerBefore");
+    QTest::addColumn<QByteArray>("registerAfter");
+    QTest::addColumn<QString>("failure");
+    const QByteArray newList = listFileBytes(NewListFile());
+    const QByteArray withNames = ListBuilder().name(1, QStringLiteral("Ann")).bytes();
+    QTest::newRow("a new list, unregistered: finished")
+        << newList << registerOf({"Work"}) << registerOf({"Work", "Friends"}) << QString();
+    QTest::newRow("a list with names, unregistered: refused")
+        << withNames << registerOf({"Work"}) << registerOf({"Work"})
+        << "List already exists: \"Friends.lst\", but \"Lists.dat\" does not register it, so the search does not visit it. "
+           "Move it out of the folder to make the list anew.";
+    QTest::newRow("a new list, registered: refused")
+        << newList << registerOf({"Friends"}) << registerOf({"Friends"})
+        << "List already exists: \"Friends.lst\". Pick it in the file list and load it instead.";
+}
+
+void AddListTest::listLeftUnregisteredIsFinishedOrRefused()
+{
+    QFETCH(QByteArray, listBefore);
+    QFETCH(QByteArray, registerBefore);
+    QFETCH(QByteArray, registerAfter);
+    QFETCH(QString, failure);
+    const QString leftover = QStringLiteral(".Friends.lst.saving-Ab3dE9");
+    QVERIFY(folder().write(QStringLiteral("Friends.lst"), listBefore));
+    QVERIFY(folder().write(leftover, listBefore.first(100)));
+    QVERIFY(folder().write(kRegisterFileName, registerBefore));
+    MainWindowState state = busyState(QStringLiteral("Friends"));
+    const QString error = errorOf([&] { AddList(state, folder().dir()); });
+    QCOMPARE(error, failure.isEmpty() ? QStringLiteral("(no error)") : failure);
+    QCOMPARE(folder().bytes(QStringLiteral("Friends.lst")), listBefore);
+    QCOMPARE(folder().bytes(kRegisterFileName), registerAfter);
+    QCOMPARE(QFileInfo::exists(folder().path(leftover)), !failure.isEmpty());
+    QCOMPARE(describe(state), failure.isEmpty() ? describe(resetState(QStringLiteral("Friends")))
+                                                : describe(busyState(QStringLiteral("Friends"))));
 }
 
 QTEST_GUILESS_MAIN(AddListTest)

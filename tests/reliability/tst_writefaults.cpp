@@ -230,11 +230,11 @@ void WriteFaultsTest::fullDiskKeepsFiles()
     savedWithFiller.insert(QStringLiteral("filler"), before.value(QStringLiteral("filler")));
     QVERIFY2(filesNeitherOldNorNew(before, savedWithFiller, after).isEmpty(),
              qPrintable(filesNeitherOldNorNew(before, savedWithFiller, after)));
-    if (command != kAddList)
-        QCOMPARE(after, succeeds ? savedWithFiller : before);
+    // A failed Add List takes its new list away again, whichever of its two saves failed.
+    QCOMPARE(after, succeeds ? savedWithFiller : before);
     // Nothing of a failed save stays behind to fill the disk.
     QCOMPARE(::statvfs(QFile::encodeName(m_work.path()).constData(), &disk), 0);
-    if (!succeeds && command != kAddList)
+    if (!succeeds)
         QCOMPARE(qint64(disk.f_bavail), freePages);
 }
 

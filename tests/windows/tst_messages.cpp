@@ -74,6 +74,7 @@ void MessagesTest::setUp()
 {
     ListBuilder().name(1, QStringLiteral("Ann")).writeTo(folder().dir(), QStringLiteral("Friends.lst"));
     QVERIFY(folder().write(QStringLiteral("Empty.lst"), QByteArray()));
+    QVERIFY(folder().write(kRegisterFileName, registerOf({"Friends"})));
 }
 
 void MessagesTest::tearDown()

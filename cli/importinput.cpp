@@ -1,0 +1,113 @@
+#include "cli/importinput.h"
+
+#include <QFileInfo>
+
+#include <cerrno>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "cli/clierror.h"
+#include "storage/regularfile.h"
+#include "storage/storageerror.h"
+
+namespace {
+
+constexpr qsizetype kBlock = qsizetype(64) * 1024;
+
+[[noreturn]] void refuseSize(const QString &shownName)
+{
+    throw CliError(QStringLiteral("%1 is larger than %2 MiB, more than a list's 50 contacts could come from; "
+                                  "split it, or leave out what a list has no place for (photos)")
+                       .arg(shownName)
+                       .arg(kLargestInput >> 20));
+}
+
+QByteArrayView withoutByteOrderMark(QByteArrayView bytes)
+{
+    return bytes.startsWith("\xEF\xBB\xBF") ? bytes.sliced(3) : bytes;
+}
+
+} // namespace
+
+ImportInput ImportInput::open(const QString &file, InputEncoding encoding)
+{
+    ImportInput input;
+    input.m_encoding = encoding;
+    if (file == u"-") {
+        input.m_shownName = QStringLiteral("standard input");
+        input.m_fromStandardInput = true;
+        // Redirected from a file, its size is known before anything is read.
+        struct stat status;
+        if (::fstat(STDIN_FILENO, &status) == 0 && S_ISREG(status.st_mode) && status.st_size > kLargestInput)
+            refuseSize(input.m_shownName);
+        return input;
+    }
+    input.m_shownName = file;
+    const QFileInfo info(file);
+    if (info.isFile() && info.size() > kLargestInput)
+        refuseSize(file);
+    input.m_file = readRegularFile(file, file);
+    if (input.m_file.size() > kLargestInput)
+        refuseSize(file);
+    input.m_rest = input.m_file.view();
+    return input;
+}
+
+void ImportInput::readMore()
+{
+    // What was taken goes before more is read, so the buffer holds one line and a block at most.
+    if (m_at > 0) {
+        m_buffer.remove(0, m_at);
+        m_at = 0;
+    }
+    const qsizetype kept = m_buffer.size();
+    m_buffer.resize(kept + kBlock);
+    for (;;) {
+        const ssize_t got = ::read(STDIN_FILENO, m_buffer.data() + kept, std::size_t(kBlock));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            throw CliError(QStringLiteral("Cannot read standard input: %1").arg(systemErrorText(errno)));
+        m_buffer.resize(kept + got);
+        m_ended = got == 0;
+        m_read += got;
+        break;
+    }
+    if (m_read > kLargestInput)
+        refuseSize(m_shownName);
+}
+
+bool ImportInput::nextLine(QByteArrayView &line)
+{
+    if (!takeLine(line))
+        return false;
+    if (++m_line == 1)
+        line = withoutByteOrderMark(line);
+    return true;
+}
+
+bool ImportInput::takeLine(QByteArrayView &line)
+{
+    if (!m_fromStandardInput) {
+        if (m_rest.isEmpty())
+            return false;
+        const qsizetype end = m_rest.indexOf('\n');
+        line = end < 0 ? m_rest : m_rest.first(end + 1);
+        m_rest = m_rest.sliced(line.size());
+        return true;
+    }
+    for (;;) {
+        const qsizetype end = QByteArrayView(m_buffer).indexOf('\n', m_at + m_scanned);
+        if (end >= 0 || (m_ended && m_at < m_buffer.size())) {
+            const qsizetype size = end < 0 ? m_buffer.size() - m_at : end + 1 - m_at;
+            line = QByteArrayView(m_buffer).sliced(m_at, size);
+            m_at += size;
+            m_scanned = 0;
+            return true;
+        }
+        if (m_ended)
+            return false;
+        m_scanned = m_buffer.size() - m_at;
+        readMore();
+    }
+}
