@@ -62,8 +62,11 @@ ItemWriter writeItems(const ListFile &list)
 
 ListFile ReadListFile(const QDir &workingDir, const QString &fileName)
 {
-    ItemReader reader = ItemReader::open(workingDir.filePath(fileName), fileName, kListFileItems);
-    return readItems(reader);
+    FileIdentity readFrom;
+    ItemReader reader = ItemReader::open(workingDir.filePath(fileName), fileName, kListFileItems, &readFrom);
+    ListFile list = readItems(reader);
+    list.setReadFrom(readFrom);
+    return list;
 }
 
 ListFile parseListFile(QByteArrayView bytes, const QString &shownName)
@@ -79,7 +82,8 @@ QByteArray listFileBytes(const ListFile &list)
 
 void WriteListFile(const QDir &workingDir, const QString &fileName, const ListFile &list)
 {
-    saveFileAtomically(workingDir.filePath(fileName), fileName, writeItems(list).view());
+    saveFileAtomically(workingDir.filePath(fileName), fileName, writeItems(list).view(),
+                       {list.readFrom(), Replacing::kKeepVersion});
 }
 
 ListFile NewListFile()
