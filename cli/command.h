@@ -50,6 +50,8 @@ const Command &showCommand();
 const Command &checkCommand();
 const Command &exportCommand();
 const Command &importCommand();
+const Command &historyCommand();
+const Command &restoreCommand();
 
 // A text on one line of tab-separated output: backslash, tab, CR and LF written as \\, \t, \r, \n.
 QString oneLine(const QString &text);
