@@ -117,6 +117,16 @@ int openHistory(const QByteArray &historyFolder, const QString &historyName, boo
     return fd;
 }
 
+// The next moment a version's name can tell apart.
+void later(struct timespec &moment)
+{
+    moment.tv_nsec += 1000;
+    if (moment.tv_nsec >= 1000000000) {
+        moment.tv_nsec -= 1000000000;
+        ++moment.tv_sec;
+    }
+}
+
 // Gives the file at source (in sourceFd, or a /proc/self/fd path with AT_FDCWD) a version's name
 // in the history: the moment of the save, a microsecond later while that name is taken.
 int linkAsVersion(int sourceFd, const char *source, int historyFd, int flags, QByteArray *version)
@@ -129,11 +139,7 @@ int linkAsVersion(int sourceFd, const char *source, int historyFd, int flags, QB
             return 0;
         if (errno != EEXIST)
             return -1;
-        moment.tv_nsec += 1000;
-        if (moment.tv_nsec >= 1000000000) {
-            moment.tv_nsec -= 1000000000;
-            ++moment.tv_sec;
-        }
+        later(moment);
     }
 }
 
@@ -195,9 +201,19 @@ KeepResult copyAsVersion(int historyFd, int folderFd, const QByteArray &fileName
             return failed();
         return KeepResult::Kept;
     }
-    if (linkAsVersion(historyFd, named.constData(), historyFd, 0, &version) != 0)
+    // A file system without unnamed files may have no links either: the copy is renamed, never over
+    // a version, which the folder lock keeps anyone else from making meanwhile.
+    struct timespec moment;
+    ::clock_gettime(CLOCK_REALTIME, &moment);
+    for (;;) {
+        version = stampOf(moment);
+        struct stat taken;
+        if (::fstatat(historyFd, version.constData(), &taken, AT_SYMLINK_NOFOLLOW) != 0 && errno == ENOENT)
+            break;
+        later(moment);
+    }
+    if (::renameat(historyFd, named.constData(), historyFd, version.constData()) != 0)
         return failed();
-    ::unlinkat(historyFd, named.constData(), 0);
     return KeepResult::Kept;
 }
 
