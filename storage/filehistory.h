@@ -40,8 +40,9 @@ struct KeptVersion
     qint64 size = 0;
 };
 
-// The kept versions of fileName in workingDir, newest first. A version that is the file itself
-// (left by a save that was ended before it replaced the file) is not a version yet and is left out.
+// The kept versions of fileName in workingDir, newest first. A version that is the file itself, or
+// the same file as the version after it (left by a save that was ended after it kept the file and
+// before it replaced it, or before it pruned), is left out.
 QList<KeptVersion> keptVersions(const QDir &workingDir, const QString &fileName);
 
 // The one version of fileName named id, or the n-th newest for "1", "2", ...; throws StorageError

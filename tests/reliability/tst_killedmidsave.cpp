@@ -1,5 +1,6 @@
 // Kills a process that saves over and over at random moments, and checks after every kill that
-// each file holds, byte for byte, what one of its saves left there: never a mix, never a part.
+// each file holds, byte for byte, what one of its saves left there: never a mix, never a part; and
+// that every completed save kept, whole, the version it replaced.
 
 #include <QProcess>
 #include <QRandomGenerator>
@@ -11,6 +12,7 @@
 
 #include <optional>
 
+#include "storage/filehistory.h"
 #include "storage/listfile.h"
 #include "storage/listregister.h"
 #include "tests/reliability/fixture.h"
@@ -71,8 +73,9 @@ private slots:
     void saveAfterAnotherFileStillRemovesItsLeftovers();
 
 private:
-    // Starts the save loop, kills it at a random moment and checks that it was still saving.
-    void killWhileSaving(const QString &scenario, bool unnamed, QRandomGenerator &random);
+    // Starts the save loop, kills it at a random moment and checks that it was still saving; saved
+    // is set to the saves it reported complete.
+    void killWhileSaving(const QString &scenario, bool unnamed, QRandomGenerator &random, int &saved);
 
     std::optional<QTemporaryDir> m_dir;
     QDir m_work;
@@ -95,7 +98,7 @@ void KilledMidSaveTest::cleanup()
     m_dir.reset();
 }
 
-void KilledMidSaveTest::killWhileSaving(const QString &scenario, bool unnamed, QRandomGenerator &random)
+void KilledMidSaveTest::killWhileSaving(const QString &scenario, bool unnamed, QRandomGenerator &random, int &saved)
 {
     QProcess process;
     if (!unnamed) {
@@ -114,6 +117,7 @@ void KilledMidSaveTest::killWhileSaving(const QString &scenario, bool unnamed, Q
     process.kill();
     QVERIFY(process.waitForFinished());
     QCOMPARE(process.exitStatus(), QProcess::CrashExit);
+    saved = int(process.readAllStandardOutput().count("saved\n"));
 }
 
 void KilledMidSaveTest::everyFileIsOldOrNew_data()
@@ -149,6 +153,7 @@ void KilledMidSaveTest::everyFileIsOldOrNew()
     // What a save killed between naming its file and moving it into place leaves behind.
     const QRegularExpression temporaryName(QStringLiteral("^\\.(.+)\\.saving-[A-Za-z0-9]{6}$"));
 
+    QDir history(m_work.filePath(kHistoryFolderName + u'/' + rewritten));
     const quint32 seed = randomSeed();
     QRandomGenerator random(seed);
     QList<int> endings(states.size());
@@ -160,7 +165,12 @@ void KilledMidSaveTest::everyFileIsOldOrNew()
             emptyFolder(m_work);
             QVERIFY(writeBytes(m_work.filePath(rewritten), start));
         }
-        killWhileSaving(scenario, unnamed, random);
+        // The test clears a long history itself, so that the saves stay as quick as a person's.
+        if (history.entryList(QDir::Files | QDir::Hidden).size() > 40)
+            QVERIFY(history.removeRecursively());
+        const qsizetype keptBefore = keptVersions(m_work, rewritten).size();
+        int saved = 0;
+        killWhileSaving(scenario, unnamed, random, saved);
         if (QTest::currentTestFailed())
             return;
 
@@ -191,6 +201,17 @@ void KilledMidSaveTest::everyFileIsOldOrNew()
                      qPrintable(entry + QStringLiteral(" is damaged") + where));
         }
         QCOMPARE(lastNewList, newLists);
+        // Every save that completed kept the version it replaced, whole; the last may have completed
+        // without saying so.
+        const QList<KeptVersion> versions = keptVersions(m_work, rewritten);
+        const qsizetype added = versions.size() - keptBefore;
+        QVERIFY2(added == saved || added == saved + 1,
+                 qPrintable(QStringLiteral("%1 saves reported, %2 versions added").arg(saved).arg(added) + where));
+        for (qsizetype i = 0; i < std::min<qsizetype>(versions.size(), 3); ++i)
+            QVERIFY2(states.contains(fileBytes(versions[i].path)), qPrintable(versions[i].id + where));
+        for (const QString &entry : history.entryList(QDir::Files | QDir::Hidden))
+            QVERIFY2(QRegularExpression(QStringLiteral("^\\d{8}-\\d{6}\\.\\d{6}$")).match(entry).hasMatch(),
+                     qPrintable(entry + where));
         if (addList) {
             // Each round writes its list, then registers it: the register is one round behind at most.
             const int last = int(states.size()) - 1;
@@ -213,6 +234,10 @@ void KilledMidSaveTest::everyFileIsOldOrNew()
     const QStringList left =
         m_work.entryList({QLatin1Char('.') + rewritten + QStringLiteral(".saving-*")}, QDir::Files | QDir::Hidden);
     QVERIFY2(left.isEmpty(), qPrintable(left.join(QStringLiteral(", "))));
+    // And leaves in the history no file that is not a version of its own.
+    QCOMPARE(history.entryList(QDir::Files | QDir::Hidden).size(), keptVersions(m_work, rewritten).size());
+    for (const KeptVersion &version : keptVersions(m_work, rewritten))
+        QVERIFY2(states.contains(fileBytes(version.path)), qPrintable(version.id));
 }
 
 void KilledMidSaveTest::nextSaveRemovesOnlyItsLeftovers_data()
