@@ -10,6 +10,7 @@
 #include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
+#include <map>
 #include <mutex>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -254,6 +255,24 @@ QDateTime dateTimeOf(const struct timespec &moment)
     return QDateTime::fromMSecsSinceEpoch(qint64(moment.tv_sec) * 1000 + moment.tv_nsec / 1000000, Qt::UTC);
 }
 
+// Pruning looks through every version, which takes longer the more a file has; a person saving
+// often would wait for it at every save. So one program prunes one file's history at most once in
+// kPruneInterval, and a history grows past its bound by no more than that interval's saves.
+constexpr time_t kPruneInterval = 60;
+std::mutex g_prunedMutex;
+std::map<QByteArray, time_t> g_pruned;
+
+bool prunedLately(const QByteArray &key)
+{
+    const time_t now = ::time(nullptr);
+    const std::lock_guard<std::mutex> lock(g_prunedMutex);
+    const auto [at, inserted] = g_pruned.try_emplace(key, now);
+    if (!inserted && now - at->second < kPruneInterval && now >= at->second)
+        return true;
+    at->second = now;
+    return false;
+}
+
 } // namespace
 
 void setHistoryNotice(std::function<void(const QString &)> notice)
@@ -298,6 +317,8 @@ KeepResult keepVersion(const QByteArray &historyFolder, const QString &historyNa
 
 void pruneHistory(const QByteArray &historyFolder, const QString &historyName, qint64 fileSize)
 {
+    if (prunedLately(historyFolder + '/' + QFile::encodeName(historyName)))
+        return;
     const Descriptor history(openHistory(historyFolder, historyName, false));
     if (history.fd() < 0)
         return;

@@ -23,8 +23,9 @@ inline const QString kHistoryFolderName = QStringLiteral(".quorvane-history");
 
 // What is kept of one file: its newest kKeptVersions versions and every version replaced in the
 // last kKeptDays days, whichever are more; but never more than its file system's size divided by
-// kHistoryShareDivisor, counted at the size of the file as it is now. Pruning goes oldest first
-// and never removes the newest version.
+// kHistoryShareDivisor, counted at the size of the file as it is now. Pruning goes oldest first,
+// never removes the newest version, and runs after a save, at most once a minute for one file in
+// one program (the companion prunes at every run).
 inline constexpr int kKeptVersions = 100;
 inline constexpr int kKeptDays = 30;
 inline constexpr int kHistoryShareDivisor = 50;
