@@ -5,6 +5,7 @@
 #include <map>
 
 #include "storage/filehistory.h"
+#include "storage/listregister.h"
 #include "tests/common/listbuilder.h"
 
 // quorvane-cli history and restore, run as a process on lists saved in a real folder.
@@ -18,6 +19,8 @@ private slots:
     void historySaysWhatChanged_data();
     void historySaysWhatChanged();
     void historyAsJson();
+    void importKeepsAVersion();
+    void importSaysOnceWhenNoVersionIsKept();
     void restoreCanBeUndone();
     void restoreName_data();
     void restoreName();
@@ -175,6 +178,40 @@ void HistoryCommandsTest::historyAsJson()
     QCOMPARE(QJsonDocument(newest.value(QStringLiteral("changes")).toArray()).toJson(QJsonDocument::Compact),
              QByteArray(R"([{"change":"added","name":"Ann","slot":2}])"));
     QCOMPARE(QJsonDocument::fromJson(lines[2].toUtf8()).object().value(QStringLiteral("oldest")).toBool(), true);
+}
+
+void HistoryCommandsTest::importKeepsAVersion()
+{
+    const QByteArray before = ListBuilder().name(1, QStringLiteral("Ann")).bytes();
+    save(before);
+    QVERIFY(writeBytes(path(QStringLiteral("bob.csv")), "Name,Phone\r\nBob,555\r\n"));
+    const Run run = runCli({QStringLiteral("import"), QStringLiteral("Friends"), QStringLiteral("bob.csv")});
+    QCOMPARE(run.status, 0);
+    const QList<KeptVersion> versions = keptVersions(dir(), kList);
+    QCOMPARE(versions.size(), 1);
+    QCOMPARE(fileBytes(versions.first().path), before);
+    QCOMPARE(run.err, QString());
+}
+
+void HistoryCommandsTest::importSaysOnceWhenNoVersionIsKept()
+{
+    save(ListBuilder().name(1, QStringLiteral("Ann")).bytes());
+    QVERIFY(writeBytes(path(kRegisterFileName), registerOf({"Friends"})));
+    // A file stands where the history folder would go: neither the list's nor the register's
+    // version can be kept.
+    QVERIFY(writeBytes(path(kHistoryFolderName), "in the way"));
+    QVERIFY(writeBytes(path(QStringLiteral("bob.csv")), "Name\r\nBob\r\n"));
+    const Run run = runCli(
+        {QStringLiteral("import"), QStringLiteral("Club"), QStringLiteral("bob.csv"), QStringLiteral("--create")});
+    QCOMPARE(run.status, 0);
+    QCOMPARE(run.err, QStringLiteral("quorvane-cli: Earlier versions of Lists.dat are not being kept: "
+                                     ".quorvane-history/Lists.dat cannot be written (Not a directory). The file "
+                                     "itself is saved as usual.\n"));
+    QCOMPARE(fileBytes(path(kRegisterFileName)), registerOf({"Friends", "Club"}));
+    const Run second = runCli({QStringLiteral("import"), QStringLiteral("Friends"), QStringLiteral("bob.csv")});
+    QCOMPARE(second.status, 0);
+    QVERIFY2(second.err.startsWith(QStringLiteral("quorvane-cli: Earlier versions of Friends.lst are not being kept")),
+             qPrintable(second.err));
 }
 
 void HistoryCommandsTest::restoreCanBeUndone()
