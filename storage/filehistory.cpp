@@ -351,22 +351,23 @@ QList<KeptVersion> keptVersions(const QDir &workingDir, const QString &fileName)
         return versions;
     struct stat current;
     const bool exists = ::stat(QFile::encodeName(file.filePath()).constData(), &current) == 0;
-    const std::vector<QByteArray> names = versionNames(history.fd(), false);
+    std::vector<QByteArray> names = versionNames(history.fd(), false);
+    std::reverse(names.begin(), names.end());
     const QDir folder(QFileInfo(file.absolutePath() + u'/' + historyPathOf(file.fileName())).absoluteFilePath());
     // The file itself, or a version that is the same file as the one after it, is what a save ended
     // between keeping the file and replacing it left; the next save clears it.
     FileIdentity newer = exists ? FileIdentity::of(current) : FileIdentity();
-    for (auto name = names.rbegin(); name != names.rend(); ++name) {
+    for (const QByteArray &name : names) {
         struct stat status;
-        if (::fstatat(history.fd(), name->constData(), &status, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(status.st_mode))
+        if (::fstatat(history.fd(), name.constData(), &status, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(status.st_mode))
             continue;
         const bool leftover = newer.known && newer.isOf(status);
         newer = FileIdentity::of(status);
         if (leftover)
             continue;
-        const QString id = QString::fromLatin1(*name);
+        const QString id = QString::fromLatin1(name);
         versions.append({id, folder.filePath(id), dateTimeOf(status.st_mtim),
-                         QDateTime::fromSecsSinceEpoch(qint64(timeOfStamp(*name)), Qt::UTC), qint64(status.st_size)});
+                         QDateTime::fromSecsSinceEpoch(qint64(timeOfStamp(name)), Qt::UTC), qint64(status.st_size)});
     }
     return versions;
 }

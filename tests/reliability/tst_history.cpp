@@ -55,6 +55,7 @@ private slots:
     void everySavingCommandKeepsOneVersion();
     void saveGoesOnWhereHistoryCannotBeKept_data();
     void saveGoesOnWhereHistoryCannotBeKept();
+    void historyKeepsToItsShareOfTheDisk();
     void listSwappedAtTheSaveIsNotWritten_data();
     void listSwappedAtTheSaveIsNotWritten();
 
@@ -211,6 +212,25 @@ void HistoryTest::saveGoesOnWhereHistoryCannotBeKept()
         QCOMPARE(fileBytes(versions.last().path), before);
     // Nothing half made stays in the history.
     QCOMPARE(history.entryList(QDir::Files | QDir::Hidden).size(), kept ? rounds : 0);
+}
+
+// On a disk of 1 MiB a fiftieth holds no full list: only the newest version is kept.
+void HistoryTest::historyKeepsToItsShareOfTheDisk()
+{
+    if (!mountSmallDisk(m_work.path(), QStringLiteral("1m")))
+        QSKIP("cannot mount a small disk here (that needs root)");
+    m_mounted = m_work.path();
+    QVERIFY(writeBytes(m_work.filePath(kFullListFile), fullListBytes()));
+    for (int round = 1; round <= 3; ++round) {
+        const QByteArray before = fileBytes(m_work.filePath(kFullListFile));
+        QStringList command = saveListCommand();
+        command.last() += QString::number(round);
+        const CommandResult result = runListCommand(m_work, command);
+        QVERIFY2(result.exitCode == 0, qPrintable(result.error));
+        const QList<KeptVersion> versions = keptVersions(m_work, kFullListFile);
+        QCOMPARE(versions.size(), 1);
+        QCOMPARE(fileBytes(versions.first().path), before);
+    }
 }
 
 void HistoryTest::listSwappedAtTheSaveIsNotWritten_data()
