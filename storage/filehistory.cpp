@@ -241,15 +241,6 @@ std::vector<QByteArray> versionNames(int historyFd, bool removeLeftovers)
     return names;
 }
 
-bool sameFile(int historyFd, const QByteArray &a, const QByteArray &b)
-{
-    struct stat first;
-    struct stat second;
-    return ::fstatat(historyFd, a.constData(), &first, AT_SYMLINK_NOFOLLOW) == 0 &&
-           ::fstatat(historyFd, b.constData(), &second, AT_SYMLINK_NOFOLLOW) == 0 &&
-           FileIdentity::of(first).isOf(second);
-}
-
 QDateTime dateTimeOf(const struct timespec &moment)
 {
     return QDateTime::fromMSecsSinceEpoch(qint64(moment.tv_sec) * 1000 + moment.tv_nsec / 1000000, Qt::UTC);
@@ -323,12 +314,23 @@ void pruneHistory(const QByteArray &historyFolder, const QString &historyName, q
     if (history.fd() < 0)
         return;
     std::vector<QByteArray> names = versionNames(history.fd(), true);
-    // A save ended after it kept the file and before it replaced it left a version that is the
-    // file itself; the next save kept it again, so the older name goes.
-    if (names.size() >= 2 && sameFile(history.fd(), names[names.size() - 2], names.back())) {
-        ::unlinkat(history.fd(), names[names.size() - 2].constData(), 0);
-        names.erase(names.end() - 2);
+    // A save ended after it kept the file and before it replaced it (or before it pruned) left a
+    // version that is the same file as the next one kept; only the newer name stays.
+    std::reverse(names.begin(), names.end());
+    std::vector<QByteArray> distinct;
+    FileIdentity newer;
+    for (QByteArray &name : names) {
+        struct stat status;
+        const bool known = ::fstatat(history.fd(), name.constData(), &status, AT_SYMLINK_NOFOLLOW) == 0;
+        if (known && newer.known && newer.isOf(status)) {
+            ::unlinkat(history.fd(), name.constData(), 0);
+            continue;
+        }
+        newer = known ? FileIdentity::of(status) : FileIdentity();
+        distinct.push_back(std::move(name));
     }
+    std::reverse(distinct.begin(), distinct.end());
+    names = std::move(distinct);
     const time_t since = ::time(nullptr) - time_t(kKeptDays) * 24 * 60 * 60;
     const std::size_t recent = std::size_t(
         std::count_if(names.begin(), names.end(), [&](const QByteArray &name) { return timeOfStamp(name) >= since; }));

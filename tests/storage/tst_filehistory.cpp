@@ -54,6 +54,8 @@ private slots:
     void versionIsALinkToTheReplacedFile();
     void pruningKeepsTheBound_data();
     void pruningKeepsTheBound();
+    void endedSavesLeaveNoExtraVersion_data();
+    void endedSavesLeaveNoExtraVersion();
     void saveGoesOnWithoutHistory_data();
     void saveGoesOnWithoutHistory();
     void saveReplacesOnlyTheFileItRead_data();
@@ -171,6 +173,38 @@ void FileHistoryTest::pruningKeepsTheBound()
     // The newest is the one just replaced, and what went was the oldest.
     QCOMPARE(fileBytes(versions.first().path), listWithName(QStringLiteral("Ann")));
     QCOMPARE(versions.last().id, made[made.size() - kept + 1]);
+}
+
+void FileHistoryTest::endedSavesLeaveNoExtraVersion_data()
+{
+    QTest::addColumn<int>("endedSaves");    // each ended after it kept the list and before it replaced it
+    QTest::addColumn<bool>("olderVersion"); // whether a version from before them is kept too
+    QTest::newRow("one ended save") << 1 << false;
+    QTest::newRow("three ended saves") << 3 << false;
+    QTest::newRow("three ended saves above a version") << 3 << true;
+}
+
+void FileHistoryTest::endedSavesLeaveNoExtraVersion()
+{
+    QFETCH(int, endedSaves);
+    QFETCH(bool, olderVersion);
+    QVERIFY(writeBytes(path(kList), listWithName(QStringLiteral("Ann"))));
+    QVERIFY(QDir().mkpath(historyOf(kList)));
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    if (olderVersion)
+        QVERIFY(writeBytes(historyOf(kList) + u'/' + stampAt(now.addSecs(-100)), listWithName(QStringLiteral("Old"))));
+    for (int i = 0; i < endedSaves; ++i)
+        QCOMPARE(::link(QFile::encodeName(path(kList)).constData(),
+                        QFile::encodeName(historyOf(kList) + u'/' + stampAt(now.addSecs(i - 10))).constData()),
+                 0);
+    // Links of the list itself are no versions yet.
+    QCOMPARE(keptVersions(dir(), kList).size(), olderVersion ? 1 : 0);
+
+    WriteListFile(dir(), kList, ReadListFile(dir(), kList));
+    const QList<KeptVersion> versions = keptVersions(dir(), kList);
+    QCOMPARE(versions.size(), olderVersion ? 2 : 1);
+    QCOMPARE(fileBytes(versions.first().path), listWithName(QStringLiteral("Ann")));
+    QCOMPARE(QDir(historyOf(kList)).entryList(QDir::Files | QDir::Hidden).size(), versions.size());
 }
 
 void FileHistoryTest::saveGoesOnWithoutHistory_data()
