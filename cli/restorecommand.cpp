@@ -40,6 +40,9 @@ int runRestore(const Invocation &invocation)
     const QString fileName = listFileName(invocation.arguments.positional[0]);
     const QString name = invocation.arguments.value(QStringLiteral("--name"));
     const bool oneName = invocation.arguments.values.contains(QStringLiteral("--name"));
+    // An empty name matches the free slots, which hold no name to bring back.
+    if (oneName && name.isEmpty())
+        throw CliError(QStringLiteral("Option --name needs a name; see quorvane-cli restore --help"));
     const FolderLock lock = FolderLock::exclusive(invocation.workingDir);
     const KeptVersion version = findVersion(invocation.workingDir, fileName, invocation.arguments.positional[1]);
     const QString shownVersion = QStringLiteral("version %1 of %2").arg(version.id, fileName);

@@ -295,6 +295,7 @@ void HistoryCommandsTest::restoreRefusedChangesNothing_data()
     QTest::newRow("no such version") << QStringLiteral("20200101-000000.000000")
                                      << QStringLiteral("No version 20200101-000000.000000 of Friends.lst is kept");
     QTest::newRow("damaged version") << QStringLiteral("damaged") << QStringLiteral("Damaged file: version ");
+    QTest::newRow("empty name") << QStringLiteral("1 --name=") << QStringLiteral("Option --name needs a name");
 }
 
 void HistoryCommandsTest::restoreRefusedChangesNothing()
@@ -310,7 +311,8 @@ void HistoryCommandsTest::restoreRefusedChangesNothing()
         version = kept.id;
     }
     const auto before = snapshot();
-    const Run run = runCli({QStringLiteral("restore"), QStringLiteral("Friends"), version});
+    // A version's row may add options after it, separated by a space.
+    const Run run = runCli(QStringList{QStringLiteral("restore"), QStringLiteral("Friends")} + version.split(u' '));
     QCOMPARE(run.status, 2);
     QVERIFY2(run.err.startsWith(QStringLiteral("quorvane-cli: ") + message), qPrintable(run.err));
     QCOMPARE(snapshot(), before);
