@@ -8,44 +8,58 @@
 #include "storage/filehistory.h"
 #include "storage/folderlock.h"
 #include "storage/listfile.h"
+#include "storage/listregister.h"
 #include "storage/regularfile.h"
 #include "storage/storageerror.h"
 
 namespace {
 
-// One line of the history: the list as it is, or a kept version.
+// One line of the history: the file as it is, or a kept version.
 struct HistoryRow
 {
     QString id;
     QDateTime saved;
     qint64 size = 0;
+    // What the bytes read as, a list or the register, unless they are damaged.
     std::optional<ListFile> list;
+    std::optional<ListRegister> listRegister;
     // Why the version could not be read, when it could not.
     QString damage;
+
+    bool isRead() const { return list || listRegister; }
 };
 
-HistoryRow rowOf(const QString &id, const QString &path, const QString &shownName)
+HistoryRow rowOf(const QString &id, const QString &path, const QString &shownName, bool isRegister)
 {
     const QFileInfo file(path);
-    HistoryRow row{id, file.lastModified().toUTC(), file.size(), std::nullopt, QString()};
+    HistoryRow row{id, file.lastModified().toUTC(), file.size(), std::nullopt, std::nullopt, QString()};
     try {
-        row.list = parseListFile(readRegularFile(path, shownName).view(), shownName);
+        const FileBuffer bytes = readRegularFile(path, shownName);
+        if (isRegister)
+            row.listRegister = parseRegister(bytes.view(), shownName);
+        else
+            row.list = parseListFile(bytes.view(), shownName);
     } catch (const StorageError &error) {
         row.damage = error.message();
     }
     return row;
 }
 
+QList<ListChange> changesFrom(const HistoryRow &before, const HistoryRow &row)
+{
+    return row.list ? changesBetween(*before.list, *row.list) : changesBetween(*before.listRegister, *row.listRegister);
+}
+
 QStringList changeTexts(const HistoryRow &row, const HistoryRow *before)
 {
-    if (!row.list)
+    if (!row.isRead())
         return {row.damage};
     if (!before)
         return {QStringLiteral("the oldest version kept")};
-    if (!before->list)
+    if (!before->isRead())
         return {QStringLiteral("the version before it cannot be read")};
     QStringList texts;
-    for (const ListChange &change : changesBetween(*before->list, *row.list))
+    for (const ListChange &change : changesFrom(*before, row))
         texts.append(change.text());
     return texts.isEmpty() ? QStringList{QStringLiteral("no change")} : texts;
 }
@@ -55,13 +69,13 @@ QJsonObject rowJson(const HistoryRow &row, const HistoryRow *before)
     QJsonObject object{{QStringLiteral("version"), row.id},
                        {QStringLiteral("saved"), row.saved.toString(Qt::ISODateWithMs)},
                        {QStringLiteral("size"), row.size}};
-    if (!row.list) {
+    if (!row.isRead()) {
         object.insert(QStringLiteral("damaged"), row.damage);
     } else if (!before) {
         object.insert(QStringLiteral("oldest"), true);
-    } else if (before->list) {
+    } else if (before->isRead()) {
         QJsonArray changes;
-        for (const ListChange &change : changesBetween(*before->list, *row.list))
+        for (const ListChange &change : changesFrom(*before, row))
             changes.append(change.json());
         object.insert(QStringLiteral("changes"), changes);
     }
@@ -70,16 +84,18 @@ QJsonObject rowJson(const HistoryRow &row, const HistoryRow *before)
 
 int runHistory(const Invocation &invocation)
 {
-    const QString fileName = listFileName(invocation.arguments.positional.first());
+    const bool isRegister = invocation.arguments.has(QStringLiteral("--register"));
+    const QString fileName = historyFileName(invocation, isRegister, 1, QStringLiteral("history"));
     const bool json = invocation.arguments.has(QStringLiteral("--json"));
     const FolderLock lock = FolderLock::shared(invocation.workingDir);
     const QList<KeptVersion> versions = keptVersions(invocation.workingDir, fileName);
     QList<HistoryRow> rows;
     const QString path = invocation.workingDir.filePath(fileName);
     if (QFileInfo::exists(path))
-        rows.append(rowOf(QStringLiteral("current"), path, fileName));
+        rows.append(rowOf(QStringLiteral("current"), path, fileName, isRegister));
     for (const KeptVersion &version : versions)
-        rows.append(rowOf(version.id, version.path, QStringLiteral("version %1 of %2").arg(version.id, fileName)));
+        rows.append(
+            rowOf(version.id, version.path, QStringLiteral("version %1 of %2").arg(version.id, fileName), isRegister));
     if (versions.isEmpty()) {
         invocation.warn(QStringLiteral("No earlier versions of %1 are kept").arg(fileName));
         return kExitNothing;
@@ -104,7 +120,7 @@ const Command &historyCommand()
 {
     static const Command command{
         QStringLiteral("history"),
-        QStringLiteral("[--json] LIST"),
+        QStringLiteral("[--json] LIST | --register"),
         QStringLiteral("lists the kept versions of a list, newest first, and what each changed"),
         QStringLiteral("Every save of LIST.lst, by the program or by this tool, keeps the version it replaces\n"
                        "in the folder's hidden folder .quorvane-history: the newest 100 versions and every\n"
@@ -115,11 +131,13 @@ const Command &historyCommand()
                        "names added, removed and renamed, details changed, aliases added and removed, the\n"
                        "colours, and the details of free slots; tab-separated.\n"
                        "\n"
-                       "  --json   one JSON object a version\n"
+                       "  --json       one JSON object a version\n"
+                       "  --register   the versions of Lists.dat instead: the lists each registered, and the\n"
+                       "               entries that no longer name one\n"
                        "\n"
                        "Exit status: 0 when shown, 1 when no version is kept, 2 on an error."),
-        {{QStringLiteral("--json"), false}},
-        1,
+        {{QStringLiteral("--json"), false}, {QStringLiteral("--register"), false}},
+        0,
         1,
         &runHistory,
     };

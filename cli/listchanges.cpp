@@ -87,6 +87,22 @@ QList<ListChange> changesBetween(const ListFile &before, const ListFile &after)
     return changes;
 }
 
+QList<ListChange> changesBetween(const ListRegister &before, const ListRegister &after)
+{
+    QList<ListChange> changes;
+    for (int entry = 1; entry <= kRegisterEntries; ++entry) {
+        const StoredText was = before.Entries[std::size_t(entry - 1)];
+        const StoredText is = after.Entries[std::size_t(entry - 1)];
+        if (was == is)
+            continue;
+        if (!was.isEmpty())
+            changes.append({Kind::Unregistered, entry, decodeText(was), {}, {}, {}});
+        if (!is.isEmpty())
+            changes.append({Kind::Registered, entry, decodeText(is), {}, {}, {}});
+    }
+    return changes;
+}
+
 QString ListChange::text() const
 {
     switch (kind) {
@@ -109,17 +125,24 @@ QString ListChange::text() const
     case Kind::FreeSlotsChanged:
         return slot == 1 ? QStringLiteral("details of 1 free slot changed")
                          : QStringLiteral("details of %1 free slots changed").arg(slot);
+    case Kind::Registered:
+        return QStringLiteral("registered %1 in entry %2").arg(quoted(name)).arg(slot);
+    case Kind::Unregistered:
+        return QStringLiteral("entry %1 no longer names %2").arg(slot).arg(quoted(name));
     }
     return QString();
 }
 
 QJsonObject ListChange::json() const
 {
-    static const char *const kKinds[] = {"added",         "removed",       "renamed",      "details",   "alias added",
-                                         "alias removed", "window colour", "label colour", "free slots"};
+    static const char *const kKinds[] = {"added",       "removed",       "renamed",       "details",
+                                         "alias added", "alias removed", "window colour", "label colour",
+                                         "free slots",  "registered",    "unregistered"};
     QJsonObject object{{QStringLiteral("change"), QString::fromLatin1(kKinds[int(kind)])}};
     if (kind == Kind::FreeSlotsChanged)
         object.insert(QStringLiteral("slots"), slot);
+    else if (kind == Kind::Registered || kind == Kind::Unregistered)
+        object.insert(QStringLiteral("entry"), slot);
     else if (slot > 0)
         object.insert(QStringLiteral("slot"), slot);
     if (!name.isEmpty())

@@ -4,6 +4,7 @@
 #include "storage/filehistory.h"
 #include "storage/folderlock.h"
 #include "storage/listfile.h"
+#include "storage/listregister.h"
 #include "storage/regularfile.h"
 #include "storage/safesave.h"
 #include "storage/windows1252.h"
@@ -37,18 +38,24 @@ QList<int> restoreName(const Invocation &invocation, const QString &fileName, co
 
 int runRestore(const Invocation &invocation)
 {
-    const QString fileName = listFileName(invocation.arguments.positional[0]);
+    const bool isRegister = invocation.arguments.has(QStringLiteral("--register"));
+    const QString fileName = historyFileName(invocation, isRegister, 2, QStringLiteral("restore"));
     const QString name = invocation.arguments.value(QStringLiteral("--name"));
     const bool oneName = invocation.arguments.values.contains(QStringLiteral("--name"));
+    if (oneName && isRegister)
+        throw CliError(QStringLiteral("Options --name and --register do not go together; see quorvane-cli restore "
+                                      "--help"));
     // An empty name matches the free slots, which hold no name to bring back.
     if (oneName && name.isEmpty())
         throw CliError(QStringLiteral("Option --name needs a name; see quorvane-cli restore --help"));
     const FolderLock lock = FolderLock::exclusive(invocation.workingDir);
-    const KeptVersion version = findVersion(invocation.workingDir, fileName, invocation.arguments.positional[1]);
+    const KeptVersion version = findVersion(invocation.workingDir, fileName, invocation.arguments.positional.last());
     const QString shownVersion = QStringLiteral("version %1 of %2").arg(version.id, fileName);
-    // A version is put back only when it reads as a whole list.
+    // A version is put back only when it reads as a whole list or register.
     const FileBuffer bytes = readRegularFile(version.path, shownVersion);
-    const ListFile kept = parseListFile(bytes.view(), shownVersion);
+    if (isRegister)
+        parseRegister(bytes.view(), shownVersion);
+    const ListFile kept = isRegister ? ListFile() : parseListFile(bytes.view(), shownVersion);
     if (oneName) {
         const QList<int> restored = restoreName(invocation, fileName, name, kept);
         if (restored.isEmpty()) {
@@ -80,7 +87,7 @@ const Command &restoreCommand()
 {
     static const Command command{
         QStringLiteral("restore"),
-        QStringLiteral("LIST VERSION [--name NAME]"),
+        QStringLiteral("LIST VERSION [--name NAME] | --register VERSION"),
         QStringLiteral("puts a kept version of a list back, or one name from it"),
         QStringLiteral("Puts VERSION of LIST.lst back as the list, in one step and under the folder's lock, as the\n"
                        "program's commands save. VERSION is as history shows it, or its place there: 1 for the\n"
@@ -91,10 +98,11 @@ const Command &restoreCommand()
                        "  --name NAME   bring back only the restored named NAME (whole text, case counting), with\n"
                        "                their details and aliases, into the list as it is now; each slot must\n"
                        "                be free now or hold NAME, or nothing is written\n"
+                       "  --register    put back a version of Lists.dat instead\n"
                        "\n"
                        "Exit status: 0 when restored, 1 when the version holds no slot named NAME, 2 on an error."),
-        {{QStringLiteral("--name"), true}},
-        2,
+        {{QStringLiteral("--name"), true}, {QStringLiteral("--register"), false}},
+        1,
         2,
         &runRestore,
     };

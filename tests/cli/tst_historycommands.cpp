@@ -22,6 +22,7 @@ private slots:
     void importKeepsAVersion();
     void importSaysOnceWhenNoVersionIsKept();
     void restoreCanBeUndone();
+    void registerHistoryAndRestore();
     void restoreName_data();
     void restoreName();
     void restoreRefusedChangesNothing_data();
@@ -231,6 +232,28 @@ void HistoryCommandsTest::restoreCanBeUndone()
     QCOMPARE(runCli({QStringLiteral("restore"), QStringLiteral("Friends"), QStringLiteral("1")}).status, 0);
     QCOMPARE(fileBytes(path(kList)), second);
     QCOMPARE(keptVersions(dir(), kList).size(), 3);
+}
+
+void HistoryCommandsTest::registerHistoryAndRestore()
+{
+    const QByteArray first = registerOf({"Friends"});
+    QVERIFY(writeBytes(path(kRegisterFileName), first));
+    ListRegister listRegister = ReadRegister(dir());
+    listRegister.Entries[0] = StoredText();
+    listRegister.Entries[2] = listRegister.keep("Club");
+    WriteRegister(dir(), listRegister);
+    const Run history = runCli({QStringLiteral("history"), QStringLiteral("--register")});
+    QCOMPARE(history.status, 0);
+    const QStringList current = history.out.split(u'\n').first().split(u'\t');
+    QCOMPARE(current.value(3), QStringLiteral("entry 1 no longer names \"Friends\"; registered \"Club\" in entry 3"));
+    QCOMPARE(runCli({QStringLiteral("restore"), QStringLiteral("--register"), QStringLiteral("1")}).status, 0);
+    QCOMPARE(fileBytes(path(kRegisterFileName)), first);
+    QCOMPARE(keptVersions(dir(), kRegisterFileName).size(), 2);
+    // A LIST and --register together name no one file.
+    const Run both = runCli({QStringLiteral("history"), QStringLiteral("--register"), QStringLiteral("Friends")});
+    QCOMPARE(both.status, 2);
+    QCOMPARE(both.err,
+             QStringLiteral("quorvane-cli: With --register, give no LIST; see quorvane-cli history --help\n"));
 }
 
 void HistoryCommandsTest::restoreName_data()
