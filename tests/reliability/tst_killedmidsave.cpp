@@ -16,6 +16,7 @@
 #include "storage/listfile.h"
 #include "storage/listregister.h"
 #include "tests/reliability/fixture.h"
+#include "tests/reliability/folderfiles.h"
 
 namespace {
 
@@ -75,7 +76,7 @@ private slots:
 private:
     // Starts the save loop, kills it at a random moment and checks that it was still saving; saved
     // is set to the saves it reported complete.
-    void killWhileSaving(const QString &scenario, bool unnamed, QRandomGenerator &random, int &saved);
+    void killWhileSaving(const QString &scenario, bool unnamed, bool links, QRandomGenerator &random, int &saved);
 
     std::optional<QTemporaryDir> m_dir;
     QDir m_work;
@@ -98,17 +99,17 @@ void KilledMidSaveTest::cleanup()
     m_dir.reset();
 }
 
-void KilledMidSaveTest::killWhileSaving(const QString &scenario, bool unnamed, QRandomGenerator &random, int &saved)
+void KilledMidSaveTest::killWhileSaving(const QString &scenario, bool unnamed, bool links, QRandomGenerator &random,
+                                        int &saved)
 {
     QProcess process;
-    if (!unnamed) {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(WRITEFAULT));
-        environment.insert(QStringLiteral("ASAN_OPTIONS"), environment.value(QStringLiteral("ASAN_OPTIONS")) +
-                                                               QStringLiteral(":verify_asan_link_order=0"));
-        environment.insert(QStringLiteral("QUORVANE_FAULT_NO_TMPFILE"), QStringLiteral("1"));
-        process.setProcessEnvironment(environment);
-    }
+    QMap<QString, QString> shim;
+    if (!unnamed)
+        shim.insert(QStringLiteral("QUORVANE_FAULT_NO_TMPFILE"), QStringLiteral("1"));
+    if (!links)
+        shim.insert(QStringLiteral("QUORVANE_FAULT_NO_LINK"), QStringLiteral("1"));
+    if (!shim.isEmpty())
+        process.setProcessEnvironment(shimEnvironment(shim));
     process.start(QStringLiteral(SAVELOOP), {m_work.path(), scenario});
     QVERIFY(process.waitForStarted());
     QVERIFY(process.waitForReadyRead(10000));
@@ -125,14 +126,17 @@ void KilledMidSaveTest::everyFileIsOldOrNew_data()
     QTest::addColumn<QString>("scenario");
     QTest::addColumn<int>("usedEntries"); // of the register, for AddList
     QTest::addColumn<bool>("unnamed");    // whether the file system offers unnamed temporary files
-    QTest::newRow("SaveList on a full list") << QStringLiteral("SaveList") << 0 << true;
-    QTest::newRow("AddAlias and DeleteAlias on a full list") << QStringLiteral("AliasToggle") << 0 << true;
-    QTest::newRow("AddAlias on a name with every alias slot used") << QStringLiteral("AliasOnFullName") << 0 << true;
-    QTest::newRow("AddList on a full register") << QStringLiteral("AddList") << kRegisterEntries << true;
+    QTest::addColumn<bool>("links");      // and hard links to named files; without, versions are copies
+    QTest::newRow("SaveList on a full list") << QStringLiteral("SaveList") << 0 << true << true;
+    QTest::newRow("AddAlias and DeleteAlias on a full list") << QStringLiteral("AliasToggle") << 0 << true << true;
+    QTest::newRow("AddAlias on a name with every alias slot used")
+        << QStringLiteral("AliasOnFullName") << 0 << true << true;
+    QTest::newRow("AddList on a full register") << QStringLiteral("AddList") << kRegisterEntries << true << true;
     QTest::newRow("AddList on a register with free entries")
-        << QStringLiteral("AddList") << kRegisterEntries - 3 << true;
+        << QStringLiteral("AddList") << kRegisterEntries - 3 << true << true;
     // There the temporary file has its name while it is written, and a kill leaves it part-written.
-    QTest::newRow("SaveList without unnamed temporary files") << QStringLiteral("SaveList") << 0 << false;
+    QTest::newRow("SaveList without unnamed temporary files") << QStringLiteral("SaveList") << 0 << false << true;
+    QTest::newRow("SaveList without hard links") << QStringLiteral("SaveList") << 0 << true << false;
 }
 
 void KilledMidSaveTest::everyFileIsOldOrNew()
@@ -140,6 +144,7 @@ void KilledMidSaveTest::everyFileIsOldOrNew()
     QFETCH(QString, scenario);
     QFETCH(int, usedEntries);
     QFETCH(bool, unnamed);
+    QFETCH(bool, links);
     const bool addList = scenario == QLatin1String("AddList");
     // AddList rewrites the register and leaves new lists; the others rewrite the full list.
     const QString rewritten = addList ? kRegisterFileName : kFullListFile;
@@ -170,7 +175,7 @@ void KilledMidSaveTest::everyFileIsOldOrNew()
             QVERIFY(history.removeRecursively());
         const qsizetype keptBefore = keptVersions(m_work, rewritten).size();
         int saved = 0;
-        killWhileSaving(scenario, unnamed, random, saved);
+        killWhileSaving(scenario, unnamed, links, random, saved);
         if (QTest::currentTestFailed())
             return;
 
