@@ -176,6 +176,11 @@ KeepResult copyAsVersion(int historyFd, int folderFd, const QByteArray &fileName
 {
     const Descriptor source(::openat(folderFd, fileName.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     struct stat status;
+    // Gone, or a link now: another file stands under the name. Anything else only keeps the copy.
+    if (source.fd() < 0 && errno != ENOENT && errno != ELOOP) {
+        error = errno;
+        return KeepResult::NotKept;
+    }
     if (source.fd() < 0 || ::fstat(source.fd(), &status) != 0 || !FileIdentity::of(expected).isOf(status))
         return KeepResult::NotTheSameFile;
     QByteArray named;
