@@ -22,7 +22,8 @@ struct Ratio
 // ReadBytes is read() into a reused page-aligned buffer sized by fstat; ReadAndFind is those bytes
 // for every file the search reads and one pass finding both quoted texts; SaveBytes is the finished
 // bytes through the same atomic save; SaveByHand reads a list and saves it back with the save's
-// system calls alone. The floors' own growth is printed beside the measured one: a file or a folder
+// system calls alone; SaveKept and SaveUnkept are a list's bytes saved with the replaced version
+// kept and without. The floors' own growth is printed beside the measured one: a file or a folder
 // that no longer fits the processor's caches costs more per byte, floor or not.
 constexpr Ratio kRatios[] = {
     {"SearchLists/floor", "SearchLists/100", "ReadAndFind/100"},
@@ -42,6 +43,8 @@ constexpr Ratio kRatios[] = {
     {"CliSearch/grep", "CliSearch/100", "GrepSearch/100"},
     {"CliExport/vobject", "CliExport/5000", "VobjectParse/5000"},
     {"CliImport/vobject", "CliImport/5000", "VobjectParse/5000"},
+    {"KeepVersion/disk", "SaveKept/disk", "SaveUnkept/disk"},
+    {"KeepVersion/tmpfs", "SaveKept/tmpfs", "SaveUnkept/tmpfs"},
 };
 
 // A ratio whose benchmarks were filtered out is left out.

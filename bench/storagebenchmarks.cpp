@@ -9,6 +9,7 @@
 #include "bench/timecapture.h"
 #include "organizer/listoperations.h"
 #include "search/searchlists.h"
+#include "storage/filehistory.h"
 #include "storage/listfile.h"
 #include "storage/listregister.h"
 #include "storage/safesave.h"
@@ -89,17 +90,34 @@ void registerListCommands(const QDir &dir, const std::string &where)
     // Every alias slot is used: the alias is placed nowhere and the list is written back as read.
     named.cmbAlias.text = QStringLiteral("new alias");
 
+    // Every save keeps the version it replaces; the history is cleared before each run of the loop,
+    // so that it holds no more versions than one run adds, and the disk does not fill.
+    const QDir history(dir.filePath(kHistoryFolderName));
     measured(benchmark::RegisterBenchmark(("SaveList/" + where).c_str(), [=](benchmark::State &state) {
+        QDir(history).removeRecursively();
         for (auto _ : state) {
             MainWindowState window = named;
             SaveList(window, dir);
         }
     }));
     measured(benchmark::RegisterBenchmark(("AddAlias/" + where).c_str(), [=](benchmark::State &state) {
+        QDir(history).removeRecursively();
         for (auto _ : state) {
             MainWindowState window = named;
             AddAlias(window, dir);
         }
+    }));
+    // The same bytes through the same save with the version kept and without: the history's own cost.
+    const QString savedPath = dir.filePath(fileName);
+    const QByteArray bytes = listFileBytes(list);
+    measured(benchmark::RegisterBenchmark(("SaveKept/" + where).c_str(), [=](benchmark::State &state) {
+        QDir(history).removeRecursively();
+        for (auto _ : state)
+            saveFileAtomically(savedPath, fileName, bytes, {FileIdentity(), Replacing::kKeepVersion});
+    }));
+    measured(benchmark::RegisterBenchmark(("SaveUnkept/" + where).c_str(), [=](benchmark::State &state) {
+        for (auto _ : state)
+            saveFileAtomically(savedPath, fileName, bytes);
     }));
     measured(benchmark::RegisterBenchmark(("SaveByHand/" + where).c_str(), [=](benchmark::State &state) {
         const QByteArray folder = QFile::encodeName(dir.absolutePath());

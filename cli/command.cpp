@@ -3,6 +3,8 @@
 #include <QJsonDocument>
 
 #include "cli/clierror.h"
+#include "storage/listfile.h"
+#include "storage/listregister.h"
 
 void Invocation::print(const QString &line) const
 {
@@ -17,6 +19,17 @@ void Invocation::printJson(const QJsonObject &object) const
 void Invocation::warn(const QString &line) const
 {
     err.write(QStringLiteral("quorvane-cli: %1\n").arg(line).toUtf8());
+}
+
+QString historyFileName(const Invocation &invocation, bool isRegister, qsizetype listArguments, const QString &command)
+{
+    const QStringList &positional = invocation.arguments.positional;
+    const qsizetype wanted = isRegister ? listArguments - 1 : listArguments;
+    if (positional.size() != wanted)
+        throw CliError((isRegister ? QStringLiteral("With --register, give no LIST; see quorvane-cli %1 --help")
+                                   : QStringLiteral("Give LIST or --register; see quorvane-cli %1 --help"))
+                           .arg(command));
+    return isRegister ? kRegisterFileName : listFileName(positional.first());
 }
 
 QString oneLine(const QString &text)

@@ -50,6 +50,13 @@ const Command &showCommand();
 const Command &checkCommand();
 const Command &exportCommand();
 const Command &importCommand();
+const Command &historyCommand();
+const Command &restoreCommand();
+
+// The file that history and restore work on: LIST.lst, or Lists.dat with --register, where
+// listArguments is how many positional arguments there are with a LIST. Throws CliError, pointing to
+// command's help, when both or neither are given.
+QString historyFileName(const Invocation &invocation, bool isRegister, qsizetype listArguments, const QString &command);
 
 // A text on one line of tab-separated output: backslash, tab, CR and LF written as \\, \t, \r, \n,
 // every other control character as \xHH, so that no text can drive a terminal.

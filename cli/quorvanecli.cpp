@@ -1,15 +1,19 @@
 #include "cli/quorvanecli.h"
 
+#include <QScopeGuard>
+
 #include "cli/clierror.h"
 #include "cli/command.h"
+#include "storage/filehistory.h"
 #include "storage/storageerror.h"
 
 namespace {
 
 const QList<const Command *> &allCommands()
 {
-    static const QList<const Command *> commands{&searchCommand(), &showCommand(), &checkCommand(), &exportCommand(),
-                                                 &importCommand()};
+    static const QList<const Command *> commands{&searchCommand(), &showCommand(),   &checkCommand(),
+                                                 &exportCommand(), &importCommand(), &historyCommand(),
+                                                 &restoreCommand()};
     return commands;
 }
 
@@ -93,6 +97,10 @@ int runCommandLine(const QStringList &arguments, QIODevice &out, QIODevice &err)
 
 int runQuorvaneCli(const QStringList &arguments, QIODevice &out, QIODevice &err)
 {
+    // A save that cannot keep the version it replaces goes on, and says so once.
+    setHistoryNotice(
+        [&err](const QString &notice) { err.write(QStringLiteral("quorvane-cli: %1\n").arg(notice).toUtf8()); });
+    const auto forget = qScopeGuard([] { setHistoryNotice(nullptr); });
     try {
         return runCommandLine(arguments, out, err);
     } catch (const CliError &error) {

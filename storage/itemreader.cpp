@@ -40,12 +40,12 @@ thread_local std::vector<quint64> t_spareQuoteBits;
 
 } // namespace
 
-ItemReader ItemReader::open(const QString &path, const QString &shownName, int itemsInLayout)
+ItemReader ItemReader::open(const QString &path, const QString &shownName, int itemsInLayout, FileIdentity *readFrom)
 {
     if (shownName.isEmpty())
         throw StorageError(StorageError::Kind::NoFileName,
                            QStringLiteral("No file name given: pick a list file or type its name."));
-    return ItemReader(readRegularFile(path, shownName), shownName, itemsInLayout);
+    return ItemReader(readRegularFile(path, shownName, readFrom), shownName, itemsInLayout);
 }
 
 ItemReader::ItemReader(QByteArrayView bytes, QString shownName, int itemsInLayout)

@@ -7,6 +7,7 @@
 
 #include "storage/colorvalue.h"
 #include "storage/filebuffer.h"
+#include "storage/fileidentity.h"
 #include "storage/storedtext.h"
 
 // Reads the items of a list file or the register one after another. Commas and CR LF line ends
@@ -15,8 +16,10 @@ class ItemReader
 {
 public:
     // Reads the whole file at path; shownName names it in messages, itemsInLayout is how many
-    // items its layout holds. Throws StorageError when the file cannot be read.
-    static ItemReader open(const QString &path, const QString &shownName, int itemsInLayout);
+    // items its layout holds. Throws StorageError when the file cannot be read. readFrom, when
+    // given, is set to the file that was read.
+    static ItemReader open(const QString &path, const QString &shownName, int itemsInLayout,
+                           FileIdentity *readFrom = nullptr);
 
     ItemReader(QByteArrayView bytes, QString shownName, int itemsInLayout);
     ItemReader(FileBuffer bytes, QString shownName, int itemsInLayout);

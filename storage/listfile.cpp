@@ -1,6 +1,6 @@
 #include "storage/listfile.h"
 
-#include "storage/fuzzaccess.h"
+#include "storage/parsebytes.h"
 #include "storage/itemwriter.h"
 #include "storage/listlayout.h"
 #include "storage/safesave.h"
@@ -63,8 +63,11 @@ ItemWriter writeItems(const ListFile &list)
 
 ListFile ReadListFile(const QDir &workingDir, const QString &fileName)
 {
-    ItemReader reader = ItemReader::open(workingDir.filePath(fileName), fileName, kListFileItems);
-    return readItems(reader);
+    FileIdentity readFrom;
+    ItemReader reader = ItemReader::open(workingDir.filePath(fileName), fileName, kListFileItems, &readFrom);
+    ListFile list = readItems(reader);
+    list.setReadFrom(readFrom);
+    return list;
 }
 
 ListFile parseListFile(QByteArrayView bytes, const QString &shownName)
@@ -80,7 +83,8 @@ QByteArray listFileBytes(const ListFile &list)
 
 void WriteListFile(const QDir &workingDir, const QString &fileName, const ListFile &list)
 {
-    saveFileAtomically(workingDir.filePath(fileName), fileName, writeItems(list).view());
+    saveFileAtomically(workingDir.filePath(fileName), fileName, writeItems(list).view(),
+                       {list.readFrom(), Replacing::kKeepVersion});
 }
 
 ListFile NewListFile()

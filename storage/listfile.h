@@ -7,6 +7,7 @@
 
 #include "storage/colorvalue.h"
 #include "storage/details.h"
+#include "storage/fileidentity.h"
 #include "storage/storedtext.h"
 
 // A list's file is its name followed by this extension, in the working folder.
@@ -52,12 +53,19 @@ public:
     StoredText keep(QByteArray bytes) { return m_store.keep(std::move(bytes)); }
     void keep(FileBuffer bytes) { m_store.keep(std::move(bytes)); }
 
+    // The file ReadListFile read this list from; WriteListFile replaces only that file.
+    const FileIdentity &readFrom() const { return m_readFrom; }
+    void setReadFrom(const FileIdentity &file) { m_readFrom = file; }
+
 private:
     TextStore m_store;
+    FileIdentity m_readFrom;
 };
 
 // fileName is taken relative to workingDir and names the file in messages.
 ListFile ReadListFile(const QDir &workingDir, const QString &fileName);
+// Keeps the version it replaces in the folder's history (storage/filehistory.h), and refuses, writing
+// nothing, when the list was read from a file that no longer stands under fileName.
 void WriteListFile(const QDir &workingDir, const QString &fileName, const ListFile &list);
 ListFile NewListFile();
 

@@ -1,6 +1,6 @@
 #include "storage/listregister.h"
 
-#include "storage/fuzzaccess.h"
+#include "storage/parsebytes.h"
 #include "storage/itemreader.h"
 #include "storage/itemwriter.h"
 #include "storage/regularfile.h"
@@ -25,8 +25,11 @@ ListRegister ReadRegister(const QDir &workingDir)
     // A dangling link is not a missing register: reading it fails, so it is never written over.
     if (isAbsent(path, kRegisterFileName))
         return ListRegister();
-    ItemReader reader = ItemReader::open(path, kRegisterFileName, kRegisterEntries);
-    return readEntries(reader);
+    FileIdentity readFrom;
+    ItemReader reader = ItemReader::open(path, kRegisterFileName, kRegisterEntries, &readFrom);
+    ListRegister listRegister = readEntries(reader);
+    listRegister.setReadFrom(readFrom);
+    return listRegister;
 }
 
 ListRegister parseRegister(QByteArrayView bytes, const QString &shownName)
@@ -45,7 +48,8 @@ QByteArray registerBytes(const ListRegister &listRegister)
 
 void WriteRegister(const QDir &workingDir, const ListRegister &listRegister)
 {
-    saveFileAtomically(workingDir.filePath(kRegisterFileName), kRegisterFileName, registerBytes(listRegister));
+    saveFileAtomically(workingDir.filePath(kRegisterFileName), kRegisterFileName, registerBytes(listRegister),
+                       {listRegister.readFrom(), Replacing::kKeepVersion});
 }
 
 void RegisterList(const QDir &workingDir, StoredText name)

@@ -5,6 +5,7 @@
 
 #include <array>
 
+#include "storage/fileidentity.h"
 #include "storage/storedtext.h"
 
 inline constexpr int kRegisterEntries = 100;
@@ -19,13 +20,19 @@ public:
     StoredText keep(QByteArray bytes) { return m_store.keep(std::move(bytes)); }
     void keep(FileBuffer bytes) { m_store.keep(std::move(bytes)); }
 
+    // The file ReadRegister read; WriteRegister replaces only that file. Unknown for a missing one.
+    const FileIdentity &readFrom() const { return m_readFrom; }
+    void setReadFrom(const FileIdentity &file) { m_readFrom = file; }
+
 private:
     TextStore m_store;
+    FileIdentity m_readFrom;
 };
 
 // A missing Lists.dat reads as a register with every entry free; one that is there but short or
 // damaged throws StorageError.
 ListRegister ReadRegister(const QDir &workingDir);
+// Keeps the version it replaces, and replaces only the file that was read, as WriteListFile does.
 void WriteRegister(const QDir &workingDir, const ListRegister &listRegister);
 
 // Stores name in the first free entry, if any, and writes the register back in every case.

@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "storage/descriptor.h"
 #include "storage/storageerror.h"
 
 namespace {
@@ -48,19 +49,6 @@ using Kind = StorageError::Kind;
                            QStringLiteral("Cannot open %1: %2").arg(quoted(shownName), systemErrorText(error)));
     }
 }
-
-class Descriptor
-{
-public:
-    explicit Descriptor(int fd) : m_fd(fd) {}
-    ~Descriptor() { ::close(m_fd); }
-    Descriptor(const Descriptor &) = delete;
-    Descriptor &operator=(const Descriptor &) = delete;
-    int fd() const { return m_fd; }
-
-private:
-    int m_fd;
-};
 
 ssize_t readSome(int fd, char *into, qsizetype room, const QString &shownName)
 {
@@ -121,7 +109,7 @@ FileBuffer readToEnd(int fd, qint64 expectedSize, const QString &shownName)
 
 } // namespace
 
-FileBuffer readRegularFile(const QString &path, const QString &shownName)
+FileBuffer readRegularFile(const QString &path, const QString &shownName, FileIdentity *readFrom)
 {
     // Without O_NONBLOCK, opening a pipe waits for a writer, for ever.
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
@@ -141,6 +129,8 @@ FileBuffer readRegularFile(const QString &path, const QString &shownName)
                            QStringLiteral("File too large: %1 (%2 MiB; files of at most 1 GiB are read)")
                                .arg(quoted(shownName))
                                .arg(status.st_size >> 20));
+    if (readFrom)
+        *readFrom = FileIdentity::of(status, QFileInfo(path).absoluteFilePath());
     try {
         return readToEnd(fd, status.st_size, shownName);
     } catch (const std::bad_alloc &) {

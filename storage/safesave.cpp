@@ -16,6 +16,8 @@
 #include <unistd.h>
 #include <utility>
 
+#include "storage/descriptor.h"
+#include "storage/filehistory.h"
 #include "storage/storageerror.h"
 
 namespace {
@@ -109,15 +111,6 @@ void removeLeftovers(const QByteArray &folder, const QString &fileName)
     ::closedir(entries);
 }
 
-QString newTemporaryPath(const QDir &folder, const QString &fileName)
-{
-    static constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-    QString name = temporaryPrefix(fileName);
-    for (int i = 0; i < kSuffixLength; ++i)
-        name += QLatin1Char(kLetters[QRandomGenerator::global()->bounded(int(sizeof kLetters) - 1)]);
-    return folder.filePath(name);
-}
-
 StorageError::Kind kindOfWriteError(int error)
 {
     switch (error) {
@@ -153,13 +146,16 @@ QString refusalText(const QString &shownName, const QString &folder, int error)
 class PendingSave
 {
 public:
-    PendingSave(QString shownName, QString folder) : m_shownName(std::move(shownName)), m_folder(std::move(folder)) {}
+    PendingSave(QString shownName, QString folder, int folderFd)
+        : m_shownName(std::move(shownName)), m_folder(std::move(folder)), m_folderFd(folderFd)
+    {
+    }
     ~PendingSave()
     {
         if (m_fd >= 0)
             ::close(m_fd);
         if (!m_temporary.isEmpty())
-            ::unlink(QFile::encodeName(m_temporary).constData());
+            ::unlinkat(m_folderFd, m_temporary.constData(), 0);
     }
     PendingSave(const PendingSave &) = delete;
     PendingSave &operator=(const PendingSave &) = delete;
@@ -173,15 +169,14 @@ public:
 
     // Opens the file the bytes go to, unnamed where the file system allows it; it takes the
     // permissions of the file it replaces, if any.
-    void open(const QDir &folder, const QString &fileName, const struct stat *replaced)
+    void open(const QString &fileName, const struct stat *replaced)
     {
-        m_fd = ::open(QFile::encodeName(folder.path()).constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+        m_fd = ::openat(m_folderFd, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
         if (m_fd < 0 && (errno == EOPNOTSUPP || errno == EISDIR)) {
             // No unnamed files here: the file has its temporary name from the start.
             do {
-                m_temporary = newTemporaryPath(folder, fileName);
-                m_fd =
-                    ::open(QFile::encodeName(m_temporary).constData(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0666);
+                m_temporary = newTemporaryName(fileName);
+                m_fd = ::openat(m_folderFd, m_temporary.constData(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0666);
             } while (m_fd < 0 && errno == EEXIST);
         }
         if (m_fd < 0) {
@@ -212,15 +207,13 @@ public:
             failWithErrno();
     }
 
-    // Gives the written file its temporary name beside target, if it has none yet, closes it and
-    // moves it over target.
-    void replace(const QDir &folder, const QString &target)
+    // Gives the written file its temporary name beside the target, if it has none yet, and closes it.
+    void name(const QString &fileName)
     {
         const QByteArray unnamed = "/proc/self/fd/" + QByteArray::number(m_fd);
         while (m_temporary.isEmpty()) {
-            const QString candidate = newTemporaryPath(folder, QFileInfo(target).fileName());
-            if (::linkat(AT_FDCWD, unnamed.constData(), AT_FDCWD, QFile::encodeName(candidate).constData(),
-                         AT_SYMLINK_FOLLOW) == 0)
+            const QByteArray candidate = newTemporaryName(fileName);
+            if (::linkat(AT_FDCWD, unnamed.constData(), m_folderFd, candidate.constData(), AT_SYMLINK_FOLLOW) == 0)
                 m_temporary = candidate;
             else if (errno != EEXIST)
                 failWithErrno();
@@ -228,39 +221,62 @@ public:
         const int fd = std::exchange(m_fd, -1);
         if (::close(fd) != 0)
             failWithErrno();
-        if (::rename(QFile::encodeName(m_temporary).constData(), QFile::encodeName(target).constData()) != 0)
+    }
+
+    // Moves the named file over the target.
+    void replace(const QByteArray &target)
+    {
+        if (::renameat(m_folderFd, m_temporary.constData(), m_folderFd, target.constData()) != 0)
             failWithErrno();
         m_temporary.clear();
     }
 
 private:
+    static QByteArray newTemporaryName(const QString &fileName)
+    {
+        static constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+        QByteArray name = QFile::encodeName(temporaryPrefix(fileName));
+        for (int i = 0; i < kSuffixLength; ++i)
+            name += kLetters[QRandomGenerator::global()->bounded(int(sizeof kLetters) - 1)];
+        return name;
+    }
+
     QString m_shownName;
     QString m_folder;
+    int m_folderFd;
     int m_fd = -1;
-    QString m_temporary;
+    QByteArray m_temporary;
 };
 
-void syncFolder(const QByteArray &folder, const QString &fileName, const QString &shownName)
+void syncFolder(int folderFd, const QByteArray &folder, const QString &fileName, const QString &shownName)
 {
-    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return;
-    // Some file systems cannot sync a folder; the file itself is already on disk then.
-    const bool failed = ::fsync(fd) != 0 && errno != EINVAL && errno != EROFS;
+    // Some file systems cannot sync a folder; the file itself is already on disk then. The history
+    // folder is not synced of its own: its link is in the same journal as the rename (ext4 commits
+    // them together), and a version lost to a power cut is the file the rename had replaced.
+    const bool failed = ::fsync(folderFd) != 0 && errno != EINVAL && errno != EROFS;
     const QString reason = failed ? systemErrorText(errno) : QString();
     struct stat status;
-    if (!failed && ::fstat(fd, &status) == 0)
+    if (!failed && ::fstat(folderFd, &status) == 0)
         rememberSavedFolder(stampKey(folder, fileName), status);
-    ::close(fd);
     if (failed)
         throw StorageError(
             StorageError::Kind::WriteFailed,
             QStringLiteral("Saved %1, but its folder could not be synced: %2").arg(quoted(shownName), reason));
 }
 
+[[noreturn]] void throwReplaced(const QString &shownName, bool removed)
+{
+    throw StorageError(
+        StorageError::Kind::Replaced,
+        removed ? QStringLiteral("%1 was removed or renamed while it was being saved; nothing was "
+                                 "written.")
+                      .arg(quoted(shownName))
+                : QStringLiteral("%1 was replaced while it was being saved; nothing was written.").arg(quoted(shownName)));
+}
+
 } // namespace
 
-void saveFileAtomically(const QString &path, const QString &shownName, QByteArrayView bytes)
+void saveFileAtomically(const QString &path, const QString &shownName, QByteArrayView bytes, const Replacing &replacing)
 {
     // One look at the file answers every question below; a symbolic link takes more, as saving
     // through it keeps the link and replaces the file it points to.
@@ -274,6 +290,11 @@ void saveFileAtomically(const QString &path, const QString &shownName, QByteArra
         resolved = info.filePath();
         exists = ::stat(QFile::encodeName(resolved).constData(), &status) == 0;
     }
+    // A list read under one name and saved under another replaces nothing it read.
+    FileIdentity readFrom = replacing.readFrom;
+    readFrom.known = readFrom.known && readFrom.path == QFileInfo(path).absoluteFilePath();
+    if (readFrom.known && (!exists || !readFrom.isOf(status)))
+        throwReplaced(shownName, !exists);
     if (exists && S_ISDIR(status.st_mode))
         throw StorageError(
             StorageError::Kind::NotRegularFile,
@@ -284,29 +305,54 @@ void saveFileAtomically(const QString &path, const QString &shownName, QByteArra
                            QStringLiteral("Not a regular file: %1").arg(quoted(shownName)));
     const QFileInfo info(resolved);
     const QString target = info.absoluteFilePath();
-    const QDir folder = info.absoluteDir();
-    const QByteArray folderName = QFile::encodeName(folder.path());
+    const QString folderPath = info.absolutePath();
+    const QByteArray folderName = QFile::encodeName(folderPath);
     struct stat folderStatus;
     if (!exists && (::stat(folderName.constData(), &folderStatus) != 0 || !S_ISDIR(folderStatus.st_mode)))
         throw StorageError(StorageError::Kind::FolderNotFound,
                            QStringLiteral("Cannot save %1: the folder %2 does not exist.")
-                               .arg(quoted(shownName), quoted(folder.path())));
+                               .arg(quoted(shownName), quoted(folderPath)));
     // Replacing goes through the folder, which would let a read-only file be saved; it stays unsaved,
     // also for root, who could write to it but is kept from it as from any read-only file.
     if (exists) {
         const bool refused = ::access(QFile::encodeName(target).constData(), W_OK) != 0;
         if (refused && errno == EROFS)
-            throw StorageError(StorageError::Kind::NotWritable, refusalText(shownName, folder.path(), EROFS));
+            throw StorageError(StorageError::Kind::NotWritable, refusalText(shownName, folderPath, EROFS));
         if (refused || !(status.st_mode & 0222))
             throw StorageError(StorageError::Kind::NotWritable,
                                QStringLiteral("Cannot save %1: the file is read-only.").arg(quoted(shownName)));
     }
 
+    // The folder a save works in, open for as long as the save takes: every step after the name
+    // was resolved goes through it, so that none of them follows a link put in meanwhile.
+    const Descriptor folder(::open(folderName.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    PendingSave save(shownName, folderPath, folder.fd());
+    if (folder.fd() < 0)
+        save.failWithErrno();
+    // The last step of the name, taken without following a link, must still be the file looked at.
+    const QByteArray fileName = QFile::encodeName(info.fileName());
+    struct stat last;
+    if (exists && (::fstatat(folder.fd(), fileName.constData(), &last, AT_SYMLINK_NOFOLLOW) != 0 ||
+                   !FileIdentity::of(status).isOf(last)))
+        throwReplaced(shownName, false);
+
     removeLeftovers(folderName, info.fileName());
     // A file that is replaced keeps its permissions; a new one gets the usual ones.
-    PendingSave save(shownName, folder.path());
-    save.open(folder, info.fileName(), exists ? &status : nullptr);
+    save.open(info.fileName(), exists ? &status : nullptr);
     save.write(bytes);
-    save.replace(folder, target);
-    syncFolder(folderName, info.fileName(), shownName);
+    save.name(info.fileName());
+    const QFileInfo given(path);
+    const QByteArray historyFolder = QFile::encodeName(given.absolutePath());
+    const bool keeping = exists && replacing.keeping == Replacing::kKeepVersion;
+    if (keeping) {
+        if (keepVersion(historyFolder, given.fileName(), folder.fd(), fileName, status) == KeepResult::NotTheSameFile)
+            throwReplaced(shownName, false);
+    } else if (readFrom.known && (::fstatat(folder.fd(), fileName.constData(), &last, AT_SYMLINK_NOFOLLOW) != 0 ||
+                                  !readFrom.isOf(last))) {
+        throwReplaced(shownName, false);
+    }
+    save.replace(fileName);
+    syncFolder(folder.fd(), folderName, info.fileName(), shownName);
+    if (replacing.keeping == Replacing::kKeepVersion)
+        pruneHistory(historyFolder, given.fileName(), bytes.size());
 }

@@ -27,6 +27,7 @@ public:
         NoSpace,          // the disk or the user's quota is full
         WriteFailed,      // any other failure while saving
         Locked,           // another copy of the program kept the folder busy
+        Replaced,         // the file read was put out of place before it could be saved over
     };
 
     StorageError(Kind kind, QString message);

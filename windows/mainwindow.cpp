@@ -7,6 +7,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPixmap>
+#include <QPointer>
 #include <QPushButton>
 
 #include <iterator>
@@ -15,6 +16,7 @@
 
 #include "assets/pictures.h"
 #include "organizer/listoperations.h"
+#include "storage/filehistory.h"
 #include "storage/listfile.h"
 #include "storage/storageerror.h"
 #include "windows/backcolor.h"
@@ -146,6 +148,11 @@ Main::Main(const QDir &workingDir, QWidget *parent) : QMainWindow(parent), m_wor
     const QRect client = twipRect(3090, 3210, 6105, 4785);
     placeOnScreen(this, client.adjusted(0, -menuHeight, 0, 0));
     m_cmbName->setFocus();
+    // A save that cannot keep the version it replaces goes on; the user is told once, after it.
+    setHistoryNotice([window = QPointer<Main>(this)](const QString &notice) {
+        QMetaObject::invokeMethod(
+            qApp, [window, notice] { reportError(window, notice); }, Qt::QueuedConnection);
+    });
 }
 
 void Main::createControls()

@@ -3,6 +3,8 @@
 #include <QProcess>
 #include <QSet>
 
+#include <unistd.h>
+
 #include "tests/reliability/fixture.h"
 
 FolderFiles readFolderFiles(const QDir &folder)
@@ -31,6 +33,26 @@ QString filesNeitherOldNorNew(const FolderFiles &before, const FolderFiles &save
                              .arg(saved.value(name).size()));
     }
     return wrong.join(u'\n');
+}
+
+QProcessEnvironment shimEnvironment(const QMap<QString, QString> &settings)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(WRITEFAULT));
+    // A sanitized helper wants its runtime first; the shim goes ahead of it on purpose.
+    environment.insert(QStringLiteral("ASAN_OPTIONS"),
+                       environment.value(QStringLiteral("ASAN_OPTIONS")) + QStringLiteral(":verify_asan_link_order=0"));
+    for (auto setting = settings.cbegin(); setting != settings.cend(); ++setting)
+        environment.insert(setting.key(), *setting);
+    return environment;
+}
+
+bool mountSmallDisk(const QString &folder, const QString &size)
+{
+    return ::geteuid() == 0 &&
+           QProcess::execute(QStringLiteral("mount"),
+                             {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
+                              QStringLiteral("size=") + size, QStringLiteral("tmpfs"), folder}) == 0;
 }
 
 CommandResult runListCommand(const QDir &folder, const QStringList &arguments, const QProcessEnvironment &environment,

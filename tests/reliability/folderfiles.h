@@ -15,6 +15,12 @@ FolderFiles readFolderFiles(const QDir &folder);
 // state of its own), one line each for a test's message; empty when every file is old or new.
 QString filesNeitherOldNorNew(const FolderFiles &before, const FolderFiles &saved, const FolderFiles &after);
 
+// The environment that preloads the fault shim (writefault.c) with these of its settings.
+QProcessEnvironment shimEnvironment(const QMap<QString, QString> &settings);
+
+// Mounts a tmpfs of the given size ("256k") on folder, which needs root; false where it cannot.
+bool mountSmallDisk(const QString &folder, const QString &size);
+
 struct CommandResult
 {
     int exitCode = -1;

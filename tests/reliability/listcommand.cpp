@@ -12,7 +12,8 @@
 // passed over.
 //
 // With --times N the command runs N times, "%1" in TEXT standing for the round (1 to N), and after
-// every round LIST is read back whole.
+// every round LIST is read back whole. A save that cannot keep the version it replaces says so on
+// stderr, after "Notice: ".
 
 #include <QDir>
 #include <QString>
@@ -22,6 +23,7 @@
 
 #include "organizer/listoperations.h"
 #include "search/searchlists.h"
+#include "storage/filehistory.h"
 #include "storage/folderlock.h"
 #include "storage/listregister.h"
 #include "storage/storageerror.h"
@@ -79,6 +81,7 @@ int main(int argc, char *argv[])
         return 2;
     const QDir folder(QString::fromLocal8Bit(argv[1]));
     const QString text = argc > 5 ? QString::fromLocal8Bit(argv[5]) : QString();
+    setHistoryNotice([](const QString &notice) { print(stderr, QStringLiteral("Notice: ") + notice); });
     try {
         for (int round = 1; round <= times; ++round) {
             MainWindowState state;

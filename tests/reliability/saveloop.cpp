@@ -2,8 +2,8 @@
 //
 //   saveloop FOLDER SaveList|AliasToggle|AliasOnFullName|AddList
 //
-// Runs runRound for rounds 1, 2, ... Prints "ready" once it is about to start. Exits 2 for a
-// wrong command line, an unknown scenario included.
+// Runs runRound for rounds 1, 2, ... Prints "ready" once it is about to start and "saved" after
+// every round. Exits 2 for a wrong command line, an unknown scenario included.
 
 #include <QDir>
 
@@ -26,8 +26,11 @@ int main(int argc, char *argv[])
     std::printf("ready\n");
     std::fflush(stdout);
     try {
-        for (int round = 1;; ++round)
+        for (int round = 1;; ++round) {
             runRound(scenario, round, folder);
+            std::fputs("saved\n", stdout);
+            std::fflush(stdout);
+        }
     } catch (const StorageError &error) {
         std::fprintf(stderr, "%s\n", error.message().toLocal8Bit().constData());
         return 1;

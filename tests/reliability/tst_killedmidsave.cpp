@@ -1,5 +1,6 @@
 // Kills a process that saves over and over at random moments, and checks after every kill that
-// each file holds, byte for byte, what one of its saves left there: never a mix, never a part.
+// each file holds, byte for byte, what one of its saves left there: never a mix, never a part; and
+// that every completed save kept, whole, the version it replaced.
 
 #include <QProcess>
 #include <QRandomGenerator>
@@ -11,9 +12,11 @@
 
 #include <optional>
 
+#include "storage/filehistory.h"
 #include "storage/listfile.h"
 #include "storage/listregister.h"
 #include "tests/reliability/fixture.h"
+#include "tests/reliability/folderfiles.h"
 
 namespace {
 
@@ -71,8 +74,9 @@ private slots:
     void saveAfterAnotherFileStillRemovesItsLeftovers();
 
 private:
-    // Starts the save loop, kills it at a random moment and checks that it was still saving.
-    void killWhileSaving(const QString &scenario, bool unnamed, QRandomGenerator &random);
+    // Starts the save loop, kills it at a random moment and checks that it was still saving; saved
+    // is set to the saves it reported complete.
+    void killWhileSaving(const QString &scenario, bool unnamed, bool links, QRandomGenerator &random, int &saved);
 
     std::optional<QTemporaryDir> m_dir;
     QDir m_work;
@@ -95,17 +99,17 @@ void KilledMidSaveTest::cleanup()
     m_dir.reset();
 }
 
-void KilledMidSaveTest::killWhileSaving(const QString &scenario, bool unnamed, QRandomGenerator &random)
+void KilledMidSaveTest::killWhileSaving(const QString &scenario, bool unnamed, bool links, QRandomGenerator &random,
+                                        int &saved)
 {
     QProcess process;
-    if (!unnamed) {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(WRITEFAULT));
-        environment.insert(QStringLiteral("ASAN_OPTIONS"), environment.value(QStringLiteral("ASAN_OPTIONS")) +
-                                                               QStringLiteral(":verify_asan_link_order=0"));
-        environment.insert(QStringLiteral("QUORVANE_FAULT_NO_TMPFILE"), QStringLiteral("1"));
-        process.setProcessEnvironment(environment);
-    }
+    QMap<QString, QString> shim;
+    if (!unnamed)
+        shim.insert(QStringLiteral("QUORVANE_FAULT_NO_TMPFILE"), QStringLiteral("1"));
+    if (!links)
+        shim.insert(QStringLiteral("QUORVANE_FAULT_NO_LINK"), QStringLiteral("1"));
+    if (!shim.isEmpty())
+        process.setProcessEnvironment(shimEnvironment(shim));
     process.start(QStringLiteral(SAVELOOP), {m_work.path(), scenario});
     QVERIFY(process.waitForStarted());
     QVERIFY(process.waitForReadyRead(10000));
@@ -114,6 +118,7 @@ void KilledMidSaveTest::killWhileSaving(const QString &scenario, bool unnamed, Q
     process.kill();
     QVERIFY(process.waitForFinished());
     QCOMPARE(process.exitStatus(), QProcess::CrashExit);
+    saved = int(process.readAllStandardOutput().count("saved\n"));
 }
 
 void KilledMidSaveTest::everyFileIsOldOrNew_data()
@@ -121,14 +126,17 @@ void KilledMidSaveTest::everyFileIsOldOrNew_data()
     QTest::addColumn<QString>("scenario");
     QTest::addColumn<int>("usedEntries"); // of the register, for AddList
     QTest::addColumn<bool>("unnamed");    // whether the file system offers unnamed temporary files
-    QTest::newRow("SaveList on a full list") << QStringLiteral("SaveList") << 0 << true;
-    QTest::newRow("AddAlias and DeleteAlias on a full list") << QStringLiteral("AliasToggle") << 0 << true;
-    QTest::newRow("AddAlias on a name with every alias slot used") << QStringLiteral("AliasOnFullName") << 0 << true;
-    QTest::newRow("AddList on a full register") << QStringLiteral("AddList") << kRegisterEntries << true;
+    QTest::addColumn<bool>("links");      // and hard links to named files; without, versions are copies
+    QTest::newRow("SaveList on a full list") << QStringLiteral("SaveList") << 0 << true << true;
+    QTest::newRow("AddAlias and DeleteAlias on a full list") << QStringLiteral("AliasToggle") << 0 << true << true;
+    QTest::newRow("AddAlias on a name with every alias slot used")
+        << QStringLiteral("AliasOnFullName") << 0 << true << true;
+    QTest::newRow("AddList on a full register") << QStringLiteral("AddList") << kRegisterEntries << true << true;
     QTest::newRow("AddList on a register with free entries")
-        << QStringLiteral("AddList") << kRegisterEntries - 3 << true;
+        << QStringLiteral("AddList") << kRegisterEntries - 3 << true << true;
     // There the temporary file has its name while it is written, and a kill leaves it part-written.
-    QTest::newRow("SaveList without unnamed temporary files") << QStringLiteral("SaveList") << 0 << false;
+    QTest::newRow("SaveList without unnamed temporary files") << QStringLiteral("SaveList") << 0 << false << true;
+    QTest::newRow("SaveList without hard links") << QStringLiteral("SaveList") << 0 << true << false;
 }
 
 void KilledMidSaveTest::everyFileIsOldOrNew()
@@ -136,6 +144,7 @@ void KilledMidSaveTest::everyFileIsOldOrNew()
     QFETCH(QString, scenario);
     QFETCH(int, usedEntries);
     QFETCH(bool, unnamed);
+    QFETCH(bool, links);
     const bool addList = scenario == QLatin1String("AddList");
     // AddList rewrites the register and leaves new lists; the others rewrite the full list.
     const QString rewritten = addList ? kRegisterFileName : kFullListFile;
@@ -149,6 +158,7 @@ void KilledMidSaveTest::everyFileIsOldOrNew()
     // What a save killed between naming its file and moving it into place leaves behind.
     const QRegularExpression temporaryName(QStringLiteral("^\\.(.+)\\.saving-[A-Za-z0-9]{6}$"));
 
+    QDir history(m_work.filePath(kHistoryFolderName + u'/' + rewritten));
     const quint32 seed = randomSeed();
     QRandomGenerator random(seed);
     QList<int> endings(states.size());
@@ -160,7 +170,12 @@ void KilledMidSaveTest::everyFileIsOldOrNew()
             emptyFolder(m_work);
             QVERIFY(writeBytes(m_work.filePath(rewritten), start));
         }
-        killWhileSaving(scenario, unnamed, random);
+        // The test clears a long history itself, so that the saves stay as quick as a person's.
+        if (history.entryList(QDir::Files | QDir::Hidden).size() > 40)
+            QVERIFY(history.removeRecursively());
+        const qsizetype keptBefore = keptVersions(m_work, rewritten).size();
+        int saved = 0;
+        killWhileSaving(scenario, unnamed, links, random, saved);
         if (QTest::currentTestFailed())
             return;
 
@@ -191,6 +206,17 @@ void KilledMidSaveTest::everyFileIsOldOrNew()
                      qPrintable(entry + QStringLiteral(" is damaged") + where));
         }
         QCOMPARE(lastNewList, newLists);
+        // Every save that completed kept the version it replaced, whole; the last may have completed
+        // without saying so.
+        const QList<KeptVersion> versions = keptVersions(m_work, rewritten);
+        const qsizetype added = versions.size() - keptBefore;
+        QVERIFY2(added == saved || added == saved + 1,
+                 qPrintable(QStringLiteral("%1 saves reported, %2 versions added").arg(saved).arg(added) + where));
+        for (qsizetype i = 0; i < std::min<qsizetype>(versions.size(), 3); ++i)
+            QVERIFY2(states.contains(fileBytes(versions[i].path)), qPrintable(versions[i].id + where));
+        for (const QString &entry : history.entryList(QDir::Files | QDir::Hidden))
+            QVERIFY2(QRegularExpression(QStringLiteral("^\\d{8}-\\d{6}\\.\\d{6}$")).match(entry).hasMatch(),
+                     qPrintable(entry + where));
         if (addList) {
             // Each round writes its list, then registers it: the register is one round behind at most.
             const int last = int(states.size()) - 1;
@@ -213,6 +239,10 @@ void KilledMidSaveTest::everyFileIsOldOrNew()
     const QStringList left =
         m_work.entryList({QLatin1Char('.') + rewritten + QStringLiteral(".saving-*")}, QDir::Files | QDir::Hidden);
     QVERIFY2(left.isEmpty(), qPrintable(left.join(QStringLiteral(", "))));
+    // And leaves in the history no file that is not a version of its own.
+    QCOMPARE(history.entryList(QDir::Files | QDir::Hidden).size(), keptVersions(m_work, rewritten).size());
+    for (const KeptVersion &version : keptVersions(m_work, rewritten))
+        QVERIFY2(states.contains(fileBytes(version.path)), qPrintable(version.id));
 }
 
 void KilledMidSaveTest::nextSaveRemovesOnlyItsLeftovers_data()

@@ -13,6 +13,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include "storage/filehistory.h"
 #include "storage/folderlock.h"
 #include "storage/listfile.h"
 #include "storage/regularfile.h"
@@ -270,9 +271,9 @@ void OddFilesTest::busyFolderChangesNothing()
     QCOMPARE(runListCommand(dir(), addAlias).exitCode, 0);
     QCOMPARE(aliasesOf(ReadListFile(dir(), QStringLiteral("Shared.lst")), kSharedName),
              QStringList{QStringLiteral("Late")});
-    // Nothing of the lock is left in the folder.
+    // Nothing of the lock is left in the folder; the history holds the list as it was before Late.
     QCOMPARE(dir().entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
-             (QStringList{kRegisterFileName, QStringLiteral("Shared.lst")}));
+             (QStringList{kHistoryFolderName, kRegisterFileName, QStringLiteral("Shared.lst")}));
 }
 
 QTEST_GUILESS_MAIN(OddFilesTest)

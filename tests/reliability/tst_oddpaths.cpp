@@ -13,6 +13,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "storage/filehistory.h"
 #include "storage/listfile.h"
 #include "tests/reliability/fixture.h"
 #include "tests/reliability/folderfiles.h"
@@ -31,7 +32,9 @@ QMap<QString, QString> describeEntries(const QDir &folder)
     for (const QFileInfo &entry :
          folder.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
         struct stat status;
-        if (::lstat(QFile::encodeName(entry.filePath()).constData(), &status) != 0)
+        // What a save keeps of the file it replaced is tested apart.
+        if (::lstat(QFile::encodeName(entry.filePath()).constData(), &status) != 0 ||
+            entry.fileName() == kHistoryFolderName)
             continue;
         if (entry.isSymLink())
             entries.insert(entry.fileName(), QStringLiteral("link to ") + entry.symLinkTarget());

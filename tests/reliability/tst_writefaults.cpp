@@ -45,14 +45,8 @@ FolderFiles savedFiles(const QStringList &command, const QDir &scratch)
 // The environment that runs a command with the shim making call fail in folder.
 QProcessEnvironment faultEnvironment(const QDir &folder, const QString &call)
 {
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(WRITEFAULT));
-    // A sanitized helper wants its runtime first; the shim goes ahead of it on purpose.
-    environment.insert(QStringLiteral("ASAN_OPTIONS"),
-                       environment.value(QStringLiteral("ASAN_OPTIONS")) + QStringLiteral(":verify_asan_link_order=0"));
-    environment.insert(QStringLiteral("QUORVANE_FAULT_FOLDER"), folder.path());
-    environment.insert(QStringLiteral("QUORVANE_FAULT_CALL"), call);
-    return environment;
+    return shimEnvironment(
+        {{QStringLiteral("QUORVANE_FAULT_FOLDER"), folder.path()}, {QStringLiteral("QUORVANE_FAULT_CALL"), call}});
 }
 
 } // namespace
@@ -203,12 +197,8 @@ void WriteFaultsTest::fullDiskKeepsFiles()
     QFETCH(QStringList, command);
     QFETCH(qint64, freePages);
     QFETCH(bool, succeeds);
-    if (::geteuid() != 0)
-        QSKIP("mounting a small disk needs root");
-    if (QProcess::execute(QStringLiteral("mount"),
-                          {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
-                           QStringLiteral("size=256k"), QStringLiteral("tmpfs"), m_work.path()}) != 0)
-        QSKIP("cannot mount a tmpfs here");
+    if (!mountSmallDisk(m_work.path(), QStringLiteral("256k")))
+        QSKIP("cannot mount a small disk here (that needs root)");
     m_mounted = m_work.path();
     putStartingFiles(m_work);
     const FolderFiles saved = savedFiles(command, m_scratch);

@@ -15,6 +15,12 @@
  *   QUORVANE_FAULT_ERRNO   the error number the failing calls set
  *   QUORVANE_FAULT_NO_TMPFILE  when set, opening an unnamed temporary file (O_TMPFILE) fails with
  *                          EOPNOTSUPP everywhere, as on a file system without them
+ *   QUORVANE_FAULT_NO_LINK  when set, a hard link to a named file fails with EPERM everywhere, as
+ *                          on a file system without them (naming an unnamed file still works)
+ *   QUORVANE_FAULT_SWAP    a path: the first time an unnamed temporary file is opened (the first
+ *                          step of a save), the file at that path is replaced, as another program
+ *                          in a shared folder might do, by a symbolic link to
+ *                          QUORVANE_FAULT_SWAP_LINK or else by a copy of QUORVANE_FAULT_SWAP_FILE
  *
  * write, writev, pwrite and pwrite64 are all caught, whichever of them the library uses. */
 
@@ -37,6 +43,8 @@ typedef ssize_t (*writev_fn)(int, const struct iovec *, int);
 typedef ssize_t (*pwrite_fn)(int, const void *, size_t, off_t);
 typedef int (*sync_fn)(int);
 typedef int (*open_fn)(const char *, int, ...);
+typedef int (*openat_fn)(int, const char *, int, ...);
+typedef int (*linkat_fn)(int, const char *, int, const char *, int);
 
 static const char *setting(const char *name)
 {
@@ -132,17 +140,101 @@ ssize_t pwrite64(int fd, const void *data, size_t count, off_t position)
     return positioned_write("pwrite64", &real, fd, data, count, position);
 }
 
+/* Puts another file under the swapped name, once: a link, or a copy of another file. */
+static void swap_once(void)
+{
+    static int swapped;
+    const char *path = setting("QUORVANE_FAULT_SWAP");
+    if (swapped || !*path)
+        return;
+    swapped = 1;
+    char moved[PATH_MAX];
+    snprintf(moved, sizeof moved, "%s.swap", path);
+    const char *link = setting("QUORVANE_FAULT_SWAP_LINK");
+    if (*link) {
+        if (symlink(link, moved) == 0)
+            rename(moved, path);
+        return;
+    }
+    FILE *from = fopen(setting("QUORVANE_FAULT_SWAP_FILE"), "rb");
+    FILE *to = from ? fopen(moved, "wb") : NULL;
+    char buffer[4096];
+    size_t got;
+    while (to && (got = fread(buffer, 1, sizeof buffer, from)) > 0)
+        fwrite(buffer, 1, got, to);
+    if (to && fclose(to) == 0)
+        rename(moved, path);
+    if (from)
+        fclose(from);
+}
+
 /* Without unnamed temporary files, as on file systems that do not offer them. */
+static int refused_tmpfile(int flags)
+{
+    if ((flags & O_TMPFILE) != O_TMPFILE)
+        return 0;
+    swap_once();
+    if (!*setting("QUORVANE_FAULT_NO_TMPFILE"))
+        return 0;
+    errno = EOPNOTSUPP;
+    return 1;
+}
+
+static mode_t mode_of(int flags, va_list rest)
+{
+    return (flags & O_CREAT) || (flags & O_TMPFILE) == O_TMPFILE ? va_arg(rest, mode_t) : 0;
+}
+
 static int opened(const char *call, open_fn *real, const char *path, int flags, va_list rest)
 {
-    const mode_t mode = (flags & O_CREAT) || (flags & O_TMPFILE) == O_TMPFILE ? va_arg(rest, mode_t) : 0;
+    const mode_t mode = mode_of(flags, rest);
     if (!*real)
         *real = (open_fn)dlsym(RTLD_NEXT, call);
-    if ((flags & O_TMPFILE) == O_TMPFILE && *setting("QUORVANE_FAULT_NO_TMPFILE")) {
-        errno = EOPNOTSUPP;
+    if (refused_tmpfile(flags))
+        return -1;
+    return (*real)(path, flags, mode);
+}
+
+static int opened_at(const char *call, openat_fn *real, int folder, const char *path, int flags, va_list rest)
+{
+    const mode_t mode = mode_of(flags, rest);
+    if (!*real)
+        *real = (openat_fn)dlsym(RTLD_NEXT, call);
+    if (refused_tmpfile(flags))
+        return -1;
+    return (*real)(folder, path, flags, mode);
+}
+
+int openat(int folder, const char *path, int flags, ...)
+{
+    static openat_fn real;
+    va_list rest;
+    va_start(rest, flags);
+    const int fd = opened_at("openat", &real, folder, path, flags, rest);
+    va_end(rest);
+    return fd;
+}
+
+int openat64(int folder, const char *path, int flags, ...)
+{
+    static openat_fn real;
+    va_list rest;
+    va_start(rest, flags);
+    const int fd = opened_at("openat64", &real, folder, path, flags, rest);
+    va_end(rest);
+    return fd;
+}
+
+int linkat(int fromFolder, const char *from, int toFolder, const char *to, int flags)
+{
+    static linkat_fn real;
+    if (!real)
+        real = (linkat_fn)dlsym(RTLD_NEXT, "linkat");
+    if (*setting("QUORVANE_FAULT_NO_LINK") && strncmp(from, "/proc/self/fd/", 14) != 0) {
+        errno = EPERM;
         return -1;
     }
-    return (*real)(path, flags, mode);
+    return real(fromFolder, from, toFolder, to, flags);
 }
 
 int open(const char *path, int flags, ...)

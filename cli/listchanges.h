@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QJsonObject>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include "storage/listfile.h"
+#include "storage/listregister.h"
+
+// One thing that a save changed in a list, as a person would say it.
+struct ListChange
+{
+    enum class Kind
+    {
+        Added,
+        Removed,
+        Renamed,
+        DetailsChanged,
+        AliasAdded,
+        AliasRemoved,
+        WindowColorChanged,
+        LabelColorChanged,
+        // Details or aliases of slots without a name: what Save writes into every free slot when
+        // no name is picked.
+        FreeSlotsChanged,
+        // An entry of Lists.dat that came to name a list, or stopped naming one.
+        Registered,
+        Unregistered,
+    };
+    Kind kind;
+    // Numbered from 1 (for the register, the entry); for FreeSlotsChanged, how many slots changed.
+    int slot = 0;
+    QString name;
+    // The name before, for Renamed.
+    QString from;
+    // The captions of the details that changed, for DetailsChanged.
+    QStringList details;
+    QString alias;
+
+    QString text() const;
+    QJsonObject json() const;
+};
+
+// What changed from before to after, slot by slot in slot order, the colours first.
+QList<ListChange> changesBetween(const ListFile &before, const ListFile &after);
+// The same for two versions of the register, entry by entry.
+QList<ListChange> changesBetween(const ListRegister &before, const ListRegister &after);

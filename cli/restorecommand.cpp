@@ -1,0 +1,112 @@
+#include "cli/clierror.h"
+#include "cli/command.h"
+#include "organizer/soughttext.h"
+#include "storage/filehistory.h"
+#include "storage/folderlock.h"
+#include "storage/listfile.h"
+#include "storage/listregister.h"
+#include "storage/parsebytes.h"
+#include "storage/regularfile.h"
+#include "storage/safesave.h"
+#include "storage/storageerror.h"
+#include "storage/windows1252.h"
+
+namespace {
+
+// Brings back the slots named name from kept into the list; each must be free in the list now or
+// hold that name, or nothing is written.
+QList<int> restoreName(const Invocation &invocation, const QString &fileName, const QString &name, const ListFile &kept)
+{
+    ListFile list = ReadListFile(invocation.workingDir, fileName);
+    const SoughtText sought = tryEncodeText(name);
+    QList<int> restored;
+    for (int slot = 1; slot <= kNameSlots; ++slot) {
+        const std::size_t index = std::size_t(slot - 1);
+        if (!matches(kept.Names[index].Name, sought))
+            continue;
+        const StoredText now = list.Names[index].Name;
+        if (!now.isEmpty() && !matches(now, sought))
+            throw CliError(QStringLiteral("Slot %1 of %2 now holds \"%3\", not \"%4\"; nothing was restored")
+                               .arg(slot)
+                               .arg(fileName, decodeText(now), name));
+        // The texts stay in kept's bytes, which outlive the save.
+        list.Names[index] = kept.Names[index];
+        restored.append(slot);
+    }
+    if (!restored.isEmpty())
+        WriteListFile(invocation.workingDir, fileName, list);
+    return restored;
+}
+
+int runRestore(const Invocation &invocation)
+{
+    const bool isRegister = invocation.arguments.has(QStringLiteral("--register"));
+    const QString fileName = historyFileName(invocation, isRegister, 2, QStringLiteral("restore"));
+    const QString name = invocation.arguments.value(QStringLiteral("--name"));
+    const bool oneName = invocation.arguments.values.contains(QStringLiteral("--name"));
+    if (oneName && isRegister)
+        throw CliError(QStringLiteral("Options --name and --register do not go together; see quorvane-cli restore "
+                                      "--help"));
+    // An empty name matches the free slots, which hold no name to bring back.
+    if (oneName && name.isEmpty())
+        throw CliError(QStringLiteral("Option --name needs a name; see quorvane-cli restore --help"));
+    const FolderLock lock = FolderLock::exclusive(invocation.workingDir);
+    const KeptVersion version = findVersion(invocation.workingDir, fileName, invocation.arguments.positional.last());
+    const QString shownVersion = QStringLiteral("%1/%2/%3").arg(kHistoryFolderName, fileName, version.id);
+    // A version is put back only when it reads as a whole list or register.
+    const FileBuffer bytes = readRegularFile(version.path, shownVersion);
+    if (isRegister)
+        parseRegister(bytes.view(), shownVersion);
+    const ListFile kept = isRegister ? ListFile() : parseListFile(bytes.view(), shownVersion);
+    if (oneName) {
+        const QList<int> restored = restoreName(invocation, fileName, name, kept);
+        if (restored.isEmpty()) {
+            invocation.warn(QStringLiteral("No name %1 in %2").arg(quoted(name), quoted(shownVersion)));
+            return kExitNothing;
+        }
+        QStringList numbers;
+        for (int slot : restored)
+            numbers.append(QString::number(slot));
+        invocation.print(QStringLiteral("%1: \"%2\" restored from version %3 into slot%4 %5")
+                             .arg(fileName, name, version.id, restored.size() == 1 ? QString() : QStringLiteral("s"),
+                                  numbers.join(QStringLiteral(", "))));
+        return kExitDone;
+    }
+    // The list now is replaced only while it is the file looked at here, and is kept as a version,
+    // so that the restore can be undone; a damaged list is replaced too, which is what restore is for.
+    const QString path = invocation.workingDir.filePath(fileName);
+    FileIdentity readFrom;
+    if (!isAbsent(path, fileName))
+        readRegularFile(path, fileName, &readFrom);
+    saveFileAtomically(path, fileName, bytes.view(), {readFrom, Replacing::kKeepVersion});
+    invocation.print(QStringLiteral("%1: version %2 restored").arg(fileName, version.id));
+    return kExitDone;
+}
+
+} // namespace
+
+const Command &restoreCommand()
+{
+    static const Command command{
+        QStringLiteral("restore"),
+        QStringLiteral("LIST VERSION [--name NAME] | --register VERSION"),
+        QStringLiteral("puts a kept version of a list back, or one name from it"),
+        QStringLiteral("Puts VERSION of LIST.lst back as the list, in one step and under the folder's lock, as the\n"
+                       "program's commands save. VERSION is as history shows it, or its place there: 1 for the\n"
+                       "newest kept version. The list it replaces is kept as a version like any other, so that\n"
+                       "restore LIST 1 undoes a restore. A version that is not kept or does not read as a whole\n"
+                       "list is refused, and nothing changes.\n"
+                       "\n"
+                       "  --name NAME   bring back only the restored named NAME (whole text, case counting), with\n"
+                       "                their details and aliases, into the list as it is now; each slot must\n"
+                       "                be free now or hold NAME, or nothing is written\n"
+                       "  --register    put back a version of Lists.dat instead\n"
+                       "\n"
+                       "Exit status: 0 when restored, 1 when the version holds no slot named NAME, 2 on an error."),
+        {{QStringLiteral("--name"), true}, {QStringLiteral("--register"), false}},
+        1,
+        2,
+        &runRestore,
+    };
+    return command;
+}

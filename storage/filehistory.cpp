@@ -1,0 +1,395 @@
+#include "storage/filehistory.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <dirent.h>
+#include <fcntl.h>
+#include <map>
+#include <mutex>
+#include <sys/statvfs.h>
+#include <unistd.h>
+#include <utility>
+#include <vector>
+
+#include "storage/descriptor.h"
+#include "storage/storageerror.h"
+
+namespace {
+
+// "20261225-082312.481234": sorts as the moments it names, and says when at a glance.
+constexpr int kStampLength = 22;
+// A copy is made unnamed where the file system allows it; elsewhere it has a name of this shape
+// until it is complete, and pruning removes what an ended save left.
+constexpr char kCopyPrefix[] = ".copy-";
+
+QByteArray stampOf(const struct timespec &moment)
+{
+    struct tm utc;
+    ::gmtime_r(&moment.tv_sec, &utc);
+    // Room for any year the system could give, although only four digits are ever written.
+    char text[64];
+    std::snprintf(text, sizeof text, "%04d%02d%02d-%02d%02d%02d.%06ld", utc.tm_year + 1900, utc.tm_mon + 1, utc.tm_mday,
+                  utc.tm_hour, utc.tm_min, utc.tm_sec, long(moment.tv_nsec / 1000));
+    return QByteArray(text, kStampLength);
+}
+
+bool isStamp(const char *name)
+{
+    for (int i = 0; i < kStampLength; ++i) {
+        const char c = name[i];
+        const bool wanted = i == 8 ? c == '-' : i == 15 ? c == '.' : (c >= '0' && c <= '9');
+        if (!wanted)
+            return false;
+    }
+    return name[kStampLength] == '\0';
+}
+
+// The moment a stamp names, in seconds since 1970.
+time_t timeOfStamp(const QByteArray &stamp)
+{
+    const auto number = [&](int from, int length) { return stamp.mid(from, length).toInt(); };
+    struct tm utc = {};
+    utc.tm_year = number(0, 4) - 1900;
+    utc.tm_mon = number(4, 2) - 1;
+    utc.tm_mday = number(6, 2);
+    utc.tm_hour = number(9, 2);
+    utc.tm_min = number(11, 2);
+    utc.tm_sec = number(13, 2);
+    return ::timegm(&utc);
+}
+
+std::mutex g_noticeMutex;
+std::function<void(const QString &)> g_notice;
+bool g_told = false;
+
+void tellNotKept(const QString &historyName, const QString &reason)
+{
+    std::function<void(const QString &)> notice;
+    {
+        const std::lock_guard<std::mutex> lock(g_noticeMutex);
+        if (g_told || !g_notice)
+            return;
+        g_told = true;
+        notice = g_notice;
+    }
+    notice(QStringLiteral("Earlier versions of %1 are not being kept: %2. The file itself is saved as usual.")
+               .arg(historyName, reason));
+}
+
+QString historyPathOf(const QString &historyName)
+{
+    return kHistoryFolderName + u'/' + historyName;
+}
+
+QString reasonOf(int error, const QString &historyName)
+{
+    if (error == ENOSPC || error == EDQUOT)
+        return QStringLiteral("the disk is full (%1)").arg(systemErrorText(error));
+    return QStringLiteral("%1 cannot be written (%2)").arg(historyPathOf(historyName), systemErrorText(error));
+}
+
+// The history folder of one file, made when asked to; -1 with errno set when it cannot be opened.
+// Neither step follows a link, so that the history never lands outside the folder.
+int openHistory(const QByteArray &historyFolder, const QString &historyName, bool create)
+{
+    const QByteArray root = historyFolder + '/' + QFile::encodeName(kHistoryFolderName);
+    const QByteArray name = QFile::encodeName(historyName);
+    constexpr int kFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+    Descriptor rootFd(::open(root.constData(), kFlags));
+    if (rootFd.fd() < 0 && errno == ENOENT && create) {
+        if (::mkdir(root.constData(), 0777) != 0 && errno != EEXIST)
+            return -1;
+        rootFd.reset(::open(root.constData(), kFlags));
+    }
+    if (rootFd.fd() < 0)
+        return -1;
+    int fd = ::openat(rootFd.fd(), name.constData(), kFlags);
+    if (fd < 0 && errno == ENOENT && create) {
+        if (::mkdirat(rootFd.fd(), name.constData(), 0777) != 0 && errno != EEXIST)
+            return -1;
+        fd = ::openat(rootFd.fd(), name.constData(), kFlags);
+    }
+    return fd;
+}
+
+// The next moment a version's name can tell apart.
+void later(struct timespec &moment)
+{
+    moment.tv_nsec += 1000;
+    if (moment.tv_nsec >= 1000000000) {
+        moment.tv_nsec -= 1000000000;
+        ++moment.tv_sec;
+    }
+}
+
+// Gives the file at source (in sourceFd, or a /proc/self/fd path with AT_FDCWD) a version's name
+// in the history: the moment of the save, a microsecond later while that name is taken.
+int linkAsVersion(int sourceFd, const char *source, int historyFd, int flags, QByteArray *version)
+{
+    struct timespec moment;
+    ::clock_gettime(CLOCK_REALTIME, &moment);
+    for (;;) {
+        *version = stampOf(moment);
+        if (::linkat(sourceFd, source, historyFd, version->constData(), flags) == 0)
+            return 0;
+        if (errno != EEXIST)
+            return -1;
+        later(moment);
+    }
+}
+
+bool copyBytes(int from, int to)
+{
+    char buffer[65536];
+    for (;;) {
+        const ssize_t got = ::read(from, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return false;
+        if (got == 0)
+            return true;
+        for (ssize_t done = 0; done < got;) {
+            const ssize_t written = ::write(to, buffer + done, size_t(got - done));
+            if (written < 0 && errno == EINTR)
+                continue;
+            if (written <= 0) {
+                if (written == 0)
+                    errno = ENOSPC;
+                return false;
+            }
+            done += written;
+        }
+    }
+}
+
+// A copy for where no link can be made: complete and on disk before it gets a version's name, with
+// the time the file was saved, so that a kill leaves either the whole version or none.
+KeepResult copyAsVersion(int historyFd, int folderFd, const QByteArray &fileName, const struct stat &expected,
+                         int &error)
+{
+    const Descriptor source(::openat(folderFd, fileName.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    struct stat status;
+    // Gone, or a link now: another file stands under the name. Anything else only keeps the copy.
+    if (source.fd() < 0 && errno != ENOENT && errno != ELOOP) {
+        error = errno;
+        return KeepResult::NotKept;
+    }
+    if (source.fd() < 0 || ::fstat(source.fd(), &status) != 0 || !FileIdentity::of(expected).isOf(status))
+        return KeepResult::NotTheSameFile;
+    QByteArray named;
+    Descriptor copy(::openat(historyFd, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, status.st_mode & 0777));
+    if (copy.fd() < 0 && (errno == EOPNOTSUPP || errno == EISDIR)) {
+        named = kCopyPrefix + QByteArray::number(::getpid());
+        copy.reset(
+            ::openat(historyFd, named.constData(), O_CREAT | O_TRUNC | O_WRONLY | O_CLOEXEC, status.st_mode & 0777));
+    }
+    const auto failed = [&] {
+        error = errno;
+        if (!named.isEmpty())
+            ::unlinkat(historyFd, named.constData(), 0);
+        return KeepResult::NotKept;
+    };
+    if (copy.fd() < 0 || !copyBytes(source.fd(), copy.fd()) || ::fdatasync(copy.fd()) != 0)
+        return failed();
+    const struct timespec times[2] = {status.st_atim, status.st_mtim};
+    ::futimens(copy.fd(), times);
+    QByteArray version;
+    if (named.isEmpty()) {
+        const QByteArray unnamed = "/proc/self/fd/" + QByteArray::number(copy.fd());
+        if (linkAsVersion(AT_FDCWD, unnamed.constData(), historyFd, AT_SYMLINK_FOLLOW, &version) != 0)
+            return failed();
+        return KeepResult::Kept;
+    }
+    // A file system without unnamed files may have no links either: the copy is renamed, never over
+    // a version, which the folder lock keeps anyone else from making meanwhile.
+    struct timespec moment;
+    ::clock_gettime(CLOCK_REALTIME, &moment);
+    for (;;) {
+        version = stampOf(moment);
+        struct stat taken;
+        if (::fstatat(historyFd, version.constData(), &taken, AT_SYMLINK_NOFOLLOW) != 0 && errno == ENOENT)
+            break;
+        later(moment);
+    }
+    if (::renameat(historyFd, named.constData(), historyFd, version.constData()) != 0)
+        return failed();
+    return KeepResult::Kept;
+}
+
+// The version names in a history folder, oldest first; leftover copies are removed on the way when
+// asked to.
+std::vector<QByteArray> versionNames(int historyFd, bool removeLeftovers)
+{
+    std::vector<QByteArray> names;
+    const int listed = ::dup(historyFd);
+    DIR *entries = listed >= 0 ? ::fdopendir(listed) : nullptr;
+    if (!entries) {
+        if (listed >= 0)
+            ::close(listed);
+        return names;
+    }
+    while (const struct dirent *entry = ::readdir(entries)) {
+        if (isStamp(entry->d_name))
+            names.emplace_back(entry->d_name);
+        else if (removeLeftovers && std::strncmp(entry->d_name, kCopyPrefix, sizeof kCopyPrefix - 1) == 0)
+            ::unlinkat(historyFd, entry->d_name, 0);
+    }
+    ::closedir(entries);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+QDateTime dateTimeOf(const struct timespec &moment)
+{
+    return QDateTime::fromMSecsSinceEpoch(qint64(moment.tv_sec) * 1000 + moment.tv_nsec / 1000000, Qt::UTC);
+}
+
+// Pruning looks through every version, which takes longer the more a file has; a person saving
+// often would wait for it at every save. So one program prunes one file's history at most once in
+// kPruneInterval, and a history grows past its bound by no more than that interval's saves.
+constexpr time_t kPruneInterval = 60;
+std::mutex g_prunedMutex;
+std::map<QByteArray, time_t> g_pruned;
+
+bool prunedLately(const QByteArray &key)
+{
+    const time_t now = ::time(nullptr);
+    const std::lock_guard<std::mutex> lock(g_prunedMutex);
+    const auto [at, inserted] = g_pruned.try_emplace(key, now);
+    if (!inserted && now - at->second < kPruneInterval && now >= at->second)
+        return true;
+    at->second = now;
+    return false;
+}
+
+} // namespace
+
+void setHistoryNotice(std::function<void(const QString &)> notice)
+{
+    const std::lock_guard<std::mutex> lock(g_noticeMutex);
+    g_notice = std::move(notice);
+    g_told = false;
+}
+
+KeepResult keepVersion(const QByteArray &historyFolder, const QString &historyName, int folderFd,
+                       const QByteArray &fileName, const struct stat &expected)
+{
+    const Descriptor history(openHistory(historyFolder, historyName, true));
+    if (history.fd() < 0) {
+        tellNotKept(historyName, reasonOf(errno, historyName));
+        return KeepResult::NotKept;
+    }
+    QByteArray version;
+    if (linkAsVersion(folderFd, fileName.constData(), history.fd(), 0, &version) == 0) {
+        // The link shows which file the name led to at this moment: the one read, or none is kept.
+        struct stat linked;
+        if (::fstatat(history.fd(), version.constData(), &linked, AT_SYMLINK_NOFOLLOW) == 0 &&
+            FileIdentity::of(expected).isOf(linked))
+            return KeepResult::Kept;
+        ::unlinkat(history.fd(), version.constData(), 0);
+        return KeepResult::NotTheSameFile;
+    }
+    const int linkError = errno;
+    if (linkError == ENOENT)
+        return KeepResult::NotTheSameFile;
+    int copyError = 0;
+    const KeepResult copied = copyAsVersion(history.fd(), folderFd, fileName, expected, copyError);
+    if (copied == KeepResult::NotKept) {
+        tellNotKept(historyName,
+                    copyError == ENOSPC || copyError == EDQUOT || linkError == EACCES || linkError == EROFS
+                        ? reasonOf(copyError ? copyError : linkError, historyName)
+                        : QStringLiteral("no link can be made in %1 (%2), and a copy failed (%3)")
+                              .arg(historyPathOf(historyName), systemErrorText(linkError), systemErrorText(copyError)));
+    }
+    return copied;
+}
+
+void pruneHistory(const QByteArray &historyFolder, const QString &historyName, qint64 fileSize)
+{
+    if (prunedLately(historyFolder + '/' + QFile::encodeName(historyName)))
+        return;
+    const Descriptor history(openHistory(historyFolder, historyName, false));
+    if (history.fd() < 0)
+        return;
+    std::vector<QByteArray> names = versionNames(history.fd(), true);
+    // A save ended after it kept the file and before it replaced it (or before it pruned) left a
+    // version that is the same file as the next one kept; only the newer name stays.
+    std::reverse(names.begin(), names.end());
+    std::vector<QByteArray> distinct;
+    FileIdentity newer;
+    for (QByteArray &name : names) {
+        struct stat status;
+        const bool known = ::fstatat(history.fd(), name.constData(), &status, AT_SYMLINK_NOFOLLOW) == 0;
+        if (known && newer.known && newer.isOf(status)) {
+            ::unlinkat(history.fd(), name.constData(), 0);
+            continue;
+        }
+        newer = known ? FileIdentity::of(status) : FileIdentity();
+        distinct.push_back(std::move(name));
+    }
+    std::reverse(distinct.begin(), distinct.end());
+    names = std::move(distinct);
+    const time_t since = ::time(nullptr) - time_t(kKeptDays) * 24 * 60 * 60;
+    const std::size_t recent = std::size_t(
+        std::count_if(names.begin(), names.end(), [&](const QByteArray &name) { return timeOfStamp(name) >= since; }));
+    std::size_t kept = std::max(std::size_t(kKeptVersions), recent);
+    struct statvfs disk;
+    if (::fstatvfs(history.fd(), &disk) == 0 && fileSize > 0) {
+        const quint64 share = quint64(disk.f_blocks) * disk.f_frsize / kHistoryShareDivisor;
+        kept = std::min<std::size_t>(kept, std::max<quint64>(1, share / quint64(fileSize)));
+    }
+    for (std::size_t i = 0; i + kept < names.size(); ++i)
+        ::unlinkat(history.fd(), names[i].constData(), 0);
+}
+
+QList<KeptVersion> keptVersions(const QDir &workingDir, const QString &fileName)
+{
+    const QFileInfo file(workingDir.filePath(fileName));
+    QList<KeptVersion> versions;
+    const Descriptor history(openHistory(QFile::encodeName(file.absolutePath()), file.fileName(), false));
+    if (history.fd() < 0)
+        return versions;
+    struct stat current;
+    const bool exists = ::stat(QFile::encodeName(file.filePath()).constData(), &current) == 0;
+    std::vector<QByteArray> names = versionNames(history.fd(), false);
+    std::reverse(names.begin(), names.end());
+    const QDir folder(QFileInfo(file.absolutePath() + u'/' + historyPathOf(file.fileName())).absoluteFilePath());
+    // The file itself, or a version that is the same file as the one after it, is what a save ended
+    // between keeping the file and replacing it left; the next save clears it.
+    FileIdentity newer = exists ? FileIdentity::of(current) : FileIdentity();
+    for (const QByteArray &name : names) {
+        struct stat status;
+        if (::fstatat(history.fd(), name.constData(), &status, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(status.st_mode))
+            continue;
+        const bool leftover = newer.known && newer.isOf(status);
+        newer = FileIdentity::of(status);
+        if (leftover)
+            continue;
+        const QString id = QString::fromLatin1(name);
+        versions.append({id, folder.filePath(id), dateTimeOf(status.st_mtim),
+                         QDateTime::fromSecsSinceEpoch(qint64(timeOfStamp(name)), Qt::UTC), qint64(status.st_size)});
+    }
+    return versions;
+}
+
+KeptVersion findVersion(const QDir &workingDir, const QString &fileName, const QString &id)
+{
+    const QList<KeptVersion> versions = keptVersions(workingDir, fileName);
+    bool counted = false;
+    const int nth = id.size() < 8 ? id.toInt(&counted) : 0;
+    if (counted && nth >= 1 && nth <= versions.size())
+        return versions[nth - 1];
+    for (const KeptVersion &version : versions) {
+        if (version.id == id)
+            return version;
+    }
+    throw StorageError(StorageError::Kind::NotFound,
+                       QStringLiteral("No version %1 of %2 is kept (%3 are).").arg(id, fileName).arg(versions.size()));
+}
