@@ -14,15 +14,17 @@ namespace {
 
 using Kind = StorageError::Kind;
 
-bool names(const ListRegister &listRegister, StoredText entry)
+bool isRegistered(const ListRegister &listRegister, StoredText entry)
 {
     return std::find(listRegister.Entries.begin(), listRegister.Entries.end(), entry) != listRegister.Entries.end();
 }
 
-bool registerNames(const QDir &workingDir, StoredText entry)
+// Whether the register on disk can be read and names entry; one that cannot be read is taken as
+// not naming it.
+bool isKnownToBeRegistered(const QDir &workingDir, StoredText entry)
 {
     try {
-        return names(ReadRegister(workingDir), entry);
+        return isRegistered(ReadRegister(workingDir), entry);
     } catch (const StorageError &) {
         return false;
     }
@@ -31,10 +33,10 @@ bool registerNames(const QDir &workingDir, StoredText entry)
 // A list is never written over whatever already stands under its file name, but for one thing:
 // a list file that the register does not name and that holds exactly what this command would
 // write is what the same command left when it was stopped between its two saves, and it is
-// finished. Returns whether that is so; throws for anything else that stands there, saying what,
-// so that the user knows what to move out of the way or to load.
-bool isHalfMade(const QDir &workingDir, const QString &fileName, const ListFile &contents,
-                const std::optional<ListRegister> &listRegister, StoredText entry, const QString &instead)
+// finished. Throws for anything else that stands there, saying what, so that the user knows what
+// to move out of the way or to load.
+void refuseAllButHalfMadeList(const QDir &workingDir, const QString &fileName, const ListFile &contents,
+                              const std::optional<ListRegister> &listRegister, StoredText entry, const QString &instead)
 {
     const QString path = workingDir.filePath(fileName);
     const QFileInfo existing(path);
@@ -47,15 +49,15 @@ bool isHalfMade(const QDir &workingDir, const QString &fileName, const ListFile 
             Kind::NotRegularFile,
             QStringLiteral("Cannot add the list: %1 is there, but it is not a regular file.").arg(quoted(fileName)));
     if (!existing.exists() && !existing.isSymLink())
-        return false;
+        return;
     // A register that could not be read may name it.
-    if (existing.isSymLink() || !listRegister || names(*listRegister, entry))
+    if (existing.isSymLink() || !listRegister || isRegistered(*listRegister, entry))
         throw StorageError(Kind::AlreadyExists,
                            QStringLiteral("List already exists: %1. %2").arg(quoted(fileName), instead));
     const QByteArray bytes = listFileBytes(contents);
     QFile file(path);
     if (existing.size() == bytes.size() && file.open(QIODevice::ReadOnly) && file.readAll() == bytes)
-        return true;
+        return;
     throw StorageError(Kind::AlreadyExists,
                        QStringLiteral("List already exists: %1, but %2 does not register it, so the search does "
                                       "not visit it. Move it out of the folder to make the list anew.")
@@ -82,7 +84,7 @@ bool makeRegisteredList(const QDir &workingDir, const QString &list, const ListF
             throw;
         unreadRegister = std::current_exception();
     }
-    isHalfMade(workingDir, fileName, contents, listRegister, entry, instead);
+    refuseAllButHalfMadeList(workingDir, fileName, contents, listRegister, entry, instead);
     StoredText *freeEntry = nullptr;
     if (listRegister) {
         const auto found = std::find_if(listRegister->Entries.begin(), listRegister->Entries.end(),
@@ -106,7 +108,7 @@ bool makeRegisteredList(const QDir &workingDir, const QString &list, const ListF
     } catch (const StorageError &) {
         // A register that was replaced but whose folder could not be synced names the list: the
         // list stays then.
-        if (!registerNames(workingDir, entry))
+        if (!isKnownToBeRegistered(workingDir, entry))
             QFile::remove(workingDir.filePath(fileName));
         throw;
     }
