@@ -32,7 +32,7 @@ void registerReads(const FixtureFolder &fixtures, int scale)
 
     measured(benchmark::RegisterBenchmark(("ReadListFile" + suffix).c_str(), [=](benchmark::State &state) {
         for (auto _ : state) {
-            ListFile list = ReadListFile(dir, fileName);
+            ListFile list = ReadListFile(dir, ListFileName(fileName));
             benchmark::DoNotOptimize(list.Names[kNameSlots - 1].Aliases[kAliasSlots - 1].data());
         }
         state.SetBytesProcessed(state.iterations() * fileSize);
@@ -55,21 +55,21 @@ void registerWrites(const FixtureFolder &fixtures)
     const QDir out = fixtures.outputDir();
 
     measured(benchmark::RegisterBenchmark("WriteListFile/1x", [=](benchmark::State &state) {
-        const ListFile list = ReadListFile(source, FixtureFolder::scaledListName(1));
+        const ListFile list = ReadListFile(source, ListFileName(FixtureFolder::scaledListName(1)));
         for (auto _ : state)
-            WriteListFile(out, QStringLiteral("written.lst"), list);
+            WriteListFile(out, ListFileName(QStringLiteral("written.lst")), list);
     }));
 
     // The same bytes through the same atomic save: what is left is making the bytes.
     measured(benchmark::RegisterBenchmark("SaveBytes/1x", [=](benchmark::State &state) {
-        const QByteArray bytes = listFileBytes(ReadListFile(source, FixtureFolder::scaledListName(1)));
+        const QByteArray bytes = listFileBytes(ReadListFile(source, ListFileName(FixtureFolder::scaledListName(1))));
         const QString path = out.filePath(QStringLiteral("saved.lst"));
         for (auto _ : state)
             saveFileAtomically(path, QStringLiteral("saved.lst"), bytes);
     }));
 
     measured(benchmark::RegisterBenchmark("ListFileBytes/1x", [=](benchmark::State &state) {
-        const ListFile list = ReadListFile(source, FixtureFolder::scaledListName(1));
+        const ListFile list = ReadListFile(source, ListFileName(FixtureFolder::scaledListName(1)));
         for (auto _ : state) {
             QByteArray bytes = listFileBytes(list);
             benchmark::DoNotOptimize(bytes.data());
@@ -82,7 +82,7 @@ void registerWrites(const FixtureFolder &fixtures)
 void registerListCommands(const QDir &dir, const std::string &where)
 {
     const QString fileName = QStringLiteral("list050.lst");
-    const ListFile list = ReadListFile(dir, fileName);
+    const ListFile list = ReadListFile(dir, ListFileName(fileName));
     MainWindowState named;
     named.txtList = fileName;
     named.cmbName.text = decodeText(list.Names[24].Name);

@@ -28,7 +28,7 @@ int runCheck(const Invocation &invocation)
     };
     QStringList lists;
     for (const QString &list : invocation.arguments.positional)
-        lists.append(checkedListName(list));
+        lists.append(checkedListName(list).text());
     const bool named = !lists.isEmpty();
     QStringList registered;
     bool registerRead = false;
@@ -56,12 +56,12 @@ int runCheck(const Invocation &invocation)
                      : kExitError;
     }
     for (const QString &list : std::as_const(lists)) {
-        const QString fileName = listFileName(list);
+        const ListFileName fileName = listFileName(ListName(list));
         try {
             ReadListFile(invocation.workingDir, fileName);
-            report(fileName, QStringLiteral("whole"));
+            report(fileName.text(), QStringLiteral("whole"));
         } catch (const StorageError &error) {
-            report(fileName, error.message());
+            report(fileName.text(), error.message());
             status = std::max(status, int(kExitNothing));
         }
     }

@@ -29,7 +29,7 @@ QString historyFileName(const Invocation &invocation, bool isRegister, qsizetype
         throw CliError((isRegister ? QStringLiteral("With --register, give no LIST; see quorvane-cli %1 --help")
                                    : QStringLiteral("Give LIST or --register; see quorvane-cli %1 --help"))
                            .arg(command));
-    return isRegister ? kRegisterFileName : listFileName(positional.first());
+    return isRegister ? kRegisterFileName : listFileName(checkedListName(positional.first())).text();
 }
 
 QString oneLine(const QString &text)
@@ -73,7 +73,7 @@ ContactFormat formatOf(const Invocation &invocation, const QString &fileName)
     return fileName.endsWith(QStringLiteral(".csv"), Qt::CaseInsensitive) ? ContactFormat::Csv : ContactFormat::VCard;
 }
 
-QString checkedListName(const QString &list)
+ListName checkedListName(const QString &list)
 {
     const bool outside = list.isEmpty() || list.startsWith(u'.') || list.contains(u'/') || list.contains(u'\\') ||
                          list.contains(QStringLiteral(".."));
@@ -82,5 +82,5 @@ QString checkedListName(const QString &list)
                                       "the folder itself: not empty, not beginning with a dot, and without /, \\ "
                                       "or ..")
                            .arg(oneLine(list)));
-    return list;
+    return ListName(list);
 }

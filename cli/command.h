@@ -5,6 +5,7 @@
 #include <QJsonObject>
 
 #include "cli/arguments.h"
+#include "storage/listname.h"
 
 // Exit statuses as grep has them.
 enum ExitStatus : int
@@ -65,7 +66,7 @@ QString oneLine(const QString &text);
 // A LIST given on the command line, refused (CliError) when its file would not be a file of the
 // folder itself: empty, beginning with a dot (a hidden file, or a way up), or holding a folder
 // separator or "..".
-QString checkedListName(const QString &list);
+ListName checkedListName(const QString &list);
 
 // The format given with --format, or the one a file's name ends in, or else vcard.
 enum class ContactFormat

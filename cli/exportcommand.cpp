@@ -17,11 +17,12 @@ int runExport(const Invocation &invocation)
     if (!version.isEmpty() && version != u"3.0" && version != u"4.0")
         throw CliError(QStringLiteral("Unknown vCard version %1: give --vcard-version 4.0 or 3.0").arg(version));
     const ContactFormat format = formatOf(invocation, output);
-    const QString list = checkedListName(invocation.arguments.positional.first());
+    const ListName list = checkedListName(invocation.arguments.positional.first());
     const QList<Contact> contacts = contactsOf(ReadListFile(invocation.workingDir, listFileName(list)));
-    const QByteArray bytes = format == ContactFormat::Csv
-                                 ? writeCsv(contacts)
-                                 : writeVCards(contacts, version == u"3.0" ? VCardVersion::V3 : VCardVersion::V4, list);
+    const QByteArray bytes =
+        format == ContactFormat::Csv
+            ? writeCsv(contacts)
+            : writeVCards(contacts, version == u"3.0" ? VCardVersion::V3 : VCardVersion::V4, list.text());
     if (output.isEmpty() || output == u"-") {
         invocation.out.write(bytes);
         return kExitDone;

@@ -25,7 +25,7 @@ QString leftOutNames(const Contact &contact)
 
 // How many contacts the list can take: an input with more is refused as soon as it shows. An
 // update may find every contact a name of its own.
-int contactRoom(const Invocation &invocation, const QString &list, const ImportOptions &options)
+int contactRoom(const Invocation &invocation, const ListName &list, const ImportOptions &options)
 {
     if (options.create || options.update)
         return kNameSlots;
@@ -87,7 +87,7 @@ std::optional<QChar> givenSeparator(const Invocation &invocation)
 
 int runImport(const Invocation &invocation)
 {
-    const QString list = checkedListName(invocation.arguments.positional[0]);
+    const ListName list = checkedListName(invocation.arguments.positional[0]);
     const QString file = invocation.arguments.positional[1];
     const ImportOptions options{invocation.arguments.has(QStringLiteral("--create")),
                                 invocation.arguments.has(QStringLiteral("--update")),
@@ -106,9 +106,9 @@ int runImport(const Invocation &invocation)
                                   QStringLiteral("%1: a list has no place for %2; nothing was imported (--strict)")
                                       .arg(who(contact), leftOutNames(contact))));
         if (contacts.size() == room)
-            throw CliError(
-                atLine(input.shownName(), contact.line,
-                       QStringLiteral("%1: no free name slot is left in %2").arg(who(contact), listFileName(list))));
+            throw CliError(atLine(
+                input.shownName(), contact.line,
+                QStringLiteral("%1: no free name slot is left in %2").arg(who(contact), listFileName(list).text())));
         contacts.append(std::move(contact));
     };
     if (format == ContactFormat::Csv)
@@ -124,7 +124,7 @@ int runImport(const Invocation &invocation)
     }
     for (const QString &replaced : result.replaced)
         invocation.warn(replaced);
-    invocation.print(summary(listFileName(list), result));
+    invocation.print(summary(listFileName(list).text(), result));
     return kExitDone;
 }
 

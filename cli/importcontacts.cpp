@@ -24,8 +24,8 @@ namespace {
 class ContactPlacer
 {
 public:
-    ContactPlacer(ListFile &list, QString listName, QString shownFile, const ImportOptions &options)
-        : m_list(list), m_listName(std::move(listName)), m_listFile(listFileName(m_listName)),
+    ContactPlacer(ListFile &list, ListName listName, QString shownFile, const ImportOptions &options)
+        : m_list(list), m_listName(std::move(listName)), m_listFile(listFileName(m_listName).text()),
           m_shownFile(std::move(shownFile)), m_options(options)
     {
     }
@@ -84,7 +84,7 @@ private:
         for (qsizetype c = 0; c < contacts.size(); ++c) {
             const Contact &contact = contacts[c];
             int slot = contact.uid.isEmpty() ? 0 : find([&](int s, const QString &name) {
-                return cardUid(m_listName, s, name) == contact.uid;
+                return cardUid(m_listName.text(), s, name) == contact.uid;
             });
             if (slot == 0)
                 slot = find([&](int, const QString &name) { return name == contact.name; });
@@ -188,7 +188,7 @@ private:
     }
 
     ListFile &m_list;
-    QString m_listName;
+    ListName m_listName;
     QString m_listFile;
     QString m_shownFile;
     ImportOptions m_options;
@@ -197,7 +197,7 @@ private:
 
 } // namespace
 
-ImportResult importContacts(const QDir &workingDir, const QString &list, const QList<Contact> &contacts,
+ImportResult importContacts(const QDir &workingDir, const ListName &list, const QList<Contact> &contacts,
                             const ImportOptions &options, const QString &shownFile)
 {
     if (options.create) {
@@ -211,10 +211,10 @@ ImportResult importContacts(const QDir &workingDir, const QString &list, const Q
             throw CliError(QStringLiteral("%1 has no free entry: all %2 are used, so the search would not find %3.")
                                .arg(quoted(kRegisterFileName))
                                .arg(kRegisterEntries)
-                               .arg(quoted(list)));
+                               .arg(quoted(list.text())));
         return result;
     }
-    const QString fileName = listFileName(list);
+    const ListFileName fileName = listFileName(list);
     // The same lock as the window's commands, from the first read to the last write, so that an
     // import and a command in a window never lose each other's changes.
     const FolderLock lock = FolderLock::exclusive(workingDir);

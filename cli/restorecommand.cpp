@@ -17,7 +17,7 @@ namespace {
 // hold that name, or nothing is written.
 QList<int> restoreName(const Invocation &invocation, const QString &fileName, const QString &name, const ListFile &kept)
 {
-    ListFile list = ReadListFile(invocation.workingDir, fileName);
+    ListFile list = ReadListFile(invocation.workingDir, ListFileName(fileName));
     const SoughtText sought = tryEncodeText(name);
     QList<int> restored;
     for (int slot = 1; slot <= kNameSlots; ++slot) {
@@ -34,7 +34,7 @@ QList<int> restoreName(const Invocation &invocation, const QString &fileName, co
         restored.append(slot);
     }
     if (!restored.isEmpty())
-        WriteListFile(invocation.workingDir, fileName, list);
+        WriteListFile(invocation.workingDir, ListFileName(fileName), list);
     return restored;
 }
 

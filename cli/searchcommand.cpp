@@ -38,7 +38,7 @@ QList<UnreadableList> searchLoosely(const QDir &workingDir, const QString &name,
             continue;
         const QString listName = decodeText(entry);
         try {
-            const ListFile list = ReadListFile(workingDir, listFileName(listName));
+            const ListFile list = ReadListFile(workingDir, listFileName(ListName(listName)));
             for (const NameRecord &record : list.Names) {
                 if (matches(record.Name, name))
                     onHit({listName, decodeText(record.Name), kNameHit, true});

@@ -46,7 +46,7 @@ int runShow(const Invocation &invocation)
 {
     const QStringList &positional = invocation.arguments.positional;
     const bool json = invocation.arguments.has(QStringLiteral("--json"));
-    const QString fileName = listFileName(checkedListName(positional.first()));
+    const ListFileName fileName = listFileName(checkedListName(positional.first()));
     const ListFile list = ReadListFile(invocation.workingDir, fileName);
     if (positional.size() == 1) {
         showNames(invocation, list, json);
@@ -63,7 +63,7 @@ int runShow(const Invocation &invocation)
         showSlot(invocation, contactOf(record, slot), json);
     }
     if (shown == 0) {
-        invocation.warn(QStringLiteral("No name \"%1\" in %2").arg(positional[1], fileName));
+        invocation.warn(QStringLiteral("No name \"%1\" in %2").arg(positional[1], fileName.text()));
         return kExitNothing;
     }
     return kExitDone;

@@ -35,25 +35,25 @@ bool isKnownToBeRegistered(const QDir &workingDir, StoredText entry)
 // write is what the same command left when it was stopped between its two saves, and it is
 // finished. Throws for anything else that stands there, saying what, so that the user knows what
 // to move out of the way or to load.
-void refuseAllButHalfMadeList(const QDir &workingDir, const QString &fileName, const ListFile &contents,
+void refuseAllButHalfMadeList(const QDir &workingDir, const ListFileName &fileName, const ListFile &contents,
                               const std::optional<ListRegister> &listRegister, StoredText entry, const QString &instead)
 {
-    const QString path = workingDir.filePath(fileName);
+    const QString path = workingDir.filePath(fileName.text());
     const QFileInfo existing(path);
     if (existing.isDir())
         throw StorageError(
             Kind::NotRegularFile,
-            QStringLiteral("Cannot add the list: a folder named %1 is in the way.").arg(quoted(fileName)));
+            QStringLiteral("Cannot add the list: a folder named %1 is in the way.").arg(quoted(fileName.text())));
     if (existing.exists() && !existing.isFile())
-        throw StorageError(
-            Kind::NotRegularFile,
-            QStringLiteral("Cannot add the list: %1 is there, but it is not a regular file.").arg(quoted(fileName)));
+        throw StorageError(Kind::NotRegularFile,
+                           QStringLiteral("Cannot add the list: %1 is there, but it is not a regular file.")
+                               .arg(quoted(fileName.text())));
     if (!existing.exists() && !existing.isSymLink())
         return;
     // A register that could not be read may name it.
     if (existing.isSymLink() || !listRegister || isRegistered(*listRegister, entry))
         throw StorageError(Kind::AlreadyExists,
-                           QStringLiteral("List already exists: %1. %2").arg(quoted(fileName), instead));
+                           QStringLiteral("List already exists: %1. %2").arg(quoted(fileName.text()), instead));
     const QByteArray bytes = listFileBytes(contents);
     QFile file(path);
     if (existing.size() == bytes.size() && file.open(QIODevice::ReadOnly) && file.readAll() == bytes)
@@ -61,17 +61,17 @@ void refuseAllButHalfMadeList(const QDir &workingDir, const QString &fileName, c
     throw StorageError(Kind::AlreadyExists,
                        QStringLiteral("List already exists: %1, but %2 does not register it, so the search does "
                                       "not visit it. Move it out of the folder to make the list anew.")
-                           .arg(quoted(fileName), quoted(kRegisterFileName)));
+                           .arg(quoted(fileName.text()), quoted(kRegisterFileName)));
 }
 
 } // namespace
 
-bool makeRegisteredList(const QDir &workingDir, const QString &list, const ListFile &contents, RegisterFull whenFull,
+bool makeRegisteredList(const QDir &workingDir, const ListName &list, const ListFile &contents, RegisterFull whenFull,
                         const QString &instead, const std::function<void()> &listSaved)
 {
-    const QString fileName = listFileName(list);
+    const ListFileName fileName = listFileName(list);
     // The register will hold the bare name, so a name it cannot hold is refused before anything.
-    const QByteArray entry = encodeText(list);
+    const QByteArray entry = encodeText(list.text());
     const FolderLock lock = FolderLock::exclusive(workingDir);
     // Read first, so that a full register is refused before anything is written; a damaged one
     // stops the command only after the list is saved, as Add List has it.
@@ -109,7 +109,7 @@ bool makeRegisteredList(const QDir &workingDir, const QString &list, const ListF
         // A register that was replaced but whose folder could not be synced names the list: the
         // list stays then.
         if (!isKnownToBeRegistered(workingDir, entry))
-            QFile::remove(workingDir.filePath(fileName));
+            QFile::remove(workingDir.filePath(fileName.text()));
         throw;
     }
     return true;
@@ -119,7 +119,7 @@ void AddList(MainWindowState &state, const QDir &workingDir)
 {
     // The caption names the box in a refusal; the register's entry is made again below.
     encodeText(state.txtList, MainWindowState::kListCaption);
-    makeRegisteredList(workingDir, state.txtList, NewListFile(), RegisterFull::MakeUnregistered,
+    makeRegisteredList(workingDir, listNameIn(state), NewListFile(), RegisterFull::MakeUnregistered,
                        QStringLiteral("Pick it in the file list and load it instead."), [&] {
                            ApplyColors(state, kPlainWhite, kButtonFaceColor);
                            state.cmbAlias.clear();

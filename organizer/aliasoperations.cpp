@@ -7,7 +7,7 @@ void AddAlias(MainWindowState &state, const QDir &workingDir)
 {
     QByteArray alias = encodeText(state.cmbAlias.text, MainWindowState::kAliasCaption);
     const FolderLock lock = FolderLock::exclusive(workingDir);
-    ListFile list = ReadListFile(workingDir, state.txtList);
+    ListFile list = ReadListFile(workingDir, listFileIn(state));
     const SoughtText name = sought(state.cmbName.text);
     const StoredText kept = list.keep(std::move(alias));
     // The first free alias slot of the first slot bearing the name; a full slot passes the alias
@@ -24,7 +24,7 @@ void AddAlias(MainWindowState &state, const QDir &workingDir)
             }
         }
     }();
-    WriteListFile(workingDir, state.txtList, list);
+    WriteListFile(workingDir, listFileIn(state), list);
     state.cmbAlias.clear();
     ApplyColors(state, list.WindowColor, list.LabelColor);
     FillAliasBox(state, list);
@@ -33,7 +33,7 @@ void AddAlias(MainWindowState &state, const QDir &workingDir)
 void DeleteAlias(MainWindowState &state, const QDir &workingDir)
 {
     const FolderLock lock = FolderLock::exclusive(workingDir);
-    ListFile list = ReadListFile(workingDir, state.txtList);
+    ListFile list = ReadListFile(workingDir, listFileIn(state));
     const SoughtText name = sought(state.cmbName.text);
     const SoughtText alias = sought(state.cmbAlias.text);
     for (NameRecord &record : list.Names) {
@@ -44,7 +44,7 @@ void DeleteAlias(MainWindowState &state, const QDir &workingDir)
                 slot = StoredText();
         }
     }
-    WriteListFile(workingDir, state.txtList, list);
+    WriteListFile(workingDir, listFileIn(state), list);
     state.cmbAlias.clear();
     FillAliasBox(state, list);
 }

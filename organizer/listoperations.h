@@ -46,5 +46,5 @@ enum class RegisterFull
 // be read stops it after the list is saved (with Refuse, before anything); one that cannot be
 // written takes the list file away again. Returns false, having written nothing, when the
 // register is full and whenFull is Refuse.
-bool makeRegisteredList(const QDir &workingDir, const QString &list, const ListFile &contents, RegisterFull whenFull,
+bool makeRegisteredList(const QDir &workingDir, const ListName &list, const ListFile &contents, RegisterFull whenFull,
                         const QString &instead, const std::function<void()> &listSaved = {});

@@ -11,7 +11,7 @@ void PickListFile(MainWindowState &state)
 void LoadList(MainWindowState &state, const QDir &workingDir)
 {
     const FolderLock lock = FolderLock::shared(workingDir);
-    const ListFile list = ReadListFile(workingDir, state.txtList);
+    const ListFile list = ReadListFile(workingDir, listFileIn(state));
     ApplyColors(state, list.WindowColor, list.LabelColor);
     state.cmbAlias.clear();
     state.cmbName.clear();

@@ -51,3 +51,14 @@ struct MainWindowState
     static constexpr char16_t kAliasCaption[] = u"Alias'";
     static constexpr char16_t kListCaption[] = u"List";
 };
+
+// txtList as the list commands take it: the name of the file that they open, or for Add List the
+// bare name of the list that it makes.
+inline ListFileName listFileIn(const MainWindowState &state)
+{
+    return ListFileName(state.txtList);
+}
+inline ListName listNameIn(const MainWindowState &state)
+{
+    return ListName(state.txtList);
+}

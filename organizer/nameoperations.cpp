@@ -7,7 +7,7 @@
 void SelectName(MainWindowState &state, const QDir &workingDir)
 {
     const FolderLock lock = FolderLock::shared(workingDir);
-    const ListFile list = ReadListFile(workingDir, state.txtList);
+    const ListFile list = ReadListFile(workingDir, listFileIn(state));
     ApplyColors(state, list.WindowColor, list.LabelColor);
     state.cmbAlias.clear();
     const SoughtText name = sought(state.cmbName.text);
@@ -23,7 +23,7 @@ void AddName(MainWindowState &state, const QDir &workingDir)
 {
     QByteArray name = encodeText(state.cmbName.text, MainWindowState::kNameCaption);
     const FolderLock lock = FolderLock::exclusive(workingDir);
-    ListFile list = ReadListFile(workingDir, state.txtList);
+    ListFile list = ReadListFile(workingDir, listFileIn(state));
     bool placed = false;
     for (NameRecord &record : list.Names) {
         if (record.Name.isEmpty()) {
@@ -34,7 +34,7 @@ void AddName(MainWindowState &state, const QDir &workingDir)
             break;
         }
     }
-    WriteListFile(workingDir, state.txtList, list);
+    WriteListFile(workingDir, listFileIn(state), list);
     if (placed) {
         for (QString MainWindowState::*box : MainWindowState::kDetailBoxes)
             (state.*box).clear();
@@ -45,13 +45,13 @@ void AddName(MainWindowState &state, const QDir &workingDir)
 void DeleteName(MainWindowState &state, const QDir &workingDir)
 {
     const FolderLock lock = FolderLock::exclusive(workingDir);
-    ListFile list = ReadListFile(workingDir, state.txtList);
+    ListFile list = ReadListFile(workingDir, listFileIn(state));
     const SoughtText name = sought(state.cmbName.text);
     for (NameRecord &record : list.Names) {
         if (matches(record.Name, name))
             record = NameRecord();
     }
-    WriteListFile(workingDir, state.txtList, list);
+    WriteListFile(workingDir, listFileIn(state), list);
     FillNameBox(state, list);
 }
 
@@ -61,7 +61,7 @@ void SaveList(MainWindowState &state, const QDir &workingDir)
     for (int i = 0; i < kDetailCount; ++i)
         details[i] = encodeText(state.*MainWindowState::kDetailBoxes[i], QString::fromLatin1(kDetailCaptions[i]));
     const FolderLock lock = FolderLock::exclusive(workingDir);
-    ListFile list = ReadListFile(workingDir, state.txtList);
+    ListFile list = ReadListFile(workingDir, listFileIn(state));
     list.WindowColor = state.WindowColor;
     list.LabelColor = state.LabelColor;
     std::array<StoredText, kDetailCount> kept;
@@ -74,5 +74,5 @@ void SaveList(MainWindowState &state, const QDir &workingDir)
                 record.*NameRecord::kDetails[i] = kept[i];
         }
     }
-    WriteListFile(workingDir, state.txtList, list);
+    WriteListFile(workingDir, listFileIn(state), list);
 }

@@ -35,7 +35,7 @@ void searchOneList(const QDir &workingDir, StoredText entry, QByteArrayView name
                    const HitSink &onHit)
 {
     const QString listName = decodeText(entry);
-    const QString fileName = listFileName(listName);
+    const QString fileName = listFileName(ListName(listName)).text();
     ItemReader reader = ItemReader::open(workingDir.filePath(fileName), fileName, kListFileItems);
     // A slot's hits go out as far as it was read, also when the file fails further on.
     struct HitReporter

@@ -1,8 +1,8 @@
 #include "storage/listfile.h"
 
-#include "storage/parsebytes.h"
 #include "storage/itemwriter.h"
 #include "storage/listlayout.h"
+#include "storage/parsebytes.h"
 #include "storage/safesave.h"
 
 namespace {
@@ -61,10 +61,11 @@ ItemWriter writeItems(const ListFile &list)
 
 } // namespace
 
-ListFile ReadListFile(const QDir &workingDir, const QString &fileName)
+ListFile ReadListFile(const QDir &workingDir, const ListFileName &fileName)
 {
     FileIdentity readFrom;
-    ItemReader reader = ItemReader::open(workingDir.filePath(fileName), fileName, kListFileItems, &readFrom);
+    ItemReader reader =
+        ItemReader::open(workingDir.filePath(fileName.text()), fileName.text(), kListFileItems, &readFrom);
     ListFile list = readItems(reader);
     list.setReadFrom(readFrom);
     return list;
@@ -81,9 +82,9 @@ QByteArray listFileBytes(const ListFile &list)
     return writeItems(list).bytes();
 }
 
-void WriteListFile(const QDir &workingDir, const QString &fileName, const ListFile &list)
+void WriteListFile(const QDir &workingDir, const ListFileName &fileName, const ListFile &list)
 {
-    saveFileAtomically(workingDir.filePath(fileName), fileName, writeItems(list).view(),
+    saveFileAtomically(workingDir.filePath(fileName.text()), fileName.text(), writeItems(list).view(),
                        {list.readFrom(), Replacing::kKeepVersion});
 }
 

@@ -8,14 +8,8 @@
 #include "storage/colorvalue.h"
 #include "storage/details.h"
 #include "storage/fileidentity.h"
+#include "storage/listname.h"
 #include "storage/storedtext.h"
-
-// A list's file is its name followed by this extension, in the working folder.
-inline const QString kListFileExtension = QStringLiteral(".lst");
-inline QString listFileName(const QString &list)
-{
-    return list + kListFileExtension;
-}
 
 inline constexpr int kNameSlots = 50;
 inline constexpr int kAliasSlots = 50;
@@ -63,10 +57,10 @@ private:
 };
 
 // fileName is taken relative to workingDir and names the file in messages.
-ListFile ReadListFile(const QDir &workingDir, const QString &fileName);
+ListFile ReadListFile(const QDir &workingDir, const ListFileName &fileName);
 // Keeps the version it replaces in the folder's history (storage/filehistory.h), and refuses, writing
 // nothing, when the list was read from a file that no longer stands under fileName.
-void WriteListFile(const QDir &workingDir, const QString &fileName, const ListFile &list);
+void WriteListFile(const QDir &workingDir, const ListFileName &fileName, const ListFile &list);
 ListFile NewListFile();
 
 // The exact bytes that WriteListFile stores.

@@ -90,8 +90,8 @@ void HistoryCommandsTest::save(const QByteArray &bytes) const
         return;
     }
     ListFile list = parseListFile(bytes, kList);
-    list.setReadFrom(ReadListFile(dir(), kList).readFrom());
-    WriteListFile(dir(), kList, list);
+    list.setReadFrom(ReadListFile(dir(), ListFileName(kList)).readFrom());
+    WriteListFile(dir(), ListFileName(kList), list);
 }
 
 std::map<QString, QByteArray> HistoryCommandsTest::snapshot() const

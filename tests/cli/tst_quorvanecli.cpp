@@ -319,7 +319,7 @@ void QuorvaneCliTest::importPlacesInFreeSlots()
              QStringLiteral("Friends\tCleo\tC\nFriends\tDan\t--\n"));
     QVERIFY(runCli({"--dir", "whole", "show", "Friends", "Dan"}).out.contains("phone\t1 (home), 2 (work)\n"));
     // The slots the file records are for a new list: here the first free ones are taken.
-    const ListFile list = ReadListFile(subfolder("whole"), QStringLiteral("Friends.lst"));
+    const ListFile list = ReadListFile(subfolder("whole"), ListFileName(QStringLiteral("Friends.lst")));
     QCOMPARE(list.Names[1].Aliases[0], StoredText("C"));
     QVERIFY(list.Names[1].Aliases[6].isEmpty());
     QVERIFY(list.Names[39].Name.isEmpty());
@@ -340,7 +340,7 @@ void QuorvaneCliTest::importCreateKeepsRecordedSlots()
     QCOMPARE(QString::fromUtf8(run.err), QString());
     QCOMPARE(QString::fromUtf8(run.out), QStringLiteral("New.lst: 4 contacts imported, into slots 3, 1, 2, 50\n"));
     QCOMPARE(run.status, 0);
-    const ListFile list = ReadListFile(subfolder("fresh"), QStringLiteral("New.lst"));
+    const ListFile list = ReadListFile(subfolder("fresh"), ListFileName(QStringLiteral("New.lst")));
     const std::map<std::pair<int, int>, QByteArray> aliases = {
         {{3, 5}, "a5"}, {{3, 6}, "a6"}, {{1, 9}, "b9"}, {{2, 5}, "c5"}};
     for (int slot = 1; slot <= kNameSlots; ++slot) {
@@ -953,7 +953,8 @@ void QuorvaneCliTest::pipeReadsAsAFile()
     QCOMPARE(shell.exitCode(), 0);
     const QByteArray fromFile = fileBytes(subfolder("fresh").filePath(QStringLiteral("Book.lst")));
     QCOMPARE(fileBytes(subfolder("piped").filePath(QStringLiteral("Book.lst"))), fromFile);
-    QCOMPARE(ReadListFile(subfolder("fresh"), QStringLiteral("Book.lst")).Names[49].Name, StoredText("Person 50"));
+    QCOMPARE(ReadListFile(subfolder("fresh"), ListFileName(QStringLiteral("Book.lst"))).Names[49].Name,
+             StoredText("Person 50"));
 }
 
 void QuorvaneCliTest::exportToStandardOutput_data()
@@ -1078,7 +1079,8 @@ void QuorvaneCliTest::importUpdatesNames()
         QCOMPARE(after, before);
     // In place: slot 1's details and aliases are the file's now.
     if (file.endsWith(QStringLiteral(".csv")))
-        QCOMPARE(ReadListFile(subfolder("whole"), QStringLiteral("Friends.lst")).Names[0].Aliases[0], StoredText());
+        QCOMPARE(ReadListFile(subfolder("whole"), ListFileName(QStringLiteral("Friends.lst"))).Names[0].Aliases[0],
+                 StoredText());
 }
 
 // With --replace a character that list files cannot hold is stored as a close one, and each text

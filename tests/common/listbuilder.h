@@ -37,7 +37,7 @@ public:
     }
     const ListFile &list() const { return m_list; }
     QByteArray bytes() const { return listFileBytes(m_list); }
-    void writeTo(const QDir &dir, const QString &fileName) const { WriteListFile(dir, fileName, m_list); }
+    void writeTo(const QDir &dir, const QString &fileName) const { WriteListFile(dir, ListFileName(fileName), m_list); }
 
 private:
     NameRecord &record(int slot) { return m_list.Names[slot - 1]; }

@@ -45,7 +45,7 @@ private slots:
 
 private:
     MainWindowState stateOn(const ListBuilder &builder, const QString &name) const;
-    ListFile storedList() const { return ReadListFile(folder().dir(), kList); }
+    ListFile storedList() const { return ReadListFile(folder().dir(), ListFileName(kList)); }
 };
 
 MainWindowState AliasOperationsTest::stateOn(const ListBuilder &builder, const QString &name) const

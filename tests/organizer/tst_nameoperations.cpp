@@ -51,7 +51,7 @@ private slots:
 
 private:
     MainWindowState stateOn(const ListBuilder &builder) const;
-    ListFile storedList() const { return ReadListFile(folder().dir(), kList); }
+    ListFile storedList() const { return ReadListFile(folder().dir(), ListFileName(kList)); }
 };
 
 MainWindowState NameOperationsTest::stateOn(const ListBuilder &builder) const

@@ -94,7 +94,7 @@ int main(int argc, char *argv[])
                 state.*box = roundText;
             command->second(state, folder);
             if (times > 1)
-                ReadListFile(folder, state.txtList);
+                ReadListFile(folder, ListFileName(state.txtList));
         }
     } catch (const StorageError &error) {
         print(stderr, error.message());

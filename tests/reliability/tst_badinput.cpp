@@ -155,7 +155,7 @@ void BadInputTest::typedTextIsStoredOrRefused()
             QCOMPARE(fileBytes(folder.filePath(kFullListFile)), before);
             continue;
         }
-        const ListFile list = ReadListFile(folder, kFullListFile);
+        const ListFile list = ReadListFile(folder, ListFileName(kFullListFile));
         const NameRecord &record = list.Names[worked];
         QCOMPARE(decodeText(step.field ? record.*step.field : record.Aliases[step.alias]), text);
     }

@@ -195,7 +195,7 @@ void HistoryTest::saveGoesOnWhereHistoryCannotBeKept()
     for (int round = 0; round < rounds; ++round) {
         const CommandResult result = runListCommand(m_work, saveListCommand(), environment, asUser, program);
         QVERIFY2(result.exitCode == 0, qPrintable(result.error));
-        QCOMPARE(decodeText(ReadListFile(m_work, kFullListFile).Names[kWorkedSlot - 1].Nickname),
+        QCOMPARE(decodeText(ReadListFile(m_work, ListFileName(kFullListFile)).Names[kWorkedSlot - 1].Nickname),
                  QStringLiteral("Saved with history"));
         if (kept) {
             QCOMPARE(result.error, QString());

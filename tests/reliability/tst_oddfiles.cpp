@@ -223,7 +223,7 @@ void OddFilesTest::twoProgramsKeepEveryAlias()
     int reads = 0;
     while (programs[0].state() != QProcess::NotRunning || programs[1].state() != QProcess::NotRunning) {
         QVERIFY2(clock.elapsed() < 60000, "the two programs did not end within a minute");
-        ReadListFile(dir(), QStringLiteral("Shared.lst"));
+        ReadListFile(dir(), ListFileName(QStringLiteral("Shared.lst")));
         ++reads;
         programs[0].waitForFinished(5);
         programs[1].waitForFinished(5);
@@ -232,7 +232,7 @@ void OddFilesTest::twoProgramsKeepEveryAlias()
         QCOMPARE(program.exitStatus(), QProcess::NormalExit);
         QVERIFY2(program.exitCode() == 0, program.readAllStandardError().constData());
     }
-    QStringList kept = aliasesOf(ReadListFile(dir(), QStringLiteral("Shared.lst")), kSharedName);
+    QStringList kept = aliasesOf(ReadListFile(dir(), ListFileName(QStringLiteral("Shared.lst"))), kSharedName);
     kept.sort();
     expected.sort();
     QCOMPARE(kept, expected);
@@ -269,7 +269,7 @@ void OddFilesTest::busyFolderChangesNothing()
         QCOMPARE(search.exitCode, 0);
     }
     QCOMPARE(runListCommand(dir(), addAlias).exitCode, 0);
-    QCOMPARE(aliasesOf(ReadListFile(dir(), QStringLiteral("Shared.lst")), kSharedName),
+    QCOMPARE(aliasesOf(ReadListFile(dir(), ListFileName(QStringLiteral("Shared.lst"))), kSharedName),
              QStringList{QStringLiteral("Late")});
     // Nothing of the lock is left in the folder; the history holds the list as it was before Late.
     QCOMPARE(dir().entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),

@@ -74,7 +74,7 @@ void SoakTest::manyCommandsKeepTheListWhole()
 
         const QByteArray bytes = fileBytes(folder.filePath(kFullListFile));
         QCOMPARE(bytes.count("\r\n"), 2551);
-        const ListFile list = ReadListFile(folder, kFullListFile);
+        const ListFile list = ReadListFile(folder, ListFileName(kFullListFile));
         QCOMPARE(listFileBytes(list), bytes);
         fullAfter += std::none_of(list.Names.cbegin(), list.Names.cend(),
                                   [](const NameRecord &record) { return record.Name.isEmpty(); });

@@ -103,9 +103,9 @@ void FileHistoryTest::saveKeepsTheVersionItReplaces()
             listRegister.Entries[std::size_t(round)] = listRegister.keep(QByteArray::number(round));
             WriteRegister(dir(), listRegister);
         } else {
-            ListFile list = ReadListFile(dir(), file);
+            ListFile list = ReadListFile(dir(), ListFileName(file));
             list.Names[std::size_t(round)].Name = list.keep(QByteArray::number(round));
-            WriteListFile(dir(), file, list);
+            WriteListFile(dir(), ListFileName(file), list);
         }
     };
     QVERIFY(writeBytes(path(file), isRegister ? registerOf({}) : listWithName(QString())));
@@ -130,7 +130,7 @@ void FileHistoryTest::versionIsALinkToTheReplacedFile()
     QVERIFY(writeBytes(path(kList), listWithName(QStringLiteral("Ann"))));
     struct stat before;
     QCOMPARE(::stat(QFile::encodeName(path(kList)).constData(), &before), 0);
-    WriteListFile(dir(), kList, ReadListFile(dir(), kList));
+    WriteListFile(dir(), ListFileName(kList), ReadListFile(dir(), ListFileName(kList)));
     const QList<KeptVersion> versions = keptVersions(dir(), kList);
     QCOMPARE(versions.size(), 1);
     struct stat kept;
@@ -167,7 +167,7 @@ void FileHistoryTest::pruningKeepsTheBound()
         QVERIFY(writeBytes(historyOf(kList) + u'/' + stamp, listWithName(stamp)));
     std::sort(made.begin(), made.end());
 
-    WriteListFile(dir(), kList, ReadListFile(dir(), kList));
+    WriteListFile(dir(), ListFileName(kList), ReadListFile(dir(), ListFileName(kList)));
     const QList<KeptVersion> versions = keptVersions(dir(), kList);
     QCOMPARE(versions.size(), kept);
     // The newest is the one just replaced, and what went was the oldest.
@@ -200,7 +200,7 @@ void FileHistoryTest::endedSavesLeaveNoExtraVersion()
     // Links of the list itself are no versions yet.
     QCOMPARE(keptVersions(dir(), kList).size(), olderVersion ? 1 : 0);
 
-    WriteListFile(dir(), kList, ReadListFile(dir(), kList));
+    WriteListFile(dir(), ListFileName(kList), ReadListFile(dir(), ListFileName(kList)));
     const QList<KeptVersion> versions = keptVersions(dir(), kList);
     QCOMPARE(versions.size(), olderVersion ? 2 : 1);
     QCOMPARE(fileBytes(versions.first().path), listWithName(QStringLiteral("Ann")));
@@ -230,9 +230,9 @@ void FileHistoryTest::saveGoesOnWithoutHistory()
         QVERIFY(writeBytes(path(kHistoryFolderName), "mine"));
     }
     for (const QString &name : {QStringLiteral("Bob"), QStringLiteral("Cy")}) {
-        ListFile list = ReadListFile(dir(), kList);
+        ListFile list = ReadListFile(dir(), ListFileName(kList));
         list.Names[0].Name = list.keep(name.toLatin1());
-        WriteListFile(dir(), kList, list);
+        WriteListFile(dir(), ListFileName(kList), list);
         QCOMPARE(fileBytes(path(kList)), listWithName(name));
     }
     // Told once, for both saves, saying why.
@@ -261,7 +261,7 @@ void FileHistoryTest::saveReplacesOnlyTheFileItRead()
     const QString notes = outside.filePath(QStringLiteral("notes.txt"));
     QVERIFY(writeBytes(notes, "my notes"));
     QVERIFY(writeBytes(path(kList), listWithName(QStringLiteral("Ann"))));
-    ListFile list = ReadListFile(dir(), kList);
+    ListFile list = ReadListFile(dir(), ListFileName(kList));
     list.Names[1].Name = list.keep("Bob");
     switch (swap) {
     case Swap::Nothing:
@@ -277,7 +277,7 @@ void FileHistoryTest::saveReplacesOnlyTheFileItRead()
         break;
     }
     const QByteArray before = fileBytes(path(kList));
-    const Failure failure = failureOf([&] { WriteListFile(dir(), kList, list); });
+    const Failure failure = failureOf([&] { WriteListFile(dir(), ListFileName(kList), list); });
     QCOMPARE(failure.kind.has_value(), !saved);
     QCOMPARE(fileBytes(notes), QByteArray("my notes"));
     if (saved) {
@@ -301,9 +301,9 @@ void FileHistoryTest::saveThroughALinkReplacesItsTarget()
     const QString target = elsewhere.filePath(kList);
     QVERIFY(writeBytes(target, listWithName(QStringLiteral("Ann"))));
     QVERIFY(QFile::link(target, path(kList)));
-    ListFile list = ReadListFile(dir(), kList);
+    ListFile list = ReadListFile(dir(), ListFileName(kList));
     list.Names[1].Name = list.keep("Bob");
-    WriteListFile(dir(), kList, list);
+    WriteListFile(dir(), ListFileName(kList), list);
     QVERIFY(QFileInfo(path(kList)).isSymLink());
     QCOMPARE(fileBytes(target), listFileBytes(list));
     // The target is on the same file system here, so its version is a link again.

@@ -1,9 +1,18 @@
 #include <QtTest>
 
+#include <type_traits>
+
 #include "storage/listfile.h"
 #include "tests/common/errorof.h"
 #include "tests/common/listbuilder.h"
 #include "tests/common/workingfoldertest.h"
+
+// A list's name and its file's name are not taken for each other, nor made from a plain text
+// without saying which one it is.
+static_assert(!std::is_convertible_v<ListName, ListFileName> && !std::is_convertible_v<ListFileName, ListName>);
+static_assert(!std::is_convertible_v<QString, ListName> && !std::is_convertible_v<QString, ListFileName>);
+static_assert(!std::is_invocable_v<decltype(&ReadListFile), const QDir &, const ListName &>);
+static_assert(std::is_invocable_v<decltype(&ReadListFile), const QDir &, const ListFileName &>);
 
 class ListFileTest : public WorkingFolderTest
 {
@@ -23,7 +32,7 @@ private slots:
 
 void ListFileTest::newListHasItsExactLayout()
 {
-    WriteListFile(folder().dir(), QStringLiteral("New.lst"), NewListFile());
+    WriteListFile(folder().dir(), ListFileName(QStringLiteral("New.lst")), NewListFile());
     const QByteArray bytes = folder().bytes(QStringLiteral("New.lst"));
     QCOMPARE(bytes.size(), 11272);
     QVERIFY(bytes.endsWith("\r\n"));
@@ -74,8 +83,8 @@ void ListFileTest::readingAndWritingBackKeepsTheBytes()
 {
     QFETCH(QByteArray, bytes);
     QVERIFY(folder().write(QStringLiteral("a.lst"), bytes));
-    const ListFile list = ReadListFile(folder().dir(), QStringLiteral("a.lst"));
-    WriteListFile(folder().dir(), QStringLiteral("b.lst"), list);
+    const ListFile list = ReadListFile(folder().dir(), ListFileName(QStringLiteral("a.lst")));
+    WriteListFile(folder().dir(), ListFileName(QStringLiteral("b.lst")), list);
     QCOMPARE(folder().bytes(QStringLiteral("b.lst")), bytes);
 }
 
@@ -91,7 +100,7 @@ void ListFileTest::keepsEverySlotInPlace()
     const QList<QByteArray> lines = folder().bytes(QStringLiteral("a.lst")).split('\n');
     QCOMPARE(lines[2 + 51 * 36 - 1], QByteArray("\"Ann\",\"\",\"\",\"\",\"\",\"\",\"\",\"\"\r"));
 
-    const ListFile list = ReadListFile(folder().dir(), QStringLiteral("a.lst"));
+    const ListFile list = ReadListFile(folder().dir(), ListFileName(QStringLiteral("a.lst")));
     for (int slot = 1; slot <= kNameSlots; ++slot) {
         const bool named = slot == 37 || slot == 40;
         QCOMPARE(text(list.Names[slot - 1].Name), named ? QStringLiteral("Ann") : QString());
@@ -113,7 +122,8 @@ void ListFileTest::failsOnAFileCutAtAnyItem()
             continue;
         const QByteArray cut = whole.left(at == 0 ? 0 : at + 1);
         QVERIFY(folder().write(QStringLiteral("cut.lst"), cut));
-        const Failure failure = failureOf([&] { ReadListFile(folder().dir(), QStringLiteral("cut.lst")); });
+        const Failure failure =
+            failureOf([&] { ReadListFile(folder().dir(), ListFileName(QStringLiteral("cut.lst"))); });
         QVERIFY2(failure.is(StorageError::Kind::PastEnd, QStringLiteral("Input past end of file: \"cut.lst\" (item ")),
                  qPrintable(failure.message));
         QCOMPARE(folder().bytes(QStringLiteral("cut.lst")), cut);
@@ -126,8 +136,8 @@ void ListFileTest::readsSurplusAndDropsItOnRewrite()
 {
     const QByteArray whole = listFileBytes(NewListFile());
     QVERIFY(folder().write(QStringLiteral("long.lst"), whole + "\"surplus\"\r\n\"more\"\r\n"));
-    const ListFile list = ReadListFile(folder().dir(), QStringLiteral("long.lst"));
-    WriteListFile(folder().dir(), QStringLiteral("long.lst"), list);
+    const ListFile list = ReadListFile(folder().dir(), ListFileName(QStringLiteral("long.lst")));
+    WriteListFile(folder().dir(), ListFileName(QStringLiteral("long.lst")), list);
     QCOMPARE(folder().bytes(QStringLiteral("long.lst")), whole);
 }
 
@@ -159,7 +169,7 @@ void ListFileTest::failsWithClearMessages()
     const QByteArray whole = listFileBytes(NewListFile());
     QVERIFY(folder().write(QStringLiteral("short.lst"), whole.chopped(4)));
     QVERIFY(folder().write(QStringLiteral("range.lst"), "4294967295" + whole.mid(8)));
-    const Failure failure = failureOf([&] { ReadListFile(folder().dir(), fileName); });
+    const Failure failure = failureOf([&] { ReadListFile(folder().dir(), ListFileName(fileName)); });
     QVERIFY2(failure.is(kind, message), qPrintable(failure.message));
 }
 
@@ -171,7 +181,7 @@ void ListFileTest::failedWriteLeavesTheOldFile()
 
     using Kind = StorageError::Kind;
     const auto saveFailure = [&](const QString &fileName) {
-        return failureOf([&] { WriteListFile(folder().dir(), fileName, NewListFile()); });
+        return failureOf([&] { WriteListFile(folder().dir(), ListFileName(fileName), NewListFile()); });
     };
     const auto check = [](const Failure &failure, Kind kind, const QString &message) {
         return failure.kind == kind && failure.message == message;

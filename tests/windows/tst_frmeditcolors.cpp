@@ -168,7 +168,7 @@ void EditColorsTest::saveStoresThePickedColours()
     QFETCH(ColorValue, windowColor);
     QFETCH(ColorValue, labelColor);
 
-    WriteListFile(folder().dir(), "Plain.lst", NewListFile());
+    WriteListFile(folder().dir(), ListFileName("Plain.lst"), NewListFile());
     openPalette();
     controlOf<QLineEdit>(m_main, "txtList")->setText("Plain.lst");
     for (const QString &swatch : clicks)
@@ -176,7 +176,7 @@ void EditColorsTest::saveStoresThePickedColours()
     QApplication::setActiveWindow(m_main);
     chooseMenuEntry(m_main, "A1", "A2");
 
-    const ListFile saved = ReadListFile(folder().dir(), "Plain.lst");
+    const ListFile saved = ReadListFile(folder().dir(), ListFileName("Plain.lst"));
     QCOMPARE(saved.WindowColor, windowColor);
     QCOMPARE(saved.LabelColor, labelColor);
 }
