@@ -15,6 +15,7 @@
 #include <QTimer>
 
 #include "organizer/mainwindowstate.h"
+#include "tests/common/listbuilder.h"
 #include "windows/mainwindow.h"
 
 // Drives the real main window in tests: finds its controls, reads what they show, and chooses
@@ -46,6 +47,21 @@ inline MainWindowState shownState(const Main *main)
     for (int i = 0; i < kDetailCount; ++i)
         state.*MainWindowState::kDetailBoxes[i] = text(MainWindowState::kDetailBoxNames[i]);
     return state;
+}
+
+// Ann in slot 1 with two aliases, Bob in slot 2 with one; stored in orange and red.
+inline ListBuilder examplePeople()
+{
+    ListBuilder people;
+    people.colors(0x000080FF, 0x000000FF)
+        .name(1, "Ann")
+        .details(1, {"Annie", "170", "60", "555-1", "ann@example.org", "tall", "Oslo"})
+        .alias(1, 1, "Nan")
+        .alias(1, 2, "Anka")
+        .name(2, "Bob")
+        .details(2, {"Bobby", "180", "80", "555-2", "bob@example.org", "short", "Rome"})
+        .alias(2, 1, "Rob");
+    return people;
 }
 
 // The text field of a text box, or of an editable combo box.

@@ -36,20 +36,6 @@ enum class BoxPick
     ArrowDown,         // Down, onto the next item
 };
 
-// Ann in slot 1 with two aliases, Bob in slot 2; stored in orange and red.
-QByteArray people()
-{
-    ListBuilder people;
-    people.colors(0x000080FF, 0x000000FF)
-        .name(1, "Ann")
-        .details(1, {"Annie", "170", "60", "555-1", "ann@example.org", "tall", "Oslo"})
-        .alias(1, 1, "Nan")
-        .alias(1, 2, "Anka")
-        .name(2, "Bob")
-        .details(2, {"Bobby", "180", "80", "555-2", "bob@example.org", "short", "Rome"});
-    return people.bytes();
-}
-
 QPoint centerOf(const QListWidget *files, const QString &entry)
 {
     return files->visualItemRect(files->findItems(entry, Qt::MatchExactly).first()).center();
@@ -94,7 +80,7 @@ private:
 void PicksTest::setUp()
 {
     for (const char *name : {"A.lst", "B.lst", "C.lst"})
-        QVERIFY(folder().write(name, people()));
+        QVERIFY(folder().write(name, examplePeople().bytes()));
 }
 
 void PicksTest::tearDown()

@@ -27,24 +27,9 @@
 
 namespace {
 
-// Ann in slot 1 with two aliases, Bob in slot 2 with one; stored in orange and red.
-ListBuilder people()
-{
-    ListBuilder people;
-    people.colors(0x000080FF, 0x000000FF)
-        .name(1, "Ann")
-        .details(1, {"Annie", "170", "60", "555-1", "ann@example.org", "tall", "Oslo"})
-        .alias(1, 1, "Nan")
-        .alias(1, 2, "Anka")
-        .name(2, "Bob")
-        .details(2, {"Bobby", "180", "80", "555-2", "bob@example.org", "short", "Rome"})
-        .alias(2, 1, "Rob");
-    return people;
-}
-
 void writePeople(const WorkingFolder &folder)
 {
-    people().writeTo(folder.dir(), "People.lst");
+    examplePeople().writeTo(folder.dir(), "People.lst");
     folder.write("Lists.dat", registerOf({"People"}));
 }
 
