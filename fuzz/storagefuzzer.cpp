@@ -12,12 +12,12 @@
 #include <cstring>
 #include <vector>
 
-#include "storage/parsebytes.h"
 #include "storage/itemreader.h"
 #include "storage/itemwriter.h"
 #include "storage/listfile.h"
 #include "storage/listlayout.h"
 #include "storage/listregister.h"
+#include "storage/parsebytes.h"
 #include "storage/storageerror.h"
 
 namespace {

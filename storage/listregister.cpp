@@ -1,8 +1,8 @@
 #include "storage/listregister.h"
 
-#include "storage/parsebytes.h"
 #include "storage/itemreader.h"
 #include "storage/itemwriter.h"
+#include "storage/parsebytes.h"
 #include "storage/regularfile.h"
 #include "storage/safesave.h"
 

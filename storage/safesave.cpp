@@ -268,10 +268,11 @@ void syncFolder(int folderFd, const QByteArray &folder, const QString &fileName,
 {
     throw StorageError(
         StorageError::Kind::Replaced,
-        removed ? QStringLiteral("%1 was removed or renamed while it was being saved; nothing was "
-                                 "written.")
-                      .arg(quoted(shownName))
-                : QStringLiteral("%1 was replaced while it was being saved; nothing was written.").arg(quoted(shownName)));
+        removed
+            ? QStringLiteral("%1 was removed or renamed while it was being saved; nothing was "
+                             "written.")
+                  .arg(quoted(shownName))
+            : QStringLiteral("%1 was replaced while it was being saved; nothing was written.").arg(quoted(shownName)));
 }
 
 } // namespace
@@ -309,9 +310,9 @@ void saveFileAtomically(const QString &path, const QString &shownName, QByteArra
     const QByteArray folderName = QFile::encodeName(folderPath);
     struct stat folderStatus;
     if (!exists && (::stat(folderName.constData(), &folderStatus) != 0 || !S_ISDIR(folderStatus.st_mode)))
-        throw StorageError(StorageError::Kind::FolderNotFound,
-                           QStringLiteral("Cannot save %1: the folder %2 does not exist.")
-                               .arg(quoted(shownName), quoted(folderPath)));
+        throw StorageError(
+            StorageError::Kind::FolderNotFound,
+            QStringLiteral("Cannot save %1: the folder %2 does not exist.").arg(quoted(shownName), quoted(folderPath)));
     // Replacing goes through the folder, which would let a read-only file be saved; it stays unsaved,
     // also for root, who could write to it but is kept from it as from any read-only file.
     if (exists) {

@@ -152,7 +152,8 @@ void AddListTest::listLeftUnregisteredIsFinishedOrRefused_data()
         << newList << registerOf({"Work"}) << registerOf({"Work", "Friends"}) << QString();
     QTest::newRow("a list with names, unregistered: refused")
         << withNames << registerOf({"Work"}) << registerOf({"Work"})
-        << "List already exists: \"Friends.lst\", but \"Lists.dat\" does not register it, so the search does not visit it. "
+        << "List already exists: \"Friends.lst\", but \"Lists.dat\" does not register it, so the search does not visit "
+           "it. "
            "Move it out of the folder to make the list anew.";
     QTest::newRow("a new list, registered: refused")
         << newList << registerOf({"Friends"}) << registerOf({"Friends"})
