@@ -1,10 +1,12 @@
 #include <QFile>
+#include <QFileInfo>
 
 #include "cli/clierror.h"
 #include "cli/command.h"
 #include "cli/csvcontacts.h"
 #include "cli/importcontacts.h"
 #include "cli/vcard.h"
+#include "cli/vdir.h"
 #include "storage/listfile.h"
 #include "storage/regularfile.h"
 
@@ -28,15 +30,17 @@ int runImport(const Invocation &invocation)
     FileBuffer fileBytes;
     QByteArray pipedBytes;
     QByteArrayView bytes;
+    const bool folder = file != u"-" && QFileInfo(file).isDir();
     if (file == u"-") {
         pipedBytes = readStandardInput();
         bytes = pipedBytes;
-    } else {
+    } else if (!folder) {
         fileBytes = readRegularFile(file, file);
         bytes = fileBytes.view();
     }
-    const QList<Contact> contacts =
-        formatOf(invocation, file) == ContactFormat::Csv ? readCsv(bytes, shownFile) : readVCards(bytes, shownFile);
+    const QList<Contact> contacts = folder                                             ? readCards(file)
+                                    : formatOf(invocation, file) == ContactFormat::Csv ? readCsv(bytes, shownFile)
+                                                                                       : readVCards(bytes, shownFile);
     const QList<int> filled = importContacts(invocation.workingDir, list, contacts,
                                              invocation.arguments.has(QStringLiteral("--create")), shownFile);
     QStringList numbers;
@@ -63,7 +67,8 @@ const Command &importCommand()
         QStringLiteral("LIST FILE [--format vcard|csv] [--create]"),
         QStringLiteral("adds the contacts of a vCard or CSV file to a list"),
         QStringLiteral("Reads FILE, a vCard 3.0 or 4.0 file or a CSV file as export writes them (- for standard\n"
-                       "input, which may be a pipe; a named FILE must be a regular file), and puts each contact\n"
+                       "input, which may be a pipe), or every .vcf file of a folder FILE, one card a file, as\n"
+                       "vdirsyncer and khard keep an address book (export --vdir writes one), and puts each contact\n"
                        "into the next free name slot of LIST.lst: its name, its details and its aliases, which go\n"
                        "into the slot's first free alias slots. vCard properties that no detail holds are passed\n"
                        "over; several for one detail are joined with \", \".\n"

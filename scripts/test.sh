@@ -5,7 +5,7 @@ cd "$(dirname "$0")/.."
 
 scripts/ensure-packages.sh cmake ninja-build g++ qt6-base-dev libgl-dev libbenchmark-dev \
     clang-14 libclang-rt-14-dev qt6-qpa-plugins fonts-dejavu-core \
-    xvfb openbox x11-utils xdotool python3 python3-vobject
+    xvfb openbox x11-utils xdotool python3 python3-vobject khard
 
 jobs=$(nproc)
 cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORVANE_BUILD_BENCH=ON \
