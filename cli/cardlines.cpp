@@ -89,12 +89,14 @@ CardLines readCardLines(QByteArrayView bytes, const QString &shownName)
             if (text.compare(u"BEGIN:VCARD", Qt::CaseInsensitive) != 0)
                 fail(QStringLiteral("BEGIN:VCARD was expected"));
             at = Inside;
+            card.begin = number;
             continue;
         }
         if (!text.contains(u':'))
             fail(QStringLiteral("not a vCard line: a property name and a colon were expected"));
         if (text.compare(u"END:VCARD", Qt::CaseInsensitive) == 0) {
             at = After;
+            card.end = number;
             continue;
         }
         CardLine line;

@@ -25,6 +25,9 @@ struct CardLines
     QList<CardLine> lines;
     QString version;
     QString uid;
+    // Where BEGIN:VCARD and END:VCARD are in the file, from 1.
+    int begin = 0;
+    int end = 0;
 
     // The card with its lines, CR LF after each.
     QByteArray bytes() const;

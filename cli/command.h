@@ -50,6 +50,7 @@ const Command &showCommand();
 const Command &checkCommand();
 const Command &exportCommand();
 const Command &importCommand();
+const Command &syncCommand();
 
 // A text on one line of tab-separated output: backslash, tab, CR and LF written as \\, \t, \r, \n.
 QString oneLine(const QString &text);

@@ -8,8 +8,8 @@ namespace {
 
 const QList<const Command *> &allCommands()
 {
-    static const QList<const Command *> commands{&searchCommand(), &showCommand(), &checkCommand(), &exportCommand(),
-                                                 &importCommand()};
+    static const QList<const Command *> commands{&searchCommand(), &showCommand(),   &checkCommand(),
+                                                 &exportCommand(), &importCommand(), &syncCommand()};
     return commands;
 }
 

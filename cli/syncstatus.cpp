@@ -1,0 +1,68 @@
+#include "cli/syncstatus.h"
+
+#include <QUrl>
+
+#include "cli/clierror.h"
+#include "cli/textinput.h"
+#include "storage/listfile.h"
+
+namespace {
+
+const QByteArray kHeader = "Quorvane sync status 1";
+
+QByteArray encoded(const QString &text)
+{
+    return QUrl::toPercentEncoding(text);
+}
+
+QString decoded(QByteArrayView text)
+{
+    return QUrl::fromPercentEncoding(text.toByteArray());
+}
+
+} // namespace
+
+QString syncStatusFileName(const QString &list)
+{
+    return u'.' + listFileName(list) + QStringLiteral(".sync");
+}
+
+SyncStatus parseSyncStatus(QByteArrayView bytes, const QString &shownName)
+{
+    SyncStatus status;
+    if (bytes.isEmpty())
+        return status;
+    const QList<QByteArray> lines = bytes.toByteArray().split('\n');
+    const auto fail = [&](int line) {
+        throw CliError(atLine(shownName, line,
+                              QStringLiteral("not a sync status as quorvane-cli writes it; remove it to sync anew: "
+                                             "names and cards are then matched by their texts")));
+    };
+    if (lines.first() != kHeader)
+        fail(1);
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        if (lines[i].isEmpty())
+            continue;
+        const QList<QByteArray> fields = lines[i].split('\t');
+        if (fields.first() == "vdir" && fields.size() == 2) {
+            status.vdir = decoded(fields[1]);
+            continue;
+        }
+        bool number = false;
+        const int slot = fields.value(3).toInt(&number);
+        if (fields.first() != "card" || fields.size() != 6 || !number || slot < 1 || slot > kNameSlots)
+            fail(int(i) + 1);
+        status.entries.append({decoded(fields[1]), decoded(fields[2]), slot, fields[4], fields[5]});
+    }
+    return status;
+}
+
+QByteArray syncStatusBytes(const SyncStatus &status)
+{
+    QByteArray out = kHeader + "\nvdir\t" + encoded(status.vdir) + '\n';
+    for (const SyncEntry &entry : status.entries) {
+        out += "card\t" + encoded(entry.uid) + '\t' + encoded(entry.fileName) + '\t' + QByteArray::number(entry.slot) +
+               '\t' + entry.fingerprint + '\t' + entry.stamp + '\n';
+    }
+    return out;
+}
