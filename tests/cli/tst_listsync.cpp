@@ -5,6 +5,7 @@
 #include "cli/listsync.h"
 #include "organizer/listoperations.h"
 #include "tests/common/listbuilder.h"
+#include "tests/common/syncedfolder.h"
 
 // What a user or a phone does between two syncs, on the list's side and on the folder's.
 enum class ListChange
@@ -61,12 +62,8 @@ private:
     void putCard(const QString &fileName, const QByteArray &bytes) const;
     void change(ListChange what);
     void change(CardChange what);
-    // slot<TAB>name<TAB>phone, one line a used slot.
-    QString names() const;
     // Every card's lines, unfolded, LF after each.
     QByteArray cards() const;
-    // Every file, hidden ones too, with its bytes and its time of change.
-    std::map<QString, QByteArray> snapshot() const;
 
     std::unique_ptr<QTemporaryDir> m_root;
 };
@@ -95,7 +92,8 @@ void ListSyncTest::init()
     const SyncReport first = syncList(dir(), QStringLiteral("Friends"), vdir());
     QCOMPARE(first.left, QStringList());
     QCOMPARE(first.cardsWritten, 2);
-    QCOMPARE(names(), QStringLiteral("1\tAnn\t555 1234\n2\tJane Doe\t+41 79 123 45 67\n3\tBob\t\n"));
+    QCOMPARE(namesAndPhones(dir(), QStringLiteral("Friends.lst")),
+             QStringLiteral("1\tAnn\t555 1234\n2\tJane Doe\t+41 79 123 45 67\n3\tBob\t\n"));
 }
 
 void ListSyncTest::cleanup()
@@ -209,36 +207,12 @@ void ListSyncTest::change(CardChange what)
     }
 }
 
-QString ListSyncTest::names() const
-{
-    const ListFile list = ReadListFile(dir(), QStringLiteral("Friends.lst"));
-    QString out;
-    for (int slot = 1; slot <= kNameSlots; ++slot) {
-        const NameRecord &record = list.Names[slot - 1];
-        if (!record.Name.isEmpty() && !text(record.Name).startsWith(QStringLiteral("Member ")))
-            out += QStringLiteral("%1\t%2\t%3\n").arg(slot).arg(text(record.Name), text(record.Phone));
-    }
-    return out;
-}
-
 QByteArray ListSyncTest::cards() const
 {
     QByteArray out;
     for (const QString &file : vdir().entryList({QStringLiteral("*.vcf")}, QDir::Files))
         out += fileBytes(vdir().filePath(file)).replace("\r\n", "\n").replace("\n ", "");
     return out;
-}
-
-std::map<QString, QByteArray> ListSyncTest::snapshot() const
-{
-    std::map<QString, QByteArray> files;
-    QDirIterator it(m_root->path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        files[path] = fileBytes(path) + QByteArray::number(it.fileInfo().metadataChangeTime().toMSecsSinceEpoch()) +
-                      QByteArray::number(it.fileInfo().lastModified().toMSecsSinceEpoch());
-    }
-    return files;
 }
 
 void ListSyncTest::changesBetweenSyncs_data()
@@ -363,7 +337,7 @@ void ListSyncTest::changesBetweenSyncs()
         QCOMPARE(next.left, second.left);
         second.conflicts += next.conflicts;
     }
-    QCOMPARE(this->names(), names);
+    QCOMPARE(namesAndPhones(dir(), QStringLiteral("Friends.lst")), names);
     const QByteArray held = cards();
     for (const QByteArray &line : cardLines)
         QVERIFY2(held.contains("\n" + line + "\n"), line.constData());
@@ -376,7 +350,7 @@ void ListSyncTest::changesBetweenSyncs()
     if (listChange != ListChange::DeleteBob && cardChange != CardChange::DeleteBob)
         QCOMPARE(fileBytes(vdir().filePath(bobsCard)), bobsBytes);
 
-    const auto before = snapshot();
+    const auto before = writtenState(m_root->path());
     const SyncReport third = syncList(dir(), QStringLiteral("Friends"), vdir());
     QCOMPARE(third.sent, QStringList());
     QCOMPARE(third.taken, QStringList());
@@ -384,7 +358,7 @@ void ListSyncTest::changesBetweenSyncs()
     QCOMPARE(third.listSaved, false);
     QCOMPARE(third.statusSaved, false);
     QCOMPARE(third.left.size(), left);
-    QVERIFY(snapshot() == before);
+    QVERIFY(writtenState(m_root->path()) == before);
 }
 
 QTEST_GUILESS_MAIN(ListSyncTest)

@@ -1,7 +1,27 @@
 #include <QtTest>
 
+#include <map>
+
+#include "organizer/listoperations.h"
 #include "tests/common/listbuilder.h"
+#include "tests/common/syncedfolder.h"
 #include "tests/sync/carddavbook.h"
+
+// What the user does in the list, and a phone on the server, one step of a row each.
+enum class Step
+{
+    AddAnn,
+    SaveAnnsPhone,
+    PutJane,
+    SaveJanesPhone,
+    EditJaneOnServer,
+    DeleteJaneOnServer,
+    FillList,
+    // vdirsyncer sync, quorvane-cli sync, vdirsyncer sync: what the timer runs.
+    Sync,
+};
+Q_DECLARE_METATYPE(Step)
+Q_DECLARE_METATYPE(QList<Step>)
 
 // A list and the phone's address book on a real CardDAV server, kept in step by vdirsyncer and
 // quorvane-cli sync, as a user sets them up.
@@ -14,8 +34,16 @@ private slots:
     void cleanup();
     void phoneCardComesDown_data();
     void phoneCardComesDown();
+    void listAndPhone_data();
+    void listAndPhone();
 
 private:
+    void run(Step step);
+    // quorvane-cli in the root folder; its standard error into err.
+    int cli(const QStringList &arguments, QByteArray *err = nullptr) const;
+    // Every card on the server, as it serves them, unfolded, LF after each line.
+    QByteArray served() const;
+
     std::unique_ptr<QTemporaryDir> m_root;
     std::unique_ptr<CardDavBook> m_book;
     QString m_vdir;
@@ -33,6 +61,145 @@ void CardDavSyncTest::init()
     m_book = std::make_unique<CardDavBook>(name, QDir(m_root->path()), m_vdir);
     QString error;
     QVERIFY2(m_book->create(&error), qPrintable(error));
+    ListBuilder().writeTo(QDir(m_root->path()), QStringLiteral("Friends.lst"));
+}
+
+// A phone's card as a phone puts it: vCard 3.0, its own UID and resource name, an organisation,
+// a photo, two numbers with their types.
+const QByteArray kJane = "BEGIN:VCARD\r\nVERSION:3.0\r\nPRODID:-//Phone//Contacts 2.1//EN\r\nUID:4F3A-99B1\r\n"
+                         "N:Doe;Jane;;;\r\nFN:Jane Doe\r\nORG:Acme Inc.\r\n"
+                         "PHOTO;ENCODING=b;TYPE=GIF:R0lGODlhAQABAIAAAP///wAAACH5BAEAAAAALAAAAAABAAEAAAICRAEAOw==\r\n"
+                         "TEL;TYPE=CELL:+41 79 123 45 67\r\nTEL;TYPE=WORK,VOICE:+41 44 987 65 43\r\nEND:VCARD\r\n";
+
+void CardDavSyncTest::run(Step step)
+{
+    const QDir dir(m_root->path());
+    MainWindowState state;
+    state.txtList = QStringLiteral("Friends.lst");
+    const auto savePhone = [&](const QString &name, const QString &phone) {
+        state.cmbName.text = name;
+        SelectName(state, dir);
+        state.txtPhone = phone;
+        SaveList(state, dir);
+    };
+    QString error;
+    switch (step) {
+    case Step::AddAnn:
+        state.cmbName.text = QStringLiteral("Ann");
+        AddName(state, dir);
+        break;
+    case Step::SaveAnnsPhone:
+        savePhone(QStringLiteral("Ann"), QStringLiteral("555 1234"));
+        break;
+    case Step::SaveJanesPhone:
+        savePhone(QStringLiteral("Jane Doe"), QStringLiteral("+41 79 000 00 00"));
+        break;
+    case Step::PutJane:
+        QCOMPARE(m_book->put(QStringLiteral("4F3A-99B1.vcf"), kJane), QStringLiteral("201"));
+        break;
+    case Step::EditJaneOnServer: {
+        QByteArray card = m_book->get(QStringLiteral("4F3A-99B1.vcf"));
+        card.replace("FN:Jane Doe", "FN:Jane Smith").replace("ORG:Acme Inc.", "ORG:Beta Ltd.");
+        // Radicale answers a replaced card as a new one.
+        QCOMPARE(m_book->put(QStringLiteral("4F3A-99B1.vcf"), card), QStringLiteral("201"));
+        break;
+    }
+    case Step::DeleteJaneOnServer:
+        QCOMPARE(m_book->remove(QStringLiteral("4F3A-99B1.vcf")), QStringLiteral("200"));
+        break;
+    case Step::FillList:
+        for (int i = 1; i <= kNameSlots; ++i) {
+            state.cmbName.text = QStringLiteral("Member %1").arg(i);
+            AddName(state, dir);
+        }
+        break;
+    case Step::Sync:
+        QVERIFY2(m_book->sync(&error), qPrintable(error));
+        QVERIFY(cli({"sync", "Friends", "phone"}) != 2);
+        QVERIFY2(m_book->sync(&error), qPrintable(error));
+        break;
+    }
+}
+
+int CardDavSyncTest::cli(const QStringList &arguments, QByteArray *err) const
+{
+    QProcess process;
+    process.setWorkingDirectory(m_root->path());
+    process.start(QStringLiteral(QUORVANE_CLI), arguments);
+    if (!process.waitForFinished(30000))
+        return -1;
+    if (err)
+        *err = process.readAllStandardError();
+    return process.exitCode();
+}
+
+QByteArray CardDavSyncTest::served() const
+{
+    QByteArray out;
+    for (const QString &resource : m_book->resources())
+        out += m_book->get(resource).replace("\r\n", "\n").replace("\n ", "");
+    return out;
+}
+
+void CardDavSyncTest::listAndPhone_data()
+{
+    QTest::addColumn<QList<Step>>("steps");
+    // Then: the list's names with their phones, lines every card on the server holds, how many
+    // cards the server has, and the exit status of one more quorvane-cli sync.
+    QTest::addColumn<QString>("names");
+    QTest::addColumn<QByteArrayList>("servedLines");
+    QTest::addColumn<int>("servedCards");
+    QTest::addColumn<int>("status");
+    using S = Step;
+    QTest::newRow("a name made and changed in the list goes up")
+        << QList<Step>{S::AddAnn, S::Sync, S::SaveAnnsPhone, S::Sync} << "1\tAnn\t555 1234\n"
+        << QByteArrayList{"FN:Ann", "TEL:555 1234"} << 1 << 0;
+    QTest::newRow("a phone's card comes down, and keeps its own properties when the list changes its phone")
+        << QList<Step>{S::PutJane, S::Sync, S::SaveJanesPhone, S::Sync} << "1\tJane Doe\t+41 79 000 00 00\n"
+        << QByteArrayList{"UID:4F3A-99B1", "ORG:Acme Inc.",
+                          "PHOTO;ENCODING=b;TYPE=GIF:R0lGODlhAQABAIAAAP///wAAACH5BAEAAAAALAAAAAABAAEAAAICRAEAOw==",
+                          "TEL;TYPE=CELL:+41 79 000 00 00", "TEL;TYPE=WORK,VOICE:+41 44 987 65 43"}
+        << 1 << 0;
+    QTest::newRow("a card changed on the server")
+        << QList<Step>{S::PutJane, S::AddAnn, S::Sync, S::EditJaneOnServer, S::Sync}
+        << "1\tAnn\t\n2\tJane Smith\t+41 79 123 45 67\n"
+        << QByteArrayList{"FN:Jane Smith", "ORG:Beta Ltd."} << 2 << 0;
+    QTest::newRow("a card deleted on the server")
+        << QList<Step>{S::PutJane, S::AddAnn, S::Sync, S::DeleteJaneOnServer, S::Sync} << "1\tAnn\t\n"
+        << QByteArrayList{"FN:Ann"} << 1 << 0;
+    QTest::newRow("changed on both sides: the list's phone, the server's organisation")
+        << QList<Step>{S::PutJane, S::Sync, S::EditJaneOnServer, S::SaveJanesPhone, S::Sync}
+        << "1\tJane Doe\t+41 79 000 00 00\n"
+        << QByteArrayList{"FN:Jane Doe", "ORG:Beta Ltd.", "TEL;TYPE=CELL:+41 79 000 00 00"} << 1 << 0;
+    QTest::newRow("a full list leaves the phone's card on the server as it is")
+        << QList<Step>{S::FillList, S::PutJane, S::Sync} << "" << QByteArrayList{"FN:Jane Doe", "ORG:Acme Inc."} << 51
+        << 1;
+}
+
+void CardDavSyncTest::listAndPhone()
+{
+    QFETCH(QList<Step>, steps);
+    QFETCH(QString, names);
+    QFETCH(QByteArrayList, servedLines);
+    QFETCH(int, servedCards);
+    QFETCH(int, status);
+    for (Step step : steps) {
+        run(step);
+        if (QTest::currentTestFailed())
+            return;
+    }
+    QCOMPARE(namesAndPhones(QDir(m_root->path()), QStringLiteral("Friends.lst")), names);
+    const QByteArray cards = served();
+    for (const QByteArray &line : servedLines)
+        QVERIFY2(cards.contains("\n" + line + "\n"), line.constData());
+    QCOMPARE(m_book->resources().size(), servedCards);
+
+    // In step: one more sync writes nothing, not even its status.
+    const auto before = writtenState(m_root->path(), QStringLiteral("/status/"));
+    QByteArray err;
+    QCOMPARE(cli({"sync", "Friends", "phone"}, &err), status);
+    QCOMPARE(err.isEmpty(), status == 0);
+    QVERIFY(writtenState(m_root->path(), QStringLiteral("/status/")) == before);
 }
 
 void CardDavSyncTest::cleanup()
