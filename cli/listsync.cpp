@@ -96,6 +96,8 @@ public:
             throw CliError(QStringLiteral("%1 was last synced with the folder %2, not %3: sync it with that folder, "
                                           "or remove %4 to sync it with this one anew")
                                .arg(m_fileName, status.vdir, vdirPath, statusName));
+        if (!QDir().mkpath(vdirPath))
+            throw CliError(QStringLiteral("Cannot make the folder %1").arg(m_vdir.path()));
         for (const CardFile &file : listCardFiles(m_vdir))
             m_files.insert(file.fileName, file.stamp);
         for (int slot = 1; slot <= kNameSlots; ++slot)

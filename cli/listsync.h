@@ -34,5 +34,6 @@ struct SyncReport
 //   aliases, a damaged file) stays as it is in the vdir and is reported;
 // - nothing is written when nothing changed; the cards are written first, one at a time, then the
 //   list, then the status, so that a sync ended at any point is finished by the next one.
-// Throws CliError or StorageError when the list or the vdir cannot be read.
+// The vdir is made when it is missing. Throws CliError or StorageError when the list or the vdir
+// cannot be read, or the status is another folder's.
 SyncReport syncList(const QDir &workingDir, const QString &list, const QDir &vdir);

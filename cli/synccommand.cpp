@@ -41,8 +41,6 @@ int runSync(const Invocation &invocation)
                                       "quorvane-cli sync --help"));
     if (!all) {
         const QDir vdir(positional[1]);
-        if (!QDir().mkpath(positional[1]))
-            throw CliError(QStringLiteral("Cannot make the folder %1").arg(positional[1]));
         return report(invocation, positional[0], vdir, syncList(invocation.workingDir, positional[0], vdir))
                    ? kExitDone
                    : kExitNothing;
@@ -57,8 +55,6 @@ int runSync(const Invocation &invocation)
     for (const QString &list : std::as_const(lists)) {
         const QString folder = QDir(positional[0]).filePath(list);
         try {
-            if (!QDir().mkpath(folder))
-                throw CliError(QStringLiteral("Cannot make the folder %1").arg(folder));
             if (!report(invocation, list, QDir(folder), syncList(invocation.workingDir, list, QDir(folder))))
                 status = std::max(status, int(kExitNothing));
         } catch (const CliError &error) {

@@ -3,6 +3,7 @@
 #include <map>
 
 #include "cli/listsync.h"
+#include "cli/quorvanecli.h"
 #include "organizer/listoperations.h"
 #include "tests/common/listbuilder.h"
 #include "tests/common/syncedfolder.h"
@@ -53,12 +54,14 @@ private slots:
     void cleanup();
     void changesBetweenSyncs_data();
     void changesBetweenSyncs();
+    void everyRegisteredList();
 
 private:
     QDir dir() const { return QDir(m_root->path()); }
     QDir vdir() const { return QDir(m_root->filePath(QStringLiteral("phone"))); }
     // The file of the card whose text holds line.
-    QString cardWith(const QByteArray &line) const;
+    QString cardWith(const QByteArray &line) const { return cardWith(vdir(), line); }
+    static QString cardWith(const QDir &folder, const QByteArray &line);
     void putCard(const QString &fileName, const QByteArray &bytes) const;
     void change(ListChange what);
     void change(CardChange what);
@@ -101,10 +104,10 @@ void ListSyncTest::cleanup()
     m_root.reset();
 }
 
-QString ListSyncTest::cardWith(const QByteArray &line) const
+QString ListSyncTest::cardWith(const QDir &folder, const QByteArray &line)
 {
-    for (const QString &file : vdir().entryList({QStringLiteral("*.vcf")}, QDir::Files)) {
-        if (fileBytes(vdir().filePath(file)).replace("\r\n", "\n").contains("\n" + line + "\n"))
+    for (const QString &file : folder.entryList({QStringLiteral("*.vcf")}, QDir::Files)) {
+        if (fileBytes(folder.filePath(file)).replace("\r\n", "\n").contains("\n" + line + "\n"))
             return file;
     }
     return QString();
@@ -359,6 +362,46 @@ void ListSyncTest::changesBetweenSyncs()
     QCOMPARE(third.statusSaved, false);
     QCOMPARE(third.left.size(), left);
     QVERIFY(writtenState(m_root->path()) == before);
+}
+
+// sync --all: one folder a registered list, each named; a list that cannot be read is passed over
+// and the others are synced all the same.
+void ListSyncTest::everyRegisteredList()
+{
+    ListBuilder().name(2, QStringLiteral("Cleo")).writeTo(dir(), QStringLiteral("Club.lst"));
+    // Friends was synced with another folder: it is refused until its status is removed.
+    const QString root = m_root->filePath(QStringLiteral("books"));
+    QBuffer refused;
+    refused.open(QIODevice::WriteOnly);
+    QCOMPARE(runQuorvaneCli({"--dir", m_root->path(), "sync", "Friends", root + QStringLiteral("/Friends")}, refused,
+                            refused),
+             2);
+    QCOMPARE(QString::fromUtf8(refused.data()),
+             QStringLiteral("quorvane-cli: Friends.lst was last synced with the folder %1, not %2/Friends: sync it "
+                            "with that folder, or remove .Friends.lst.sync to sync it with this one anew\n")
+                 .arg(vdir().absolutePath(), root));
+    QVERIFY(!QFileInfo::exists(root));
+    QVERIFY(QFile::remove(dir().filePath(QStringLiteral(".Friends.lst.sync"))));
+    QVERIFY(
+        writeBytes(dir().filePath(QStringLiteral("Lists.dat")), registerOf({"Friends", "Gone", "Club", "Friends"})));
+    QBuffer out;
+    QBuffer err;
+    out.open(QIODevice::WriteOnly);
+    err.open(QIODevice::WriteOnly);
+    const int status = runQuorvaneCli({"--dir", m_root->path(), "sync", "--all", root}, out, err);
+    QCOMPARE(QString::fromUtf8(err.data()),
+             QStringLiteral("quorvane-cli: passed over Gone: File not found: Gone.lst\n"));
+    const QDir friends(root + QStringLiteral("/Friends"));
+    QCOMPARE(QString::fromUtf8(out.data()),
+             QStringLiteral("sent \"Ann\" (slot 1): new card %1/Friends/%2\n"
+                            "sent \"Jane Doe\" (slot 2): new card %1/Friends/%3\n"
+                            "sent \"Bob\" (slot 3): new card %1/Friends/%4\n"
+                            "Friends.lst and %1/Friends: 3 sent, 0 taken, 0 conflicts, 0 left as they are\n"
+                            "sent \"Cleo\" (slot 2): new card %1/Club/%5\n"
+                            "Club.lst and %1/Club: 1 sent, 0 taken, 0 conflicts, 0 left as they are\n")
+                 .arg(root, cardWith(friends, "FN:Ann"), cardWith(friends, "FN:Jane Doe"), cardWith(friends, "FN:Bob"),
+                      cardWith(QDir(root + QStringLiteral("/Club")), "FN:Cleo")));
+    QCOMPARE(status, 2);
 }
 
 QTEST_GUILESS_MAIN(ListSyncTest)
