@@ -5,7 +5,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/ensure-packages.sh cmake ninja-build g++ qt6-base-dev libgl-dev qt6-qpa-plugins fonts-dejavu-core \
-    xvfb openbox x11-utils xdotool python3 python3-vobject
+    xvfb openbox x11-utils xdotool python3 python3-vobject khard
 
 cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORVANE_SANITIZE=ON \
     -DQUORVANE_WERROR=ON

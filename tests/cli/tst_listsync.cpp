@@ -231,15 +231,16 @@ void ListSyncTest::changesBetweenSyncs_data()
     QTest::addColumn<int>("left");
     QTest::addColumn<Ending>("ending");
     const QString all = QStringLiteral("1\tAnn\t555 1234\n2\tJane Doe\t+41 79 123 45 67\n3\tBob\t\n");
-    // Everything of Jane's card that the list does not hold.
+    // Everything of Jane's card that the list does not hold; the photo as one line, unfolded.
+    const QByteArray photo =
+        QByteArray("PHOTO;ENCODING=b;TYPE=JPEG:/9j/4AAQSkZJRgABAQEASABIAAD/2wBDAP") + QByteArray(78, '/') + "2wBDAf";
     const QByteArrayList janesOwn{"UID:4F3A-99B1",
                                   "PRODID:-//Phone//Contacts 2.1//EN",
                                   "ORG:Acme Inc.",
                                   "TEL;TYPE=WORK,VOICE:+41 44 987 65 43",
                                   "BDAY:1990-04-01",
                                   "X-PHONE-RINGTONE:bells",
-                                  "PHOTO;ENCODING=b;TYPE=JPEG:/9j/4AAQSkZJRgABAQEASABIAAD/2wBDAP//////////////////////"
-                                  "////////////////////////////////////////////////////////2wBDAf"};
+                                  photo};
 
     QTest::newRow("nothing changed") << ListChange::None << CardChange::None << all << janesOwn << 3 << 0 << 0
                                      << Ending::Whole;
