@@ -7,6 +7,7 @@
 
 #include "bench/fixturefolder.h"
 #include "bench/storagebenchmarks.h"
+#include "bench/syncbenchmarks.h"
 #include "bench/timecapture.h"
 
 namespace {
@@ -38,6 +39,7 @@ constexpr Ratio kRatios[] = {
     {"AddAlias/disk-floor", "AddAlias/disk", "SaveByHand/disk"},
     {"SaveList/tmpfs-floor", "SaveList/tmpfs", "SaveByHand/tmpfs"},
     {"AddAlias/tmpfs-floor", "AddAlias/tmpfs", "SaveByHand/tmpfs"},
+    {"SyncAll/floor", "SyncAll/unchanged", "ReadAndList/100"},
 };
 
 // A ratio whose benchmarks were filtered out is left out.
@@ -71,6 +73,7 @@ int main(int argc, char **argv)
     try {
         const FixtureFolder fixtures(kScales);
         registerStorageBenchmarks(fixtures);
+        registerSyncBenchmarks(fixtures);
         TimeCapture reporter;
         benchmark::RunSpecifiedBenchmarks(&reporter);
         benchmark::Shutdown();

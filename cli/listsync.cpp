@@ -1,11 +1,13 @@
 #include "cli/listsync.h"
 
-#include <QCryptographicHash>
 #include <QUuid>
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstring>
 #include <optional>
+#include <string>
 
 #include "cli/cardlines.h"
 #include "cli/cardpatch.h"
@@ -23,16 +25,92 @@
 
 namespace {
 
-// What a slot holds of a contact, or a card of one, in a few bytes: equal exactly when the list
-// would hold the same texts in the same alias slots.
+// What a slot holds, or would hold of a card, in 16 bytes: equal when the texts and the alias slots
+// are, and different for any change but with a chance of one in 2^64 or less. Made from the texts
+// as the list file stores them, so that a list's slots need no decoding to be compared, by a hash
+// of this file's own: it is the same on every machine and in every version of Qt, so that a status
+// stays valid, and it costs a small part of a cryptographic one, of which nothing here needs the
+// strength.
+class Fingerprint
+{
+public:
+    Fingerprint() { m_bytes.reserve(4096); }
+    void add(QByteArrayView text)
+    {
+        m_bytes.append(text.data(), std::size_t(text.size()));
+        m_bytes += '\x1e';
+    }
+    // An alias slot is 1 to 50: one byte.
+    void addAlias(int slot, QByteArrayView text)
+    {
+        m_bytes += char(slot);
+        add(text);
+    }
+    // Two lanes over the bytes, eight at a time, each word multiplied in and rotated (as murmur
+    // and its kin do), then finished with the avalanche of splitmix64 and the length.
+    QByteArray result() const
+    {
+        quint64 a = 0x9e3779b97f4a7c15ull;
+        quint64 b = 0xc2b2ae3d27d4eb4full;
+        std::size_t at = 0;
+        const auto round = [&](quint64 word) {
+            a = std::rotl(a ^ (word * 0x87c37b91114253d5ull), 31) * 0x4cf5ad432745937full;
+            b = std::rotl(b ^ (word * 0x4cf5ad432745937full), 33) * 0x87c37b91114253d5ull + a;
+        };
+        for (; at + 8 <= m_bytes.size(); at += 8) {
+            quint64 word;
+            std::memcpy(&word, m_bytes.data() + at, 8);
+            round(word);
+        }
+        quint64 last = 0;
+        std::memcpy(&last, m_bytes.data() + at, m_bytes.size() - at);
+        round(last ^ (quint64(m_bytes.size()) << 56));
+        const quint64 parts[2] = {finish(a ^ m_bytes.size()), finish(b)};
+        return QByteArray(reinterpret_cast<const char *>(parts), sizeof parts).toHex();
+    }
+
+private:
+    static quint64 finish(quint64 z)
+    {
+        z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;
+        z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;
+        return z ^ (z >> 31);
+    }
+
+    std::string m_bytes;
+};
+
+QByteArray fingerprintOf(const NameRecord &record)
+{
+    Fingerprint fingerprint;
+    fingerprint.add(record.Name);
+    for (StoredText NameRecord::*detail : NameRecord::kDetails)
+        fingerprint.add(record.*detail);
+    for (int a = 0; a < kAliasSlots; ++a) {
+        if (!record.Aliases[std::size_t(a)].isEmpty())
+            fingerprint.addAlias(a + 1, record.Aliases[std::size_t(a)]);
+    }
+    return fingerprint.result();
+}
+
+// A card with a text that no list can store equals no slot.
 QByteArray fingerprintOf(const Contact &contact)
 {
-    QString text = contact.name;
+    Fingerprint fingerprint;
+    const auto add = [&](const QString &text) {
+        const std::optional<QByteArray> stored = tryEncodeText(text);
+        fingerprint.add(stored ? QByteArrayView(*stored) : QByteArrayView());
+        return stored.has_value();
+    };
+    bool storable = add(contact.name);
     for (const QString &detail : contact.details)
-        text += u'\x1e' + detail;
-    for (const auto &alias : placedAliases(contact))
-        text += u'\x1f' + QString::number(alias.first) + u':' + alias.second;
-    return QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Sha1).toBase64(QByteArray::OmitTrailingEquals);
+        storable = add(detail) && storable;
+    for (const auto &alias : placedAliases(contact)) {
+        const std::optional<QByteArray> stored = tryEncodeText(alias.second);
+        storable = storable && stored && alias.first <= kAliasSlots;
+        fingerprint.addAlias(alias.first, stored ? QByteArrayView(*stored) : QByteArrayView());
+    }
+    return storable ? fingerprint.result() : QByteArray("-");
 }
 
 QString quoted(const QString &text)
@@ -122,7 +200,9 @@ public:
         std::sort(m_kept.begin(), m_kept.end(), [](const SyncEntry &a, const SyncEntry &b) {
             return a.slot != b.slot ? a.slot < b.slot : a.uid < b.uid;
         });
-        const QByteArray bytes = syncStatusBytes({vdirPath, m_kept});
+        const QByteArray bytes = sameEntries(status.entries, m_kept) && status.vdir == vdirPath
+                                     ? statusBytes
+                                     : syncStatusBytes({vdirPath, m_kept});
         if (bytes != statusBytes) {
             saveFileAtomically(statusPath, statusName, bytes);
             m_report.statusSaved = true;
@@ -131,16 +211,30 @@ public:
     }
 
 private:
-    bool used(int slot) const { return slot >= 1 && slot <= kNameSlots && m_contacts[slot - 1].has_value(); }
+    static bool sameEntries(const QList<SyncEntry> &a, const QList<SyncEntry> &b)
+    {
+        return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const SyncEntry &x, const SyncEntry &y) {
+            return x.slot == y.slot && x.stamp == y.stamp && x.fingerprint == y.fingerprint && x.uid == y.uid &&
+                   x.fileName == y.fileName;
+        });
+    }
+
+    bool used(int slot) const { return slot >= 1 && slot <= kNameSlots && !m_fingerprints[slot - 1].isEmpty(); }
 
     void refreshSlot(int slot)
     {
         const NameRecord &record = m_listFile.Names[slot - 1];
         m_contacts[slot - 1].reset();
-        if (record.Name.isEmpty())
-            return;
-        m_contacts[slot - 1] = contactOf(record, slot);
-        m_fingerprints[slot - 1] = fingerprintOf(*m_contacts[slot - 1]);
+        m_fingerprints[slot - 1] = record.Name.isEmpty() ? QByteArray() : fingerprintOf(record);
+    }
+
+    // Decoded only for the slots that change, as most do not.
+    const Contact &contactAt(int slot)
+    {
+        std::optional<Contact> &contact = m_contacts[slot - 1];
+        if (!contact)
+            contact = contactOf(m_listFile.Names[slot - 1], slot);
+        return *contact;
     }
 
     // A name is where the last sync left it, or in another slot with the same texts (moved), or
@@ -240,7 +334,6 @@ private:
             m_kept.append(entry);
             return;
         }
-        const QString name = pair.list == Side::Deleted ? QString() : m_contacts[pair.slot - 1]->name;
         const bool listChanged = pair.list == Side::Changed;
         const bool cardChanged = pair.card == Side::Changed;
         if (pair.list != Side::Deleted && pair.card != Side::Deleted) {
@@ -258,7 +351,7 @@ private:
             } else if (pair.read->fingerprint == m_fingerprints[pair.slot - 1]) {
                 m_kept.append({entry.uid, pair.fileName, pair.slot, pair.read->fingerprint, pair.stamp});
             } else {
-                m_report.conflicts.append(conflict(*m_contacts[pair.slot - 1], pair.read->contact, pair.fileName));
+                m_report.conflicts.append(conflict(contactAt(pair.slot), pair.read->contact, pair.fileName));
                 send(pair, QStringLiteral("sent %1 (slot %2): card %3 changed, as the list has it"));
             }
             return;
@@ -275,6 +368,7 @@ private:
                                           .arg(quoted(pair.read->contact.name), shown(pair.fileName), m_fileName));
             m_newCards.append(*pair.read);
         } else if (pair.card == Side::Deleted && pair.list == Side::Same) {
+            const QString name = contactAt(pair.slot).name;
             m_listFile.Names[pair.slot - 1] = NameRecord();
             m_listChanged = true;
             refreshSlot(pair.slot);
@@ -283,7 +377,7 @@ private:
         } else if (pair.card == Side::Deleted && listChanged) {
             m_report.conflicts.append(
                 QStringLiteral("kept %1 (slot %2): its card was deleted but the name changed, so the card comes back")
-                    .arg(quoted(name))
+                    .arg(quoted(contactAt(pair.slot).name))
                     .arg(pair.slot));
             writeNewCard(pair.slot, entry.uid);
         }
@@ -298,7 +392,7 @@ private:
             m_kept.append(pair.entry);
             return;
         }
-        const Contact &contact = *m_contacts[pair.slot - 1];
+        const Contact &contact = contactAt(pair.slot);
         const QByteArray bytes = patchCard(pair.read->lines, pair.read->contact, contact, m_list);
         // vdirsyncer takes no lock: a card it wrote since it was read is not written over.
         if (cardFileStamp(m_vdir, pair.fileName) != pair.stamp) {
@@ -354,7 +448,7 @@ private:
 
     void writeNewCard(int slot, QString uid)
     {
-        const Contact &contact = *m_contacts[slot - 1];
+        const Contact &contact = contactAt(slot);
         QByteArray bytes = writeVCards({contact}, VCardVersion::V4, m_list);
         const CardLines lines = readCardLines(bytes, m_fileName);
         if (uid.isEmpty()) {

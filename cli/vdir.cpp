@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <dirent.h>
 #include <sys/stat.h>
@@ -21,11 +22,14 @@ namespace {
 // The namespace of the file names made from UIDs that are not safe as file names.
 const QUuid kFileNameNamespace(QStringLiteral("0b9e4c52-7d1f-4a36-8e2b-5c6f9d3a1e70"));
 
+// Made for every card of every sync, so without an allocation for each number.
 QByteArray stampOf(const struct stat &status)
 {
-    return QByteArray::number(qulonglong(status.st_ino)) + ':' + QByteArray::number(qlonglong(status.st_size)) + ':' +
-           QByteArray::number(qlonglong(status.st_ctim.tv_sec)) + '.' +
-           QByteArray::number(qlonglong(status.st_ctim.tv_nsec));
+    char text[96];
+    const int length =
+        std::snprintf(text, sizeof text, "%llu:%lld:%lld.%09ld", qulonglong(status.st_ino), qlonglong(status.st_size),
+                      qlonglong(status.st_ctim.tv_sec), long(status.st_ctim.tv_nsec));
+    return QByteArray(text, length);
 }
 
 bool isCardName(const char *name)
