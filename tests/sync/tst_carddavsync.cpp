@@ -36,6 +36,8 @@ private slots:
     void phoneCardComesDown();
     void listAndPhone_data();
     void listAndPhone();
+    void killedAtAnyPoint_data();
+    void killedAtAnyPoint();
 
 private:
     void run(Step step);
@@ -230,6 +232,85 @@ void CardDavSyncTest::phoneCardComesDown()
     QCOMPARE(fileBytes(QDir(m_vdir).filePath(files.first())),
              m_book->get(QStringLiteral("4F3A-99B1.vcf")).replace("\r\n", "\n"));
     QCOMPARE(m_book->resources(), QStringList{QStringLiteral("4F3A-99B1.vcf")});
+}
+
+void CardDavSyncTest::killedAtAnyPoint_data()
+{
+    // How far into an undisturbed sync's time it is killed: from its start to its cards, one after
+    // another, to its list and its status.
+    QTest::addColumn<double>("share");
+    for (double share : {0.1, 0.3, 0.5, 0.7, 0.9})
+        QTest::newRow(qPrintable(QStringLiteral("killed at %1 of its time").arg(share))) << share;
+}
+
+// A sync that has 25 names to send and 20 of the phone's cards to take, killed at some point and
+// run again: every name has one card and every card one name, and one more sync writes nothing.
+void CardDavSyncTest::killedAtAnyPoint()
+{
+    QFETCH(double, share);
+    const QDir root(m_root->path());
+    MainWindowState state;
+    state.txtList = QStringLiteral("Friends.lst");
+    QStringList expected;
+    for (int i = 1; i <= 25; ++i) {
+        expected.append(QStringLiteral("Name %1").arg(i, 2, 10, QLatin1Char('0')));
+        state.cmbName.text = expected.last();
+        AddName(state, root);
+    }
+    for (int i = 1; i <= 20; ++i) {
+        const QByteArray id = "phone-" + QByteArray::number(i);
+        expected.append(QStringLiteral("Phone %1").arg(i, 2, 10, QLatin1Char('0')));
+        QCOMPARE(m_book->put(QString::fromLatin1(id + ".vcf"),
+                             "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:" + id + "\r\nFN:" + expected.last().toUtf8() +
+                                 "\r\nORG:Acme\r\nTEL;TYPE=CELL:" + QByteArray::number(1000 + i) + "\r\nEND:VCARD\r\n"),
+                 QStringLiteral("201"));
+    }
+    QString error;
+    QVERIFY2(m_book->sync(&error), qPrintable(error));
+    // An undisturbed sync of a copy, for its time.
+    const auto copyTo = [&](const QString &name) {
+        QVERIFY(root.mkpath(name + QStringLiteral("/phone")));
+        QVERIFY(QFile::copy(root.filePath(QStringLiteral("Friends.lst")), root.filePath(name + "/Friends.lst")));
+        for (const QString &file : QDir(m_vdir).entryList(QDir::Files))
+            QVERIFY(QFile::copy(QDir(m_vdir).filePath(file), root.filePath(name + "/phone/" + file)));
+    };
+    copyTo(QStringLiteral("whole"));
+    QElapsedTimer clock;
+    clock.start();
+    QCOMPARE(cli({"--dir", "whole", "sync", "Friends", "whole/phone"}), 0);
+    const qint64 whole = clock.nsecsElapsed();
+
+    copyTo(QStringLiteral("killed"));
+    QProcess killed;
+    killed.setWorkingDirectory(m_root->path());
+    killed.start(QStringLiteral(QUORVANE_CLI), {"--dir", "killed", "sync", "Friends", "killed/phone"});
+    QVERIFY(killed.waitForStarted());
+    QThread::usleep(static_cast<unsigned long>(double(whole) * share / 1000));
+    killed.kill();
+    QVERIFY(killed.waitForFinished(10000));
+    QCOMPARE(cli({"--dir", "killed", "sync", "Friends", "killed/phone"}), 0);
+
+    const QDir cards(root.filePath(QStringLiteral("killed/phone")));
+    QStringList names;
+    for (const QString &file : cards.entryList({QStringLiteral("*.vcf")}, QDir::Files)) {
+        const QByteArray card = fileBytes(cards.filePath(file)).replace("\r\n", "\n");
+        const qsizetype at = card.indexOf("\nFN:") + 4;
+        names.append(QString::fromUtf8(card.mid(at, card.indexOf('\n', at) - at)));
+    }
+    names.sort();
+    expected.sort();
+    QCOMPARE(names, expected);
+    const ListFile list = ReadListFile(root, QStringLiteral("killed/Friends.lst"));
+    QStringList listed;
+    for (const NameRecord &record : list.Names) {
+        if (!record.Name.isEmpty())
+            listed.append(text(record.Name));
+    }
+    listed.sort();
+    QCOMPARE(listed, expected);
+    const auto before = writtenState(root.filePath(QStringLiteral("killed")));
+    QCOMPARE(cli({"--dir", "killed", "sync", "Friends", "killed/phone"}), 0);
+    QVERIFY(writtenState(root.filePath(QStringLiteral("killed"))) == before);
 }
 
 QTEST_GUILESS_MAIN(CardDavSyncTest)
