@@ -460,7 +460,10 @@ private:
         }
         if (uid != lines.uid)
             bytes = withUid(lines, uid);
-        const QString fileName = cardFileName(uid);
+        QString fileName = cardFileName(uid);
+        // A card that comes back keeps its UID, but never takes another card's file.
+        while (m_files.contains(fileName))
+            fileName = QUuid::createUuid().toString(QUuid::WithoutBraces) + kCardFileExtension;
         writeCardFile(m_vdir, fileName, bytes);
         ++m_report.cardsWritten;
         m_files.insert(fileName, cardFileStamp(m_vdir, fileName));

@@ -12,6 +12,7 @@ enum class Step
 {
     AddAnn,
     SaveAnnsPhone,
+    DeleteAnn,
     PutJane,
     SaveJanesPhone,
     EditJaneOnServer,
@@ -93,6 +94,10 @@ void CardDavSyncTest::run(Step step)
     case Step::SaveAnnsPhone:
         savePhone(QStringLiteral("Ann"), QStringLiteral("555 1234"));
         break;
+    case Step::DeleteAnn:
+        state.cmbName.text = QStringLiteral("Ann");
+        DeleteName(state, dir);
+        break;
     case Step::SaveJanesPhone:
         savePhone(QStringLiteral("Jane Doe"), QStringLiteral("+41 79 000 00 00"));
         break;
@@ -156,6 +161,9 @@ void CardDavSyncTest::listAndPhone_data()
     QTest::newRow("a name made and changed in the list goes up")
         << QList<Step>{S::AddAnn, S::Sync, S::SaveAnnsPhone, S::Sync} << "1\tAnn\t555 1234\n"
         << QByteArrayList{"FN:Ann", "TEL:555 1234"} << 1 << 0;
+    QTest::newRow("a name deleted in the list is deleted on the server")
+        << QList<Step>{S::AddAnn, S::PutJane, S::Sync, S::DeleteAnn, S::Sync} << "2\tJane Doe\t+41 79 123 45 67\n"
+        << QByteArrayList{"FN:Jane Doe"} << 1 << 0;
     QTest::newRow("a phone's card comes down, and keeps its own properties when the list changes its phone")
         << QList<Step>{S::PutJane, S::Sync, S::SaveJanesPhone, S::Sync} << "1\tJane Doe\t+41 79 000 00 00\n"
         << QByteArrayList{"UID:4F3A-99B1", "ORG:Acme Inc.",
