@@ -32,15 +32,27 @@ void nameLine(CardLine &line, const QString &text)
     }
 }
 
+QString unfoldedText(const CardLine &line)
+{
+    return QString::fromUtf8(unfolded(line));
+}
+
 QString valueOf(const CardLine &line)
 {
-    QString text;
-    for (const QByteArray &part : line.physical)
-        text += QString::fromUtf8(text.isEmpty() ? part : part.sliced(1));
+    const QString text = unfoldedText(line);
     return text.sliced(text.indexOf(u':') + 1);
 }
 
 } // namespace
+
+QByteArray unfolded(const CardLine &line)
+{
+    // Joined as bytes, as a fold may fall inside a character of another program's card.
+    QByteArray text = line.physical.value(0);
+    for (qsizetype i = 1; i < line.physical.size(); ++i)
+        text += QByteArrayView(line.physical[i]).sliced(1);
+    return text;
+}
 
 QByteArray CardLines::bytes() const
 {
@@ -92,8 +104,6 @@ CardLines readCardLines(QByteArrayView bytes, const QString &shownName)
             card.begin = number;
             continue;
         }
-        if (!text.contains(u':'))
-            fail(QStringLiteral("not a vCard line: a property name and a colon were expected"));
         if (text.compare(u"END:VCARD", Qt::CaseInsensitive) == 0) {
             at = After;
             card.end = number;
@@ -102,11 +112,18 @@ CardLines readCardLines(QByteArrayView bytes, const QString &shownName)
         CardLine line;
         line.line = number;
         line.physical.append(physical.toByteArray());
-        nameLine(line, text);
         card.lines.append(line);
     }
     if (at != After)
         throw CliError(atLine(shownName, number, QStringLiteral("the card has no END:VCARD")));
+    // A fold may fall anywhere, even in the name or before the colon.
+    for (CardLine &line : card.lines) {
+        const QString text = unfoldedText(line);
+        if (!text.contains(u':'))
+            throw CliError(atLine(shownName, line.line,
+                                  QStringLiteral("not a vCard line: a property name and a colon were expected")));
+        nameLine(line, text);
+    }
     for (const CardLine &line : std::as_const(card.lines)) {
         if (line.name == u"VERSION" && card.version.isEmpty())
             card.version = valueOf(line).trimmed();

@@ -19,6 +19,9 @@ struct CardLine
     int line = 0;
 };
 
+// The line's text with its folds undone, as bytes.
+QByteArray unfolded(const CardLine &line);
+
 struct CardLines
 {
     // The properties between BEGIN:VCARD and END:VCARD, in file order.

@@ -39,15 +39,6 @@ std::array<QList<qsizetype>, kGroups> mappedLines(const CardLines &card)
     return groups;
 }
 
-// The text of a line as one, its folds undone.
-QByteArray unfolded(const CardLine &line)
-{
-    QByteArray text;
-    for (const QByteArray &part : line.physical)
-        text += text.isEmpty() ? part : part.sliced(1);
-    return text;
-}
-
 // The property of own (its group, name and parameters) with the value of line, folded at 75 octets
 // as the writer folds, never inside a UTF-8 sequence.
 CardLine withValueOf(const CardLine &own, const CardLine &line)

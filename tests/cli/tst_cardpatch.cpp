@@ -15,11 +15,11 @@ private slots:
 
 namespace {
 
-// The lines of a card that are not in lines, in order.
+// The lines of a card, unfolded, that are not in lines, in order.
 QByteArrayList otherLines(const QByteArray &card, const QByteArrayList &lines)
 {
     QByteArrayList others;
-    for (const QByteArray &line : QByteArray(card).replace("\r\n", "\n").split('\n')) {
+    for (const QByteArray &line : QByteArray(card).replace("\r\n", "\n").replace("\n ", "").split('\n')) {
         if (!line.isEmpty() && !lines.contains(line))
             others.append(line);
     }
@@ -67,6 +67,16 @@ void CardPatchTest::patchKeepsTheRest_data()
     QTest::newRow("a nickname changed in a 3.0 card")
         << iphone << QString() << 0 << "Robert, Bob" << QStringList{} << QByteArrayList{"NICKNAME:Bobby"}
         << QByteArrayList{"NICKNAME:Robert\\, Bob"};
+    // Other programs fold wherever 75 octets end, before the colon too.
+    const QByteArray folded = "BEGIN:VCARD\r\nVERSION:4.0\r\nUID:folded\r\nFN:Ann\r\n"
+                              "EMAIL;TYPE=work;PID=1.1;X-EVOLUTION-UI-SLOT=1;X-EVOLUTION-E164=0041441234567\r\n"
+                              " :ann@example.org\r\nEND:VCARD\r\n";
+    QTest::newRow("a property folded before its colon keeps its parameters")
+        << folded << QString() << 4 << "ann@example.net" << QStringList{}
+        << QByteArrayList{"EMAIL;TYPE=work;PID=1.1;X-EVOLUTION-UI-SLOT=1;X-EVOLUTION-E164=0041441234567:ann@example."
+                          "org"}
+        << QByteArrayList{
+               "EMAIL;TYPE=work;PID=1.1;X-EVOLUTION-UI-SLOT=1;X-EVOLUTION-E164=0041441234567:ann@example.net"};
     QTest::newRow("a phone emptied takes its property away")
         << iphone << QString() << 3 << QString() << QStringList{}
         << QByteArrayList{"TEL;type=CELL;type=VOICE;type=pref:+44 7700 900123"} << QByteArrayList{};
@@ -100,8 +110,16 @@ void CardPatchTest::patchKeepsTheRest()
     QCOMPARE(patchedLines.uid, lines.uid);
     // What the card holds besides, folds and all, in its order.
     QCOMPARE(otherLines(patched, written), otherLines(card, replaced));
+    // The lines it keeps are kept byte for byte, folds and all.
+    for (const CardLine &line : lines.lines) {
+        const QByteArray whole = line.physical.join("\r\n");
+        if (!replaced.contains(unfolded(line)))
+            QVERIFY2(patched.contains("\r\n" + whole + "\r\n"), whole.constData());
+    }
+    // Written lines are folded as export folds them.
+    const QByteArray patchedUnfolded = QByteArray(patched).replace("\r\n ", "");
     for (const QByteArray &line : written)
-        QVERIFY2(patched.contains("\r\n" + line + "\r\n"), line.constData());
+        QVERIFY2(patchedUnfolded.contains("\r\n" + line + "\r\n"), line.constData());
 }
 
 QTEST_GUILESS_MAIN(CardPatchTest)
