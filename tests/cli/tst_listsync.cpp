@@ -95,6 +95,9 @@ void ListSyncTest::init()
     const SyncReport first = syncList(dir(), QStringLiteral("Friends"), vdir());
     QCOMPARE(first.left, QStringList());
     QCOMPARE(first.cardsWritten, 2);
+    // The status is hidden beside the list, and no list: the file list shows the lists alone.
+    QCOMPARE(dir().entryList({QStringLiteral("*.lst")}, QDir::Files), QStringList{QStringLiteral("Friends.lst")});
+    QVERIFY(QFileInfo(dir().filePath(QStringLiteral(".Friends.lst.sync"))).isHidden());
     QCOMPARE(namesAndPhones(dir(), QStringLiteral("Friends.lst")),
              QStringLiteral("1\tAnn\t555 1234\n2\tJane Doe\t+41 79 123 45 67\n3\tBob\t\n"));
 }
