@@ -2,7 +2,7 @@
 
 #include "cli/command.h"
 #include "cli/contact.h"
-#include "organizer/slotaccess.h"
+#include "organizer/soughttext.h"
 #include "storage/listfile.h"
 #include "storage/windows1252.h"
 

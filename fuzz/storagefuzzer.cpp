@@ -12,6 +12,7 @@
 #include <cstring>
 #include <vector>
 
+#include "storage/fuzzaccess.h"
 #include "storage/itemreader.h"
 #include "storage/itemwriter.h"
 #include "storage/listfile.h"

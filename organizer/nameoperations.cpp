@@ -1,5 +1,6 @@
 #include "organizer/listoperations.h"
-#include "organizer/slotaccess.h"
+#include "organizer/sharedsteps.h"
+#include "organizer/soughttext.h"
 #include "storage/folderlock.h"
 #include "storage/windows1252.h"
 

@@ -22,7 +22,8 @@ QByteArray soughtBytes(const QString &text)
 }
 
 // sought is not empty. Comparing the first bytes inline spares most calls that the sizes alone
-// let through, as texts of the same length are common.
+// let through, as texts of the same length are common. The commands match with matches in
+// organizer/soughttext.h, where an empty text must match the name of a free slot.
 bool isSought(StoredText text, QByteArrayView sought)
 {
     return text.size() == sought.size() && text.front() == sought.front() &&
@@ -30,14 +31,14 @@ bool isSought(StoredText text, QByteArrayView sought)
 }
 
 // An empty name or alias is not looked for.
-void searchList(const QDir &workingDir, StoredText entry, QByteArrayView name, QByteArrayView alias,
-                const HitSink &onHit)
+void searchOneList(const QDir &workingDir, StoredText entry, QByteArrayView name, QByteArrayView alias,
+                   const HitSink &onHit)
 {
     const QString listName = decodeText(entry);
     const QString fileName = listFileName(listName);
     ItemReader reader = ItemReader::open(workingDir.filePath(fileName), fileName, kListFileItems);
     // A slot's hits go out as far as it was read, also when the file fails further on.
-    struct Matcher
+    struct HitReporter
     {
         const QString &listName;
         QByteArrayView name;
@@ -60,7 +61,7 @@ void searchList(const QDir &workingDir, StoredText entry, QByteArrayView name, Q
             }
         }
     };
-    walkListFile(reader, Matcher{listName, name, alias, onHit});
+    walkListFile(reader, HitReporter{listName, name, alias, onHit});
 }
 
 } // namespace
@@ -76,7 +77,7 @@ QList<UnreadableList> SearchLists(const QDir &workingDir, const QString &name, c
         if (entry.isEmpty())
             continue;
         try {
-            searchList(workingDir, entry, soughtName, soughtAlias, onHit);
+            searchOneList(workingDir, entry, soughtName, soughtAlias, onHit);
         } catch (const StorageError &error) {
             unreadable.append({decodeText(entry), error.message()});
         }

@@ -24,7 +24,7 @@ FolderLock::FolderLock(const QDir &workingDir, Mode mode, std::chrono::milliseco
     std::chrono::milliseconds pause{1};
     while (::flock(m_fd, operation) != 0) {
         if (errno != EWOULDBLOCK && errno != EINTR) {
-            // A file system without locks: work as before, unlocked.
+            // A file system without locks: the command goes on unlocked rather than not at all.
             ::close(std::exchange(m_fd, -1));
             return;
         }

@@ -171,7 +171,7 @@ qsizetype ItemReader::skipDoubledQuotes(qsizetype firstQuote, qsizetype &content
 
 namespace {
 
-// The double quotes of a reader's bytes one after the other, for readTexts: the block of 64 bytes
+// The double quotes of a reader's bytes one after the other, for readTextBatch: the block of 64 bytes
 // from base, in which the quotes not yet passed are the bits of bits. Held in locals while a batch
 // runs, so that the compiler need not write it back after every text.
 struct QuoteWalk
@@ -210,14 +210,14 @@ struct QuoteWalk
 
 } // namespace
 
-// The walk for readTexts goes on at m_pos; the bytes before it may have been moved.
+// The walk for readTextBatch goes on at m_pos; the bytes before it may have been moved.
 void ItemReader::restartWalk()
 {
     m_walkBase = m_pos & ~qsizetype(63);
     m_walkBits = m_pos < m_size ? quotesIn64(m_data + m_walkBase) & (~quint64(0) << (m_pos & 63)) : 0;
 }
 
-void ItemReader::readTexts(StoredText *out, int count, int &done)
+void ItemReader::readTextBatch(StoredText *out, int count, int &done)
 {
     if (m_walkBase < 0)
         restartWalk();

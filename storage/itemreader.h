@@ -35,7 +35,7 @@ public:
     // Reads count texts into out as count calls of ReadText would, counting them in done as it
     // goes, so that a caller knows how many arrived before an error. Texts without a doubled quote
     // are taken in a batch, with no wait on the item before.
-    void readTexts(StoredText *out, int count, int &done);
+    void readTextBatch(StoredText *out, int count, int &done);
 
     // The bytes that the texts read so far point into; keep them for as long as those texts.
     FileBuffer takeBytes() { return std::move(m_bytes); }
@@ -57,7 +57,7 @@ private:
     // One bit a byte, set where the bytes as read held a double quote; made by the first ReadText.
     std::vector<quint64> m_quoteBits;
     bool m_quotesIndexed = false;
-    // Where readTexts looks for quotes: the block of 64 bytes from m_walkBase, in which the quotes
+    // Where readTextBatch looks for quotes: the block of 64 bytes from m_walkBase, in which the quotes
     // not yet passed are the bits of m_walkBits; a negative base until the first call.
     qsizetype m_walkBase = -1;
     quint64 m_walkBits = 0;

@@ -128,7 +128,7 @@ void ItemWriter::WriteLine(std::span<const Item> items)
     m_used += out - begin;
 }
 
-void ItemWriter::writeTextLines(std::span<const StoredText> texts)
+void ItemWriter::writeLinePerText(std::span<const StoredText> texts)
 {
     qsizetype room = 0;
     for (StoredText text : texts)

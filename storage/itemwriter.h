@@ -23,7 +23,7 @@ public:
     void WriteLine(std::initializer_list<Item> items) { WriteLine(std::span<const Item>(items.begin(), items.size())); }
     void WriteLine(std::span<const Item> items);
     // One line for each text, as WriteLine would write them one by one.
-    void writeTextLines(std::span<const StoredText> texts);
+    void writeLinePerText(std::span<const StoredText> texts);
 
     // The lines written so far; the view is valid until the next line is written.
     QByteArray bytes() const { return view().toByteArray(); }

@@ -1,5 +1,6 @@
 #include "storage/listfile.h"
 
+#include "storage/fuzzaccess.h"
 #include "storage/itemwriter.h"
 #include "storage/listlayout.h"
 #include "storage/safesave.h"
@@ -53,7 +54,7 @@ ItemWriter writeItems(const ListFile &list)
         for (int i = 0; i < kDetailCount; ++i)
             recordLine[std::size_t(i) + 1] = r.*NameRecord::kDetails[std::size_t(i)];
         writer.WriteLine(recordLine);
-        writer.writeTextLines(r.Aliases);
+        writer.writeLinePerText(r.Aliases);
     }
     return writer;
 }

@@ -58,8 +58,6 @@ private:
 
 // fileName is taken relative to workingDir and names the file in messages.
 ListFile ReadListFile(const QDir &workingDir, const QString &fileName);
-// The same from bytes already in memory; shownName names them in messages.
-ListFile parseListFile(QByteArrayView bytes, const QString &shownName);
 void WriteListFile(const QDir &workingDir, const QString &fileName, const ListFile &list);
 ListFile NewListFile();
 

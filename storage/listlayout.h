@@ -13,7 +13,8 @@ class SlotTexts
 public:
     StoredText name() const { return m_texts[0]; }
     // The slot's items in their stored order (the name, the details, the aliases), the first
-    // itemsRead() of them read.
+    // itemsRead() of them read. Only the fuzz target uses these two, to check the walk against
+    // reading item by item; the readers use name, detail and aliases.
     StoredText item(int index) const { return m_texts[std::size_t(index)]; }
     int itemsRead() const { return m_read; }
     StoredText detail(int index) const { return m_texts[std::size_t(index) + 1]; }
@@ -50,7 +51,7 @@ void walkListFile(ItemReader &reader, Visitor &&visitor)
     for (int index = 0; index < kNameSlots; ++index) {
         slot.m_read = 0;
         try {
-            reader.readTexts(slot.m_texts.data(), kSlotItems, slot.m_read);
+            reader.readTextBatch(slot.m_texts.data(), kSlotItems, slot.m_read);
         } catch (...) {
             visitor.slot(index, slot);
             throw;

@@ -1,5 +1,6 @@
 #include "storage/listregister.h"
 
+#include "storage/fuzzaccess.h"
 #include "storage/itemreader.h"
 #include "storage/itemwriter.h"
 #include "storage/regularfile.h"

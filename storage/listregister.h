@@ -26,8 +26,6 @@ private:
 // A missing Lists.dat reads as a register with every entry free; one that is there but short or
 // damaged throws StorageError.
 ListRegister ReadRegister(const QDir &workingDir);
-// The same from bytes already in memory; shownName names them in messages.
-ListRegister parseRegister(QByteArrayView bytes, const QString &shownName);
 void WriteRegister(const QDir &workingDir, const ListRegister &listRegister);
 
 // Stores name in the first free entry, if any, and writes the register back in every case.

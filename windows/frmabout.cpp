@@ -4,6 +4,7 @@
 
 #include "assets/pictures.h"
 #include "windows/captionfont.h"
+#include "windows/label.h"
 #include "windows/toolwindow.h"
 #include "windows/twips.h"
 

@@ -4,6 +4,7 @@
 
 #include "windows/backcolor.h"
 #include "windows/captionfont.h"
+#include "windows/label.h"
 #include "windows/palettecolors.h"
 #include "windows/swatchbutton.h"
 #include "windows/toolwindow.h"

@@ -7,6 +7,7 @@
 
 #include "windows/backcolor.h"
 #include "windows/captionfont.h"
+#include "windows/label.h"
 #include "windows/pushbutton.h"
 #include "windows/toolwindow.h"
 #include "windows/twips.h"

@@ -1,6 +1,7 @@
 #include "windows/frmnotes.h"
 
 #include "windows/captionfont.h"
+#include "windows/label.h"
 #include "windows/toolwindow.h"
 #include "windows/twips.h"
 

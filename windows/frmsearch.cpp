@@ -12,6 +12,7 @@
 #include "windows/backcolor.h"
 #include "windows/captionfont.h"
 #include "windows/errorreport.h"
+#include "windows/label.h"
 #include "windows/longwork.h"
 #include "windows/pushbutton.h"
 #include "windows/textbox.h"
@@ -23,16 +24,6 @@ namespace {
 // The controls and the rule take the top of the window; the header is drawn below them.
 constexpr int kLinesAboveHeader = 7;
 const int kRuleTop = twipsToPixels(1200);
-
-QLineEdit *addTextBox(QWidget *window, const QString &name, const QString &accessibleName, QRect geometry)
-{
-    auto *box = new QLineEdit(window);
-    box->setObjectName(name);
-    box->setAccessibleName(accessibleName);
-    box->setGeometry(geometry);
-    holdAnyLength(box);
-    return box;
-}
 
 // The message names this many lists at most; the details name them all.
 constexpr qsizetype kListsNamedInMessage = 5;
@@ -107,7 +98,7 @@ void frmSearch::search()
     std::optional<QString> failure;
     try {
         // Each hit is drawn by this window's thread as soon as it runs again, while the search goes on.
-        runLongWork(this, [&] {
+        runOnWorkerThread(this, [&] {
             passedOver = SearchLists(m_workingDir, name, alias, [this](const SearchHit &hit) {
                 QMetaObject::invokeMethod(
                     m_surface,

@@ -34,7 +34,7 @@ private:
 
 } // namespace
 
-void runLongWork(QWidget *window, const std::function<void()> &work)
+void runOnWorkerThread(QWidget *window, const std::function<void()> &work)
 {
     std::exception_ptr failure;
     const std::unique_ptr<QThread> thread(QThread::create([&] {

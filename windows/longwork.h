@@ -8,8 +8,18 @@
 // How long a command may take before the busy cursor shows.
 inline constexpr std::chrono::milliseconds kBusyCursorAfter{150};
 
-// Runs work, a list command or a search, on a thread of its own and returns when it has ended,
-// rethrowing what it threw. Work that ends within kBusyCursorAfter shows nothing; past that the
-// busy cursor shows and the windows go on repainting (and drawing what work posts to them) until
-// it ends, while the user's input waits and window, which work belongs to, cannot be closed.
-void runLongWork(QWidget *window, const std::function<void()> &work);
+// Runs work, a list command or a search, on a thread of its own, so that a slow disk never
+// freezes the windows, and returns when work has ended. The contract:
+//
+// - The worker touches only what work captured: the caller's own copies (a MainWindowState, the
+//   texts sought), the working folder's path and the files in it. It never touches a widget or
+//   any other object of the window's thread; to show something while it runs, it posts a call to
+//   that thread (QMetaObject::invokeMethod with Qt::QueuedConnection), as the search does for each
+//   hit.
+// - Meanwhile the window's thread waits. Work that ends within kBusyCursorAfter shows nothing;
+//   past that the busy cursor shows and the windows go on repainting and running the calls work
+//   posts, while the user's input waits until work has ended and window, which work belongs to,
+//   cannot be closed. Nothing else runs a command in that time.
+// - Results come back in what work captured by reference, to be read once this returns; what work
+//   throws is rethrown here, on the window's thread, where the caller shows a StorageError.
+void runOnWorkerThread(QWidget *window, const std::function<void()> &work);

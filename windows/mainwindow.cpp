@@ -23,13 +23,13 @@
 #include "windows/editablecombobox.h"
 #include "windows/errorreport.h"
 #include "windows/filelistbox.h"
+#include "windows/label.h"
 #include "windows/longwork.h"
 #include "windows/picturebox.h"
 #include "windows/pushbutton.h"
 #include "windows/screenplace.h"
 #include "windows/singlewindow.h"
 #include "windows/textbox.h"
-#include "windows/toolwindow.h"
 #include "windows/twips.h"
 
 namespace {
@@ -87,14 +87,15 @@ constexpr std::size_t kFileListTab = 10;
 constexpr std::size_t kPictureTab = 17;
 constexpr std::size_t kTabStops = 18;
 
-struct Command
+// A button of the window and the operation a click on it runs.
+struct OperationButton
 {
     Place place;
     void (*operation)(MainWindowState &, const QDir &);
     std::size_t tab;
 };
 
-constexpr Command kButtons[] = {
+constexpr OperationButton kButtons[] = {
     {{"cmdAddName", "Add Name", 3720, 120, 1095, 255}, &AddName, 11},
     {{"cmdDeleteName", "Del Name", 4920, 120, 1095, 255}, &DeleteName, 12},
     {{"cmdAddAlias", "Add Alias", 3720, 480, 1095, 255}, &AddAlias, 14},
@@ -109,20 +110,13 @@ QRect geometryOf(const Place &place)
 }
 
 template <typename Control>
-Control *createControl(QWidget *parent, const char *name, QRect geometry, const QString &accessibleName)
+Control *addControl(QWidget *parent, const char *name, QRect geometry, const QString &accessibleName)
 {
     auto *control = new Control(parent);
     control->setObjectName(QString::fromLatin1(name));
     control->setGeometry(geometry);
     control->setAccessibleName(accessibleName);
     return control;
-}
-
-QLineEdit *createTextBox(QWidget *parent, const char *name, QRect geometry, const QString &accessibleName)
-{
-    auto *box = createControl<QLineEdit>(parent, name, geometry, accessibleName);
-    holdAnyLength(box);
-    return box;
 }
 
 void quitProgram()
@@ -169,32 +163,32 @@ void Main::createControls()
     m_lblName = m_labels[kNameLabel];
 
     m_cmbName =
-        createControl<EditableComboBox>(m_client, "cmbName", twipRect(1080, 120, 2535, 315), QStringLiteral("Name"));
+        addControl<EditableComboBox>(m_client, "cmbName", twipRect(1080, 120, 2535, 315), QStringLiteral("Name"));
     connect(m_cmbName, &QComboBox::activated, this, [this] { runCommand(&SelectName); });
     tabOrder[kNameBoxTab] = m_cmbName;
-    m_cmbAlias = createControl<EditableComboBox>(m_client, "cmbAlias", twipRect(3720, 1080, 2295, 315),
-                                                 QStringLiteral("Alias'"));
+    m_cmbAlias =
+        addControl<EditableComboBox>(m_client, "cmbAlias", twipRect(3720, 1080, 2295, 315), QStringLiteral("Alias'"));
     tabOrder[kAliasBoxTab] = m_cmbAlias;
 
     for (std::size_t i = 0; i < m_detailBoxes.size(); ++i) {
         const BoxPlace &place = kDetailBoxPlaces[i];
-        m_detailBoxes[i] = createTextBox(m_client, MainWindowState::kDetailBoxNames[i],
-                                         twipRect(place.left, place.top, place.width, place.height),
-                                         QString::fromLatin1(kDetailCaptions[i]));
+        m_detailBoxes[i] = addTextBox(m_client, QString::fromLatin1(MainWindowState::kDetailBoxNames[i]),
+                                      QString::fromLatin1(kDetailCaptions[i]),
+                                      twipRect(place.left, place.top, place.width, place.height));
         tabOrder[kFirstDetailTab + i] = m_detailBoxes[i];
     }
-    m_txtList = createTextBox(m_client, "txtList", twipRect(960, 3000, 2655, 285), QStringLiteral("List"));
+    m_txtList = addTextBox(m_client, QStringLiteral("txtList"), QStringLiteral("List"), twipRect(960, 3000, 2655, 285));
     tabOrder[kListTextTab] = m_txtList;
 
-    for (const Command &command : kButtons) {
-        QPushButton *button = addPushButton(m_client, QString::fromLatin1(command.place.name),
-                                            QString::fromLatin1(command.place.caption), geometryOf(command.place));
-        connect(button, &QPushButton::clicked, this, [this, operation = command.operation] { runCommand(operation); });
-        tabOrder[command.tab] = button;
+    for (const OperationButton &row : kButtons) {
+        QPushButton *button = addPushButton(m_client, QString::fromLatin1(row.place.name),
+                                            QString::fromLatin1(row.place.caption), geometryOf(row.place));
+        connect(button, &QPushButton::clicked, this, [this, operation = row.operation] { runCommand(operation); });
+        tabOrder[row.tab] = button;
     }
 
     auto *line =
-        createControl<QFrame>(m_client, "Line1", QRect(0, twipsToPixels(2760), twipsToPixels(6120), 1), QString());
+        addControl<QFrame>(m_client, "Line1", QRect(0, twipsToPixels(2760), twipsToPixels(6120), 1), QString());
     line->setFrameShape(QFrame::HLine);
     line->setFrameShadow(QFrame::Plain);
 
@@ -207,7 +201,7 @@ void Main::createControls()
     tabOrder[kFileListTab] = m_File1;
 
     auto *picture =
-        createControl<PictureBox>(m_client, "Picture1", twipRect(840, 3720, 1935, 975), QStringLiteral("Logo"));
+        addControl<PictureBox>(m_client, "Picture1", twipRect(840, 3720, 1935, 975), QStringLiteral("Logo"));
     picture->setPicture(logoPicture(picture->devicePixelRatioF()));
     tabOrder[kPictureTab] = picture;
 
@@ -255,7 +249,7 @@ void Main::runCommand(Operation operation)
     MainWindowState state = readState();
     std::optional<QString> failure;
     try {
-        runLongWork(this, [&] { operation(state, m_workingDir); });
+        runOnWorkerThread(this, [&] { operation(state, m_workingDir); });
     } catch (const StorageError &error) {
         failure = error.message();
     }

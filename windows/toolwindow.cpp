@@ -1,6 +1,7 @@
 #include "windows/toolwindow.h"
 
 #include "assets/pictures.h"
+#include "storage/colorvalue.h"
 #include "windows/backcolor.h"
 #include "windows/screenplace.h"
 
@@ -24,13 +25,4 @@ void setUpToolWindow(QWidget *window, const QString &objectName, const QString &
     if (border == WindowBorder::Fixed)
         window->setFixedSize(clientArea.size());
     placeOnScreen(window, clientArea);
-}
-
-QLabel *addLabel(QWidget *window, const QString &text, QRect geometry, ColorValue backColor, Qt::Alignment alignment)
-{
-    auto *label = new QLabel(text, window);
-    label->setGeometry(geometry);
-    label->setAlignment(alignment);
-    setBackColor(label, backColor);
-    return label;
 }

@@ -1,11 +1,8 @@
 #pragma once
 
-#include <QLabel>
 #include <QRect>
 #include <QString>
 #include <QWidget>
-
-#include "storage/colorvalue.h"
 
 enum class WindowBorder
 {
@@ -18,7 +15,3 @@ enum class WindowBorder
 // (placeOnScreen); discarded when closed so that the next showing is fresh.
 void setUpToolWindow(QWidget *window, const QString &objectName, const QString &caption, QRect clientArea,
                      WindowBorder border);
-
-// A one-line label with an opaque back colour at a fixed place, its text in the colour that reads on it.
-QLabel *addLabel(QWidget *window, const QString &text, QRect geometry, ColorValue backColor,
-                 Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter);

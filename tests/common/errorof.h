@@ -2,12 +2,19 @@
 
 #include <QMetaType>
 #include <QString>
+#include <QTest>
 
 #include <optional>
 
 #include "storage/storageerror.h"
 
 Q_DECLARE_METATYPE(StorageError::Kind)
+
+// Lets QCOMPARE show the kind of a failure, found by argument-dependent lookup.
+inline char *toString(const std::optional<StorageError::Kind> &kind)
+{
+    return kind ? QTest::toString(int(*kind)) : qstrdup("no error");
+}
 
 // How a command ended: the kind and message of the StorageError it threw, or no kind and
 // "(no error)" when it succeeded.

@@ -4,7 +4,7 @@
 #include "storage/listregister.h"
 #include "tests/common/errorof.h"
 #include "tests/common/statedescription.h"
-#include "tests/common/workingfolder.h"
+#include "tests/common/workingfoldertest.h"
 
 namespace {
 
@@ -32,34 +32,18 @@ MainWindowState resetState(const QString &txtList)
 
 } // namespace
 
-class AddListTest : public QObject
+class AddListTest : public WorkingFolderTest
 {
     Q_OBJECT
 
 private slots:
-    void init();
-    void cleanup();
     void writesRegistersAndResets_data();
     void writesRegistersAndResets();
     void refusesAListThatExists();
     void refusesANameTheRegisterCannotHold();
     void failsBeforeAnythingWhenTheFolderIsMissing();
     void damagedRegisterLeavesTheNewListUnregistered();
-
-private:
-    std::unique_ptr<WorkingFolder> m_folder;
 };
-
-void AddListTest::init()
-{
-    m_folder = std::make_unique<WorkingFolder>();
-    QVERIFY(m_folder->isValid());
-}
-
-void AddListTest::cleanup()
-{
-    m_folder.reset();
-}
 
 void AddListTest::writesRegistersAndResets_data()
 {
@@ -90,30 +74,30 @@ void AddListTest::writesRegistersAndResets()
     QFETCH(QByteArray, registerBefore);
     QFETCH(QString, fileWritten);
     QFETCH(QByteArray, registerAfter);
-    QVERIFY(m_folder->dir().mkdir(QStringLiteral("sub")));
+    QVERIFY(folder().dir().mkdir(QStringLiteral("sub")));
     if (!registerBefore.isEmpty())
-        QVERIFY(m_folder->write(kRegisterFileName, registerBefore));
+        QVERIFY(folder().write(kRegisterFileName, registerBefore));
     MainWindowState state = busyState(txtList);
 
-    AddList(state, m_folder->dir());
+    AddList(state, folder().dir());
 
-    QCOMPARE(m_folder->bytes(fileWritten), listFileBytes(NewListFile()));
-    QCOMPARE(m_folder->bytes(fileWritten).size(), 11272);
-    QCOMPARE(m_folder->bytes(kRegisterFileName), registerAfter);
+    QCOMPARE(folder().bytes(fileWritten), listFileBytes(NewListFile()));
+    QCOMPARE(folder().bytes(fileWritten).size(), 11272);
+    QCOMPARE(folder().bytes(kRegisterFileName), registerAfter);
     QCOMPARE(describe(state), describe(resetState(txtList)));
 }
 
 void AddListTest::refusesAListThatExists()
 {
     const QByteArray kept = ListBuilder().name(1, QStringLiteral("Years of notes")).bytes();
-    QVERIFY(m_folder->write(QStringLiteral("Friends.lst"), kept));
-    QVERIFY(m_folder->write(kRegisterFileName, registerOf({"Friends"})));
+    QVERIFY(folder().write(QStringLiteral("Friends.lst"), kept));
+    QVERIFY(folder().write(kRegisterFileName, registerOf({"Friends"})));
     MainWindowState state = busyState(QStringLiteral("Friends"));
     const QString before = describe(state);
-    const QString failure = errorOf([&] { AddList(state, m_folder->dir()); });
+    const QString failure = errorOf([&] { AddList(state, folder().dir()); });
     QVERIFY2(failure.startsWith(QStringLiteral("List already exists: Friends.lst")), qPrintable(failure));
-    QCOMPARE(m_folder->bytes(QStringLiteral("Friends.lst")), kept);
-    QCOMPARE(m_folder->bytes(kRegisterFileName), registerOf({"Friends"}));
+    QCOMPARE(folder().bytes(QStringLiteral("Friends.lst")), kept);
+    QCOMPARE(folder().bytes(kRegisterFileName), registerOf({"Friends"}));
     QCOMPARE(describe(state), before);
 }
 
@@ -121,32 +105,32 @@ void AddListTest::refusesANameTheRegisterCannotHold()
 {
     MainWindowState state = busyState(QString::fromUtf8("Друзья"));
     const QString before = describe(state);
-    QVERIFY_THROWS_EXCEPTION(StorageError, AddList(state, m_folder->dir()));
-    QCOMPARE(m_folder->dir().entryList(QDir::Files | QDir::Hidden), QStringList());
+    QVERIFY_THROWS_EXCEPTION(StorageError, AddList(state, folder().dir()));
+    QCOMPARE(folder().dir().entryList(QDir::Files | QDir::Hidden), QStringList());
     QCOMPARE(describe(state), before);
 }
 
 void AddListTest::failsBeforeAnythingWhenTheFolderIsMissing()
 {
-    QVERIFY(m_folder->write(kRegisterFileName, registerOf({})));
+    QVERIFY(folder().write(kRegisterFileName, registerOf({})));
     MainWindowState state = busyState(QStringLiteral("nowhere/Friends"));
     const QString before = describe(state);
-    const QString failure = errorOf([&] { AddList(state, m_folder->dir()); });
+    const QString failure = errorOf([&] { AddList(state, folder().dir()); });
     QCOMPARE(failure, QStringLiteral("Cannot save nowhere/Friends.lst: the folder does not exist."));
     QCOMPARE(describe(state), before);
-    QCOMPARE(m_folder->bytes(kRegisterFileName), registerOf({}));
+    QCOMPARE(folder().bytes(kRegisterFileName), registerOf({}));
 }
 
 void AddListTest::damagedRegisterLeavesTheNewListUnregistered()
 {
     const QByteArray damaged = registerOf({"Work"}).chopped(40);
-    QVERIFY(m_folder->write(kRegisterFileName, damaged));
+    QVERIFY(folder().write(kRegisterFileName, damaged));
     MainWindowState state = busyState(QStringLiteral("Friends"));
-    const QString failure = errorOf([&] { AddList(state, m_folder->dir()); });
+    const QString failure = errorOf([&] { AddList(state, folder().dir()); });
     QVERIFY2(failure.startsWith(QStringLiteral("Input past end of file: Lists.dat (item 91 of 100)")),
              qPrintable(failure));
-    QCOMPARE(m_folder->bytes(QStringLiteral("Friends.lst")), listFileBytes(NewListFile()));
-    QCOMPARE(m_folder->bytes(kRegisterFileName), damaged);
+    QCOMPARE(folder().bytes(QStringLiteral("Friends.lst")), listFileBytes(NewListFile()));
+    QCOMPARE(folder().bytes(kRegisterFileName), damaged);
     QCOMPARE(describe(state), describe(resetState(QStringLiteral("Friends"))));
 }
 

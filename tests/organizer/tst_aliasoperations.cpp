@@ -1,14 +1,15 @@
 #include <QtTest>
 
 #include "organizer/listoperations.h"
+#include "tests/common/operation.h"
 #include "tests/common/statedescription.h"
-#include "tests/common/workingfolder.h"
+#include "tests/common/workingfoldertest.h"
 
 namespace {
 
 const QString kList = QStringLiteral("a.lst");
 
-QStringList Aliases(const NameRecord &record)
+QStringList aliasesOf(const NameRecord &record)
 {
     QStringList aliases;
     for (StoredText alias : record.Aliases)
@@ -28,13 +29,11 @@ QStringList numbered(const QString &prefix, int count)
 
 } // namespace
 
-class AliasOperationsTest : public QObject
+class AliasOperationsTest : public WorkingFolderTest
 {
     Q_OBJECT
 
 private slots:
-    void init();
-    void cleanup();
     void deletedAliasLeavesAFreeSlotThatAddFills();
     void addGoesOnToTheNextSlotWhenTheFirstIsFull();
     void duplicatesAreAddedAndDeletedTogether();
@@ -46,25 +45,12 @@ private slots:
 
 private:
     MainWindowState stateOn(const ListBuilder &builder, const QString &name) const;
-    ListFile storedList() const { return ReadListFile(m_folder->dir(), kList); }
-
-    std::unique_ptr<WorkingFolder> m_folder;
+    ListFile storedList() const { return ReadListFile(folder().dir(), kList); }
 };
-
-void AliasOperationsTest::init()
-{
-    m_folder = std::make_unique<WorkingFolder>();
-    QVERIFY(m_folder->isValid());
-}
-
-void AliasOperationsTest::cleanup()
-{
-    m_folder.reset();
-}
 
 MainWindowState AliasOperationsTest::stateOn(const ListBuilder &builder, const QString &name) const
 {
-    builder.writeTo(m_folder->dir(), kList);
+    builder.writeTo(folder().dir(), kList);
     MainWindowState state;
     state.txtList = kList;
     state.cmbName = {name, {name}};
@@ -81,14 +67,14 @@ void AliasOperationsTest::deletedAliasLeavesAFreeSlotThatAddFills()
     MainWindowState state = stateOn(builder, QStringLiteral("Ann"));
 
     state.cmbAlias.text = QStringLiteral("a2");
-    DeleteAlias(state, m_folder->dir());
-    QCOMPARE(Aliases(storedList().Names[0]), (QStringList{"a1", "", "a3", "a4", "a5"}));
+    DeleteAlias(state, folder().dir());
+    QCOMPARE(aliasesOf(storedList().Names[0]), (QStringList{"a1", "", "a3", "a4", "a5"}));
     QCOMPARE(state.cmbAlias.items, (QStringList{"a1", "a3", "a4", "a5"}));
     QCOMPARE(state.cmbAlias.text, QString());
 
     state.cmbAlias.text = QStringLiteral("new");
-    AddAlias(state, m_folder->dir());
-    QCOMPARE(Aliases(storedList().Names[0]), (QStringList{"a1", "new", "a3", "a4", "a5"}));
+    AddAlias(state, folder().dir());
+    QCOMPARE(aliasesOf(storedList().Names[0]), (QStringList{"a1", "new", "a3", "a4", "a5"}));
     QCOMPARE(state.cmbAlias.items, (QStringList{"a1", "new", "a3", "a4", "a5"}));
     QCOMPARE(state.cmbAlias.text, QString());
     QCOMPARE(detailTexts(state).first(), QStringLiteral("untouched"));
@@ -103,8 +89,8 @@ void AliasOperationsTest::addGoesOnToTheNextSlotWhenTheFirstIsFull()
         builder.alias(3, i, full[i - 1]);
     MainWindowState state = stateOn(builder, QStringLiteral("Ann"));
     state.cmbAlias.text = QStringLiteral("overflow");
-    AddAlias(state, m_folder->dir());
-    QCOMPARE(Aliases(storedList().Names[6]), QStringList{QStringLiteral("overflow")});
+    AddAlias(state, folder().dir());
+    QCOMPARE(aliasesOf(storedList().Names[6]), QStringList{QStringLiteral("overflow")});
     QCOMPARE(state.cmbAlias.items, full + QStringList{QStringLiteral("overflow")});
 }
 
@@ -119,14 +105,14 @@ void AliasOperationsTest::duplicatesAreAddedAndDeletedTogether()
                                         .alias(3, 1, QStringLiteral("Annie")),
                                     QStringLiteral("Ann"));
     state.cmbAlias.text = QStringLiteral("Annie");
-    AddAlias(state, m_folder->dir());
+    AddAlias(state, folder().dir());
     QCOMPARE(state.cmbAlias.items, (QStringList{"Annie", "Annie", "Annie"}));
     state.cmbAlias.text = QStringLiteral("Annie");
-    DeleteAlias(state, m_folder->dir());
+    DeleteAlias(state, folder().dir());
     const ListFile stored = storedList();
-    QCOMPARE(Aliases(stored.Names[0]), QStringList());
-    QCOMPARE(Aliases(stored.Names[1]), QStringList());
-    QCOMPARE(Aliases(stored.Names[2]), QStringList{QStringLiteral("Annie")});
+    QCOMPARE(aliasesOf(stored.Names[0]), QStringList());
+    QCOMPARE(aliasesOf(stored.Names[1]), QStringList());
+    QCOMPARE(aliasesOf(stored.Names[2]), QStringList{QStringLiteral("Annie")});
     QCOMPARE(state.cmbAlias.items, QStringList());
 }
 
@@ -137,33 +123,33 @@ void AliasOperationsTest::addAliasRestoresTheStoredColours()
     state.WindowColor = 0;
     state.LabelColor = 0;
     state.cmbAlias.text = QStringLiteral("x");
-    AddAlias(state, m_folder->dir());
+    AddAlias(state, folder().dir());
     QCOMPARE(state.WindowColor, 65280);
     QCOMPARE(state.LabelColor, 255);
     QCOMPARE(storedList().WindowColor, 65280);
 
     state.WindowColor = 0;
     state.cmbAlias.text = QStringLiteral("x");
-    DeleteAlias(state, m_folder->dir());
+    DeleteAlias(state, folder().dir());
     QCOMPARE(state.WindowColor, 0);
 }
 
 void AliasOperationsTest::emptyAliasTextChangesNothing_data()
 {
-    QTest::addColumn<bool>("adding");
-    QTest::newRow("add") << true;
-    QTest::newRow("delete") << false;
+    QTest::addColumn<Operation>("operation");
+    QTest::newRow("add") << &AddAlias;
+    QTest::newRow("delete") << &DeleteAlias;
 }
 
 void AliasOperationsTest::emptyAliasTextChangesNothing()
 {
-    QFETCH(bool, adding);
+    QFETCH(Operation, operation);
     MainWindowState state =
         stateOn(ListBuilder().name(1, QStringLiteral("Ann")).alias(1, 2, QStringLiteral("b")), QStringLiteral("Ann"));
-    const QByteArray before = m_folder->bytes(kList);
+    const QByteArray before = folder().bytes(kList);
     state.cmbAlias.items = {QStringLiteral("stale")};
-    adding ? AddAlias(state, m_folder->dir()) : DeleteAlias(state, m_folder->dir());
-    QCOMPARE(m_folder->bytes(kList), before);
+    operation(state, folder().dir());
+    QCOMPARE(folder().bytes(kList), before);
     QCOMPARE(state.cmbAlias.items, QStringList{QStringLiteral("b")});
 }
 
@@ -175,11 +161,11 @@ void AliasOperationsTest::aliasOfAnEmptyNameGoesToTheFirstFreeSlot()
                                         .alias(3, 1, QStringLiteral("Annie")),
                                     QString());
     state.cmbAlias.text = QStringLiteral("orphan");
-    AddAlias(state, m_folder->dir());
-    QCOMPARE(Aliases(storedList().Names[0]), (QStringList{"taken", "orphan"}));
+    AddAlias(state, folder().dir());
+    QCOMPARE(aliasesOf(storedList().Names[0]), (QStringList{"taken", "orphan"}));
     QCOMPARE(state.cmbAlias.items, (QStringList{"taken", "orphan"}));
 
-    LoadList(state, m_folder->dir());
+    LoadList(state, folder().dir());
     QCOMPARE(state.cmbAlias.items, (QStringList{"taken", "orphan", "Annie"}));
 }
 
@@ -187,10 +173,10 @@ void AliasOperationsTest::deleteIsExactAboutCase()
 {
     MainWindowState state = stateOn(ListBuilder().name(1, QStringLiteral("Ann")).alias(1, 1, QStringLiteral("Annie")),
                                     QStringLiteral("Ann"));
-    const QByteArray before = m_folder->bytes(kList);
+    const QByteArray before = folder().bytes(kList);
     state.cmbAlias.text = QStringLiteral("annie");
-    DeleteAlias(state, m_folder->dir());
-    QCOMPARE(m_folder->bytes(kList), before);
+    DeleteAlias(state, folder().dir());
+    QCOMPARE(folder().bytes(kList), before);
     QCOMPARE(state.cmbAlias.items, QStringList{QStringLiteral("Annie")});
 }
 

@@ -3,15 +3,13 @@
 #include "organizer/listoperations.h"
 #include "tests/common/errorof.h"
 #include "tests/common/statedescription.h"
-#include "tests/common/workingfolder.h"
+#include "tests/common/workingfoldertest.h"
 
-class LoadListTest : public QObject
+class LoadListTest : public WorkingFolderTest
 {
     Q_OBJECT
 
 private slots:
-    void init();
-    void cleanup();
     void pickListFileChangesOnlyTheListText();
     void showsTheFirstName_data();
     void showsTheFirstName();
@@ -19,21 +17,7 @@ private slots:
     void failsBeforeChangingAnything_data();
     void failsBeforeChangingAnything();
     void fillAliasBoxWithoutNameListsFreeSlotAliases();
-
-private:
-    std::unique_ptr<WorkingFolder> m_folder;
 };
-
-void LoadListTest::init()
-{
-    m_folder = std::make_unique<WorkingFolder>();
-    QVERIFY(m_folder->isValid());
-}
-
-void LoadListTest::cleanup()
-{
-    m_folder.reset();
-}
 
 void LoadListTest::pickListFileChangesOnlyTheListText()
 {
@@ -100,14 +84,14 @@ void LoadListTest::showsTheFirstName()
     QFETCH(QStringList, names);
     QFETCH(QStringList, details);
     QFETCH(QStringList, aliases);
-    QVERIFY(m_folder->write(QStringLiteral("a.lst"), list));
+    QVERIFY(folder().write(QStringLiteral("a.lst"), list));
     MainWindowState state;
     state.txtList = QStringLiteral("a.lst");
     state.cmbName.append(QStringLiteral("stale"));
     state.cmbAlias = {QStringLiteral("typed"), {QStringLiteral("stale")}};
     setDetailTexts(state, {QStringLiteral("unsaved")});
 
-    LoadList(state, m_folder->dir());
+    LoadList(state, folder().dir());
 
     QCOMPARE(state.cmbName.text, nameText);
     QCOMPARE(state.cmbName.items, names);
@@ -119,18 +103,18 @@ void LoadListTest::showsTheFirstName()
 void LoadListTest::replacesUnsavedColoursAndWritesNothing()
 {
     const QByteArray list = ListBuilder().colors(33023, kButtonFaceColor).name(1, QStringLiteral("Ann")).bytes();
-    QVERIFY(m_folder->write(QStringLiteral("a.lst"), list));
+    QVERIFY(folder().write(QStringLiteral("a.lst"), list));
     MainWindowState state;
     state.txtList = QStringLiteral("a.lst");
     state.File1 = QStringLiteral("other.lst");
     state.WindowColor = 0;
     state.LabelColor = 255;
-    LoadList(state, m_folder->dir());
+    LoadList(state, folder().dir());
     QCOMPARE(state.WindowColor, 33023);
     QCOMPARE(state.LabelColor, kButtonFaceColor);
     QCOMPARE(state.txtList, QStringLiteral("a.lst"));
     QCOMPARE(state.File1, QStringLiteral("other.lst"));
-    QCOMPARE(m_folder->bytes(QStringLiteral("a.lst")), list);
+    QCOMPARE(folder().bytes(QStringLiteral("a.lst")), list);
 }
 
 void LoadListTest::failsBeforeChangingAnything_data()
@@ -154,16 +138,16 @@ void LoadListTest::failsBeforeChangingAnything()
     QFETCH(StorageError::Kind, kind);
     QFETCH(QString, message);
     const QByteArray whole = ListBuilder().name(1, QStringLiteral("Ann")).bytes();
-    QVERIFY(m_folder->write(QStringLiteral("a.lst"), whole));
-    QVERIFY(m_folder->write(QStringLiteral("cut.lst"),
-                            whole.left(whole.size() / 2 + whole.mid(whole.size() / 2).indexOf('\n') + 1)));
+    QVERIFY(folder().write(QStringLiteral("a.lst"), whole));
+    QVERIFY(folder().write(QStringLiteral("cut.lst"),
+                           whole.left(whole.size() / 2 + whole.mid(whole.size() / 2).indexOf('\n') + 1)));
     MainWindowState state;
     state.txtList = txtList;
     state.cmbName = {QStringLiteral("Zed"), {QStringLiteral("Zed")}};
     setDetailTexts(state, {QStringLiteral("unsaved")});
     state.WindowColor = 255;
     const QString before = describe(state);
-    const Failure failure = failureOf([&] { LoadList(state, m_folder->dir()); });
+    const Failure failure = failureOf([&] { LoadList(state, folder().dir()); });
     QVERIFY2(failure.is(kind, message), qPrintable(failure.message));
     QCOMPARE(describe(state), before);
 }

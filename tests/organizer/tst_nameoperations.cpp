@@ -2,14 +2,15 @@
 
 #include "organizer/listoperations.h"
 #include "tests/common/errorof.h"
+#include "tests/common/operation.h"
 #include "tests/common/statedescription.h"
-#include "tests/common/workingfolder.h"
+#include "tests/common/workingfoldertest.h"
 
 namespace {
 
 const QString kList = QStringLiteral("a.lst");
 
-QStringList Names(const ListFile &list)
+QStringList namesOf(const ListFile &list)
 {
     QStringList names;
     for (const NameRecord &record : list.Names)
@@ -29,13 +30,11 @@ const QStringList kNoDetails = {{}, {}, {}, {}, {}, {}, {}};
 
 } // namespace
 
-class NameOperationsTest : public QObject
+class NameOperationsTest : public WorkingFolderTest
 {
     Q_OBJECT
 
 private slots:
-    void init();
-    void cleanup();
     void selectNameShowsEverySlotBearingIt();
     void selectNameOnANameTheFileNoLongerHolds();
     void addNameFillsTheFirstFreeSlot_data();
@@ -52,25 +51,12 @@ private slots:
 
 private:
     MainWindowState stateOn(const ListBuilder &builder) const;
-    ListFile storedList() const { return ReadListFile(m_folder->dir(), kList); }
-
-    std::unique_ptr<WorkingFolder> m_folder;
+    ListFile storedList() const { return ReadListFile(folder().dir(), kList); }
 };
-
-void NameOperationsTest::init()
-{
-    m_folder = std::make_unique<WorkingFolder>();
-    QVERIFY(m_folder->isValid());
-}
-
-void NameOperationsTest::cleanup()
-{
-    m_folder.reset();
-}
 
 MainWindowState NameOperationsTest::stateOn(const ListBuilder &builder) const
 {
-    builder.writeTo(m_folder->dir(), kList);
+    builder.writeTo(folder().dir(), kList);
     MainWindowState state;
     state.txtList = kList;
     return state;
@@ -90,7 +76,7 @@ void NameOperationsTest::selectNameShowsEverySlotBearingIt()
                                         .alias(10, 1, QStringLiteral("other case")));
     state.cmbName = {QStringLiteral("Ann"), {QStringLiteral("Ann"), QStringLiteral("Ann")}};
     state.cmbAlias = {QStringLiteral("typed"), {QStringLiteral("old")}};
-    SelectName(state, m_folder->dir());
+    SelectName(state, folder().dir());
     QCOMPARE(detailTexts(state), (QStringList{QStringLiteral("nine"), QStringLiteral("tall"), {}, {}, {}, {}, {}}));
     QCOMPARE(state.cmbAlias.items, (QStringList{QStringLiteral("a4"), QStringLiteral("a9")}));
     QCOMPARE(state.cmbAlias.text, QString());
@@ -106,7 +92,7 @@ void NameOperationsTest::selectNameOnANameTheFileNoLongerHolds()
     setDetailTexts(state, {QStringLiteral("kept")});
     state.cmbAlias.append(QStringLiteral("old"));
     state.WindowColor = 33023;
-    SelectName(state, m_folder->dir());
+    SelectName(state, folder().dir());
     QCOMPARE(detailTexts(state).first(), QStringLiteral("kept"));
     QCOMPARE(state.cmbAlias.items, QStringList());
     QCOMPARE(state.WindowColor, 0);
@@ -143,7 +129,7 @@ void NameOperationsTest::addNameFillsTheFirstFreeSlot()
     state.cmbAlias.append(QStringLiteral("untouched"));
     state.WindowColor = 33023;
 
-    AddName(state, m_folder->dir());
+    AddName(state, folder().dir());
 
     const ListFile stored = storedList();
     QCOMPARE(text(stored.Names[slot - 1].Name), name);
@@ -163,11 +149,11 @@ void NameOperationsTest::addNameOnAFullListChangesNothing()
     for (int slot = 1; slot <= kNameSlots; ++slot)
         full.name(slot, QStringLiteral("N%1").arg(slot));
     MainWindowState state = stateOn(full);
-    const QByteArray before = m_folder->bytes(kList);
+    const QByteArray before = folder().bytes(kList);
     state.cmbName.text = QStringLiteral("One more");
     setDetailTexts(state, {QStringLiteral("typed")});
-    AddName(state, m_folder->dir());
-    QCOMPARE(m_folder->bytes(kList), before);
+    AddName(state, folder().dir());
+    QCOMPARE(folder().bytes(kList), before);
     QCOMPARE(state.cmbName.items.size(), kNameSlots);
     QCOMPARE(state.cmbName.text, QString());
     QCOMPARE(detailTexts(state).first(), QStringLiteral("typed"));
@@ -201,7 +187,7 @@ void NameOperationsTest::deleteNameEmptiesEverySlotBearingIt()
     state.cmbName.text = name;
     setDetailTexts(state, {QStringLiteral("shown")});
     state.WindowColor = 33023;
-    DeleteName(state, m_folder->dir());
+    DeleteName(state, folder().dir());
 
     const ListFile stored = storedList();
     for (const NameRecord &record : stored.Names) {
@@ -249,7 +235,7 @@ void NameOperationsTest::saveListStoresDetailsAndColours()
     state.LabelColor = 255;
     const QString before = describe(state);
 
-    SaveList(state, m_folder->dir());
+    SaveList(state, folder().dir());
 
     const ListFile stored = storedList();
     QCOMPARE(stored.WindowColor, 33023);
@@ -257,54 +243,56 @@ void NameOperationsTest::saveListStoresDetailsAndColours()
     for (int slot = 1; slot <= kNameSlots; ++slot)
         QCOMPARE(detailsOf(stored.Names[slot - 1]), slotsStored.contains(slot) ? typed : kNoDetails);
     QCOMPARE(text(stored.Names[0].Aliases[0]), QStringLiteral("alias stays"));
-    QCOMPARE(Names(stored), Names(builder.list()));
+    QCOMPARE(namesOf(stored), namesOf(builder.list()));
     QCOMPARE(describe(state), before);
 }
 
 void NameOperationsTest::refusesWhatTheFileCannotHoldBeforeAnything_data()
 {
-    QTest::addColumn<int>("command");
-    QTest::newRow("add a name") << 0;
-    QTest::newRow("save a detail") << 1;
+    QTest::addColumn<Operation>("operation");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("detail");
+    QTest::newRow("add a name") << &AddName << QString::fromUtf8("Ωmega") << QString();
+    QTest::newRow("save a detail") << &SaveList << QStringLiteral("Ann") << QString::fromUtf8("★");
 }
 
 void NameOperationsTest::refusesWhatTheFileCannotHoldBeforeAnything()
 {
-    QFETCH(int, command);
+    QFETCH(Operation, operation);
+    QFETCH(QString, name);
+    QFETCH(QString, detail);
     MainWindowState state = stateOn(ListBuilder().name(1, QStringLiteral("Ann")));
-    const QByteArray before = m_folder->bytes(kList);
-    state.cmbName.text = command == 0 ? QString::fromUtf8("Ωmega") : QStringLiteral("Ann");
-    setDetailTexts(state, {QStringLiteral("ok"), command == 1 ? QString::fromUtf8("★") : QString()});
+    const QByteArray before = folder().bytes(kList);
+    state.cmbName.text = name;
+    setDetailTexts(state, {QStringLiteral("ok"), detail});
     const QString stateBefore = describe(state);
-    const QString failure =
-        errorOf([&] { command == 0 ? AddName(state, m_folder->dir()) : SaveList(state, m_folder->dir()); });
+    const QString failure = errorOf([&] { operation(state, folder().dir()); });
     QVERIFY2(failure.startsWith(QStringLiteral("Cannot store the character")), qPrintable(failure));
     QCOMPARE(describe(state), stateBefore);
-    QCOMPARE(m_folder->bytes(kList), before);
+    QCOMPARE(folder().bytes(kList), before);
 }
 
 void NameOperationsTest::failedSaveLeavesFileAndWindowAsTheyWere_data()
 {
-    QTest::addColumn<int>("command");
-    QTest::newRow("add name") << 0;
-    QTest::newRow("delete name") << 1;
-    QTest::newRow("save") << 2;
+    QTest::addColumn<Operation>("operation");
+    QTest::newRow("add name") << &AddName;
+    QTest::newRow("delete name") << &DeleteName;
+    QTest::newRow("save") << &SaveList;
 }
 
 void NameOperationsTest::failedSaveLeavesFileAndWindowAsTheyWere()
 {
-    QFETCH(int, command);
+    QFETCH(Operation, operation);
     MainWindowState state = stateOn(ListBuilder().name(1, QStringLiteral("Ann")));
-    const QByteArray before = m_folder->bytes(kList);
-    QVERIFY(QFile::setPermissions(m_folder->path(kList), QFile::ReadOwner | QFile::ReadGroup));
+    const QByteArray before = folder().bytes(kList);
+    QVERIFY(QFile::setPermissions(folder().path(kList), QFile::ReadOwner | QFile::ReadGroup));
     state.cmbName = {QStringLiteral("Ann"), {QStringLiteral("Ann")}};
     setDetailTexts(state, {QStringLiteral("unsaved"), QStringLiteral("work")});
     const QString stateBefore = describe(state);
-    const std::array commands = {&AddName, &DeleteName, &SaveList};
-    const QString failure = errorOf([&] { commands[command](state, m_folder->dir()); });
+    const QString failure = errorOf([&] { operation(state, folder().dir()); });
     QCOMPARE(failure, QStringLiteral("Cannot save a.lst: the file is read-only."));
     QCOMPARE(describe(state), stateBefore);
-    QCOMPARE(m_folder->bytes(kList), before);
+    QCOMPARE(folder().bytes(kList), before);
 }
 
 QTEST_GUILESS_MAIN(NameOperationsTest)

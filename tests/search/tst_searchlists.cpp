@@ -3,15 +3,13 @@
 #include "search/searchlists.h"
 #include "storage/listregister.h"
 #include "tests/common/errorof.h"
-#include "tests/common/workingfolder.h"
+#include "tests/common/workingfoldertest.h"
 
-class SearchListsTest : public QObject
+class SearchListsTest : public WorkingFolderTest
 {
     Q_OBJECT
 
 private slots:
-    void init();
-    void cleanup();
     void findsHitsInReadingOrder_data();
     void findsHitsInReadingOrder();
     void findsOnlyWholeItemsInTheirPlace_data();
@@ -21,15 +19,12 @@ private slots:
     void damagedRegisterIsAnError();
 
 private:
+    void setUp() override;
     QStringList search(const QString &name, const QString &alias, QList<UnreadableList> *unreadable = nullptr) const;
-
-    std::unique_ptr<WorkingFolder> m_folder;
 };
 
-void SearchListsTest::init()
+void SearchListsTest::setUp()
 {
-    m_folder = std::make_unique<WorkingFolder>();
-    QVERIFY(m_folder->isValid());
     ListBuilder()
         .name(2, QStringLiteral("Ann"))
         .alias(2, 3, QStringLiteral("Red"))
@@ -40,26 +35,21 @@ void SearchListsTest::init()
         .name(9, QStringLiteral("Ann "))
         .name(10, QStringLiteral("ann"))
         .name(11, QStringLiteral("Annabel"))
-        .writeTo(m_folder->dir(), QStringLiteral("Friends.lst"));
+        .writeTo(folder().dir(), QStringLiteral("Friends.lst"));
     ListBuilder()
         .name(1, QStringLiteral("Red"))
         .name(50, QStringLiteral("Ann"))
         .alias(50, 50, QStringLiteral("Red"))
-        .writeTo(m_folder->dir(), QStringLiteral("Work.lst"));
+        .writeTo(folder().dir(), QStringLiteral("Work.lst"));
     // Only a free register entry would open ".lst": it must never be searched.
-    ListBuilder().name(1, QStringLiteral("Ann")).writeTo(m_folder->dir(), QStringLiteral(".lst"));
-    QVERIFY(m_folder->write(kRegisterFileName, registerOf({"Friends", "", "Work", "Friends"})));
-}
-
-void SearchListsTest::cleanup()
-{
-    m_folder.reset();
+    ListBuilder().name(1, QStringLiteral("Ann")).writeTo(folder().dir(), QStringLiteral(".lst"));
+    QVERIFY(folder().write(kRegisterFileName, registerOf({"Friends", "", "Work", "Friends"})));
 }
 
 QStringList SearchListsTest::search(const QString &name, const QString &alias, QList<UnreadableList> *unreadable) const
 {
     QStringList lines;
-    const QList<UnreadableList> passedOver = SearchLists(m_folder->dir(), name, alias, [&](const SearchHit &hit) {
+    const QList<UnreadableList> passedOver = SearchLists(folder().dir(), name, alias, [&](const SearchHit &hit) {
         lines << hit.list + u'/' + hit.name + u'/' + hit.alias;
     });
     if (unreadable)
@@ -144,16 +134,16 @@ void SearchListsTest::findsOnlyWholeItemsInTheirPlace()
         .alias(3, 1, QString(63, QLatin1Char('y')))
         .name(4, longName)
         .alias(4, 50, QString(64, QLatin1Char('z')))
-        .writeTo(m_folder->dir(), QStringLiteral("Edge.lst"));
-    QVERIFY(m_folder->write(kRegisterFileName, registerOf({"Edge"})));
+        .writeTo(folder().dir(), QStringLiteral("Edge.lst"));
+    QVERIFY(folder().write(kRegisterFileName, registerOf({"Edge"})));
     QCOMPARE(search(name, alias), lines);
 }
 
 void SearchListsTest::passesOverListsItCannotRead()
 {
-    const QByteArray work = m_folder->bytes(QStringLiteral("Work.lst"));
-    QVERIFY(m_folder->write(QStringLiteral("Work.lst"), work.left(work.size() - 7)));
-    QVERIFY(m_folder->write(kRegisterFileName, registerOf({"Gone", "Friends", "Work", "", "Friends"})));
+    const QByteArray work = folder().bytes(QStringLiteral("Work.lst"));
+    QVERIFY(folder().write(QStringLiteral("Work.lst"), work.left(work.size() - 7)));
+    QVERIFY(folder().write(kRegisterFileName, registerOf({"Gone", "Friends", "Work", "", "Friends"})));
     QList<UnreadableList> unreadable;
     QCOMPARE(search(QStringLiteral("Ann"), QString(), &unreadable),
              (QStringList{"Friends/Ann/--", "Work/Ann/--", "Friends/Ann/--"}));
@@ -169,16 +159,16 @@ void SearchListsTest::passesOverListsItCannotRead()
 
 void SearchListsTest::missingRegisterFindsNothing()
 {
-    QVERIFY(QFile::remove(m_folder->path(kRegisterFileName)));
+    QVERIFY(QFile::remove(folder().path(kRegisterFileName)));
     QList<UnreadableList> unreadable;
     QCOMPARE(search(QStringLiteral("Ann"), QStringLiteral("Red"), &unreadable), QStringList());
     QCOMPARE(unreadable.size(), 0);
-    QVERIFY(!QFile::exists(m_folder->path(kRegisterFileName)));
+    QVERIFY(!QFile::exists(folder().path(kRegisterFileName)));
 }
 
 void SearchListsTest::damagedRegisterIsAnError()
 {
-    QVERIFY(m_folder->write(kRegisterFileName, registerOf({"Friends"}).left(47)));
+    QVERIFY(folder().write(kRegisterFileName, registerOf({"Friends"}).left(47)));
     QStringList lines;
     const QString failure = errorOf([&] { lines = search(QStringLiteral("Ann"), QString()); });
     QVERIFY2(failure.startsWith(QStringLiteral("Input past end of file: Lists.dat")), qPrintable(failure));

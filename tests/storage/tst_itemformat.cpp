@@ -4,6 +4,19 @@
 #include "storage/itemwriter.h"
 #include "tests/common/errorof.h"
 
+namespace {
+
+// Which of the reader's two operations reads the items of a row.
+enum class ReadAs
+{
+    Texts,
+    Numbers,
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(ReadAs)
+
 class ItemFormatTest : public QObject
 {
     Q_OBJECT
@@ -107,41 +120,43 @@ void ItemFormatTest::readsNumbers()
 void ItemFormatTest::refusesInputTheWriterNeverProduces_data()
 {
     QTest::addColumn<QByteArray>("bytes");
-    QTest::addColumn<bool>("asNumbers");
+    QTest::addColumn<ReadAs>("readAs");
     QTest::addColumn<QString>("message");
-    const auto row = [](const char *name, const char *bytes, bool numbers, const char *message) {
-        QTest::newRow(name) << QByteArray(bytes) << numbers << QString::fromLatin1(message);
+    const auto row = [](const char *name, const char *bytes, ReadAs readAs, const char *message) {
+        QTest::newRow(name) << QByteArray(bytes) << readAs << QString::fromLatin1(message);
     };
-    row("unquoted text", "\"a\",b,\"c\"\r\n", false,
+    row("unquoted text", "\"a\",b,\"c\"\r\n", ReadAs::Texts,
         "Damaged file: t.lst (line 1, item 2 of 3): a text in double quotes was expected");
-    row("space before an item", "\"a\", \"b\",\"c\"\r\n", false, "(line 1, item 2 of 3)");
-    row("space after a closing quote", "\"a\" ,\"b\",\"c\"\r\n", false,
+    row("space before an item", "\"a\", \"b\",\"c\"\r\n", ReadAs::Texts, "(line 1, item 2 of 3)");
+    row("space after a closing quote", "\"a\" ,\"b\",\"c\"\r\n", ReadAs::Texts,
         "(line 1, item 1 of 3): a comma or a line end (CR LF) was expected after an item");
-    row("blank line", "\"a\"\r\n\r\n\"b\"\r\n\"c\"\r\n", false, "(line 2, item 2 of 3)");
-    row("bare line feed", "\"a\"\n\"b\"\r\n\"c\"\r\n", false, "(line 1, item 1 of 3)");
-    row("last line without CR LF", "\"a\"\r\n\"b\"\r\n\"c\"", false,
+    row("blank line", "\"a\"\r\n\r\n\"b\"\r\n\"c\"\r\n", ReadAs::Texts, "(line 2, item 2 of 3)");
+    row("bare line feed", "\"a\"\n\"b\"\r\n\"c\"\r\n", ReadAs::Texts, "(line 1, item 1 of 3)");
+    row("last line without CR LF", "\"a\"\r\n\"b\"\r\n\"c\"", ReadAs::Texts,
         "(line 3, item 3 of 3): the last line does not end with CR LF");
-    row("text never closed", "\"a\"\r\n\"b\"\r\n\"c\r\n", false,
+    row("text never closed", "\"a\"\r\n\"b\"\r\n\"c\r\n", ReadAs::Texts,
         "(line 3, item 3 of 3): a text has no closing double quote");
-    row("single quote inside a text", "\"say \"hi\"\"\r\n\"b\"\r\n\"c\"\r\n", false, "(line 1, item 1 of 3)");
-    row("empty number", ",1,2\r\n", true, "(line 1, item 1 of 3): a whole number was expected");
-    row("quoted number", "\"1\",2,3\r\n", true, "item 1 of 3): a whole number was expected");
-    row("fractional number", "1.5,2,3\r\n", true, "item 1 of 3): a comma or a line end");
-    row("plus sign", "+1,2,3\r\n", true, "item 1 of 3): a whole number was expected");
-    row("above the 32-bit range", "1,2147483648,3\r\n", true, "item 2 of 3): a number is outside the range");
-    row("below the 32-bit range", "1,2,-2147483649\r\n", true, "item 3 of 3): a number is outside the range");
-    row("far out of range", "99999999999999999999999,2,3\r\n", true, "item 1 of 3): a number is outside the range");
+    row("single quote inside a text", "\"say \"hi\"\"\r\n\"b\"\r\n\"c\"\r\n", ReadAs::Texts, "(line 1, item 1 of 3)");
+    row("empty number", ",1,2\r\n", ReadAs::Numbers, "(line 1, item 1 of 3): a whole number was expected");
+    row("quoted number", "\"1\",2,3\r\n", ReadAs::Numbers, "item 1 of 3): a whole number was expected");
+    row("fractional number", "1.5,2,3\r\n", ReadAs::Numbers, "item 1 of 3): a comma or a line end");
+    row("plus sign", "+1,2,3\r\n", ReadAs::Numbers, "item 1 of 3): a whole number was expected");
+    row("above the 32-bit range", "1,2147483648,3\r\n", ReadAs::Numbers, "item 2 of 3): a number is outside the range");
+    row("below the 32-bit range", "1,2,-2147483649\r\n", ReadAs::Numbers,
+        "item 3 of 3): a number is outside the range");
+    row("far out of range", "99999999999999999999999,2,3\r\n", ReadAs::Numbers,
+        "item 1 of 3): a number is outside the range");
 }
 
 void ItemFormatTest::refusesInputTheWriterNeverProduces()
 {
     QFETCH(QByteArray, bytes);
-    QFETCH(bool, asNumbers);
+    QFETCH(ReadAs, readAs);
     QFETCH(QString, message);
     ItemReader reader(bytes, QStringLiteral("t.lst"), 3);
     const Failure failure = failureOf([&] {
         for (int i = 0; i < 3; ++i)
-            asNumbers ? void(reader.ReadNumber()) : void(reader.ReadText());
+            readAs == ReadAs::Numbers ? void(reader.ReadNumber()) : void(reader.ReadText());
     });
     QVERIFY2(failure.kind == StorageError::Kind::Damaged && failure.message.contains(message),
              qPrintable(failure.message));
@@ -153,7 +168,7 @@ void ItemFormatTest::failsPastEndOfFile()
     reader.ReadText();
     reader.ReadText();
     const Failure failure = failureOf([&] { reader.ReadText(); });
-    QVERIFY(failure.kind == StorageError::Kind::PastEnd);
+    QCOMPARE(failure.kind, std::optional(StorageError::Kind::PastEnd));
     QCOMPARE(failure.message, QStringLiteral("Input past end of file: Friends.lst (item 3 of 3)"));
 }
 

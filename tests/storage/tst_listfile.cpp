@@ -1,17 +1,15 @@
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include "storage/listfile.h"
 #include "tests/common/errorof.h"
 #include "tests/common/listbuilder.h"
+#include "tests/common/workingfoldertest.h"
 
-class ListFileTest : public QObject
+class ListFileTest : public WorkingFolderTest
 {
     Q_OBJECT
 
 private slots:
-    void init();
-    void cleanup();
     void newListHasItsExactLayout();
     void readingAndWritingBackKeepsTheBytes_data();
     void readingAndWritingBackKeepsTheBytes();
@@ -21,29 +19,12 @@ private slots:
     void failsWithClearMessages_data();
     void failsWithClearMessages();
     void failedWriteLeavesTheOldFile();
-
-private:
-    QString path(const QString &name) const { return m_dir->filePath(name); }
-    QDir dir() const { return QDir(m_dir->path()); }
-
-    std::unique_ptr<QTemporaryDir> m_dir;
 };
-
-void ListFileTest::init()
-{
-    m_dir = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_dir->isValid());
-}
-
-void ListFileTest::cleanup()
-{
-    m_dir.reset();
-}
 
 void ListFileTest::newListHasItsExactLayout()
 {
-    WriteListFile(dir(), QStringLiteral("New.lst"), NewListFile());
-    const QByteArray bytes = fileBytes(path(QStringLiteral("New.lst")));
+    WriteListFile(folder().dir(), QStringLiteral("New.lst"), NewListFile());
+    const QByteArray bytes = folder().bytes(QStringLiteral("New.lst"));
     QCOMPARE(bytes.size(), 11272);
     QVERIFY(bytes.endsWith("\r\n"));
     const QList<QByteArray> lines = bytes.chopped(2).split('\n');
@@ -92,10 +73,10 @@ void ListFileTest::readingAndWritingBackKeepsTheBytes_data()
 void ListFileTest::readingAndWritingBackKeepsTheBytes()
 {
     QFETCH(QByteArray, bytes);
-    QVERIFY(writeBytes(path(QStringLiteral("a.lst")), bytes));
-    const ListFile list = ReadListFile(dir(), QStringLiteral("a.lst"));
-    WriteListFile(dir(), QStringLiteral("b.lst"), list);
-    QCOMPARE(fileBytes(path(QStringLiteral("b.lst"))), bytes);
+    QVERIFY(folder().write(QStringLiteral("a.lst"), bytes));
+    const ListFile list = ReadListFile(folder().dir(), QStringLiteral("a.lst"));
+    WriteListFile(folder().dir(), QStringLiteral("b.lst"), list);
+    QCOMPARE(folder().bytes(QStringLiteral("b.lst")), bytes);
 }
 
 void ListFileTest::keepsEverySlotInPlace()
@@ -106,11 +87,11 @@ void ListFileTest::keepsEverySlotInPlace()
         .details(12, {QStringLiteral("left in a free slot")})
         .alias(12, 3, QStringLiteral("free alias"))
         .details(40, {QString(), QString(), QString(), QString(), QString(), QStringLiteral("Tall, dark hair")})
-        .writeTo(dir(), QStringLiteral("a.lst"));
-    const QList<QByteArray> lines = fileBytes(path(QStringLiteral("a.lst"))).split('\n');
+        .writeTo(folder().dir(), QStringLiteral("a.lst"));
+    const QList<QByteArray> lines = folder().bytes(QStringLiteral("a.lst")).split('\n');
     QCOMPARE(lines[2 + 51 * 36 - 1], QByteArray("\"Ann\",\"\",\"\",\"\",\"\",\"\",\"\",\"\"\r"));
 
-    const ListFile list = ReadListFile(dir(), QStringLiteral("a.lst"));
+    const ListFile list = ReadListFile(folder().dir(), QStringLiteral("a.lst"));
     for (int slot = 1; slot <= kNameSlots; ++slot) {
         const bool named = slot == 37 || slot == 40;
         QCOMPARE(text(list.Names[slot - 1].Name), named ? QStringLiteral("Ann") : QString());
@@ -131,11 +112,11 @@ void ListFileTest::failsOnAFileCutAtAnyItem()
         if (!itemEnds && at != 0)
             continue;
         const QByteArray cut = whole.left(at == 0 ? 0 : at + 1);
-        QVERIFY(writeBytes(path(QStringLiteral("cut.lst")), cut));
-        const Failure failure = failureOf([&] { ReadListFile(dir(), QStringLiteral("cut.lst")); });
+        QVERIFY(folder().write(QStringLiteral("cut.lst"), cut));
+        const Failure failure = failureOf([&] { ReadListFile(folder().dir(), QStringLiteral("cut.lst")); });
         QVERIFY2(failure.is(StorageError::Kind::PastEnd, QStringLiteral("Input past end of file: cut.lst (item ")),
                  qPrintable(failure.message));
-        QCOMPARE(fileBytes(path(QStringLiteral("cut.lst"))), cut);
+        QCOMPARE(folder().bytes(QStringLiteral("cut.lst")), cut);
         ++cuts;
     }
     QCOMPARE(cuts, kListFileItems);
@@ -144,10 +125,10 @@ void ListFileTest::failsOnAFileCutAtAnyItem()
 void ListFileTest::readsSurplusAndDropsItOnRewrite()
 {
     const QByteArray whole = listFileBytes(NewListFile());
-    QVERIFY(writeBytes(path(QStringLiteral("long.lst")), whole + "\"surplus\"\r\n\"more\"\r\n"));
-    const ListFile list = ReadListFile(dir(), QStringLiteral("long.lst"));
-    WriteListFile(dir(), QStringLiteral("long.lst"), list);
-    QCOMPARE(fileBytes(path(QStringLiteral("long.lst"))), whole);
+    QVERIFY(folder().write(QStringLiteral("long.lst"), whole + "\"surplus\"\r\n\"more\"\r\n"));
+    const ListFile list = ReadListFile(folder().dir(), QStringLiteral("long.lst"));
+    WriteListFile(folder().dir(), QStringLiteral("long.lst"), list);
+    QCOMPARE(folder().bytes(QStringLiteral("long.lst")), whole);
 }
 
 void ListFileTest::failsWithClearMessages_data()
@@ -174,23 +155,23 @@ void ListFileTest::failsWithClearMessages()
     QFETCH(QString, fileName);
     QFETCH(StorageError::Kind, kind);
     QFETCH(QString, message);
-    QVERIFY(dir().mkdir(QStringLiteral("Folder.lst")));
+    QVERIFY(folder().dir().mkdir(QStringLiteral("Folder.lst")));
     const QByteArray whole = listFileBytes(NewListFile());
-    QVERIFY(writeBytes(path(QStringLiteral("short.lst")), whole.chopped(4)));
-    QVERIFY(writeBytes(path(QStringLiteral("range.lst")), "4294967295" + whole.mid(8)));
-    const Failure failure = failureOf([&] { ReadListFile(dir(), fileName); });
+    QVERIFY(folder().write(QStringLiteral("short.lst"), whole.chopped(4)));
+    QVERIFY(folder().write(QStringLiteral("range.lst"), "4294967295" + whole.mid(8)));
+    const Failure failure = failureOf([&] { ReadListFile(folder().dir(), fileName); });
     QVERIFY2(failure.is(kind, message), qPrintable(failure.message));
 }
 
 void ListFileTest::failedWriteLeavesTheOldFile()
 {
     const QByteArray old = ListBuilder().name(1, QStringLiteral("Ann")).bytes();
-    QVERIFY(writeBytes(path(QStringLiteral("a.lst")), old));
-    QVERIFY(dir().mkdir(QStringLiteral("Folder.lst")));
+    QVERIFY(folder().write(QStringLiteral("a.lst"), old));
+    QVERIFY(folder().dir().mkdir(QStringLiteral("Folder.lst")));
 
     using Kind = StorageError::Kind;
     const auto saveFailure = [&](const QString &fileName) {
-        return failureOf([&] { WriteListFile(dir(), fileName, NewListFile()); });
+        return failureOf([&] { WriteListFile(folder().dir(), fileName, NewListFile()); });
     };
     const auto check = [](const Failure &failure, Kind kind, const QString &message) {
         return failure.kind == kind && failure.message == message;
@@ -199,11 +180,11 @@ void ListFileTest::failedWriteLeavesTheOldFile()
                   QStringLiteral("Cannot save Folder.lst: a folder of that name is in the way.")));
     QVERIFY(check(saveFailure(QStringLiteral("nowhere/a.lst")), Kind::FolderNotFound,
                   QStringLiteral("Cannot save nowhere/a.lst: the folder does not exist.")));
-    QVERIFY(QFile::setPermissions(path(QStringLiteral("a.lst")), QFile::ReadOwner));
+    QVERIFY(QFile::setPermissions(folder().path(QStringLiteral("a.lst")), QFile::ReadOwner));
     QVERIFY(check(saveFailure(QStringLiteral("a.lst")), Kind::NotWritable,
                   QStringLiteral("Cannot save a.lst: the file is read-only.")));
-    QCOMPARE(fileBytes(path(QStringLiteral("a.lst"))), old);
-    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("a.lst")});
+    QCOMPARE(folder().bytes(QStringLiteral("a.lst")), old);
+    QCOMPARE(folder().dir().entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("a.lst")});
 }
 
 QTEST_GUILESS_MAIN(ListFileTest)

@@ -1,41 +1,22 @@
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include "storage/listregister.h"
 #include "tests/common/errorof.h"
 #include "tests/common/listbuilder.h"
+#include "tests/common/workingfoldertest.h"
 
-class ListRegisterTest : public QObject
+class ListRegisterTest : public WorkingFolderTest
 {
     Q_OBJECT
 
 private slots:
-    void init();
-    void cleanup();
     void registersInTheFirstFreeEntry_data();
     void registersInTheFirstFreeEntry();
     void missingRegisterIsCreated();
     void readsTheFirstHundredEntries();
     void damagedRegisterIsNeverOverwritten_data();
     void damagedRegisterIsNeverOverwritten();
-
-private:
-    QString registerPath() const { return m_dir->filePath(kRegisterFileName); }
-    QDir dir() const { return QDir(m_dir->path()); }
-
-    std::unique_ptr<QTemporaryDir> m_dir;
 };
-
-void ListRegisterTest::init()
-{
-    m_dir = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_dir->isValid());
-}
-
-void ListRegisterTest::cleanup()
-{
-    m_dir.reset();
-}
 
 void ListRegisterTest::registersInTheFirstFreeEntry_data()
 {
@@ -62,19 +43,19 @@ void ListRegisterTest::registersInTheFirstFreeEntry()
     QFETCH(QByteArray, before);
     QFETCH(QByteArray, name);
     QFETCH(QByteArray, after);
-    QVERIFY(writeBytes(registerPath(), before));
-    RegisterList(dir(), name);
-    QCOMPARE(fileBytes(registerPath()), after);
+    QVERIFY(folder().write(kRegisterFileName, before));
+    RegisterList(folder().dir(), name);
+    QCOMPARE(folder().bytes(kRegisterFileName), after);
 }
 
 void ListRegisterTest::missingRegisterIsCreated()
 {
-    QCOMPARE(registerBytes(ReadRegister(dir())), registerOf({}));
+    QCOMPARE(registerBytes(ReadRegister(folder().dir())), registerOf({}));
     QCOMPARE(registerOf({}).size(), 400);
-    QVERIFY(!QFile::exists(registerPath()));
-    RegisterList(dir(), "Friends");
-    QCOMPARE(fileBytes(registerPath()), registerOf({"Friends"}));
-    QCOMPARE(fileBytes(registerPath()).size(), 407);
+    QVERIFY(!QFile::exists(folder().path(kRegisterFileName)));
+    RegisterList(folder().dir(), "Friends");
+    QCOMPARE(folder().bytes(kRegisterFileName), registerOf({"Friends"}));
+    QCOMPARE(folder().bytes(kRegisterFileName).size(), 407);
 }
 
 void ListRegisterTest::readsTheFirstHundredEntries()
@@ -82,11 +63,11 @@ void ListRegisterTest::readsTheFirstHundredEntries()
     QByteArray long120 = registerOf({"A", "B"});
     for (int i = 0; i < 20; ++i)
         long120 += "\"extra\"\r\n";
-    QVERIFY(writeBytes(registerPath(), long120));
-    const ListRegister listRegister = ReadRegister(dir());
+    QVERIFY(folder().write(kRegisterFileName, long120));
+    const ListRegister listRegister = ReadRegister(folder().dir());
     QCOMPARE(text(listRegister.Entries[1]), QStringLiteral("B"));
-    RegisterList(dir(), "C");
-    QCOMPARE(fileBytes(registerPath()), registerOf({"A", "B", "C"}));
+    RegisterList(folder().dir(), "C");
+    QCOMPARE(folder().bytes(kRegisterFileName), registerOf({"A", "B", "C"}));
 }
 
 void ListRegisterTest::damagedRegisterIsNeverOverwritten_data()
@@ -109,10 +90,10 @@ void ListRegisterTest::damagedRegisterIsNeverOverwritten()
     QFETCH(QByteArray, bytes);
     QFETCH(StorageError::Kind, kind);
     QFETCH(QString, message);
-    QVERIFY(writeBytes(registerPath(), bytes));
-    const Failure failure = failureOf([&] { RegisterList(dir(), "Work"); });
+    QVERIFY(folder().write(kRegisterFileName, bytes));
+    const Failure failure = failureOf([&] { RegisterList(folder().dir(), "Work"); });
     QVERIFY2(failure.is(kind, message), qPrintable(failure.message));
-    QCOMPARE(fileBytes(registerPath()), bytes);
+    QCOMPARE(folder().bytes(kRegisterFileName), bytes);
 }
 
 QTEST_GUILESS_MAIN(ListRegisterTest)

@@ -48,6 +48,27 @@ inline MainWindowState shownState(const Main *main)
     return state;
 }
 
+// The text field of a text box, or of an editable combo box.
+inline QLineEdit *textFieldOf(QWidget *control)
+{
+    if (auto *combo = qobject_cast<QComboBox *>(control))
+        return combo->lineEdit();
+    return qobject_cast<QLineEdit *>(control);
+}
+
+// Clicks into the window's control, as a user does, and types text over what it held.
+inline void typeInto(const QWidget *window, const QString &control, const QString &text)
+{
+    QWidget *box = controlOf(window, control);
+    QLineEdit *field = textFieldOf(box);
+    QTest::mouseClick(field, Qt::LeftButton, {}, field->rect().center());
+    // An editable combo box holds the focus for its text field.
+    QCOMPARE(QApplication::focusWidget(), box);
+    field->selectAll();
+    QTest::keyClick(field, Qt::Key_Delete);
+    QTest::keyClicks(field, text);
+}
+
 inline QColor pixelOf(QWidget *widget, QPoint at)
 {
     return widget->grab().toImage().pixelColor(at * widget->devicePixelRatioF());

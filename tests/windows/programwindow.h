@@ -4,10 +4,10 @@
 #include <QDir>
 #include <QPointer>
 #include <QString>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QWidget>
 
+#include "tests/common/workingfolder.h"
 #include "tests/windows/secondarywindows.h"
 #include "windows/frmeditcolors.h"
 #include "windows/mainwindow.h"
@@ -29,7 +29,7 @@ inline QWidget *makeProgramWindow(const QString &name, Main *main, const QDir &w
 class ProgramWindows
 {
 public:
-    ProgramWindows() : m_main(new Main(QDir(m_dir.path()))) {}
+    ProgramWindows() : m_main(new Main(m_folder.dir())) {}
     ~ProgramWindows()
     {
         if (m_window && m_window != m_main)
@@ -39,16 +39,16 @@ public:
     ProgramWindows(const ProgramWindows &) = delete;
     ProgramWindows &operator=(const ProgramWindows &) = delete;
 
-    QDir dir() const { return QDir(m_dir.path()); }
+    QDir dir() const { return m_folder.dir(); }
 
     QWidget *open(const QString &name)
     {
-        m_window = makeProgramWindow(name, m_main, QDir(m_dir.path()));
+        m_window = makeProgramWindow(name, m_main, m_folder.dir());
         return m_window;
     }
 
 private:
-    QTemporaryDir m_dir;
+    WorkingFolder m_folder;
     QPointer<Main> m_main;
     QPointer<QWidget> m_window;
 };

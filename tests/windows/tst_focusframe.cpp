@@ -6,24 +6,22 @@
 
 #include <memory>
 
-#include "tests/common/workingfolder.h"
+#include "tests/common/workingfoldertest.h"
 #include "tests/windows/maindriver.h"
 #include "tests/windows/programwindow.h"
 
 // Every tab stop of every window shows that it has the keyboard focus: the control looks
 // different while the focus is on it from when the Tab key has taken the focus on.
-class FocusFrameTest : public QObject
+class FocusFrameTest : public WorkingFolderTest
 {
     Q_OBJECT
 
 private slots:
-    void init();
-    void cleanup();
     void everyTabStopShowsFocus_data();
     void everyTabStopShowsFocus();
 
 private:
-    std::unique_ptr<WorkingFolder> m_folder;
+    void tearDown() override;
 };
 
 namespace {
@@ -40,16 +38,9 @@ void pressTab()
 
 } // namespace
 
-void FocusFrameTest::init()
-{
-    m_folder = std::make_unique<WorkingFolder>();
-    QVERIFY(m_folder->isValid());
-}
-
-void FocusFrameTest::cleanup()
+void FocusFrameTest::tearDown()
 {
     discardWindows();
-    m_folder.reset();
 }
 
 void FocusFrameTest::everyTabStopShowsFocus_data()
@@ -71,9 +62,9 @@ void FocusFrameTest::everyTabStopShowsFocus()
     QFETCH(QStringList, lists);
 
     for (const QString &list : lists)
-        QVERIFY(m_folder->write(list, QByteArray()));
-    auto *main = new Main(m_folder->dir());
-    QPointer<QWidget> shown = makeProgramWindow(window, main, m_folder->dir());
+        QVERIFY(folder().write(list, QByteArray()));
+    auto *main = new Main(folder().dir());
+    QPointer<QWidget> shown = makeProgramWindow(window, main, folder().dir());
     QVERIFY(showActive(shown));
     QVERIFY(QApplication::focusWidget());
 

@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "storage/listfile.h"
-#include "tests/common/workingfolder.h"
+#include "tests/common/workingfoldertest.h"
 #include "tests/windows/maindriver.h"
 #include "windows/twips.h"
 
@@ -43,14 +43,11 @@ QColor bgr(ColorValue color)
 
 } // namespace
 
-class EditColorsTest : public QObject
+class EditColorsTest : public WorkingFolderTest
 {
     Q_OBJECT
 
 private slots:
-    void init();
-    void cleanup() { discardWindows(); }
-
     void window();
     void swatches_data();
     void swatches();
@@ -59,23 +56,17 @@ private slots:
     void clickAfterMainClosedDoesNothing();
 
 private:
+    void tearDown() override { discardWindows(); }
     QWidget *openPalette();
     void click(const QString &swatch) { QTest::mouseClick(controlOf<QPushButton>(m_palette, swatch), Qt::LeftButton); }
 
-    std::unique_ptr<WorkingFolder> m_folder;
     QPointer<Main> m_main;
     QPointer<QWidget> m_palette;
 };
 
-void EditColorsTest::init()
-{
-    m_folder = std::make_unique<WorkingFolder>();
-    QVERIFY(m_folder->isValid());
-}
-
 QWidget *EditColorsTest::openPalette()
 {
-    m_main = new Main(m_folder->dir());
+    m_main = new Main(folder().dir());
     m_main->show();
     if (!QTest::qWaitForWindowActive(m_main))
         qWarning("main window not active");
@@ -177,7 +168,7 @@ void EditColorsTest::saveStoresThePickedColours()
     QFETCH(ColorValue, windowColor);
     QFETCH(ColorValue, labelColor);
 
-    WriteListFile(m_folder->dir(), "Plain.lst", NewListFile());
+    WriteListFile(folder().dir(), "Plain.lst", NewListFile());
     openPalette();
     controlOf<QLineEdit>(m_main, "txtList")->setText("Plain.lst");
     for (const QString &swatch : clicks)
@@ -185,7 +176,7 @@ void EditColorsTest::saveStoresThePickedColours()
     QApplication::setActiveWindow(m_main);
     chooseMenuEntry(m_main, "A1", "A2");
 
-    const ListFile saved = ReadListFile(m_folder->dir(), "Plain.lst");
+    const ListFile saved = ReadListFile(folder().dir(), "Plain.lst");
     QCOMPARE(saved.WindowColor, windowColor);
     QCOMPARE(saved.LabelColor, labelColor);
 }

@@ -5,13 +5,13 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
 
 #include "storage/listregister.h"
 #include "tests/common/listbuilder.h"
+#include "tests/common/workingfoldertest.h"
 #include "tests/windows/secondarywindows.h"
 
 namespace {
@@ -44,13 +44,11 @@ QList<QStringList> hitTexts(const TextSurface &surface)
 
 } // namespace
 
-class FrmSearchTest : public QObject
+class FrmSearchTest : public WorkingFolderTest
 {
     Q_OBJECT
 
 private slots:
-    void init();
-    void cleanup();
 
     void hits_data();
     void hits();
@@ -64,21 +62,19 @@ private slots:
     void scrollBarShowsEveryHit();
 
 private:
+    void setUp() override;
+    void tearDown() override { m_window.reset(); }
     void search(const QString &name, const QString &alias);
     // Runs a search that raises a message box and returns its text, with the lines drawn when it
     // came up.
     QString searchExpectingMessage(QList<QStringList> *hitsShown);
 
-    std::optional<QTemporaryDir> m_dir;
-    QDir m_workingDir;
     std::unique_ptr<frmSearch> m_window;
     TextSurface *m_surface = nullptr;
 };
 
-void FrmSearchTest::init()
+void FrmSearchTest::setUp()
 {
-    QVERIFY(m_dir.emplace().isValid());
-    m_workingDir = QDir(m_dir->path());
     ListBuilder()
         .name(1, "Ann")
         .alias(1, 1, "Red")
@@ -86,20 +82,14 @@ void FrmSearchTest::init()
         .name(3, "Bob")
         .alias(3, 1, "Red")
         .alias(3, 2, "Red")
-        .writeTo(m_workingDir, "Friends.lst");
-    ListBuilder().name(2, "Ann").alias(4, 7, "Red").writeTo(m_workingDir, "Work.lst");
-    writeRegisterOf(m_workingDir, {"Friends", "", "Work"});
-    m_window = std::make_unique<frmSearch>(m_workingDir);
+        .writeTo(folder().dir(), "Friends.lst");
+    ListBuilder().name(2, "Ann").alias(4, 7, "Red").writeTo(folder().dir(), "Work.lst");
+    writeRegisterOf(folder().dir(), {"Friends", "", "Work"});
+    m_window = std::make_unique<frmSearch>(folder().dir());
     m_window->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
     m_surface = m_window->findChild<TextSurface *>();
     QVERIFY(m_surface);
-}
-
-void FrmSearchTest::cleanup()
-{
-    m_window.reset();
-    m_dir.reset();
 }
 
 void FrmSearchTest::search(const QString &name, const QString &alias)
@@ -186,8 +176,8 @@ void FrmSearchTest::itemsStartAtZoneBoundaries()
     QFETCH(QString, listName);
     QFETCH(QString, slotName);
 
-    ListBuilder().name(1, slotName).alias(1, 1, "Zed").writeTo(m_workingDir, listName + ".lst");
-    writeRegisterOf(m_workingDir, {listName});
+    ListBuilder().name(1, slotName).alias(1, 1, "Zed").writeTo(folder().dir(), listName + ".lst");
+    writeRegisterOf(folder().dir(), {listName});
     search(QString(), "Zed");
 
     QCOMPARE(hitTexts(*m_surface), (QList<QStringList>{{listName, slotName, "Zed"}}));
@@ -204,7 +194,7 @@ void FrmSearchTest::itemsStartAtZoneBoundaries()
 
 void FrmSearchTest::unreadableListNamedAfterLastLine()
 {
-    writeRegisterOf(m_workingDir, {"Friends", "Missing", "Work"});
+    writeRegisterOf(folder().dir(), {"Friends", "Missing", "Work"});
 
     QList<QStringList> hitsShown;
     const QString message = searchExpectingMessage(&hitsShown);
@@ -223,7 +213,7 @@ void FrmSearchTest::passedOverBoxFitsTheScreen()
     QStringList gone;
     for (int i = 1; i <= kRegisterEntries; ++i)
         gone.append(QStringLiteral("Gone %1").arg(i));
-    writeRegisterOf(m_workingDir, gone);
+    writeRegisterOf(folder().dir(), gone);
 
     QRect shown;
     QRect screen;
@@ -272,7 +262,7 @@ void FrmSearchTest::passedOverBoxFitsTheScreen()
 
 void FrmSearchTest::damagedRegisterShowsMessage()
 {
-    QVERIFY(writeBytes(m_workingDir.filePath("Lists.dat"), "\"Friends\"\r\n\"unterminated"));
+    QVERIFY(writeBytes(folder().dir().filePath("Lists.dat"), "\"Friends\"\r\n\"unterminated"));
 
     QList<QStringList> hitsShown;
     const QString message = searchExpectingMessage(&hitsShown);
@@ -309,7 +299,7 @@ void FrmSearchTest::scrollBarShowsEveryHit()
     ListBuilder list;
     for (int slot = 1; slot <= slotCount; ++slot)
         list.name(slot, "Many");
-    list.writeTo(m_workingDir, "Friends.lst");
+    list.writeTo(folder().dir(), "Friends.lst");
     search("Many", QString());
     QCOMPARE(hitTexts(*m_surface).size(), slotCount);
 

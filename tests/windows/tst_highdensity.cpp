@@ -6,6 +6,7 @@
 
 #include <memory>
 
+#include "tests/common/mainlayout.h"
 #include "tests/windows/programwindow.h"
 
 // Run once as it is and once more with QT_SCALE_FACTOR=2: at any density every window keeps its layout in
@@ -40,9 +41,14 @@ qreal scaleFactor()
     return qEnvironmentVariable("QT_SCALE_FACTOR", QStringLiteral("1")).toDouble();
 }
 
+QRect fromTwips(QRect twips)
+{
+    return QRect(twips.x() / 15, twips.y() / 15, twips.width() / 15, twips.height() / 15);
+}
+
 QRect fromTwips(int left, int top, int width, int height)
 {
-    return QRect(left / 15, top / 15, width / 15, height / 15);
+    return fromTwips(QRect(left, top, width, height));
 }
 
 QWidget *shownOnScreen(QWidget *window)
@@ -87,15 +93,15 @@ void HighDensityTest::layout_data()
 
     // An empty control stands for the client area, whose size alone is fixed.
     QTest::newRow("Main client area") << "Main"
-                                      << "" << fromTwips(0, 0, 6105, 4785);
+                                      << "" << fromTwips(QRect(QPoint(), kMainClientArea.size()));
     QTest::newRow("Main cmbName") << "Main"
-                                  << "cmbName" << fromTwips(1080, 120, 2535, 315);
+                                  << "cmbName" << fromTwips(mainControlTwips("cmbName"));
     QTest::newRow("Main cmdDeleteName") << "Main"
-                                        << "cmdDeleteName" << fromTwips(4920, 120, 1095, 255);
+                                        << "cmdDeleteName" << fromTwips(mainControlTwips("cmdDeleteName"));
     QTest::newRow("Main File1") << "Main"
-                                << "File1" << fromTwips(3720, 3000, 2295, 1650);
+                                << "File1" << fromTwips(mainControlTwips("File1"));
     QTest::newRow("Main Picture1") << "Main"
-                                   << "Picture1" << fromTwips(840, 3720, 1935, 975);
+                                   << "Picture1" << fromTwips(mainControlTwips("Picture1"));
     QTest::newRow("frmEditColors client area") << "frmEditColors"
                                                << "" << fromTwips(0, 0, 6135, 2295);
     QTest::newRow("frmEditColors Command1") << "frmEditColors"

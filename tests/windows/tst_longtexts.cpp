@@ -11,7 +11,7 @@
 #include <memory>
 
 #include "tests/common/listbuilder.h"
-#include "tests/common/workingfolder.h"
+#include "tests/common/workingfoldertest.h"
 #include "tests/windows/maindriver.h"
 
 namespace {
@@ -31,32 +31,22 @@ const QStringList kDetails = {"Annie", "170", "60", "555-1", "ann@example.org", 
 
 } // namespace
 
-class LongTextsTest : public QObject
+class LongTextsTest : public WorkingFolderTest
 {
     Q_OBJECT
 
 private slots:
-    void init();
-    void cleanup();
-
     void longTextsGoThroughWhole_data();
     void longTextsGoThroughWhole();
 
 private:
-    std::unique_ptr<WorkingFolder> m_folder;
+    void tearDown() override;
     QPointer<Main> m_main;
 };
 
-void LongTextsTest::init()
-{
-    m_folder = std::make_unique<WorkingFolder>();
-    QVERIFY(m_folder->isValid());
-}
-
-void LongTextsTest::cleanup()
+void LongTextsTest::tearDown()
 {
     discardWindows();
-    m_folder.reset();
 }
 
 void LongTextsTest::longTextsGoThroughWhole_data()
@@ -81,10 +71,10 @@ void LongTextsTest::longTextsGoThroughWhole()
         details[detail] = text;
     ListBuilder people;
     people.name(1, "Bob").name(2, name).details(2, details).alias(2, 1, "Nan");
-    people.writeTo(m_folder->dir(), "People.lst");
-    const QByteArray stored = m_folder->bytes("People.lst");
+    people.writeTo(folder().dir(), "People.lst");
+    const QByteArray stored = folder().bytes("People.lst");
 
-    m_main = new Main(m_folder->dir());
+    m_main = new Main(folder().dir());
     m_main->show();
     QVERIFY(QTest::qWaitForWindowActive(m_main));
     QTest::keyClicks(controlOf(m_main, "txtList"), "People.lst");
@@ -99,22 +89,22 @@ void LongTextsTest::longTextsGoThroughWhole()
     qInfo("picking the name took %lld ms", shownIn.elapsed());
     const MainWindowState shown = shownState(m_main);
     QCOMPARE(shown.cmbName.text.size(), name.size());
-    QVERIFY(shown.cmbName.text == name);
+    QCOMPARE(shown.cmbName.text, name);
     QCOMPARE(shown.txtNickname, details[0]);
     QCOMPARE(shown.txtDescription.size(), details[5].size());
-    QVERIFY(shown.txtDescription == details[5]);
+    QCOMPARE(shown.txtDescription, details[5]);
     QCOMPARE(shown.txtLocation.size(), details[6].size());
-    QVERIFY(shown.txtLocation == details[6]);
+    QCOMPARE(shown.txtLocation, details[6]);
 
     // Saved unchanged: the same bytes.
     QTest::keyClick(controlOf(m_main, "txtEmail"), Qt::Key_S, Qt::ControlModifier);
-    QVERIFY(m_folder->bytes("People.lst") == stored);
+    QCOMPARE(folder().bytes("People.lst"), stored);
 
     // Deleted: the long name still matches its slot, which is emptied whole.
     QTest::mouseClick(controlOf<QPushButton>(m_main, "cmdDeleteName"), Qt::LeftButton);
     ListBuilder deleted;
     deleted.name(1, "Bob");
-    QVERIFY(m_folder->bytes("People.lst") == deleted.bytes());
+    QCOMPARE(folder().bytes("People.lst"), deleted.bytes());
     QCOMPARE(shownState(m_main).cmbName.items, QStringList{"Bob"});
 }
 

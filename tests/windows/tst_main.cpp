@@ -16,8 +16,9 @@
 #include "storage/folderlock.h"
 #include "storage/listfile.h"
 #include "tests/common/listbuilder.h"
+#include "tests/common/mainlayout.h"
 #include "tests/common/statedescription.h"
-#include "tests/common/workingfolder.h"
+#include "tests/common/workingfoldertest.h"
 #include "tests/windows/maindriver.h"
 #include "windows/twips.h"
 
@@ -44,7 +45,7 @@ ListBuilder people()
     return people;
 }
 
-QColor ButtonFace()
+QColor buttonFace()
 {
     return QApplication::palette().color(QPalette::Button);
 }
@@ -71,14 +72,11 @@ QString focusName()
 
 } // namespace
 
-class MainTest : public QObject
+class MainTest : public WorkingFolderTest
 {
     Q_OBJECT
 
 private slots:
-    void init();
-    void cleanup();
-
     void startState();
     void placesAndCaptions_data();
     void placesAndCaptions();
@@ -107,31 +105,29 @@ private slots:
     void slowCommandShowsTheBusyCursor();
 
 private:
+    void setUp() override;
+    void tearDown() override;
     Main *open();
     void type(const QString &control, const QString &text);
     void click(const QString &button) { QTest::mouseClick(controlOf<QPushButton>(m_main, button), Qt::LeftButton); }
 
-    std::unique_ptr<WorkingFolder> m_folder;
     QPointer<Main> m_main;
 };
 
-void MainTest::init()
+void MainTest::setUp()
 {
-    m_folder = std::make_unique<WorkingFolder>();
-    QVERIFY(m_folder->isValid());
-    people().writeTo(m_folder->dir(), "People.lst");
-    QVERIFY(m_folder->write("Lists.dat", registerOf({"People"})));
+    people().writeTo(folder().dir(), "People.lst");
+    QVERIFY(folder().write("Lists.dat", registerOf({"People"})));
 }
 
-void MainTest::cleanup()
+void MainTest::tearDown()
 {
     discardWindows();
-    m_folder.reset();
 }
 
 Main *MainTest::open()
 {
-    m_main = new Main(m_folder->dir());
+    m_main = new Main(folder().dir());
     m_main->show();
     if (!QTest::qWaitForWindowActive(m_main))
         qWarning("main window not active");
@@ -148,15 +144,15 @@ void MainTest::type(const QString &control, const QString &text)
 
 void MainTest::startState()
 {
-    QVERIFY(m_folder->write("b.lst", "not a list"));
-    QVERIFY(m_folder->write("a.lst", ""));
-    QVERIFY(m_folder->write("notes.txt", ""));
+    QVERIFY(folder().write("b.lst", "not a list"));
+    QVERIFY(folder().write("a.lst", ""));
+    QVERIFY(folder().write("notes.txt", ""));
     // The extension is matched in any case; hidden files and other endings are left out.
-    QVERIFY(m_folder->write("Upper.LST", ""));
-    QVERIFY(m_folder->write(".hidden.lst", ""));
-    QVERIFY(m_folder->write("a.lst.bak", ""));
-    QVERIFY(m_folder->write("lst", ""));
-    QVERIFY(m_folder->dir().mkdir("folder.lst"));
+    QVERIFY(folder().write("Upper.LST", ""));
+    QVERIFY(folder().write(".hidden.lst", ""));
+    QVERIFY(folder().write("a.lst.bak", ""));
+    QVERIFY(folder().write("lst", ""));
+    QVERIFY(folder().dir().mkdir("folder.lst"));
     Main *main = open();
 
     QCOMPARE(describe(shownState(main)), describe(MainWindowState{}));
@@ -169,7 +165,7 @@ void MainTest::startState()
     QCOMPARE(files->selectedItems().size(), 0);
     QCOMPARE(shownWindowColor(main), kWhite);
     for (const QString &label : kLabelNames)
-        QCOMPARE(shownLabelColor(main, label), ButtonFace());
+        QCOMPARE(shownLabelColor(main, label), buttonFace());
     QCOMPARE(focusName(), QString("cmbName"));
 
     QWidgetList windows;
@@ -189,35 +185,8 @@ void MainTest::placesAndCaptions_data()
     const auto row = [](const char *name, const char *caption, QRect twips, const char *accessible) {
         QTest::newRow(name) << name << caption << twips << accessible;
     };
-    row("lblName", "Name", {120, 120, 855, 255}, "");
-    row("cmbName", "", {1080, 120, 2535, 315}, "Name");
-    row("cmdAddName", "Add Name", {3720, 120, 1095, 255}, "Add Name");
-    row("cmdDeleteName", "Del Name", {4920, 120, 1095, 255}, "Del Name");
-    row("cmdAddAlias", "Add Alias", {3720, 480, 1095, 255}, "Add Alias");
-    row("cmdDeleteAlias", "Delete Alias", {4920, 480, 1095, 255}, "Delete Alias");
-    row("lblNickname", "Nickname", {120, 600, 855, 255}, "");
-    row("txtNickname", "", {1080, 600, 2535, 285}, "Nickname");
-    row("lblAlias", "Alias'", {3720, 840, 2295, 255}, "");
-    row("lblHeight", "Height", {120, 960, 615, 255}, "");
-    row("txtHeight", "", {840, 960, 855, 285}, "Height");
-    row("txtWeight", "", {2040, 960, 855, 285}, "Weight");
-    row("lblWeight", "Weight", {3000, 960, 615, 255}, "");
-    row("cmbAlias", "", {3720, 1080, 2295, 315}, "Alias'");
-    row("lblPhone", "Phone #", {120, 1320, 855, 255}, "");
-    row("txtPhone", "", {1080, 1320, 1335, 285}, "Phone #");
-    row("lblEmail", "Email", {120, 1680, 855, 255}, "");
-    row("txtEmail", "", {1080, 1680, 2535, 285}, "Email");
-    row("lblDescription", "Description", {120, 2040, 855, 255}, "");
-    row("txtDescription", "", {1080, 2040, 2535, 285}, "Description");
-    row("lblLocation", "Location", {120, 2400, 855, 255}, "");
-    row("txtLocation", "", {1080, 2400, 2535, 285}, "Location");
-    row("Line1", "", {0, 2760, 6120, 15}, "");
-    row("lblList", "List", {120, 3000, 735, 255}, "");
-    row("txtList", "", {960, 3000, 2655, 285}, "List");
-    row("File1", "", {3720, 3000, 2295, 1650}, "Lists");
-    row("cmdAddList", "Add List", {120, 3360, 1695, 255}, "Add List");
-    row("cmdLoadList", "Load List", {1920, 3360, 1695, 255}, "Load List");
-    row("Picture1", "", {840, 3720, 1935, 975}, "Logo");
+    for (const MainControl &control : kMainControls)
+        row(control.name, control.caption, control.twips, control.accessibleName);
 }
 
 void MainTest::placesAndCaptions()
@@ -335,13 +304,13 @@ void MainTest::buttons_data()
         << "People.lst"
         << "Cy"
         << ""
-        << "cmdAddName" << describe(shows("People.lst", {"", {"Ann", "Bob", "Cy"}}, {}, none)) << kWhite << ButtonFace()
+        << "cmdAddName" << describe(shows("People.lst", {"", {"Ann", "Bob", "Cy"}}, {}, none)) << kWhite << buttonFace()
         << "People.lst" << people().name(3, "Cy").bytes();
     QTest::newRow("Del Name empties the slot")
         << "People.lst"
         << "Ann"
         << ""
-        << "cmdDeleteName" << describe(shows("People.lst", {"", {"Bob"}}, {}, none)) << kWhite << ButtonFace()
+        << "cmdDeleteName" << describe(shows("People.lst", {"", {"Bob"}}, {}, none)) << kWhite << buttonFace()
         << "People.lst" << people().name(1, "").details(1, none).alias(1, 1, "").alias(1, 3, "").bytes();
     QTest::newRow("Add Alias fills the first free alias slot and shows the stored colours")
         << "People.lst"
@@ -354,17 +323,17 @@ void MainTest::buttons_data()
         << "Ann"
         << "Nan"
         << "cmdDeleteAlias" << describe(shows("People.lst", {"Ann", {}}, {"", {"Anka"}}, none)) << kWhite
-        << ButtonFace() << "People.lst" << people().alias(1, 1, "").bytes();
+        << buttonFace() << "People.lst" << people().alias(1, 1, "").bytes();
     QTest::newRow("Add List writes a new list") << "Work"
                                                 << "Ann"
                                                 << "Nan"
                                                 << "cmdAddList" << describe(shows("Work", {}, {}, none)) << kWhite
-                                                << ButtonFace() << "Work.lst" << ListBuilder().bytes();
+                                                << buttonFace() << "Work.lst" << ListBuilder().bytes();
     QTest::newRow("Add List registers the list") << "Work"
                                                  << ""
                                                  << ""
                                                  << "cmdAddList" << describe(shows("Work", {}, {}, none)) << kWhite
-                                                 << ButtonFace() << "Lists.dat" << registerOf({"People", "Work"});
+                                                 << buttonFace() << "Lists.dat" << registerOf({"People", "Work"});
 }
 
 void MainTest::buttons()
@@ -389,7 +358,7 @@ void MainTest::buttons()
     QCOMPARE(shownWindowColor(main), windowColor);
     for (const QString &label : kLabelNames)
         QCOMPARE(shownLabelColor(main, label), labelColor);
-    QCOMPARE(m_folder->bytes(fileName), fileBytes);
+    QCOMPARE(folder().bytes(fileName), fileBytes);
     // The file list keeps what it listed at start.
     QCOMPARE(controlOf<QListWidget>(main, "File1")->count(), 1);
 }
@@ -405,7 +374,7 @@ void MainTest::enterAndEscapePressNothing()
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     }
     QCOMPARE(describe(shownState(main)), describe(shows("People.lst", {"Cy", {}}, {}, QStringList(7))));
-    QCOMPARE(m_folder->bytes("People.lst"), people().bytes());
+    QCOMPARE(folder().bytes("People.lst"), people().bytes());
 }
 
 void MainTest::save_data()
@@ -438,12 +407,12 @@ void MainTest::save()
 
     QStringList saved = kAnn;
     saved[0] = "Ace";
-    QCOMPARE(m_folder->bytes("People.lst"), people().details(1, saved).bytes());
+    QCOMPARE(folder().bytes("People.lst"), people().details(1, saved).bytes());
 }
 
 void MainTest::pickListFileByMouse()
 {
-    QVERIFY(m_folder->write("a.lst", ""));
+    QVERIFY(folder().write("a.lst", ""));
     Main *main = open();
     type("cmbName", "kept");
     auto *files = controlOf<QListWidget>(main, "File1");
@@ -472,7 +441,7 @@ void MainTest::pickListFileByKeys()
     QFETCH(QList<Qt::Key>, keys);
     QFETCH(QString, txtList);
 
-    QVERIFY(m_folder->write("a.lst", ""));
+    QVERIFY(folder().write("a.lst", ""));
     open();
     type("txtList", "typed");
     controlOf(m_main, "txtList")->setFocus();
@@ -624,7 +593,7 @@ void MainTest::errorIsShownAndTheWindowGoesOn()
     QFETCH(QString, named);
     QFETCH(QString, shows);
 
-    QVERIFY(m_folder->write("Lists.dat", "\"People\"\r\n"));
+    QVERIFY(folder().write("Lists.dat", "\"People\"\r\n"));
     Main *main = open();
     type("txtList", txtList);
     type("cmbName", "x");
@@ -685,7 +654,7 @@ void MainTest::slowCommandShowsTheBusyCursor()
     type("cmbName", name);
     QVERIFY(!QApplication::overrideCursor());
 
-    auto busy = std::make_unique<FolderLock>(m_folder->dir(), FolderLock::Mode::Exclusive);
+    auto busy = std::make_unique<FolderLock>(folder().dir(), FolderLock::Mode::Exclusive);
     std::optional<Qt::CursorShape> during;
     int paints = 0;
     PaintCounter counter(controlOf(main, "client"), &paints);

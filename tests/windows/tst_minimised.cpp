@@ -5,22 +5,20 @@
 
 #include <memory>
 
-#include "tests/common/workingfolder.h"
+#include "tests/common/workingfoldertest.h"
 #include "tests/windows/maindriver.h"
 
 // A secondary window has no taskbar entry: once minimised, only its menu command brings it back.
-class MinimisedTest : public QObject
+class MinimisedTest : public WorkingFolderTest
 {
     Q_OBJECT
 
 private slots:
-    void init();
-    void cleanup();
     void menuCommandRestores_data();
     void menuCommandRestores();
 
 private:
-    std::unique_ptr<WorkingFolder> m_folder;
+    void tearDown() override;
 };
 
 namespace {
@@ -37,16 +35,9 @@ QString windowManagerState(const QWidget *window)
 
 } // namespace
 
-void MinimisedTest::init()
-{
-    m_folder = std::make_unique<WorkingFolder>();
-    QVERIFY(m_folder->isValid());
-}
-
-void MinimisedTest::cleanup()
+void MinimisedTest::tearDown()
 {
     discardWindows();
-    m_folder.reset();
 }
 
 void MinimisedTest::menuCommandRestores_data()
@@ -62,7 +53,7 @@ void MinimisedTest::menuCommandRestores()
     QFETCH(QString, entry);
     QFETCH(QString, window);
 
-    auto *main = new Main(m_folder->dir());
+    auto *main = new Main(folder().dir());
     main->show();
     QVERIFY(QTest::qWaitForWindowActive(main));
     chooseMenuEntry(main, menu, entry);

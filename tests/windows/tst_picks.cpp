@@ -10,10 +10,8 @@
 #include <QPushButton>
 #include <QTest>
 
-#include <memory>
-
 #include "tests/common/listbuilder.h"
-#include "tests/common/workingfolder.h"
+#include "tests/common/workingfoldertest.h"
 #include "tests/windows/maindriver.h"
 #include "windows/backcolor.h"
 
@@ -72,14 +70,11 @@ void pickFromOpenList(QComboBox *box, const QString &item)
 
 } // namespace
 
-class PicksTest : public QObject
+class PicksTest : public WorkingFolderTest
 {
     Q_OBJECT
 
 private slots:
-    void init();
-    void cleanup();
-
     void filePicks_data();
     void filePicks();
     void namePicks_data();
@@ -89,31 +84,28 @@ private slots:
     void swatchPickedAgainAfterLoadList();
 
 private:
+    void setUp() override;
+    void tearDown() override;
     Main *openLoaded();
-    void typeInto(const QString &control, const QString &text);
 
-    std::unique_ptr<WorkingFolder> m_folder;
     QPointer<Main> m_main;
 };
 
-void PicksTest::init()
+void PicksTest::setUp()
 {
-    m_folder = std::make_unique<WorkingFolder>();
-    QVERIFY(m_folder->isValid());
     for (const char *name : {"A.lst", "B.lst", "C.lst"})
-        QVERIFY(m_folder->write(name, people()));
+        QVERIFY(folder().write(name, people()));
 }
 
-void PicksTest::cleanup()
+void PicksTest::tearDown()
 {
     discardWindows();
-    m_folder.reset();
 }
 
 // The main window, active, with A.lst picked by a click and loaded.
 Main *PicksTest::openLoaded()
 {
-    m_main = new Main(m_folder->dir());
+    m_main = new Main(folder().dir());
     m_main->show();
     if (!QTest::qWaitForWindowActive(m_main))
         qWarning("main window not active");
@@ -121,18 +113,6 @@ Main *PicksTest::openLoaded()
     QTest::mouseClick(files->viewport(), Qt::LeftButton, {}, centerOf(files, "A.lst"));
     QTest::mouseClick(controlOf<QPushButton>(m_main, "cmdLoadList"), Qt::LeftButton);
     return m_main;
-}
-
-// Clicks into the control and types text over what it held.
-void PicksTest::typeInto(const QString &control, const QString &text)
-{
-    QWidget *box = controlOf(m_main, control);
-    auto *combo = qobject_cast<QComboBox *>(box);
-    QLineEdit *field = combo ? combo->lineEdit() : qobject_cast<QLineEdit *>(box);
-    QTest::mouseClick(field, Qt::LeftButton, {}, field->rect().center());
-    field->selectAll();
-    QTest::keyClick(field, Qt::Key_Delete);
-    QTest::keyClicks(field, text);
 }
 
 void PicksTest::filePicks_data()
@@ -162,8 +142,8 @@ void PicksTest::filePicks()
     QFETCH(QString, picked);
 
     Main *main = openLoaded();
-    typeInto("txtList", "typed");
-    typeInto("txtNickname", "edited");
+    typeInto(main, "txtList", "typed");
+    typeInto(main, "txtNickname", "edited");
     auto *files = controlOf<QListWidget>(main, "File1");
     QWidget *inside = files->viewport();
     switch (path) {
@@ -217,8 +197,8 @@ void PicksTest::namePicks()
     QFETCH(QString, nickname);
 
     Main *main = openLoaded();
-    typeInto("txtNickname", "edited");
-    typeInto("cmbName", "Zed");
+    typeInto(main, "txtNickname", "edited");
+    typeInto(main, "cmbName", "Zed");
     auto *names = controlOf<QComboBox>(main, "cmbName");
     switch (pick) {
     case BoxPick::ShownItemFromList:
@@ -257,9 +237,9 @@ void PicksTest::aliasPicks()
     // Down from the shown first alias onto the next; the other rows type over it first.
     if (pick == BoxPick::ArrowDown)
         aliases->setCurrentIndex(0);
-    typeInto("txtNickname", "edited");
+    typeInto(main, "txtNickname", "edited");
     if (pick != BoxPick::ArrowDown)
-        typeInto("cmbAlias", "Zed");
+        typeInto(main, "cmbAlias", "Zed");
     switch (pick) {
     case BoxPick::ShownItemFromList:
         pickFromOpenList(aliases, "Nan");

@@ -7,40 +7,36 @@
 #include <memory>
 
 #include "tests/common/listbuilder.h"
-#include "tests/common/workingfolder.h"
+#include "tests/common/workingfoldertest.h"
 #include "tests/windows/maindriver.h"
 
 // How the program ends: these tests run the application's own event loop, which ends only when
 // the program would end.
-class ProgramEndTest : public QObject
+class ProgramEndTest : public WorkingFolderTest
 {
     Q_OBJECT
 
 private slots:
-    void init();
-    void cleanup() { discardWindows(); }
-
     void quitClosesEveryWindowWithoutSaving_data();
     void quitClosesEveryWindowWithoutSaving();
     void theProgramEndsWithItsLastWindow();
 
 private:
+    void setUp() override;
+    void tearDown() override { discardWindows(); }
     // Runs the event loop with steps started on it; returns its exit code, or -1 when it was still
     // running after five seconds.
     template <typename Steps>
     int runProgram(Steps steps);
     QWidget *show(const QString &menu, const QString &entry, const QString &window);
 
-    std::unique_ptr<WorkingFolder> m_folder;
     QPointer<Main> m_main;
 };
 
-void ProgramEndTest::init()
+void ProgramEndTest::setUp()
 {
-    m_folder = std::make_unique<WorkingFolder>();
-    QVERIFY(m_folder->isValid());
-    ListBuilder().name(1, "Ann").writeTo(m_folder->dir(), "People.lst");
-    m_main = new Main(m_folder->dir());
+    ListBuilder().name(1, "Ann").writeTo(folder().dir(), "People.lst");
+    m_main = new Main(folder().dir());
     m_main->show();
     QVERIFY(QTest::qWaitForWindowActive(m_main));
 }
@@ -79,7 +75,7 @@ void ProgramEndTest::quitClosesEveryWindowWithoutSaving()
     QVERIFY(show("B1", "B2", "frmEditColors"));
     QVERIFY(show("C1", "C2", "frmHelp"));
     QApplication::setActiveWindow(m_main);
-    const QByteArray before = m_folder->bytes("People.lst");
+    const QByteArray before = folder().bytes("People.lst");
 
     bool asked = false;
     const int exitCode = runProgram([&] {
@@ -97,7 +93,7 @@ void ProgramEndTest::quitClosesEveryWindowWithoutSaving()
         if (window->isVisible())
             open << window->objectName();
     QCOMPARE(open, QStringList());
-    QCOMPARE(m_folder->bytes("People.lst"), before);
+    QCOMPARE(folder().bytes("People.lst"), before);
 }
 
 void ProgramEndTest::theProgramEndsWithItsLastWindow()

@@ -8,25 +8,25 @@
 
 #include <memory>
 
-#include "tests/common/workingfolder.h"
+#include "tests/common/mainlayout.h"
+#include "tests/common/workingfoldertest.h"
 #include "tests/windows/maindriver.h"
 #include "windows/twips.h"
 
 // Each window opens at its layout's place on the screen, or as near to it as the screen's
 // available area allows: moved, never resized, until all of it, frame included, lies inside.
 // The runs on several screen sizes and scale factors decide which windows need moving.
-class ScreenPlaceTest : public QObject
+class ScreenPlaceTest : public WorkingFolderTest
 {
     Q_OBJECT
 
 private slots:
-    void init();
-    void cleanup();
     void opensInsideScreen_data();
     void opensInsideScreen();
 
 private:
-    std::unique_ptr<WorkingFolder> m_folder;
+    void setUp() override;
+    void tearDown() override;
 };
 
 namespace {
@@ -84,17 +84,14 @@ void showPanel()
 
 } // namespace
 
-void ScreenPlaceTest::init()
+void ScreenPlaceTest::setUp()
 {
-    m_folder = std::make_unique<WorkingFolder>();
-    QVERIFY(m_folder->isValid());
     showPanel();
 }
 
-void ScreenPlaceTest::cleanup()
+void ScreenPlaceTest::tearDown()
 {
     discardWindows();
-    m_folder.reset();
 }
 
 void ScreenPlaceTest::opensInsideScreen_data()
@@ -104,7 +101,9 @@ void ScreenPlaceTest::opensInsideScreen_data()
     QTest::addColumn<QString>("window");
     QTest::addColumn<QRect>("designed");
 
-    QTest::newRow("Main") << QString() << QString() << "Main" << twipRect(3090, 3210, 6105, 4785);
+    QTest::newRow("Main") << QString() << QString() << "Main"
+                          << twipRect(kMainClientArea.x(), kMainClientArea.y(), kMainClientArea.width(),
+                                      kMainClientArea.height());
     QTest::newRow("Edit > Colors") << "B1"
                                    << "B2"
                                    << "frmEditColors" << twipRect(3000, 4335, 6135, 2295);
@@ -129,7 +128,7 @@ void ScreenPlaceTest::opensInsideScreen()
     QFETCH(QString, window);
     QFETCH(QRect, designed);
 
-    auto *main = new Main(m_folder->dir());
+    auto *main = new Main(folder().dir());
     main->show();
     QVERIFY(QTest::qWaitForWindowActive(main));
     if (!menu.isEmpty())

@@ -3,9 +3,9 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTest>
 
+#include "tests/common/workingfoldertest.h"
 #include "tests/windows/secondarywindows.h"
 
 namespace {
@@ -57,14 +57,11 @@ const QString kContactAddress = QStringLiteral(QUORVANE_CONTACT_EMAIL);
 
 } // namespace
 
-class SecondaryLayoutTest : public QObject
+class SecondaryLayoutTest : public WorkingFolderTest
 {
     Q_OBJECT
 
 private slots:
-    void init() { QVERIFY(m_dir.emplace().isValid()); }
-    void cleanup() { m_dir.reset(); }
-
     void windows_data();
     void windows();
     void controls_data();
@@ -72,9 +69,6 @@ private slots:
     void aboutShowsLogoUnscaled();
     void focusAndTabOrder_data();
     void focusAndTabOrder();
-
-private:
-    std::optional<QTemporaryDir> m_dir;
 };
 
 void SecondaryLayoutTest::windows_data()
@@ -101,7 +95,7 @@ void SecondaryLayoutTest::windows()
     QFETCH(QRect, clientArea);
     QFETCH(bool, sizable);
 
-    QPointer<QWidget> window = makeSecondaryWindow(name, QDir(m_dir->path()));
+    QPointer<QWidget> window = makeSecondaryWindow(name, folder().dir());
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window));
 
@@ -215,7 +209,7 @@ void SecondaryLayoutTest::controls()
     QFETCH(int, alignment);
     QFETCH(QString, accessibleName);
 
-    std::unique_ptr<QWidget> shown(makeSecondaryWindow(window, QDir(m_dir->path())));
+    std::unique_ptr<QWidget> shown(makeSecondaryWindow(window, folder().dir()));
     QWidget *control = findControl(shown.get(), key);
     QVERIFY(control);
     QCOMPARE(control->geometry(), geometry);
@@ -257,7 +251,7 @@ void SecondaryLayoutTest::focusAndTabOrder()
     QFETCH(QString, window);
     QFETCH(QStringList, order);
 
-    std::unique_ptr<QWidget> shown(makeSecondaryWindow(window, QDir(m_dir->path())));
+    std::unique_ptr<QWidget> shown(makeSecondaryWindow(window, folder().dir()));
     shown->show();
     QApplication::setActiveWindow(shown.get());
     QVERIFY(QTest::qWaitForWindowActive(shown.get()));

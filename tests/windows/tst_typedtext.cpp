@@ -18,15 +18,14 @@
 #include "organizer/listoperations.h"
 #include "storage/storageerror.h"
 #include "tests/common/listbuilder.h"
+#include "tests/common/operation.h"
 #include "tests/common/statedescription.h"
-#include "tests/common/workingfolder.h"
+#include "tests/common/workingfoldertest.h"
 #include "tests/windows/maindriver.h"
 #include "windows/backcolor.h"
 #include "windows/frmsearch.h"
 
 namespace {
-
-using Operation = void (*)(MainWindowState &, const QDir &);
 
 // Ann in slot 1 with two aliases, Bob in slot 2 with one; stored in orange and red.
 ListBuilder people()
@@ -69,13 +68,6 @@ QMap<QString, QByteArray> folderBytes(const WorkingFolder &folder)
     return files;
 }
 
-QLineEdit *textFieldOf(QWidget *control)
-{
-    if (auto *combo = qobject_cast<QComboBox *>(control))
-        return combo->lineEdit();
-    return qobject_cast<QLineEdit *>(control);
-}
-
 struct Leaving
 {
     const char *name;
@@ -97,14 +89,11 @@ constexpr Leaving kLeavings[] = {
 
 } // namespace
 
-class TypedTextTest : public QObject
+class TypedTextTest : public WorkingFolderTest
 {
     Q_OBJECT
 
 private slots:
-    void init();
-    void cleanup();
-
     void leavingABoxRunsOnlyTheClickedCommand_data();
     void leavingABoxRunsOnlyTheClickedCommand();
     void wheelOverAClosedBoxPicksNothing_data();
@@ -119,55 +108,40 @@ private slots:
     void keysOtherThanTheArrowsPickNothing();
 
 private:
+    void setUp() override;
+    void tearDown() override;
     Main *openLoaded();
-    void typeInto(const QString &control, const QString &text);
     void checkOnlyOperationRan(const MainWindowState &before, Operation operation);
 
-    std::unique_ptr<WorkingFolder> m_folder;
     // The same files, on which a command runs alone to tell what the window should show.
     std::unique_ptr<WorkingFolder> m_twin;
     QPointer<Main> m_main;
 };
 
-void TypedTextTest::init()
+void TypedTextTest::setUp()
 {
-    m_folder = std::make_unique<WorkingFolder>();
     m_twin = std::make_unique<WorkingFolder>();
-    QVERIFY(m_folder->isValid() && m_twin->isValid());
-    writePeople(*m_folder);
+    QVERIFY(m_twin->isValid());
+    writePeople(folder());
     writePeople(*m_twin);
 }
 
-void TypedTextTest::cleanup()
+void TypedTextTest::tearDown()
 {
     discardWindows();
-    m_folder.reset();
     m_twin.reset();
 }
 
 // The main window, active, with People.lst loaded by the user.
 Main *TypedTextTest::openLoaded()
 {
-    m_main = new Main(m_folder->dir());
+    m_main = new Main(folder().dir());
     m_main->show();
     if (!QTest::qWaitForWindowActive(m_main))
         qWarning("main window not active");
-    typeInto("txtList", "People.lst");
+    typeInto(m_main, "txtList", "People.lst");
     QTest::mouseClick(controlOf<QPushButton>(m_main, "cmdLoadList"), Qt::LeftButton);
     return m_main;
-}
-
-// Clicks into the control, as a user does, and types text over what it held.
-void TypedTextTest::typeInto(const QString &control, const QString &text)
-{
-    QWidget *box = controlOf(m_main, control);
-    QLineEdit *field = textFieldOf(box);
-    QTest::mouseClick(field, Qt::LeftButton, {}, field->rect().center());
-    // An editable combo box holds the focus for its text field.
-    QCOMPARE(QApplication::focusWidget(), box);
-    field->selectAll();
-    QTest::keyClick(field, Qt::Key_Delete);
-    QTest::keyClicks(field, text);
 }
 
 // The window and the files are what operation alone makes of before (nothing, for none).
@@ -181,14 +155,15 @@ void TypedTextTest::checkOnlyOperationRan(const MainWindowState &before, Operati
         }
     }
     QCOMPARE(describe(windowState(m_main)), describe(expected));
-    QCOMPARE(folderBytes(*m_folder), folderBytes(*m_twin));
+    QCOMPARE(folderBytes(folder()), folderBytes(*m_twin));
 }
 
 void TypedTextTest::leavingABoxRunsOnlyTheClickedCommand_data()
 {
     QTest::addColumn<QString>("box");
     QTest::addColumn<QString>("typed");
-    QTest::addColumn<int>("way");
+    QTest::addColumn<QString>("leaving");
+    QTest::addColumn<Operation>("operation");
 
     const struct
     {
@@ -200,22 +175,21 @@ void TypedTextTest::leavingABoxRunsOnlyTheClickedCommand_data()
         {"cmbAlias", "an item", "Anka"}, {"cmbAlias", "a prefix", "An"},           {"cmbAlias", "no item", "Zed"},
     };
     for (const auto &typing : typings)
-        for (int way = 0; way < int(std::size(kLeavings)); ++way)
-            QTest::addRow("%s holds %s, left by %s", typing.box, typing.kind, kLeavings[way].name)
-                << typing.box << typing.text << way;
+        for (const Leaving &leaving : kLeavings)
+            QTest::addRow("%s holds %s, left by %s", typing.box, typing.kind, leaving.name)
+                << typing.box << typing.text << QString::fromLatin1(leaving.name) << leaving.operation;
 }
 
 void TypedTextTest::leavingABoxRunsOnlyTheClickedCommand()
 {
     QFETCH(QString, box);
     QFETCH(QString, typed);
-    QFETCH(int, way);
-    const QString leaving = QString::fromLatin1(kLeavings[way].name);
-    const Operation operation = kLeavings[way].operation;
+    QFETCH(QString, leaving);
+    QFETCH(Operation, operation);
 
     Main *main = openLoaded();
-    typeInto("txtNickname", "typed");
-    typeInto(box, typed);
+    typeInto(m_main, "txtNickname", "typed");
+    typeInto(m_main, box, typed);
     auto *combo = controlOf<QComboBox>(main, box);
     const int pickBefore = combo->currentIndex();
     const MainWindowState before = windowState(main);
@@ -227,7 +201,7 @@ void TypedTextTest::leavingABoxRunsOnlyTheClickedCommand()
             QCOMPARE(QApplication::focusWidget(), location);
         } else if (leaving == QLatin1String("Tab")) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-            QVERIFY(QApplication::focusWidget() != combo);
+            QCOMPARE_NE(QApplication::focusWidget(), combo);
         } else if (leaving == QLatin1String("File > Save")) {
             chooseMenuEntry(main, "A1", "A2");
         } else if (leaving == QLatin1String("Help > About")) {
@@ -263,7 +237,7 @@ void TypedTextTest::wheelOverAClosedBoxPicksNothing()
     QFETCH(int, delta);
 
     Main *main = openLoaded();
-    typeInto("txtNickname", "typed");
+    typeInto(m_main, "txtNickname", "typed");
     auto *combo = controlOf<QComboBox>(main, box);
     combo->setFocus();
     const MainWindowState before = windowState(main);
@@ -281,7 +255,7 @@ void TypedTextTest::wheelOverAClosedBoxPicksNothing()
 void TypedTextTest::arrowKeysStillPick()
 {
     Main *main = openLoaded();
-    typeInto("txtNickname", "typed");
+    typeInto(m_main, "txtNickname", "typed");
     auto *names = controlOf<QComboBox>(main, "cmbName");
     names->setFocus();
     MainWindowState before = windowState(main);
@@ -312,9 +286,9 @@ void TypedTextTest::returnAndEnterPressNothing()
     QFETCH(int, key);
 
     Main *main = openLoaded();
-    typeInto("txtNickname", "typed");
-    typeInto("cmbName", "Bob");
-    typeInto("cmbAlias", "Rob");
+    typeInto(m_main, "txtNickname", "typed");
+    typeInto(m_main, "cmbName", "Bob");
+    typeInto(m_main, "cmbAlias", "Rob");
     controlOf(main, control)->setFocus();
     const MainWindowState before = windowState(main);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
@@ -324,7 +298,7 @@ void TypedTextTest::returnAndEnterPressNothing()
 
 void TypedTextTest::returnAndEnterInTheSearchBoxesSearchNothing()
 {
-    frmSearch search(m_folder->dir());
+    frmSearch search(folder().dir());
     search.show();
     QVERIFY(QTest::qWaitForWindowActive(&search));
     auto *surface = search.findChild<TextSurface *>();
@@ -345,8 +319,8 @@ void TypedTextTest::returnAndEnterInTheSearchBoxesSearchNothing()
 void TypedTextTest::altLettersRunNothing()
 {
     Main *main = openLoaded();
-    typeInto("txtNickname", "typed");
-    typeInto("cmbName", "Bob");
+    typeInto(m_main, "txtNickname", "typed");
+    typeInto(m_main, "cmbName", "Bob");
     controlOf(main, "Picture1")->setFocus();
     const MainWindowState before = windowState(main);
     for (char letter = 'A'; letter <= 'Z'; ++letter) {
@@ -361,7 +335,7 @@ void TypedTextTest::altLettersRunNothing()
 void TypedTextTest::dropIntoTheNameBoxIsTyping()
 {
     Main *main = openLoaded();
-    typeInto("txtNickname", "typed");
+    typeInto(m_main, "txtNickname", "typed");
     QLineEdit *field = controlOf<QComboBox>(main, "cmbName")->lineEdit();
     field->clear();
     MainWindowState before = windowState(main);
@@ -403,10 +377,10 @@ void TypedTextTest::keysOtherThanTheArrowsPickNothing()
     QFETCH(QString, control);
     QFETCH(QString, keys);
 
-    QVERIFY(m_folder->write("Pals.lst", QByteArray()));
+    QVERIFY(folder().write("Pals.lst", QByteArray()));
     QVERIFY(m_twin->write("Pals.lst", QByteArray()));
     Main *main = openLoaded();
-    typeInto("txtNickname", "typed");
+    typeInto(m_main, "txtNickname", "typed");
     QWidget *target = controlOf(main, control);
     target->setFocus();
     auto *combo = qobject_cast<QComboBox *>(target);

@@ -1,5 +1,7 @@
+#include "organizer/sharedsteps.h"
+
 #include "organizer/listoperations.h"
-#include "organizer/slotaccess.h"
+#include "organizer/soughttext.h"
 #include "storage/windows1252.h"
 
 void ApplyColors(MainWindowState &state, ColorValue windowColor, ColorValue labelColor)
@@ -24,5 +26,19 @@ void FillAliasBox(MainWindowState &state, const ListFile &list)
     for (const NameRecord &record : list.Names) {
         if (matches(record.Name, name))
             appendAliases(state.cmbAlias, record);
+    }
+}
+
+void showDetails(MainWindowState &state, const NameRecord &record)
+{
+    for (int i = 0; i < kDetailCount; ++i)
+        state.*MainWindowState::kDetailBoxes[i] = decodeText(record.*NameRecord::kDetails[i]);
+}
+
+void appendAliases(ComboBoxState &box, const NameRecord &record)
+{
+    for (StoredText alias : record.Aliases) {
+        if (!alias.isEmpty())
+            box.append(decodeText(alias));
     }
 }

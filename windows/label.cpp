@@ -1,0 +1,12 @@
+#include "windows/label.h"
+
+#include "windows/backcolor.h"
+
+QLabel *addLabel(QWidget *window, const QString &text, QRect geometry, ColorValue backColor, Qt::Alignment alignment)
+{
+    auto *label = new QLabel(text, window);
+    label->setGeometry(geometry);
+    label->setAlignment(alignment);
+    setBackColor(label, backColor);
+    return label;
+}
