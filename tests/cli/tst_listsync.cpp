@@ -39,6 +39,14 @@ enum class Ending
     BeforeTheList,
     BeforeTheStatus,
 };
+// The status a refused sync finds beside the list.
+enum class StatusFile
+{
+    AsSynced,
+    Foreign,
+    CutInALine,
+};
+Q_DECLARE_METATYPE(StatusFile)
 Q_DECLARE_METATYPE(ListChange)
 Q_DECLARE_METATYPE(CardChange)
 Q_DECLARE_METATYPE(Ending)
@@ -55,6 +63,8 @@ private slots:
     void changesBetweenSyncs_data();
     void changesBetweenSyncs();
     void everyRegisteredList();
+    void refusedChangesNothing_data();
+    void refusedChangesNothing();
 
 private:
     QDir dir() const { return QDir(m_root->path()); }
@@ -406,6 +416,52 @@ void ListSyncTest::everyRegisteredList()
                  .arg(root, cardWith(friends, "FN:Ann"), cardWith(friends, "FN:Jane Doe"), cardWith(friends, "FN:Bob"),
                       cardWith(QDir(root + QStringLiteral("/Club")), "FN:Cleo")));
     QCOMPARE(status, 2);
+}
+
+void ListSyncTest::refusedChangesNothing_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<StatusFile>("status");
+    QTest::addColumn<QString>("err");
+    const StatusFile synced = StatusFile::AsSynced;
+    const QString usage = QStringLiteral("quorvane-cli: Usage: quorvane-cli [--dir DIR] sync LIST DIR | sync --all "
+                                         "ROOT; see quorvane-cli sync --help\n");
+    QTest::newRow("no folder") << QStringList{"sync", "Friends"} << synced << usage;
+    QTest::newRow("--all with a list and a folder")
+        << QStringList{"sync", "--all", "Friends", "phone"} << synced << usage;
+    QTest::newRow("a list that is not there")
+        << QStringList{"sync", "Gone", "phone"} << synced << "quorvane-cli: File not found: Gone.lst\n";
+    QTest::newRow("a status that another program wrote")
+        << QStringList{"sync", "Friends", "phone"} << StatusFile::Foreign
+        << "quorvane-cli: .Friends.lst.sync:1: not a sync status as quorvane-cli writes it; remove it to sync "
+           "anew: names and cards are then matched by their texts\n";
+    QTest::newRow("a status cut in a line")
+        << QStringList{"sync", "Friends", "phone"} << StatusFile::CutInALine
+        << "quorvane-cli: .Friends.lst.sync:5: not a sync status as quorvane-cli writes it; remove it to sync "
+           "anew: names and cards are then matched by their texts\n";
+}
+
+void ListSyncTest::refusedChangesNothing()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(StatusFile, status);
+    QFETCH(QString, err);
+    const QString statusPath = dir().filePath(QStringLiteral(".Friends.lst.sync"));
+    const QByteArray synced = fileBytes(statusPath);
+    if (status == StatusFile::Foreign)
+        QVERIFY(writeBytes(statusPath, "uid,file\r\n"));
+    else if (status == StatusFile::CutInALine)
+        QVERIFY(writeBytes(statusPath, synced.first(synced.lastIndexOf('\t'))));
+    putCard(QStringLiteral("b2c1e0a4.vcf"), "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:b2c1e0a4\r\nFN:Zoë\r\nEND:VCARD\r\n");
+    const auto before = writtenState(m_root->path());
+    QBuffer out;
+    QBuffer errors;
+    out.open(QIODevice::WriteOnly);
+    errors.open(QIODevice::WriteOnly);
+    QCOMPARE(runQuorvaneCli(QStringList{"--dir", m_root->path()} + arguments, out, errors), 2);
+    QCOMPARE(QString::fromUtf8(errors.data()), err);
+    QCOMPARE(out.data(), QByteArray());
+    QVERIFY(writtenState(m_root->path()) == before);
 }
 
 QTEST_GUILESS_MAIN(ListSyncTest)
