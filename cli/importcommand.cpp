@@ -25,12 +25,15 @@ int runImport(const Invocation &invocation)
     const QString list = invocation.arguments.positional[0];
     const QString file = invocation.arguments.positional[1];
     const QString shownFile = file == u"-" ? QStringLiteral("standard input") : file;
-    // A named file is read as the lists are, so that a folder, a device or a huge file is refused
-    // with the same messages; standard input may be a pipe. Either is parsed where it was read to.
+    // A named file is read as the lists are, so that a device or a huge file is refused with the
+    // same messages; a folder is a vdir, one card a file; standard input may be a pipe. A file is
+    // parsed where it was read to.
     FileBuffer fileBytes;
     QByteArray pipedBytes;
     QByteArrayView bytes;
     const bool folder = file != u"-" && QFileInfo(file).isDir();
+    if (folder && invocation.arguments.value(QStringLiteral("--format")) == u"csv")
+        throw CliError(QStringLiteral("The folder %1 is read as vCard files: give it without --format csv").arg(file));
     if (file == u"-") {
         pipedBytes = readStandardInput();
         bytes = pipedBytes;

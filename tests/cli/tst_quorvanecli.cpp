@@ -399,6 +399,9 @@ void QuorvaneCliTest::importRefusedLeavesEveryFile_data()
     QTest::newRow("an input file that is not there")
         << QStringList{"--dir", "whole", "import", "Friends", "missing.vcf"} << ann
         << "quorvane-cli: File not found: missing.vcf\n";
+    QTest::newRow("a folder as CSV")
+        << QStringList{"--dir", "whole", "import", "Friends", "cards", "--format", "csv"} << ann
+        << "quorvane-cli: The folder cards is read as vCard files: give it without --format csv\n";
     QTest::newRow("a folder with a damaged card")
         << QStringList{"--dir", "whole", "import", "Friends", "cards"} << ann
         << "quorvane-cli: cards/b.vcf:2: contact 1, VERSION: 2.1 is not read; vCard 3.0 and 4.0 are\n";
