@@ -4,6 +4,10 @@
 #include <QProcess>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryFile>
+#include <QUrl>
+
+#include "tests/common/listbuilder.h"
 
 // One address book on the CardDAV server that tests/sync/with-carddav.sh started, paired by
 // vdirsyncer with a local folder of one .vcf a card, and reached over HTTP as a phone reaches it.
@@ -59,6 +63,37 @@ public:
     // One vdirsyncer sync of the folder with the server.
     bool sync(QString *error) { return vdirsyncer({QStringLiteral("sync")}, error); }
 
+    // The names of the server's cards as khard reads them from a second folder that a pair of its
+    // own brings down from the server, as another computer would; empty with error set on failure.
+    QStringList namesElsewhere(const QString &folder, QString *error) const
+    {
+        QDir().mkpath(folder);
+        QString config = QString::fromUtf8(fileBytes(configPath()));
+        config.replace(QStringLiteral("/status/"), QStringLiteral("/status-elsewhere/"))
+            .replace(QStringLiteral("path = \"%1\"").arg(m_folder), QStringLiteral("path = \"%1\"").arg(folder));
+        const QString elsewhere = m_work.filePath(QStringLiteral("elsewhere.conf"));
+        const QString khard = m_work.filePath(QStringLiteral("khard.conf"));
+        if (!writeBytes(elsewhere, config.toUtf8()) ||
+            !writeBytes(khard, "[addressbooks]\n[[elsewhere]]\npath = " + folder.toUtf8() +
+                                   "\n[general]\neditor = /bin/false\nmerge_editor = /bin/false\n[contact "
+                                   "table]\ndisplay = formatted_name\n")) {
+            *error = QStringLiteral("cannot write the configurations");
+            return {};
+        }
+        QString output;
+        if (!run(QStringLiteral("vdirsyncer"), {"-c", elsewhere, "discover"}, &output) ||
+            !run(QStringLiteral("vdirsyncer"), {"-c", elsewhere, "sync"}, &output) ||
+            !run(QStringLiteral("khard"), {"-c", khard, "list", "--parsable"}, &output)) {
+            *error = output;
+            return {};
+        }
+        QStringList names;
+        for (const QString &line : output.split(u'\n', Qt::SkipEmptyParts))
+            names.append(line.section(u'\t', 1, 1));
+        names.sort();
+        return names;
+    }
+
     // What a phone does: a card put under its own resource name, deleted, read.
     QString put(const QString &resource, const QByteArray &card) const
     {
@@ -101,15 +136,24 @@ private:
 
     bool vdirsyncer(const QStringList &arguments, QString *error) const
     {
-        QProcess process;
-        process.setProcessChannelMode(QProcess::MergedChannels);
-        process.start(QStringLiteral("vdirsyncer"), QStringList{"-c", configPath()} + arguments);
-        const bool finished = process.waitForFinished(30000);
-        const QString output = QString::fromUtf8(process.readAll());
-        if (finished && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0)
+        QString output;
+        if (run(QStringLiteral("vdirsyncer"), QStringList{"-c", configPath()} + arguments, &output))
             return true;
         *error = QStringLiteral("vdirsyncer %1: %2").arg(arguments.join(u' '), output);
         return false;
+    }
+
+    // A program's standard output into output, or on failure all it wrote.
+    static bool run(const QString &program, const QStringList &arguments, QString *output)
+    {
+        QProcess process;
+        process.start(program, arguments);
+        const bool finished = process.waitForFinished(30000);
+        const QString out = QString::fromUtf8(process.readAllStandardOutput());
+        const QString err = QString::fromUtf8(process.readAllStandardError());
+        const bool done = finished && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+        *output = done ? out : program + u' ' + arguments.join(u' ') + QStringLiteral(": ") + out + err;
+        return done;
     }
 
     // The HTTP status, or the body into body when given.

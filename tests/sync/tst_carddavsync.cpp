@@ -203,6 +203,13 @@ void CardDavSyncTest::listAndPhone()
     for (const QByteArray &line : servedLines)
         QVERIFY2(cards.contains("\n" + line + "\n"), line.constData());
     QCOMPARE(m_book->resources().size(), servedCards);
+    // Another computer's vdirsyncer and khard find the same names on the server.
+    QString error;
+    const QStringList elsewhere = m_book->namesElsewhere(m_root->filePath(QStringLiteral("elsewhere")), &error);
+    QCOMPARE(error, QString());
+    QCOMPARE(elsewhere.size(), servedCards);
+    for (const QString &line : names.split(u'\n', Qt::SkipEmptyParts))
+        QVERIFY2(elsewhere.contains(line.section(u'\t', 1, 1)), qPrintable(line));
 
     // In step: one more sync writes nothing, not even its status.
     const auto before = writtenState(m_root->path(), QStringLiteral("/status/"));
