@@ -1,7 +1,5 @@
 #include "cli/syncstatus.h"
 
-#include <QUrl>
-
 #include "cli/clierror.h"
 #include "cli/textinput.h"
 #include "storage/listfile.h"
@@ -10,14 +8,26 @@ namespace {
 
 const QByteArray kHeader = "Quorvane sync status 1";
 
+// UTF-8, with only what would end a field or a line, and the percent sign itself, written as
+// %XX: a path or a UID reads as itself, and most are taken as they stand.
 QByteArray encoded(const QString &text)
 {
-    return QUrl::toPercentEncoding(text);
+    QByteArray out = text.toUtf8();
+    for (qsizetype i = 0; i < out.size(); ++i) {
+        const char c = out[i];
+        if (c == '%' || c == '\t' || c == '\n' || c == '\r') {
+            out.replace(i, 1, "%" + QByteArray::number(uchar(c), 16).rightJustified(2, '0').toUpper());
+            i += 2;
+        }
+    }
+    return out;
 }
 
 QString decoded(QByteArrayView text)
 {
-    return QUrl::fromPercentEncoding(text.toByteArray());
+    if (!text.contains('%'))
+        return QString::fromUtf8(text);
+    return QString::fromUtf8(QByteArray::fromPercentEncoding(text.toByteArray()));
 }
 
 } // namespace
