@@ -2,12 +2,12 @@
 # Runs a test against a real CardDAV server: Radicale on 127.0.0.1, on a free port, with a
 # temporary storage and no authentication, stopped by its process id when the test ends. The
 # test finds the server's principal URL in QUORVANE_CARDDAV_URL (any user name is let in; each
-# user owns the collections under its own path) and vdirsyncer on PATH.
+# user owns the collections under its own path), and vdirsyncer and khard on PATH.
 #   with-carddav.sh TEST [ARGUMENTS]
 set -euo pipefail
 
 here="$(cd "$(dirname "$0")" && pwd)"
-"$here/../../scripts/ensure-packages.sh" radicale vdirsyncer curl python3
+"$here/../../scripts/ensure-packages.sh" radicale vdirsyncer khard curl python3
 
 work="$(mktemp -d)"
 server=""
