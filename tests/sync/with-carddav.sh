@@ -20,8 +20,12 @@ stop() {
 }
 trap stop EXIT
 
-port="$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')"
-cat >"$work/radicale.conf" <<EOF
+# A free port, asked of the system; another program may take it before Radicale binds it, and
+# then Radicale ends: a new port is tried, three times at most.
+started=""
+for _ in 1 2 3; do
+    port="$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')"
+    cat >"$work/radicale.conf" <<EOF
 [server]
 hosts = 127.0.0.1:$port
 [auth]
@@ -33,17 +37,24 @@ filesystem_folder = $work/collections
 [logging]
 level = warning
 EOF
-
-radicale -C "$work/radicale.conf" >"$work/radicale.log" 2>&1 &
-server=$!
-# Up in well under a second; a server that does not answer in ten is reported, not waited for.
-for _ in $(seq 100); do
-    curl -s -o /dev/null "http://127.0.0.1:$port/" && break
-    kill -0 "$server" 2>/dev/null || break
-    sleep 0.1
+    radicale -C "$work/radicale.conf" >"$work/radicale.log" 2>&1 &
+    server=$!
+    # Up in well under a second; a server that does not answer in ten is reported, not waited for.
+    for _ in $(seq 100); do
+        kill -0 "$server" 2>/dev/null || break
+        if curl -s -o /dev/null "http://127.0.0.1:$port/"; then
+            started=yes
+            break
+        fi
+        sleep 0.1
+    done
+    [ -n "$started" ] && break
+    kill "$server" 2>/dev/null || true
+    wait "$server" 2>/dev/null || true
+    server=""
 done
-if ! curl -s -o /dev/null "http://127.0.0.1:$port/"; then
-    echo "Radicale did not start on 127.0.0.1:$port:" >&2
+if [ -z "$started" ]; then
+    echo "Radicale did not start on 127.0.0.1:" >&2
     cat "$work/radicale.log" >&2
     exit 1
 fi
