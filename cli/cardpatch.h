@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QPair>
+#include <QString>
+
+#include "cli/cardlines.h"
+#include "cli/contact.h"
+
+// What a list holds of a card: the name, the seven details and the aliases that a name slot
+// takes from it, read as import reads them. The name is the first FN; each detail is the first
+// property that export writes it in (so a second TEL, with its TYPE, is the card's own and no
+// detail); the aliases are every NICKNAME;TYPE=x-alias. Throws CliError, naming shownName and the
+// line, where import would refuse the card.
+Contact mappedContact(const CardLines &card, const QString &shownName);
+
+// The alias slots, numbered from 1, that a contact's aliases take in a name slot: those its card
+// records when they are in order and fit, else 1, 2, 3, ...
+QList<QPair<int, QString>> placedAliases(const Contact &contact);
+
+// card with the properties that hold what differs between before (what the list held of it) and
+// after replaced by after's, written as export writes them for list; every other line of card,
+// ORG, PHOTO, a second TEL, X- properties, stays byte for byte.
+QByteArray patchCard(const CardLines &card, const Contact &before, const Contact &after, const QString &list);
+
+// card with its UID line replaced by uid.
+QByteArray withUid(const CardLines &card, const QString &uid);
