@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 
+#include "cli/clierror.h"
 #include "cli/vcard.h"
 #include "cli/vcardfields.h"
 
@@ -31,8 +33,9 @@ std::array<QList<qsizetype>, kGroups> mappedLines(const CardLines &card)
                 groups[kNameGroup].append(at);
             continue;
         }
+        // Import joins every property of a detail into it: a detail is all of them.
         for (int i = 0; i < kDetailCount; ++i) {
-            if (line.name == kDetailProperties[i].name && groups[1 + i].isEmpty())
+            if (line.name == kDetailProperties[i].name)
                 groups[1 + i].append(at);
         }
     }
@@ -66,6 +69,34 @@ CardLine withValueOf(const CardLine &own, const CardLine &line)
     return joined;
 }
 
+// What a property reads as by itself, with the labels of card that may give it a kind, in a card
+// of card's version; nothing when it cannot be read alone.
+std::optional<Contact> readAlone(const CardLines &card, const CardLine &line)
+{
+    QByteArray text = "BEGIN:VCARD\r\n";
+    if (!card.version.isEmpty())
+        text += "VERSION:" + card.version.toUtf8() + "\r\n";
+    for (const CardLine &other : card.lines) {
+        if (other.name == u"X-ABLABEL")
+            text += unfolded(other) + "\r\n";
+    }
+    if (line.name != u"FN" && line.name != u"N")
+        text += "FN:-\r\n";
+    text += unfolded(line) + "\r\nEND:VCARD\r\n";
+    try {
+        const QList<Contact> read = readVCards(text, QStringLiteral("-"));
+        if (read.size() == 1)
+            return read.first();
+    } catch (const CliError &) {
+    }
+    return std::nullopt;
+}
+
+bool readsAlike(const std::optional<Contact> &a, const std::optional<Contact> &b)
+{
+    return a && b && a->name == b->name && a->details == b->details;
+}
+
 bool sameGroup(int group, const Contact &a, const Contact &b)
 {
     if (group == kNameGroup)
@@ -79,24 +110,14 @@ bool sameGroup(int group, const Contact &a, const Contact &b)
 
 Contact mappedContact(const CardLines &card, const QString &shownName)
 {
-    // The mapped lines where they stand in the file and the others blanked, so that a message
-    // names the line of the file.
+    // The whole card, read by import's reader, each line where it stands in the file, so that a
+    // message names the line of the file.
     QList<QByteArray> text(card.end);
     text[card.begin - 1] = "BEGIN:VCARD";
     text[card.end - 1] = "END:VCARD";
-    const auto place = [&](const CardLine &line) {
+    for (const CardLine &line : card.lines) {
         for (qsizetype j = 0; j < line.physical.size(); ++j)
             text[line.line - 1 + j] = line.physical[j];
-    };
-    for (const QList<qsizetype> &group : mappedLines(card)) {
-        for (qsizetype at : group)
-            place(card.lines[at]);
-    }
-    for (const CardLine &line : card.lines) {
-        if (line.name == u"VERSION") {
-            place(line);
-            break;
-        }
     }
     return readVCards(text.join('\n'), shownName).first();
 }
@@ -129,36 +150,70 @@ QByteArray patchCard(const CardLines &card, const Contact &before, const Contact
 
     CardLines patched = card;
     patched.lines.clear();
-    std::array<bool, kGroups> replaced{};
-    const auto emitGroup = [&](int group) {
+    std::array<std::optional<QList<CardLine>>, kGroups> made;
+    const auto linesOf = [&](int group) -> const QList<CardLine> & {
+        if (made[group])
+            return *made[group];
+        // Aliases are replaced whole. Of the others, a property of the card that reads as a
+        // written one stays as it is; else one left of the same name keeps its group and its
+        // parameters (TYPE=CELL, the item1. that a label belongs to) with the written value, where
+        // it reads the same so; else the property is written as export writes it.
+        QList<CardLine> lines;
+        QList<std::optional<Contact>> wanted;
         for (qsizetype at : replacement[group]) {
-            const CardLine &line = fresh.lines[at];
-            // A property the card had keeps its group and its parameters (TYPE=CELL, the item1.
-            // that a label belongs to): only its value is the list's. Aliases are replaced whole.
-            const auto own = std::find_if(old[group].begin(), old[group].end(),
-                                          [&](qsizetype o) { return card.lines[o].name == line.name; });
-            if (group != kAliasGroup && own != old[group].end())
-                patched.lines.append(withValueOf(card.lines[*own], line));
-            else
-                patched.lines.append(line);
+            lines.append(fresh.lines[at]);
+            wanted.append(group == kAliasGroup ? std::nullopt : readAlone(card, fresh.lines[at]));
         }
-        replaced[group] = true;
+        QList<qsizetype> unused = group == kAliasGroup ? QList<qsizetype>() : old[group];
+        QList<bool> settled(lines.size(), false);
+        for (qsizetype w = 0; w < lines.size(); ++w) {
+            const auto same = std::find_if(unused.begin(), unused.end(), [&](qsizetype o) {
+                return card.lines[o].name == lines[w].name && readsAlike(readAlone(card, card.lines[o]), wanted[w]);
+            });
+            if (same != unused.end()) {
+                lines[w] = card.lines[*same];
+                settled[w] = true;
+                unused.erase(same);
+            }
+        }
+        for (qsizetype w = 0; w < lines.size(); ++w) {
+            for (auto own = unused.begin(); !settled[w] && own != unused.end(); ++own) {
+                if (card.lines[*own].name != lines[w].name)
+                    continue;
+                const CardLine kept = withValueOf(card.lines[*own], lines[w]);
+                if (readsAlike(readAlone(card, kept), wanted[w])) {
+                    lines[w] = kept;
+                    settled[w] = true;
+                    unused.erase(own);
+                    break;
+                }
+            }
+        }
+        made[group] = lines;
+        return *made[group];
     };
+    // The group's lines take the places of the card's, in order, so that a property kept stays
+    // where it was; those past them follow the card's last, or end the card when it had none.
     for (qsizetype at = 0; at < card.lines.size(); ++at) {
         int group = -1;
         for (int g = 0; g < kGroups && group < 0; ++g) {
             if (old[g].contains(at) && !sameGroup(g, before, after))
                 group = g;
         }
-        if (group < 0)
+        if (group < 0) {
             patched.lines.append(card.lines[at]);
-        else if (!replaced[group])
-            emitGroup(group);
+            continue;
+        }
+        const QList<CardLine> &lines = linesOf(group);
+        const qsizetype place = old[group].indexOf(at);
+        if (place == old[group].size() - 1)
+            patched.lines.append(lines.mid(place));
+        else if (place < lines.size())
+            patched.lines.append(lines[place]);
     }
-    // What the card did not have yet goes at its end.
     for (int g = 0; g < kGroups; ++g) {
-        if (!replaced[g] && !sameGroup(g, before, after))
-            emitGroup(g);
+        if (old[g].isEmpty() && !sameGroup(g, before, after))
+            patched.lines.append(linesOf(g));
     }
     return patched.bytes();
 }

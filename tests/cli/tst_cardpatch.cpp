@@ -52,11 +52,11 @@ void CardPatchTest::patchKeepsTheRest_data()
                               " QNDAsLDBkSEw8UHR8eHR0aHCQuJyAiLCMcHCg3KSwwMTQ0NB8nOT04MjwuMzQy\n"
                               "X-SOCIALPROFILE;type=twitter:x.com/bob\nUID:A1B2C3D4-E5F6\nEND:VCARD\n";
     QTest::newRow("a phone number changed keeps its group, its type and the label")
-        << android << QString() << 3 << "+41 79 000 00 00" << QStringList{}
+        << android << QString() << 3 << "+41 79 000 00 00 (cell), +41 44 987 65 43 (work)" << QStringList{}
         << QByteArrayList{"item1.TEL;TYPE=cell:+41 79 123 45 67"}
         << QByteArrayList{"item1.TEL;TYPE=cell:+41 79 000 00 00"};
     QTest::newRow("a name changed replaces FN and N, and nothing else")
-        << android << "Jane Smith" << 3 << "+41 79 123 45 67" << QStringList{}
+        << android << "Jane Smith" << 3 << "+41 79 123 45 67 (cell), +41 44 987 65 43 (work)" << QStringList{}
         << QByteArrayList{"FN:Jane Doe", "N:Doe;Jane;;;"} << QByteArrayList{"FN:Jane Smith", "N:;Jane Smith;;;"};
     QTest::newRow("a detail the card did not have goes at its end")
         << android << QString() << 5 << "Tall, kind" << QStringList{} << QByteArrayList{}
@@ -72,11 +72,23 @@ void CardPatchTest::patchKeepsTheRest_data()
                               "EMAIL;TYPE=work;PID=1.1;X-EVOLUTION-UI-SLOT=1;X-EVOLUTION-E164=0041441234567\r\n"
                               " :ann@example.org\r\nEND:VCARD\r\n";
     QTest::newRow("a property folded before its colon keeps its parameters")
-        << folded << QString() << 4 << "ann@example.net" << QStringList{}
+        << folded << QString() << 4 << "ann@example.net (work)" << QStringList{}
         << QByteArrayList{"EMAIL;TYPE=work;PID=1.1;X-EVOLUTION-UI-SLOT=1;X-EVOLUTION-E164=0041441234567:ann@example."
                           "org"}
         << QByteArrayList{
                "EMAIL;TYPE=work;PID=1.1;X-EVOLUTION-UI-SLOT=1;X-EVOLUTION-E164=0041441234567:ann@example.net"};
+    // The phone is every TEL of the card: one removed, one added, one kept as it is.
+    QTest::newRow("a phone's numbers changed rewrite its TEL properties, one a number")
+        << android << QString() << 3 << "+41 44 987 65 43 (work), +41 22 555 01 02 (home), 079 1" << QStringList{}
+        << QByteArrayList{"item1.TEL;TYPE=cell:+41 79 123 45 67", "TEL;TYPE=work:+41 44 987 65 43"}
+        << QByteArrayList{"TEL;TYPE=work:+41 44 987 65 43", "TEL;TYPE=home:+41 22 555 01 02", "TEL:079 1"};
+    QTest::newRow("a kind changed writes the number with its new type")
+        << android << QString() << 3 << "+41 79 123 45 67 (home), +41 44 987 65 43 (work)" << QStringList{}
+        << QByteArrayList{"item1.TEL;TYPE=cell:+41 79 123 45 67"} << QByteArrayList{"TEL;TYPE=home:+41 79 123 45 67"};
+    QTest::newRow("an e-mail added to a card's own goes after it")
+        << android << QString() << 4 << "jane@example.org (home), jd@example.com (work)" << QStringList{}
+        << QByteArrayList{"EMAIL;TYPE=home:jane@example.org"}
+        << QByteArrayList{"EMAIL;TYPE=home:jane@example.org", "EMAIL;TYPE=work:jd@example.com"};
     QTest::newRow("a phone emptied takes its property away")
         << iphone << QString() << 3 << QString() << QStringList{}
         << QByteArrayList{"TEL;type=CELL;type=VOICE;type=pref:+44 7700 900123"} << QByteArrayList{};

@@ -108,8 +108,9 @@ void ListSyncTest::init()
     // The status is hidden beside the list, and no list: the file list shows the lists alone.
     QCOMPARE(dir().entryList({QStringLiteral("*.lst")}, QDir::Files), QStringList{QStringLiteral("Friends.lst")});
     QVERIFY(QFileInfo(dir().filePath(QStringLiteral(".Friends.lst.sync"))).isHidden());
-    QCOMPARE(namesAndPhones(dir(), QStringLiteral("Friends.lst")),
-             QStringLiteral("1\tAnn\t555 1234\n2\tJane Doe\t+41 79 123 45 67\n3\tBob\t\n"));
+    QCOMPARE(
+        namesAndPhones(dir(), QStringLiteral("Friends.lst")),
+        QStringLiteral("1\tAnn\t555 1234\n2\tJane Doe\t+41 79 123 45 67 (cell), +41 44 987 65 43 (work)\n3\tBob\t\n"));
 }
 
 void ListSyncTest::cleanup()
@@ -155,7 +156,7 @@ void ListSyncTest::change(ListChange what)
         AddName(state, dir());
         break;
     case ListChange::SaveJanesPhone:
-        saveDetails(QStringLiteral("Jane Doe"), QStringLiteral("+41 79 000 00 00"));
+        saveDetails(QStringLiteral("Jane Doe"), QStringLiteral("+41 79 000 00 00 (cell), +41 44 987 65 43 (work)"));
         break;
     case ListChange::SaveAnnsPhone:
         saveDetails(QStringLiteral("Ann"), QStringLiteral("555 9999"));
@@ -243,7 +244,8 @@ void ListSyncTest::changesBetweenSyncs_data()
     QTest::addColumn<int>("conflicts");
     QTest::addColumn<int>("left");
     QTest::addColumn<Ending>("ending");
-    const QString all = QStringLiteral("1\tAnn\t555 1234\n2\tJane Doe\t+41 79 123 45 67\n3\tBob\t\n");
+    const QString all =
+        QStringLiteral("1\tAnn\t555 1234\n2\tJane Doe\t+41 79 123 45 67 (cell), +41 44 987 65 43 (work)\n3\tBob\t\n");
     // Everything of Jane's card that the list does not hold; the photo as one line, unfolded.
     const QByteArray photo =
         QByteArray("PHOTO;ENCODING=b;TYPE=JPEG:/9j/4AAQSkZJRgABAQEASABIAAD/2wBDAP") + QByteArray(78, '/') + "2wBDAf";
@@ -263,38 +265,43 @@ void ListSyncTest::changesBetweenSyncs_data()
         << 0 << Ending::Whole;
     QTest::newRow("a phone saved in the list changes only that TEL of the phone's card")
         << ListChange::SaveJanesPhone << CardChange::None
-        << "1\tAnn\t555 1234\n2\tJane Doe\t+41 79 000 00 00\n3\tBob\t\n"
+        << "1\tAnn\t555 1234\n2\tJane Doe\t+41 79 000 00 00 (cell), +41 44 987 65 43 (work)\n3\tBob\t\n"
         << janesOwn + QByteArrayList{"TEL;TYPE=CELL:+41 79 000 00 00", "N:Doe;Jane;;;"} << 3 << 0 << 0 << Ending::Whole;
     QTest::newRow("a name deleted in the list deletes its card")
-        << ListChange::DeleteBob << CardChange::None << "1\tAnn\t555 1234\n2\tJane Doe\t+41 79 123 45 67\n"
+        << ListChange::DeleteBob << CardChange::None
+        << "1\tAnn\t555 1234\n2\tJane Doe\t+41 79 123 45 67 (cell), +41 44 987 65 43 (work)\n"
         << QByteArrayList{"FN:Ann", "FN:Jane Doe"} << 2 << 0 << 0 << Ending::Whole;
     QTest::newRow("a name renamed in place keeps its card")
-        << ListChange::RenameAnn << CardChange::None << "1\tAnna\t555 1234\n2\tJane Doe\t+41 79 123 45 67\n3\tBob\t\n"
+        << ListChange::RenameAnn << CardChange::None
+        << "1\tAnna\t555 1234\n2\tJane Doe\t+41 79 123 45 67 (cell), +41 44 987 65 43 (work)\n3\tBob\t\n"
         << QByteArrayList{"FN:Anna", "N:;Anna;;;", "TEL:555 1234"} << 3 << 0 << 0 << Ending::Whole;
     QTest::newRow("a name moved to another slot keeps its card")
-        << ListChange::MoveBob << CardChange::None << "1\tAnn\t555 1234\n2\tJane Doe\t+41 79 123 45 67\n10\tBob\t\n"
+        << ListChange::MoveBob << CardChange::None
+        << "1\tAnn\t555 1234\n2\tJane Doe\t+41 79 123 45 67 (cell), +41 44 987 65 43 (work)\n10\tBob\t\n"
         << QByteArrayList{"FN:Bob"} << 3 << 0 << 0 << Ending::Whole;
     QTest::newRow("a card put on the phone is a new name")
-        << ListChange::None << CardChange::PutZoe << all + "4\tZoë Ærø\t020 7946 0000\n"
+        << ListChange::None << CardChange::PutZoe << all + "4\tZoë Ærø\t020 7946 0000 (home)\n"
         << QByteArrayList{"FN:Zoë Ærø", "TEL;TYPE=HOME:020 7946 0000"} << 4 << 0 << 0 << Ending::Whole;
     QTest::newRow("a card changed on the phone changes its name and phone")
-        << ListChange::None << CardChange::EditJane << "1\tAnn\t555 1234\n2\tJane Smith\t+41 79 765 43 21\n3\tBob\t\n"
+        << ListChange::None << CardChange::EditJane
+        << "1\tAnn\t555 1234\n2\tJane Smith\t+41 79 765 43 21 (cell), +41 44 987 65 43 (work)\n3\tBob\t\n"
         << janesOwn << 3 << 0 << 0 << Ending::Whole;
     QTest::newRow("a card deleted on the phone deletes its name")
-        << ListChange::None << CardChange::DeleteBob << "1\tAnn\t555 1234\n2\tJane Doe\t+41 79 123 45 67\n"
+        << ListChange::None << CardChange::DeleteBob
+        << "1\tAnn\t555 1234\n2\tJane Doe\t+41 79 123 45 67 (cell), +41 44 987 65 43 (work)\n"
         << janesOwn << 2 << 0 << 0 << Ending::Whole;
     QTest::newRow("changed on both sides: the list's phone wins, the card's organisation stays")
         << ListChange::SaveJanesPhone << CardChange::EditJanesOrg
-        << "1\tAnn\t555 1234\n2\tJane Doe\t+41 79 000 00 00\n3\tBob\t\n"
+        << "1\tAnn\t555 1234\n2\tJane Doe\t+41 79 000 00 00 (cell), +41 44 987 65 43 (work)\n3\tBob\t\n"
         << QByteArrayList{"ORG:Beta Ltd.", "TEL;TYPE=CELL:+41 79 000 00 00", "TEL;TYPE=WORK,VOICE:+41 44 987 65 43"}
         << 3 << 1 << 0 << Ending::Whole;
     QTest::newRow("deleted in the list but changed on the phone: kept, with the change")
         << ListChange::DeleteJane << CardChange::EditJanesOrg
-        << "1\tAnn\t555 1234\n2\tJane Doe\t+41 79 111 11 11\n3\tBob\t\n"
+        << "1\tAnn\t555 1234\n2\tJane Doe\t+41 79 111 11 11 (cell), +41 44 987 65 43 (work)\n3\tBob\t\n"
         << QByteArrayList{"ORG:Beta Ltd."} << 3 << 1 << 0 << Ending::Whole;
     QTest::newRow("deleted on the phone but changed in the list: kept, with the change")
         << ListChange::SaveAnnsPhone << CardChange::DeleteAnn
-        << "1\tAnn\t555 9999\n2\tJane Doe\t+41 79 123 45 67\n3\tBob\t\n"
+        << "1\tAnn\t555 9999\n2\tJane Doe\t+41 79 123 45 67 (cell), +41 44 987 65 43 (work)\n3\tBob\t\n"
         << QByteArrayList{"FN:Ann", "TEL:555 9999"} << 3 << 1 << 0 << Ending::Whole;
     QTest::newRow("a card with characters outside Windows-1252 is left as it is")
         << ListChange::None << CardChange::PutKyiv << all << QByteArrayList{"ADR;TYPE=HOME:;;Хрещатик 1;Київ;;;"} << 4
@@ -309,20 +316,22 @@ void ListSyncTest::changesBetweenSyncs_data()
     // A sync ended after its cards were written: the next one neither makes a card twice nor
     // loses a change.
     QTest::newRow("ended before the list was saved, a card put on the phone")
-        << ListChange::None << CardChange::PutZoe << all + "4\tZoë Ærø\t020 7946 0000\n"
+        << ListChange::None << CardChange::PutZoe << all + "4\tZoë Ærø\t020 7946 0000 (home)\n"
         << QByteArrayList{"FN:Zoë Ærø"} << 4 << 0 << 0 << Ending::BeforeTheList;
     QTest::newRow("ended before the status was saved, a name added")
         << ListChange::AddName << CardChange::None << all + "4\tCy\t\n"
         << QByteArrayList{"FN:Cy"} << 4 << 0 << 0 << Ending::BeforeTheStatus;
     QTest::newRow("ended before the list was saved, changed on both sides")
         << ListChange::SaveJanesPhone << CardChange::EditJanesOrg
-        << "1\tAnn\t555 1234\n2\tJane Doe\t+41 79 000 00 00\n3\tBob\t\n"
+        << "1\tAnn\t555 1234\n2\tJane Doe\t+41 79 000 00 00 (cell), +41 44 987 65 43 (work)\n3\tBob\t\n"
         << QByteArrayList{"ORG:Beta Ltd.", "TEL;TYPE=CELL:+41 79 000 00 00"} << 3 << 1 << 0 << Ending::BeforeTheList;
     QTest::newRow("ended before the status was saved, a card deleted on the phone")
-        << ListChange::None << CardChange::DeleteBob << "1\tAnn\t555 1234\n2\tJane Doe\t+41 79 123 45 67\n"
+        << ListChange::None << CardChange::DeleteBob
+        << "1\tAnn\t555 1234\n2\tJane Doe\t+41 79 123 45 67 (cell), +41 44 987 65 43 (work)\n"
         << QByteArrayList{"FN:Ann"} << 2 << 0 << 0 << Ending::BeforeTheStatus;
     QTest::newRow("ended before the status was saved, a name renamed")
-        << ListChange::RenameAnn << CardChange::None << "1\tAnna\t555 1234\n2\tJane Doe\t+41 79 123 45 67\n3\tBob\t\n"
+        << ListChange::RenameAnn << CardChange::None
+        << "1\tAnna\t555 1234\n2\tJane Doe\t+41 79 123 45 67 (cell), +41 44 987 65 43 (work)\n3\tBob\t\n"
         << QByteArrayList{"FN:Anna"} << 3 << 0 << 0 << Ending::BeforeTheStatus;
 }
 
@@ -404,7 +413,7 @@ void ListSyncTest::everyRegisteredList()
     err.open(QIODevice::WriteOnly);
     const int status = runQuorvaneCli({"--dir", m_root->path(), "sync", "--all", root}, out, err);
     QCOMPARE(QString::fromUtf8(err.data()),
-             QStringLiteral("quorvane-cli: passed over Gone: File not found: Gone.lst\n"));
+             QStringLiteral("quorvane-cli: passed over Gone: File not found: \"Gone.lst\"\n"));
     const QDir friends(root + QStringLiteral("/Friends"));
     QCOMPARE(QString::fromUtf8(out.data()),
              QStringLiteral("sent \"Ann\" (slot 1): new card %1/Friends/%2\n"
@@ -430,7 +439,7 @@ void ListSyncTest::refusedChangesNothing_data()
     QTest::newRow("--all with a list and a folder")
         << QStringList{"sync", "--all", "Friends", "phone"} << synced << usage;
     QTest::newRow("a list that is not there")
-        << QStringList{"sync", "Gone", "phone"} << synced << "quorvane-cli: File not found: Gone.lst\n";
+        << QStringList{"sync", "Gone", "phone"} << synced << "quorvane-cli: File not found: \"Gone.lst\"\n";
     QTest::newRow("a status that another program wrote")
         << QStringList{"sync", "Friends", "phone"} << StatusFile::Foreign
         << "quorvane-cli: .Friends.lst.sync:1: not a sync status as quorvane-cli writes it; remove it to sync "

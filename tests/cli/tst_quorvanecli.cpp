@@ -477,7 +477,8 @@ void QuorvaneCliTest::importRefusedLeavesEveryFile_data()
         << "quorvane-cli: The folder \"cards\" is read as vCard files: give it without --format csv\n";
     QTest::newRow("a folder with a damaged card")
         << QStringList{"--dir", "whole", "import", "Friends", "cards"} << ann
-        << "quorvane-cli: cards/b.vcf:2: contact 1, VERSION: 2.1 is not read; vCard 3.0 and 4.0 are\n";
+        << "quorvane-cli: cards/b.vcf:3: contact 1: not a vCard line: a property name and a colon were "
+           "expected\n";
 }
 
 void QuorvaneCliTest::importRefusedLeavesEveryFile()
