@@ -99,7 +99,7 @@ void CardDavSyncTest::run(Step step)
         DeleteName(state, dir);
         break;
     case Step::SaveJanesPhone:
-        savePhone(QStringLiteral("Jane Doe"), QStringLiteral("+41 79 000 00 00"));
+        savePhone(QStringLiteral("Jane Doe"), QStringLiteral("+41 79 000 00 00 (cell), +41 44 987 65 43 (work)"));
         break;
     case Step::PutJane:
         QCOMPARE(m_book->put(QStringLiteral("4F3A-99B1.vcf"), kJane), QStringLiteral("201"));
@@ -162,24 +162,26 @@ void CardDavSyncTest::listAndPhone_data()
         << QList<Step>{S::AddAnn, S::Sync, S::SaveAnnsPhone, S::Sync} << "1\tAnn\t555 1234\n"
         << QByteArrayList{"FN:Ann", "TEL:555 1234"} << 1 << 0;
     QTest::newRow("a name deleted in the list is deleted on the server")
-        << QList<Step>{S::AddAnn, S::PutJane, S::Sync, S::DeleteAnn, S::Sync} << "2\tJane Doe\t+41 79 123 45 67\n"
+        << QList<Step>{S::AddAnn, S::PutJane, S::Sync, S::DeleteAnn, S::Sync}
+        << "2\tJane Doe\t+41 79 123 45 67 (cell), +41 44 987 65 43 (work)\n"
         << QByteArrayList{"FN:Jane Doe"} << 1 << 0;
     QTest::newRow("a phone's card comes down, and keeps its own properties when the list changes its phone")
-        << QList<Step>{S::PutJane, S::Sync, S::SaveJanesPhone, S::Sync} << "1\tJane Doe\t+41 79 000 00 00\n"
+        << QList<Step>{S::PutJane, S::Sync, S::SaveJanesPhone, S::Sync}
+        << "1\tJane Doe\t+41 79 000 00 00 (cell), +41 44 987 65 43 (work)\n"
         << QByteArrayList{"UID:4F3A-99B1", "ORG:Acme Inc.",
                           "PHOTO;ENCODING=b;TYPE=GIF:R0lGODlhAQABAIAAAP///wAAACH5BAEAAAAALAAAAAABAAEAAAICRAEAOw==",
                           "TEL;TYPE=CELL:+41 79 000 00 00", "TEL;TYPE=WORK,VOICE:+41 44 987 65 43"}
         << 1 << 0;
     QTest::newRow("a card changed on the server")
         << QList<Step>{S::PutJane, S::AddAnn, S::Sync, S::EditJaneOnServer, S::Sync}
-        << "1\tAnn\t\n2\tJane Smith\t+41 79 123 45 67\n"
+        << "1\tAnn\t\n2\tJane Smith\t+41 79 123 45 67 (cell), +41 44 987 65 43 (work)\n"
         << QByteArrayList{"FN:Jane Smith", "ORG:Beta Ltd."} << 2 << 0;
     QTest::newRow("a card deleted on the server")
         << QList<Step>{S::PutJane, S::AddAnn, S::Sync, S::DeleteJaneOnServer, S::Sync} << "1\tAnn\t\n"
         << QByteArrayList{"FN:Ann"} << 1 << 0;
     QTest::newRow("changed on both sides: the list's phone, the server's organisation")
         << QList<Step>{S::PutJane, S::Sync, S::EditJaneOnServer, S::SaveJanesPhone, S::Sync}
-        << "1\tJane Doe\t+41 79 000 00 00\n"
+        << "1\tJane Doe\t+41 79 000 00 00 (cell), +41 44 987 65 43 (work)\n"
         << QByteArrayList{"FN:Jane Doe", "ORG:Beta Ltd.", "TEL;TYPE=CELL:+41 79 000 00 00"} << 1 << 0;
     QTest::newRow("a full list leaves the phone's card on the server as it is")
         << QList<Step>{S::FillList, S::PutJane, S::Sync} << "" << QByteArrayList{"FN:Jane Doe", "ORG:Acme Inc."} << 51
