@@ -25,24 +25,12 @@ const QString kShownName = QStringLiteral("fuzz input");
     std::abort();
 }
 
-// A card holds a line break as \n, so a CR in a text comes back as a line feed, as export writes it.
-QString asWritten(QString text)
-{
-    return text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
-}
-
+// Export names each line break that is not a line feed (X-QUORVANE-BREAKS), and a property kept
+// keeps its own, so the texts come back exactly.
 bool sameTexts(const Contact &read, const Contact &written)
 {
-    if (read.name != asWritten(written.name))
-        return false;
-    for (int i = 0; i < kDetailCount; ++i) {
-        if (read.details[std::size_t(i)] != asWritten(written.details[std::size_t(i)]))
-            return false;
-    }
-    QList<QPair<int, QString>> aliases = placedAliases(written);
-    for (auto &alias : aliases)
-        alias.second = asWritten(alias.second);
-    return placedAliases(read) == aliases;
+    return read.name == written.name && read.details == written.details &&
+           placedAliases(read) == placedAliases(written);
 }
 
 void checkPatch(const QByteArray &bytes)
