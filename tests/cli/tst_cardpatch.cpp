@@ -1,6 +1,7 @@
 #include <QtTest>
 
 #include "cli/cardpatch.h"
+#include "cli/vcard.h"
 
 // A card that another program wrote, changed in what a list holds of it: read back, it holds the
 // list's texts, and every other line is the card's own, byte for byte.
@@ -105,6 +106,13 @@ void CardPatchTest::patchKeepsTheRest()
     QFETCH(QByteArrayList, written);
     const CardLines lines = readCardLines(card, QStringLiteral("card.vcf"));
     const Contact before = mappedContact(lines, QStringLiteral("card.vcf"));
+    // The list holds of a card what import takes from it.
+    const QList<Contact> imported = readVCards(card, QStringLiteral("card.vcf"));
+    QCOMPARE(imported.size(), 1);
+    QCOMPARE(before.name, imported.first().name);
+    for (int i = 0; i < kDetailCount; ++i)
+        QCOMPARE(before.details[std::size_t(i)], imported.first().details[std::size_t(i)]);
+    QCOMPARE(before.aliases, imported.first().aliases);
     Contact after = before;
     if (!name.isEmpty())
         after.name = name;
