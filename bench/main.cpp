@@ -8,6 +8,7 @@
 #include "bench/fixturefolder.h"
 #include "bench/processbenchmarks.h"
 #include "bench/storagebenchmarks.h"
+#include "bench/syncbenchmarks.h"
 #include "bench/timecapture.h"
 
 namespace {
@@ -45,6 +46,7 @@ constexpr Ratio kRatios[] = {
     {"CliImport/vobject", "CliImport/5000", "VobjectParse/5000"},
     {"KeepVersion/disk", "SaveKept/disk", "SaveUnkept/disk"},
     {"KeepVersion/tmpfs", "SaveKept/tmpfs", "SaveUnkept/tmpfs"},
+    {"SyncAll/floor", "SyncAll/unchanged", "ReadAndList/100"},
 };
 
 // A ratio whose benchmarks were filtered out is left out.
@@ -79,6 +81,7 @@ int main(int argc, char **argv)
         const FixtureFolder fixtures(kScales);
         registerStorageBenchmarks(fixtures);
         registerProcessBenchmarks(fixtures);
+        registerSyncBenchmarks(fixtures);
         TimeCapture reporter;
         benchmark::RunSpecifiedBenchmarks(&reporter);
         benchmark::Shutdown();

@@ -53,6 +53,7 @@ const Command &exportCommand();
 const Command &importCommand();
 const Command &historyCommand();
 const Command &restoreCommand();
+const Command &syncCommand();
 
 // The file that history and restore work on: LIST.lst, or Lists.dat with --register, where
 // listArguments is how many positional arguments there are with a LIST. Throws CliError, pointing to

@@ -5,8 +5,10 @@
 #include "cli/command.h"
 #include "cli/csvcontacts.h"
 #include "cli/vcard.h"
+#include "cli/vdir.h"
 #include "storage/listfile.h"
 #include "storage/safesave.h"
+#include "storage/storageerror.h"
 
 namespace {
 
@@ -19,6 +21,15 @@ int runExport(const Invocation &invocation)
     const ContactFormat format = formatOf(invocation, output);
     const ListName list = checkedListName(invocation.arguments.positional.first());
     const QList<Contact> contacts = contactsOf(ReadListFile(invocation.workingDir, listFileName(list)));
+    const QString vdir = invocation.arguments.value(QStringLiteral("--vdir"));
+    if (!vdir.isEmpty()) {
+        if (!output.isEmpty() || format == ContactFormat::Csv)
+            throw CliError(QStringLiteral("--vdir writes vCard files of its own: give it without -o and --format"));
+        if (!QDir().mkpath(vdir))
+            throw CliError(QStringLiteral("Cannot make the folder %1").arg(quoted(vdir)));
+        exportCards(contacts, version == u"3.0" ? VCardVersion::V3 : VCardVersion::V4, list.text(), QDir(vdir));
+        return kExitDone;
+    }
     const QByteArray bytes =
         format == ContactFormat::Csv
             ? writeCsv(contacts)
@@ -45,7 +56,7 @@ const Command &exportCommand()
 {
     static const Command command{
         QStringLiteral("export"),
-        QStringLiteral("LIST [--format vcard|csv] [--vcard-version 4.0|3.0] [-o FILE|-]"),
+        QStringLiteral("LIST [--format vcard|csv] [--vcard-version 4.0|3.0] [-o FILE|- | --vdir DIR]"),
         QStringLiteral("writes every name of a list as vCard or CSV contacts"),
         QStringLiteral("Writes every used name slot of LIST.lst as one contact, in slot order, UTF-8, to standard\n"
                        "output or to FILE (replaced whole, in one step).\n"
@@ -63,8 +74,15 @@ const Command &exportCommand()
                        "  --format vcard|csv         by default csv when FILE ends in .csv, else vcard\n"
                        "  --vcard-version 4.0|3.0    3.0 for older address books\n"
                        "  -o FILE                    write to FILE instead of standard output (- for standard\n"
-                       "                             output); a pipe or a device is written to, a file replaced"),
-        {{QStringLiteral("--format"), true}, {QStringLiteral("--vcard-version"), true}, {QStringLiteral("-o"), true}},
+                       "                             output); a pipe or a device is written to, a file replaced\n"
+                       "  --vdir DIR                 one vCard file a name into the folder DIR (made when missing),\n"
+                       "                             named after the card's UID, each replaced whole in one step,\n"
+                       "                             as vdirsyncer and khard keep an address book; other files in\n"
+                       "                             DIR stay"),
+        {{QStringLiteral("--format"), true},
+         {QStringLiteral("--vcard-version"), true},
+         {QStringLiteral("-o"), true},
+         {QStringLiteral("--vdir"), true}},
         1,
         1,
         &runExport,

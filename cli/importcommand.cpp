@@ -1,3 +1,7 @@
+#include <QFileInfo>
+
+#include <optional>
+
 #include "cli/clierror.h"
 #include "cli/command.h"
 #include "cli/csvcontacts.h"
@@ -5,7 +9,9 @@
 #include "cli/importinput.h"
 #include "cli/textinput.h"
 #include "cli/vcard.h"
+#include "cli/vdir.h"
 #include "storage/listfile.h"
+#include "storage/storageerror.h"
 
 namespace {
 
@@ -95,30 +101,40 @@ int runImport(const Invocation &invocation)
     if (options.create && options.update)
         throw CliError(QStringLiteral("--create makes a new list, which has no names to update: give one of them"));
     const bool strict = invocation.arguments.has(QStringLiteral("--strict"));
-    const ContactFormat format = formatOf(invocation, file);
+    // A folder is a vdir, as vdirsyncer and khard keep an address book: one card a file.
+    const bool folder = file != u"-" && QFileInfo(file).isDir();
+    if (folder && invocation.arguments.value(QStringLiteral("--format")) == u"csv")
+        throw CliError(
+            QStringLiteral("The folder %1 is read as vCard files: give it without --format csv").arg(quoted(file)));
+    const ContactFormat format = folder ? ContactFormat::VCard : formatOf(invocation, file);
     const std::optional<QChar> separator = givenSeparator(invocation);
     const int room = contactRoom(invocation, list, options);
-    ImportInput input = ImportInput::open(file, givenEncoding(invocation));
+    std::optional<ImportInput> input;
+    if (!folder)
+        input.emplace(ImportInput::open(file, givenEncoding(invocation)));
+    const QString shownName = folder ? file : input->shownName();
     QList<Contact> contacts;
     const ContactSink take = [&](Contact &&contact) {
         if (strict && !contact.leftOut.isEmpty())
-            throw CliError(atLine(input.shownName(), contact.line,
+            throw CliError(atLine(shownName, contact.line,
                                   QStringLiteral("%1: a list has no place for %2; nothing was imported (--strict)")
                                       .arg(who(contact), leftOutNames(contact))));
         if (contacts.size() == room)
             throw CliError(atLine(
-                input.shownName(), contact.line,
+                shownName, contact.line,
                 QStringLiteral("%1: no free name slot is left in %2").arg(who(contact), listFileName(list).text())));
         contacts.append(std::move(contact));
     };
-    if (format == ContactFormat::Csv)
-        readCsv(input, separator, take);
+    if (folder)
+        readCards(file, take);
+    else if (format == ContactFormat::Csv)
+        readCsv(*input, separator, take);
     else
-        readVCards(input, take);
-    const ImportResult result = importContacts(invocation.workingDir, list, contacts, options, input.shownName());
+        readVCards(*input, take);
+    const ImportResult result = importContacts(invocation.workingDir, list, contacts, options, shownName);
     for (const Contact &contact : std::as_const(contacts)) {
         if (!contact.leftOut.isEmpty())
-            invocation.warn(atLine(input.shownName(), contact.line,
+            invocation.warn(atLine(shownName, contact.line,
                                    QStringLiteral("%1: left out, as a list has no place for them: %2")
                                        .arg(who(contact), leftOutNames(contact))));
     }
@@ -138,11 +154,12 @@ const Command &importCommand()
                        "[--delimiter D]"),
         QStringLiteral("adds the contacts of a vCard or CSV file to a list"),
         QStringLiteral("Reads FILE, a vCard 2.1, 3.0 or 4.0 file or a CSV file (- for standard input, which may be a\n"
-                       "pipe; a named FILE must be a regular file; at most 32 MiB), and puts each contact into the\n"
-                       "next free name slot of LIST.lst: its name, its details and its aliases, which go into the\n"
-                       "slot's first free alias slots. Several phones or e-mails become one detail, \"value (kind),\n"
-                       "value\"; see the manual page for what goes where. What a list has no place for is named on\n"
-                       "standard error, for each contact.\n"
+                       "pipe; a named FILE must be a regular file; at most 32 MiB), or every .vcf file of a folder\n"
+                       "FILE, one card a file, as vdirsyncer and khard keep an address book (export --vdir writes\n"
+                       "one), and puts each contact into the next free name slot of LIST.lst: its name, its\n"
+                       "details and its aliases, which go into the slot's first free alias slots. Several phones or\n"
+                       "e-mails become one detail, \"value (kind), value\"; see the manual page for what goes where.\n"
+                       "What a list has no place for is named on standard error, for each contact.\n"
                        "All or nothing: when a contact does not fit (no free slot, more than 50 aliases, a\n"
                        "character that list files cannot hold, without --replace) or a line of FILE is damaged,\n"
                        "nothing is written and the message names the contact, the field and the line; reading\n"

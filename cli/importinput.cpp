@@ -53,6 +53,17 @@ ImportInput ImportInput::open(const QString &file, InputEncoding encoding)
     return input;
 }
 
+ImportInput ImportInput::fromBytes(QByteArray bytes, QString shownName)
+{
+    ImportInput input;
+    input.m_shownName = std::move(shownName);
+    if (bytes.size() > kLargestInput)
+        refuseSize(input.m_shownName);
+    input.m_held = std::move(bytes);
+    input.m_rest = input.m_held;
+    return input;
+}
+
 void ImportInput::readMore()
 {
     // What was taken goes before more is read, so the buffer holds one line and a block at most.

@@ -20,6 +20,8 @@ class ImportInput
 public:
     // "-" is standard input.
     static ImportInput open(const QString &file, InputEncoding encoding = InputEncoding::Utf8);
+    // Bytes already read, such as one card file of a folder; shownName names them in messages.
+    static ImportInput fromBytes(QByteArray bytes, QString shownName);
 
     ImportInput(ImportInput &&) noexcept = default;
     ImportInput &operator=(ImportInput &&) noexcept = default;
@@ -45,6 +47,7 @@ private:
     InputEncoding m_encoding = InputEncoding::Utf8;
     // A named file: its bytes, and the part of them not yet taken.
     FileBuffer m_file;
+    QByteArray m_held;
     QByteArrayView m_rest;
     // Standard input: what was read of it, from m_at where the next line begins; the m_scanned
     // bytes after m_at hold no line end.

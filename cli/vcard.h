@@ -25,3 +25,5 @@ QString cardUid(const QString &list, int slot, const QString &name);
 // holds goes into its leftOut; a line that is not a vCard line, a value that cannot be decoded, or
 // a card without a name throws CliError naming its line.
 void readVCards(ImportInput &input, const ContactSink &sink);
+// The same for cards already in memory, such as one card file of a folder.
+QList<Contact> readVCards(QByteArray bytes, const QString &shownName);

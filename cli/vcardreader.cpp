@@ -590,3 +590,11 @@ void readVCards(ImportInput &input, const ContactSink &sink)
 {
     CardReader(input, sink).read();
 }
+
+QList<Contact> readVCards(QByteArray bytes, const QString &shownName)
+{
+    ImportInput input = ImportInput::fromBytes(std::move(bytes), shownName);
+    QList<Contact> contacts;
+    readVCards(input, [&contacts](Contact &&contact) { contacts.append(std::move(contact)); });
+    return contacts;
+}

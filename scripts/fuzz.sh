@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds the storage fuzz target with clang, replays the kept corpus once, then fuzzes for the
-# given number of seconds. Exits non-zero when an input crashes the readers or breaks a round trip.
+# Builds the fuzz targets with clang, replays each one's kept corpus once, then fuzzes each for the
+# given number of seconds: the storage readers, and the sync's readers of cards and of its status.
+# Exits non-zero when an input crashes a reader or breaks a round trip.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -10,12 +11,16 @@ scripts/ensure-packages.sh cmake ninja-build clang-14 libclang-rt-14-dev qt6-bas
 
 CXX=clang++-14 cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DQUORVANE_BUILD_TESTS=OFF -DQUORVANE_BUILD_FUZZ=ON
-cmake --build build/fuzz --target quorvane-fuzz
-fuzzer=build/fuzz/fuzz/quorvane-fuzz
+cmake --build build/fuzz --target quorvane-fuzz quorvane-cardfuzz
+mkdir -p build/fuzz/artifacts
 
-mkdir -p build/fuzz/artifacts fuzz/corpus-work
-"$fuzzer" -runs=0 -artifact_prefix=build/fuzz/artifacts/ fuzz/corpus
-
-# New inputs go to the scratch copy only; the kept corpus changes only by hand.
-cp -n fuzz/corpus/* fuzz/corpus-work/
-"$fuzzer" -max_total_time="$seconds" -print_final_stats=1 -artifact_prefix=build/fuzz/artifacts/ fuzz/corpus-work
+# TARGET CORPUS: new inputs go to a scratch copy only; the kept corpus changes only by hand.
+run() {
+    local fuzzer=build/fuzz/fuzz/$1 corpus=fuzz/$2
+    "$fuzzer" -runs=0 -artifact_prefix=build/fuzz/artifacts/ "$corpus"
+    mkdir -p "$corpus-work"
+    cp -n "$corpus"/* "$corpus-work"/
+    "$fuzzer" -max_total_time="$seconds" -print_final_stats=1 -artifact_prefix=build/fuzz/artifacts/ "$corpus-work"
+}
+run quorvane-fuzz corpus
+run quorvane-cardfuzz cardcorpus

@@ -23,6 +23,8 @@ private slots:
     void importRefusedLeavesEveryFile();
     void roundTrip_data();
     void roundTrip();
+    void vdirRoundTrip_data();
+    void vdirRoundTrip();
     void importWaitsForTheFolderLock_data();
     void importWaitsForTheFolderLock();
     void importsAtOnceKeepEveryContact();
@@ -470,8 +472,13 @@ void QuorvaneCliTest::importRefusedLeavesEveryFile_data()
     QTest::newRow("an input file that is not there")
         << QStringList{"--dir", "whole", "import", "Friends", "missing.vcf"} << ann
         << "quorvane-cli: File not found: \"missing.vcf\"\n";
-    QTest::newRow("an input file that is a folder") << QStringList{"--dir", "whole", "import", "Friends", "fresh"}
-                                                    << ann << "quorvane-cli: Not a file but a folder: \"fresh\"\n";
+    QTest::newRow("a folder as CSV")
+        << QStringList{"--dir", "whole", "import", "Friends", "cards", "--format", "csv"} << ann
+        << "quorvane-cli: The folder \"cards\" is read as vCard files: give it without --format csv\n";
+    QTest::newRow("a folder with a damaged card")
+        << QStringList{"--dir", "whole", "import", "Friends", "cards"} << ann
+        << "quorvane-cli: cards/b.vcf:3: contact 1: not a vCard line: a property name and a colon were "
+           "expected\n";
 }
 
 void QuorvaneCliTest::importRefusedLeavesEveryFile()
@@ -481,6 +488,10 @@ void QuorvaneCliTest::importRefusedLeavesEveryFile()
     QFETCH(QString, err);
     QVERIFY(writeBytes(m_root->filePath(QStringLiteral("in.vcf")), input));
     QVERIFY(writeBytes(m_root->filePath(QStringLiteral("in.csv")), input));
+    QVERIFY(QDir(m_root->path()).mkpath(QStringLiteral("cards")));
+    QVERIFY(writeBytes(m_root->filePath(QStringLiteral("cards/a.vcf")), input));
+    QVERIFY(writeBytes(m_root->filePath(QStringLiteral("cards/b.vcf")),
+                       "BEGIN:VCARD\r\nVERSION:3.0\r\nFN Old Phone\r\nEND:VCARD\r\n"));
     const auto before = snapshot();
     const Run run = runCli(arguments);
     QCOMPARE(QString::fromUtf8(run.err), err);
@@ -544,6 +555,46 @@ void QuorvaneCliTest::roundTrip()
                  (file.endsWith(QStringLiteral(".csv")) ? QStringList{"--format", "csv"} : QStringList{}));
     QCOMPARE(run.status, 0);
     QCOMPARE(run.out, fileBytes(m_root->filePath(file)));
+}
+
+void QuorvaneCliTest::vdirRoundTrip_data()
+{
+    QTest::addColumn<QStringList>("version");
+    QTest::newRow("vCard 4.0") << QStringList{};
+    QTest::newRow("vCard 3.0") << QStringList{"--vcard-version", "3.0"};
+}
+
+// One file a name, named after its card's UID, as khard reads an address book; read back by
+// import, the list is the same.
+void QuorvaneCliTest::vdirRoundTrip()
+{
+    QFETCH(QStringList, version);
+    Run run = runCli(QStringList{"--dir", "whole", "export", "Friends", "--vdir", "book"} + version);
+    QCOMPARE(QString::fromUtf8(run.err), QString());
+    QCOMPARE(run.status, 0);
+    const QString config = m_root->filePath(QStringLiteral("khard.conf"));
+    QVERIFY(writeBytes(config, "[addressbooks]\n[[book]]\npath = " + m_root->filePath(QStringLiteral("book")).toUtf8() +
+                                   "\n[general]\neditor = /bin/false\nmerge_editor = /bin/false\n"));
+    QProcess khard;
+    khard.start(QStringLiteral("khard"), {"-c", config, "list", "--parsable"});
+    QVERIFY(khard.waitForFinished(30000));
+    QCOMPARE(QString::fromUtf8(khard.readAllStandardError()), QString());
+    QStringList cards;
+    for (const QString &line : QString::fromUtf8(khard.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts)) {
+        const QStringList fields = line.split(u'\t');
+        const QString file = fields[0].sliced(fields[0].lastIndexOf(u':') + 1) + QStringLiteral(".vcf");
+        QVERIFY2(QFileInfo::exists(m_root->filePath(QStringLiteral("book/") + file)), qPrintable(file));
+        cards.append(fields.value(1));
+    }
+    cards.sort();
+    QCOMPARE(cards, (QStringList{"Ann", "Ann", "Bob"}));
+    QCOMPARE(QDir(m_root->filePath(QStringLiteral("book"))).entryList(QDir::Files | QDir::Hidden).size(), 3);
+
+    run = runCli({"--dir", "fresh", "import", "Friends", "book", "--create"});
+    QCOMPARE(QString::fromUtf8(run.err), QString());
+    QCOMPARE(QString::fromUtf8(run.out), QStringLiteral("Friends.lst: 3 contacts imported, into slots 1, 3, 5\n"));
+    QCOMPARE(fileBytes(subfolder("fresh").filePath(QStringLiteral("Friends.lst"))),
+             fileBytes(subfolder("whole").filePath(QStringLiteral("Friends.lst"))));
 }
 
 void QuorvaneCliTest::importWaitsForTheFolderLock_data()

@@ -1,0 +1,166 @@
+#include "bench/syncbenchmarks.h"
+
+#include <QFile>
+
+#include <benchmark/benchmark.h>
+#include <dirent.h>
+#include <memory>
+#include <stdexcept>
+
+#include "bench/floors.h"
+#include "bench/timecapture.h"
+#include "cli/listsync.h"
+#include "organizer/listoperations.h"
+#include "storage/listfile.h"
+#include "storage/listregister.h"
+#include "storage/windows1252.h"
+
+namespace {
+
+void measured(benchmark::internal::Benchmark *benchmark)
+{
+    benchmark->UseRealTime()->ComputeStatistics(TimeCapture::kFastestStatistic, TimeCapture::fastest);
+}
+
+// The registered lists copied into a folder of their own, each synced once with its vdir under
+// ROOT/LIST, as sync --all lays them out. On a tmpfs where there is one, so that the first sync's
+// 5,000 saves wait for no disk.
+class SyncedLists
+{
+public:
+    explicit SyncedLists(const QDir &source)
+    {
+        if (!m_root->isValid())
+            m_root = std::make_unique<QTemporaryDir>();
+        const QDir work = workingDir();
+        const QDir vdirs = vdirRoot();
+        if (!work.mkpath(QStringLiteral(".")) || !vdirs.mkpath(QStringLiteral(".")))
+            throw std::runtime_error("cannot make the sync fixture");
+        const ListRegister listRegister = ReadRegister(source);
+        for (StoredText entry : listRegister.Entries) {
+            if (entry.isEmpty())
+                continue;
+            const QString list = decodeText(entry);
+            m_lists.append(list);
+            if (!QFile::copy(source.filePath(listFileName(ListName(list)).text()),
+                             work.filePath(listFileName(ListName(list)).text())))
+                throw std::runtime_error("cannot copy " + list.toStdString());
+            const SyncReport first = syncList(work, list, vdir(list));
+            if (first.cardsWritten != kNameSlots || !first.left.isEmpty())
+                throw std::runtime_error("the first sync of " + list.toStdString() + " did not make every card");
+        }
+    }
+
+    QDir workingDir() const { return QDir(m_root->filePath(QStringLiteral("work"))); }
+    QDir vdirRoot() const { return QDir(m_root->filePath(QStringLiteral("vdirs"))); }
+    QDir vdir(const QString &list) const { return QDir(vdirRoot().filePath(list)); }
+    const QStringList &lists() const { return m_lists; }
+
+private:
+    std::unique_ptr<QTemporaryDir> m_root =
+        std::make_unique<QTemporaryDir>(QStringLiteral("/dev/shm/quorvane-sync-bench-XXXXXX"));
+    QStringList m_lists;
+};
+
+// What one sync wrote, as counters beside its time.
+void count(benchmark::State &state, const SyncReport &report)
+{
+    state.counters["cards"] = report.cardsWritten + report.cardsRemoved;
+    state.counters["lists"] = report.listSaved ? 1 : 0;
+    state.counters["status"] = report.statusSaved ? 1 : 0;
+}
+
+} // namespace
+
+void registerSyncBenchmarks(const FixtureFolder &fixtures)
+{
+    static const SyncedLists synced(fixtures.workingDir());
+    const SyncedLists *lists = &synced;
+
+    measured(benchmark::RegisterBenchmark("SyncAll/unchanged", [=](benchmark::State &state) {
+        int written = 0;
+        for (auto _ : state) {
+            for (const QString &list : lists->lists()) {
+                const SyncReport report = syncList(lists->workingDir(), list, lists->vdir(list));
+                written += report.cardsWritten + report.cardsRemoved + int(report.listSaved) + int(report.statusSaved);
+            }
+        }
+        if (written > 0)
+            state.SkipWithError("a sync of lists in step wrote a file");
+    }));
+
+    // Every list read whole, and every vdir's names listed.
+    measured(benchmark::RegisterBenchmark("ReadAndList/100", [=](benchmark::State &state) {
+        QList<QByteArray> paths;
+        QList<QByteArray> folders;
+        for (const QString &list : lists->lists()) {
+            paths.append(QFile::encodeName(lists->workingDir().filePath(listFileName(ListName(list)).text())));
+            folders.append(QFile::encodeName(lists->vdir(list).absolutePath()));
+        }
+        FloorReader reader;
+        qsizetype entries = 0;
+        for (auto _ : state) {
+            entries = 0;
+            for (const QByteArray &path : paths)
+                benchmark::DoNotOptimize(reader.read(path).data());
+            for (const QByteArray &folder : folders) {
+                DIR *dir = ::opendir(folder.constData());
+                while (dir && ::readdir(dir))
+                    ++entries;
+                if (dir)
+                    ::closedir(dir);
+            }
+        }
+        state.counters["entries"] = double(entries);
+    }));
+
+    // A phone changed one card: the sync reads that card and saves the list and the status.
+    measured(benchmark::RegisterBenchmark("SyncOne/card", [=](benchmark::State &state) {
+        const QString list = lists->lists().first();
+        const QDir vdir = lists->vdir(list);
+        const QString file = vdir.entryList({QStringLiteral("*.vcf")}, QDir::Files).first();
+        const QByteArray card = [&] {
+            QFile in(vdir.filePath(file));
+            return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
+        }();
+        SyncReport report;
+        int turn = 0;
+        for (auto _ : state) {
+            state.PauseTiming();
+            // The phone's number is a detail the list holds, so the list takes the change.
+            const QByteArray changed =
+                QByteArray(card).replace("\r\nTEL:", "\r\nTEL:" + QByteArray::number(++turn) + ' ');
+            QFile out(vdir.filePath(file));
+            if (!out.open(QIODevice::WriteOnly) || out.write(changed) != changed.size())
+                state.SkipWithError("cannot change the card");
+            out.close();
+            state.ResumeTiming();
+            report = syncList(lists->workingDir(), list, vdir);
+        }
+        count(state, report);
+        if (report.cardsWritten != 0 || !report.listSaved)
+            state.SkipWithError("one changed card did not cost one list save alone");
+    }));
+
+    // The window saved one name's details: the sync writes that one card and the status.
+    measured(benchmark::RegisterBenchmark("SyncOne/name", [=](benchmark::State &state) {
+        const QString list = lists->lists().last();
+        const ListFile read = ReadListFile(lists->workingDir(), listFileName(ListName(list)));
+        MainWindowState window;
+        window.txtList = listFileName(ListName(list)).text();
+        window.cmbName.text = decodeText(read.Names[24].Name);
+        SyncReport report;
+        int turn = 0;
+        for (auto _ : state) {
+            state.PauseTiming();
+            MainWindowState saving = window;
+            saving.txtPhone = QStringLiteral("555 %1").arg(++turn);
+            SaveList(saving, lists->workingDir());
+            state.ResumeTiming();
+            report = syncList(lists->workingDir(), list, lists->vdir(list));
+        }
+        count(state, report);
+        if (report.cardsWritten != 1 || report.listSaved)
+            state.SkipWithError("one changed name did not cost one card write alone");
+    }));
+}

@@ -1,0 +1,230 @@
+#include "cli/cardpatch.h"
+
+#include <algorithm>
+#include <array>
+#include <optional>
+
+#include "cli/clierror.h"
+#include "cli/vcard.h"
+#include "cli/vcardfields.h"
+
+namespace {
+
+// What a list slot takes from a card, in groups that change together: the name (FN and N), each
+// detail, the aliases.
+constexpr int kNameGroup = 0;
+constexpr int kAliasGroup = 1 + kDetailCount;
+constexpr int kGroups = kAliasGroup + 1;
+
+// The lines of card that hold each group, in file order.
+std::array<QList<qsizetype>, kGroups> mappedLines(const CardLines &card)
+{
+    std::array<QList<qsizetype>, kGroups> groups;
+    for (qsizetype at = 0; at < card.lines.size(); ++at) {
+        const CardLine &line = card.lines[at];
+        if (line.alias) {
+            groups[kAliasGroup].append(at);
+            continue;
+        }
+        if (line.name == u"FN" || line.name == u"N") {
+            const bool first = std::none_of(groups[kNameGroup].begin(), groups[kNameGroup].end(),
+                                            [&](qsizetype other) { return card.lines[other].name == line.name; });
+            if (first)
+                groups[kNameGroup].append(at);
+            continue;
+        }
+        // Import joins every property of a detail into it: a detail is all of them.
+        for (int i = 0; i < kDetailCount; ++i) {
+            if (line.name == kDetailProperties[i].name)
+                groups[1 + i].append(at);
+        }
+    }
+    return groups;
+}
+
+// The property of own (its group, name and parameters) with the value of line, folded at 75 octets
+// as the writer folds, never inside a UTF-8 sequence.
+CardLine withValueOf(const CardLine &own, const CardLine &line)
+{
+    const QByteArray ownText = unfolded(own);
+    const QByteArray lineText = unfolded(line);
+    qsizetype colon = 0;
+    for (bool quoted = false; colon < ownText.size() && (ownText[colon] != ':' || quoted); ++colon) {
+        if (ownText[colon] == '"')
+            quoted = !quoted;
+    }
+    const QByteArray text = ownText.first(colon) + lineText.sliced(lineText.indexOf(':'));
+    CardLine joined = own;
+    joined.physical.clear();
+    constexpr qsizetype kOctets = 75;
+    qsizetype at = 0;
+    while (text.size() - at > kOctets - (at > 0 ? 1 : 0)) {
+        qsizetype cut = at + kOctets - (at > 0 ? 1 : 0);
+        while ((static_cast<uchar>(text[cut]) & 0xC0) == 0x80)
+            --cut;
+        joined.physical.append((at > 0 ? QByteArray(" ") : QByteArray()) + text.sliced(at, cut - at));
+        at = cut;
+    }
+    joined.physical.append((at > 0 ? QByteArray(" ") : QByteArray()) + text.sliced(at));
+    return joined;
+}
+
+// What a property reads as by itself, with the labels of card that may give it a kind, in a card
+// of card's version; nothing when it cannot be read alone.
+std::optional<Contact> readAlone(const CardLines &card, const CardLine &line)
+{
+    QByteArray text = "BEGIN:VCARD\r\n";
+    if (!card.version.isEmpty())
+        text += "VERSION:" + card.version.toUtf8() + "\r\n";
+    for (const CardLine &other : card.lines) {
+        if (other.name == u"X-ABLABEL")
+            text += unfolded(other) + "\r\n";
+    }
+    if (line.name != u"FN" && line.name != u"N")
+        text += "FN:-\r\n";
+    text += unfolded(line) + "\r\nEND:VCARD\r\n";
+    try {
+        const QList<Contact> read = readVCards(text, QStringLiteral("-"));
+        if (read.size() == 1)
+            return read.first();
+    } catch (const CliError &) {
+    }
+    return std::nullopt;
+}
+
+bool readsAlike(const std::optional<Contact> &a, const std::optional<Contact> &b)
+{
+    return a && b && a->name == b->name && a->details == b->details;
+}
+
+bool sameGroup(int group, const Contact &a, const Contact &b)
+{
+    if (group == kNameGroup)
+        return a.name == b.name;
+    if (group == kAliasGroup)
+        return placedAliases(a) == placedAliases(b);
+    return a.details[group - 1] == b.details[group - 1];
+}
+
+} // namespace
+
+Contact mappedContact(const CardLines &card, const QString &shownName)
+{
+    // The whole card, read by import's reader, each line where it stands in the file, so that a
+    // message names the line of the file.
+    QList<QByteArray> text(card.end);
+    text[card.begin - 1] = "BEGIN:VCARD";
+    text[card.end - 1] = "END:VCARD";
+    for (const CardLine &line : card.lines) {
+        for (qsizetype j = 0; j < line.physical.size(); ++j)
+            text[line.line - 1 + j] = line.physical[j];
+    }
+    return readVCards(text.join('\n'), shownName).first();
+}
+
+QList<QPair<int, QString>> placedAliases(const Contact &contact)
+{
+    bool recorded = contact.aliasSlots.size() == contact.aliases.size();
+    for (qsizetype a = 0; recorded && a < contact.aliasSlots.size(); ++a) {
+        const int at = contact.aliasSlots[a];
+        recorded = at >= 1 && at <= kAliasSlots && (a == 0 || at > contact.aliasSlots[a - 1]);
+    }
+    QList<QPair<int, QString>> placed;
+    for (qsizetype a = 0; a < contact.aliases.size(); ++a)
+        placed.append({recorded ? contact.aliasSlots[a] : int(a) + 1, contact.aliases[a]});
+    return placed;
+}
+
+QByteArray patchCard(const CardLines &card, const Contact &before, const Contact &after, const QString &list)
+{
+    Contact written = after;
+    written.slot = 0;
+    const QList<QPair<int, QString>> aliases = placedAliases(after);
+    written.aliasSlots.clear();
+    for (const auto &alias : aliases)
+        written.aliasSlots.append(alias.first);
+    const CardLines fresh =
+        readCardLines(writeVCards({written}, card.version == u"3.0" ? VCardVersion::V3 : VCardVersion::V4, list), list);
+    const std::array<QList<qsizetype>, kGroups> old = mappedLines(card);
+    const std::array<QList<qsizetype>, kGroups> replacement = mappedLines(fresh);
+
+    CardLines patched = card;
+    patched.lines.clear();
+    std::array<std::optional<QList<CardLine>>, kGroups> made;
+    const auto linesOf = [&](int group) -> const QList<CardLine> & {
+        if (made[group])
+            return *made[group];
+        // Aliases are replaced whole. Of the others, a property of the card that reads as a
+        // written one stays as it is; else one left of the same name keeps its group and its
+        // parameters (TYPE=CELL, the item1. that a label belongs to) with the written value, where
+        // it reads the same so; else the property is written as export writes it.
+        QList<CardLine> lines;
+        QList<std::optional<Contact>> wanted;
+        for (qsizetype at : replacement[group]) {
+            lines.append(fresh.lines[at]);
+            wanted.append(group == kAliasGroup ? std::nullopt : readAlone(card, fresh.lines[at]));
+        }
+        QList<qsizetype> unused = group == kAliasGroup ? QList<qsizetype>() : old[group];
+        QList<bool> settled(lines.size(), false);
+        for (qsizetype w = 0; w < lines.size(); ++w) {
+            const auto same = std::find_if(unused.begin(), unused.end(), [&](qsizetype o) {
+                return card.lines[o].name == lines[w].name && readsAlike(readAlone(card, card.lines[o]), wanted[w]);
+            });
+            if (same != unused.end()) {
+                lines[w] = card.lines[*same];
+                settled[w] = true;
+                unused.erase(same);
+            }
+        }
+        for (qsizetype w = 0; w < lines.size(); ++w) {
+            for (auto own = unused.begin(); !settled[w] && own != unused.end(); ++own) {
+                if (card.lines[*own].name != lines[w].name)
+                    continue;
+                const CardLine kept = withValueOf(card.lines[*own], lines[w]);
+                if (readsAlike(readAlone(card, kept), wanted[w])) {
+                    lines[w] = kept;
+                    settled[w] = true;
+                    unused.erase(own);
+                    break;
+                }
+            }
+        }
+        made[group] = lines;
+        return *made[group];
+    };
+    // The group's lines take the places of the card's, in order, so that a property kept stays
+    // where it was; those past them follow the card's last, or end the card when it had none.
+    for (qsizetype at = 0; at < card.lines.size(); ++at) {
+        int group = -1;
+        for (int g = 0; g < kGroups && group < 0; ++g) {
+            if (old[g].contains(at) && !sameGroup(g, before, after))
+                group = g;
+        }
+        if (group < 0) {
+            patched.lines.append(card.lines[at]);
+            continue;
+        }
+        const QList<CardLine> &lines = linesOf(group);
+        const qsizetype place = old[group].indexOf(at);
+        if (place == old[group].size() - 1)
+            patched.lines.append(lines.mid(place));
+        else if (place < lines.size())
+            patched.lines.append(lines[place]);
+    }
+    for (int g = 0; g < kGroups; ++g) {
+        if (old[g].isEmpty() && !sameGroup(g, before, after))
+            patched.lines.append(linesOf(g));
+    }
+    return patched.bytes();
+}
+
+QByteArray withUid(const CardLines &card, const QString &uid)
+{
+    CardLines changed = card;
+    for (CardLine &line : changed.lines) {
+        if (line.name == u"UID")
+            line.physical = {QStringLiteral("UID:%1").arg(uid).toUtf8()};
+    }
+    changed.uid = uid;
+    return changed.bytes();
+}

@@ -1,0 +1,106 @@
+#include "cli/clierror.h"
+#include "cli/command.h"
+#include "cli/listsync.h"
+#include "storage/listfile.h"
+#include "storage/listregister.h"
+#include "storage/storageerror.h"
+#include "storage/windows1252.h"
+
+namespace {
+
+// Prints what one sync did; returns whether every card could be taken.
+bool report(const Invocation &invocation, const QString &list, const QDir &vdir, const SyncReport &done)
+{
+    for (const QStringList *lines : {&done.sent, &done.taken})
+        for (const QString &line : *lines)
+            invocation.print(line);
+    for (const QStringList *lines : {&done.conflicts, &done.left})
+        for (const QString &line : *lines)
+            invocation.warn(line);
+    const bool wrote = done.listSaved || done.statusSaved || done.cardsWritten > 0 || done.cardsRemoved > 0;
+    QString summary = QStringLiteral("%1 and %2: ").arg(listFileName(ListName(list)).text(), vdir.path());
+    if (!wrote && done.left.isEmpty()) {
+        summary += QStringLiteral("in step, nothing written");
+    } else {
+        summary += QStringLiteral("%1 sent, %2 taken, %3 conflicts, %4 left as they are")
+                       .arg(done.sent.size())
+                       .arg(done.taken.size())
+                       .arg(done.conflicts.size())
+                       .arg(done.left.size());
+    }
+    invocation.print(summary);
+    return done.left.isEmpty();
+}
+
+int runSync(const Invocation &invocation)
+{
+    const QStringList &positional = invocation.arguments.positional;
+    const bool all = invocation.arguments.has(QStringLiteral("--all"));
+    if (positional.size() != (all ? 1 : 2))
+        throw CliError(QStringLiteral("Usage: quorvane-cli [--dir DIR] sync LIST DIR | sync --all ROOT; see "
+                                      "quorvane-cli sync --help"));
+    if (!all) {
+        const QDir vdir(positional[1]);
+        const QString list = checkedListName(positional[0]).text();
+        return report(invocation, list, vdir, syncList(invocation.workingDir, list, vdir)) ? kExitDone : kExitNothing;
+    }
+    QStringList lists;
+    for (StoredText entry : ReadRegister(invocation.workingDir).Entries) {
+        if (!entry.isEmpty() && !lists.contains(decodeText(entry)))
+            lists.append(decodeText(entry));
+    }
+    // One list that cannot be synced does not keep the others from it.
+    int status = kExitDone;
+    for (const QString &list : std::as_const(lists)) {
+        const QString folder = QDir(positional[0]).filePath(list);
+        try {
+            if (!report(invocation, list, QDir(folder), syncList(invocation.workingDir, list, QDir(folder))))
+                status = std::max(status, int(kExitNothing));
+        } catch (const CliError &error) {
+            invocation.warn(QStringLiteral("passed over %1: %2").arg(list, error.message()));
+            status = kExitError;
+        } catch (const StorageError &error) {
+            invocation.warn(QStringLiteral("passed over %1: %2").arg(list, error.message()));
+            status = kExitError;
+        }
+    }
+    return status;
+}
+
+} // namespace
+
+const Command &syncCommand()
+{
+    static const Command command{
+        QStringLiteral("sync"),
+        QStringLiteral("LIST DIR | --all ROOT"),
+        QStringLiteral("keeps a list and a folder of vCard files in step, both ways"),
+        QStringLiteral(
+            "Keeps LIST.lst and DIR, a vdir (one .vcf file a card, as vdirsyncer keeps a CardDAV address book\n"
+            "in step with a folder), in step both ways: a name added, changed or deleted in the list since the\n"
+            "last sync is added, changed or deleted in DIR, and a card added, changed or deleted in DIR is in\n"
+            "the list. What the last sync saw is kept in .LIST.lst.sync beside the list, hidden.\n"
+            "\n"
+            "A card keeps its UID and its file for ever, and a name its card, also when it moves to another\n"
+            "slot or is renamed. A card is read as import reads it: the phone is every TEL with its kind,\n"
+            "the e-mail every EMAIL. It is changed only in what the list changed: FN and N, NICKNAME,\n"
+            "X-QUORVANE-HEIGHT, X-QUORVANE-WEIGHT, NOTE, ADR, every TEL or EMAIL (one a value, as export\n"
+            "writes them), and the aliases (NICKNAME;TYPE=x-alias); every other property stays as it is.\n"
+            "\n"
+            "Changed on both sides: the list's texts win, the card keeps every other property, and the\n"
+            "conflict is reported with both texts. Deleted on one side and changed on the other: kept, with\n"
+            "the change. A card the list cannot take (no free slot, a character outside Windows-1252, more\n"
+            "than 50 aliases, a damaged file) is named and left as it is; the next sync tries it again.\n"
+            "Nothing is written when nothing changed. The sync holds the folder's lock, as the program's\n"
+            "commands do; one that is ended half way is finished by the next.\n"
+            "\n"
+            "  --all ROOT   every registered list, each with the folder ROOT/LIST (made when missing)\n"
+            "\n"
+            "Exit status: 0 in step, 1 when a card was left as it is, 2 on an error."),
+        {{QStringLiteral("--all"), false}},
+        1,
+        2,
+        &runSync,
+    };
+    return command;
+}

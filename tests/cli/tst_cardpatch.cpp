@@ -1,0 +1,146 @@
+#include <QtTest>
+
+#include "cli/cardpatch.h"
+#include "cli/vcard.h"
+
+// A card that another program wrote, changed in what a list holds of it: read back, it holds the
+// list's texts, and every other line is the card's own, byte for byte.
+class CardPatchTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void patchKeepsTheRest_data();
+    void patchKeepsTheRest();
+};
+
+namespace {
+
+// The lines of a card, unfolded, that are not in lines, in order.
+QByteArrayList otherLines(const QByteArray &card, const QByteArrayList &lines)
+{
+    QByteArrayList others;
+    for (const QByteArray &line : QByteArray(card).replace("\r\n", "\n").replace("\n ", "").split('\n')) {
+        if (!line.isEmpty() && !lines.contains(line))
+            others.append(line);
+    }
+    return others;
+}
+
+} // namespace
+
+void CardPatchTest::patchKeepsTheRest_data()
+{
+    QTest::addColumn<QByteArray>("card");
+    // Detail 0 is the nickname, 3 the phone, 5 the description; an empty name keeps the card's.
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("detail");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("aliases");
+    // The card's lines that the change replaces, and those that it writes.
+    QTest::addColumn<QByteArrayList>("replaced");
+    QTest::addColumn<QByteArrayList>("written");
+
+    const QByteArray android = "BEGIN:VCARD\r\nVERSION:4.0\r\nPRODID:-//DAVx5//4.3\r\nUID:2d1a7c3e-0b4f\r\n"
+                               "FN:Jane Doe\r\nN:Doe;Jane;;;\r\nitem1.TEL;TYPE=cell:+41 79 123 45 67\r\n"
+                               "item1.X-ABLabel:Mobile\r\nTEL;TYPE=work:+41 44 987 65 43\r\n"
+                               "EMAIL;TYPE=home:jane@example.org\r\nORG:Acme Inc.\r\nBDAY:1990-04-01\r\n"
+                               "REV:20261224T101500Z\r\nEND:VCARD\r\n";
+    const QByteArray iphone = "BEGIN:VCARD\nVERSION:3.0\nPRODID:-//Apple Inc.//iPhone OS 17.2//EN\n"
+                              "N:Smith;Bob;;;\nFN:Bob Smith\nNICKNAME:Bobby\nORG:Beta Ltd.;Sales\n"
+                              "TEL;type=CELL;type=VOICE;type=pref:+44 7700 900123\n"
+                              "PHOTO;ENCODING=b;TYPE=JPEG:/9j/4AAQSkZJRgABAQAAAQABAAD/2wBDAAgGBgcGBQgHBwcJCQgKDB\n"
+                              " QNDAsLDBkSEw8UHR8eHR0aHCQuJyAiLCMcHCg3KSwwMTQ0NB8nOT04MjwuMzQy\n"
+                              "X-SOCIALPROFILE;type=twitter:x.com/bob\nUID:A1B2C3D4-E5F6\nEND:VCARD\n";
+    QTest::newRow("a phone number changed keeps its group, its type and the label")
+        << android << QString() << 3 << "+41 79 000 00 00 (cell), +41 44 987 65 43 (work)" << QStringList{}
+        << QByteArrayList{"item1.TEL;TYPE=cell:+41 79 123 45 67"}
+        << QByteArrayList{"item1.TEL;TYPE=cell:+41 79 000 00 00"};
+    QTest::newRow("a name changed replaces FN and N, and nothing else")
+        << android << "Jane Smith" << 3 << "+41 79 123 45 67 (cell), +41 44 987 65 43 (work)" << QStringList{}
+        << QByteArrayList{"FN:Jane Doe", "N:Doe;Jane;;;"} << QByteArrayList{"FN:Jane Smith", "N:;Jane Smith;;;"};
+    QTest::newRow("a detail the card did not have goes at its end")
+        << android << QString() << 5 << "Tall, kind" << QStringList{} << QByteArrayList{}
+        << QByteArrayList{"NOTE:Tall\\, kind"};
+    QTest::newRow("aliases added to a 3.0 card, its folded photo kept")
+        << iphone << QString() << 0 << "Bobby" << QStringList{"Rob", "B; S"} << QByteArrayList{}
+        << QByteArrayList{"NICKNAME;TYPE=x-alias:Rob", "NICKNAME;TYPE=x-alias:B\\; S"};
+    QTest::newRow("a nickname changed in a 3.0 card")
+        << iphone << QString() << 0 << "Robert, Bob" << QStringList{} << QByteArrayList{"NICKNAME:Bobby"}
+        << QByteArrayList{"NICKNAME:Robert\\, Bob"};
+    // Other programs fold wherever 75 octets end, before the colon too.
+    const QByteArray folded = "BEGIN:VCARD\r\nVERSION:4.0\r\nUID:folded\r\nFN:Ann\r\n"
+                              "EMAIL;TYPE=work;PID=1.1;X-EVOLUTION-UI-SLOT=1;X-EVOLUTION-E164=0041441234567\r\n"
+                              " :ann@example.org\r\nEND:VCARD\r\n";
+    QTest::newRow("a property folded before its colon keeps its parameters")
+        << folded << QString() << 4 << "ann@example.net (work)" << QStringList{}
+        << QByteArrayList{"EMAIL;TYPE=work;PID=1.1;X-EVOLUTION-UI-SLOT=1;X-EVOLUTION-E164=0041441234567:ann@example."
+                          "org"}
+        << QByteArrayList{
+               "EMAIL;TYPE=work;PID=1.1;X-EVOLUTION-UI-SLOT=1;X-EVOLUTION-E164=0041441234567:ann@example.net"};
+    // The phone is every TEL of the card: one removed, one added, one kept as it is.
+    QTest::newRow("a phone's numbers changed rewrite its TEL properties, one a number")
+        << android << QString() << 3 << "+41 44 987 65 43 (work), +41 22 555 01 02 (home), 079 1" << QStringList{}
+        << QByteArrayList{"item1.TEL;TYPE=cell:+41 79 123 45 67", "TEL;TYPE=work:+41 44 987 65 43"}
+        << QByteArrayList{"TEL;TYPE=work:+41 44 987 65 43", "TEL;TYPE=home:+41 22 555 01 02", "TEL:079 1"};
+    QTest::newRow("a kind changed writes the number with its new type")
+        << android << QString() << 3 << "+41 79 123 45 67 (home), +41 44 987 65 43 (work)" << QStringList{}
+        << QByteArrayList{"item1.TEL;TYPE=cell:+41 79 123 45 67"} << QByteArrayList{"TEL;TYPE=home:+41 79 123 45 67"};
+    QTest::newRow("an e-mail added to a card's own goes after it")
+        << android << QString() << 4 << "jane@example.org (home), jd@example.com (work)" << QStringList{}
+        << QByteArrayList{"EMAIL;TYPE=home:jane@example.org"}
+        << QByteArrayList{"EMAIL;TYPE=home:jane@example.org", "EMAIL;TYPE=work:jd@example.com"};
+    QTest::newRow("a phone emptied takes its property away")
+        << iphone << QString() << 3 << QString() << QStringList{}
+        << QByteArrayList{"TEL;type=CELL;type=VOICE;type=pref:+44 7700 900123"} << QByteArrayList{};
+}
+
+void CardPatchTest::patchKeepsTheRest()
+{
+    QFETCH(QByteArray, card);
+    QFETCH(QString, name);
+    QFETCH(int, detail);
+    QFETCH(QString, text);
+    QFETCH(QStringList, aliases);
+    QFETCH(QByteArrayList, replaced);
+    QFETCH(QByteArrayList, written);
+    const CardLines lines = readCardLines(card, QStringLiteral("card.vcf"));
+    const Contact before = mappedContact(lines, QStringLiteral("card.vcf"));
+    // The list holds of a card what import takes from it.
+    const QList<Contact> imported = readVCards(card, QStringLiteral("card.vcf"));
+    QCOMPARE(imported.size(), 1);
+    QCOMPARE(before.name, imported.first().name);
+    for (int i = 0; i < kDetailCount; ++i)
+        QCOMPARE(before.details[std::size_t(i)], imported.first().details[std::size_t(i)]);
+    QCOMPARE(before.aliases, imported.first().aliases);
+    Contact after = before;
+    if (!name.isEmpty())
+        after.name = name;
+    after.details[std::size_t(detail)] = text;
+    after.aliases = aliases;
+    after.aliasSlots.clear();
+
+    const QByteArray patched = patchCard(lines, before, after, QStringLiteral("Friends"));
+    const CardLines patchedLines = readCardLines(patched, QStringLiteral("patched.vcf"));
+    const Contact read = mappedContact(patchedLines, QStringLiteral("patched.vcf"));
+    QCOMPARE(read.name, after.name);
+    for (int i = 0; i < kDetailCount; ++i)
+        QCOMPARE(read.details[std::size_t(i)], after.details[std::size_t(i)]);
+    QCOMPARE(read.aliases, after.aliases);
+    QCOMPARE(patchedLines.uid, lines.uid);
+    // What the card holds besides, folds and all, in its order.
+    QCOMPARE(otherLines(patched, written), otherLines(card, replaced));
+    // The lines it keeps are kept byte for byte, folds and all.
+    for (const CardLine &line : lines.lines) {
+        const QByteArray whole = line.physical.join("\r\n");
+        if (!replaced.contains(unfolded(line)))
+            QVERIFY2(patched.contains("\r\n" + whole + "\r\n"), whole.constData());
+    }
+    // Written lines are folded as export folds them.
+    const QByteArray patchedUnfolded = QByteArray(patched).replace("\r\n ", "");
+    for (const QByteArray &line : written)
+        QVERIFY2(patchedUnfolded.contains("\r\n" + line + "\r\n"), line.constData());
+}
+
+QTEST_GUILESS_MAIN(CardPatchTest)
+#include "tst_cardpatch.moc"

@@ -1,0 +1,477 @@
+#include <QtTest>
+
+#include <map>
+
+#include "cli/listsync.h"
+#include "cli/quorvanecli.h"
+#include "organizer/listoperations.h"
+#include "tests/common/listbuilder.h"
+#include "tests/common/syncedfolder.h"
+
+// What a user or a phone does between two syncs, on the list's side and on the folder's.
+enum class ListChange
+{
+    None,
+    AddName,
+    SaveJanesPhone,
+    DeleteBob,
+    RenameAnn,
+    MoveBob,
+    DeleteJane,
+    SaveAnnsPhone,
+    FillList,
+};
+enum class CardChange
+{
+    None,
+    PutZoe,
+    EditJane,
+    EditJanesOrg,
+    DeleteBob,
+    DeleteAnn,
+    PutKyiv,
+    PutManyAliases,
+};
+// Where the second sync is ended: its cards written, and the list too or not.
+enum class Ending
+{
+    Whole,
+    BeforeTheList,
+    BeforeTheStatus,
+};
+// The status a refused sync finds beside the list.
+enum class StatusFile
+{
+    AsSynced,
+    Foreign,
+    CutInALine,
+};
+Q_DECLARE_METATYPE(StatusFile)
+Q_DECLARE_METATYPE(ListChange)
+Q_DECLARE_METATYPE(CardChange)
+Q_DECLARE_METATYPE(Ending)
+
+// Two syncs of a list with a folder of cards, on real files, with the changes of one row between
+// them; a third sync finds both in step and writes nothing.
+class ListSyncTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void changesBetweenSyncs_data();
+    void changesBetweenSyncs();
+    void everyRegisteredList();
+    void refusedChangesNothing_data();
+    void refusedChangesNothing();
+
+private:
+    QDir dir() const { return QDir(m_root->path()); }
+    QDir vdir() const { return QDir(m_root->filePath(QStringLiteral("phone"))); }
+    // The file of the card whose text holds line.
+    QString cardWith(const QByteArray &line) const { return cardWith(vdir(), line); }
+    static QString cardWith(const QDir &folder, const QByteArray &line);
+    void putCard(const QString &fileName, const QByteArray &bytes) const;
+    void change(ListChange what);
+    void change(CardChange what);
+    // Every card's lines, unfolded, LF after each.
+    QByteArray cards() const;
+
+    std::unique_ptr<QTemporaryDir> m_root;
+};
+
+// A phone's card as phones write them: vCard 3.0 with a product id, a foreign UID, the name in N
+// parts, an organisation, a photo and two numbers with their types.
+const QByteArray kJane = "BEGIN:VCARD\r\nVERSION:3.0\r\nPRODID:-//Phone//Contacts 2.1//EN\r\nUID:4F3A-99B1\r\n"
+                         "N:Doe;Jane;;;\r\nFN:Jane Doe\r\nORG:Acme Inc.\r\n"
+                         "PHOTO;ENCODING=b;TYPE=JPEG:/9j/4AAQSkZJRgABAQEASABIAAD/2wBDAP//////////////////////\r\n"
+                         " ////////////////////////////////////////////////////////2wBDAf\r\n"
+                         "TEL;TYPE=CELL:+41 79 123 45 67\r\nTEL;TYPE=WORK,VOICE:+41 44 987 65 43\r\n"
+                         "BDAY:1990-04-01\r\nX-PHONE-RINGTONE:bells\r\nEND:VCARD\r\n";
+
+void ListSyncTest::init()
+{
+    m_root = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_root->isValid());
+    ListBuilder()
+        .name(1, QStringLiteral("Ann"))
+        .details(1, {QStringLiteral("Annie"), {}, {}, QStringLiteral("555 1234")})
+        .alias(1, 1, QStringLiteral("Nan"))
+        .name(3, QStringLiteral("Bob"))
+        .writeTo(dir(), QStringLiteral("Friends.lst"));
+    QVERIFY(dir().mkdir(QStringLiteral("phone")));
+    putCard(QStringLiteral("4F3A-99B1.vcf"), kJane);
+    const SyncReport first = syncList(dir(), QStringLiteral("Friends"), vdir());
+    QCOMPARE(first.left, QStringList());
+    QCOMPARE(first.cardsWritten, 2);
+    // The status is hidden beside the list, and no list: the file list shows the lists alone.
+    QCOMPARE(dir().entryList({QStringLiteral("*.lst")}, QDir::Files), QStringList{QStringLiteral("Friends.lst")});
+    QVERIFY(QFileInfo(dir().filePath(QStringLiteral(".Friends.lst.sync"))).isHidden());
+    QCOMPARE(
+        namesAndPhones(dir(), QStringLiteral("Friends.lst")),
+        QStringLiteral("1\tAnn\t555 1234\n2\tJane Doe\t+41 79 123 45 67 (cell), +41 44 987 65 43 (work)\n3\tBob\t\n"));
+}
+
+void ListSyncTest::cleanup()
+{
+    m_root.reset();
+}
+
+QString ListSyncTest::cardWith(const QDir &folder, const QByteArray &line)
+{
+    for (const QString &file : folder.entryList({QStringLiteral("*.vcf")}, QDir::Files)) {
+        if (fileBytes(folder.filePath(file)).replace("\r\n", "\n").contains("\n" + line + "\n"))
+            return file;
+    }
+    return QString();
+}
+
+void ListSyncTest::putCard(const QString &fileName, const QByteArray &bytes) const
+{
+    // vdirsyncer stores what it takes from a server with the system's line ends.
+    QVERIFY(writeBytes(vdir().filePath(fileName), QByteArray(bytes).replace("\r\n", "\n")));
+}
+
+void ListSyncTest::change(ListChange what)
+{
+    MainWindowState state;
+    state.txtList = QStringLiteral("Friends.lst");
+    const auto saveDetails = [&](const QString &name, const QString &phone) {
+        state.cmbName.text = name;
+        SelectName(state, dir());
+        state.txtPhone = phone;
+        SaveList(state, dir());
+    };
+    const auto rewrite = [&](auto edit) {
+        ListFile list = ReadListFile(dir(), ListFileName(state.txtList));
+        edit(list);
+        WriteListFile(dir(), ListFileName(state.txtList), list);
+    };
+    switch (what) {
+    case ListChange::None:
+        break;
+    case ListChange::AddName:
+        state.cmbName.text = QStringLiteral("Cy");
+        AddName(state, dir());
+        break;
+    case ListChange::SaveJanesPhone:
+        saveDetails(QStringLiteral("Jane Doe"), QStringLiteral("+41 79 000 00 00 (cell), +41 44 987 65 43 (work)"));
+        break;
+    case ListChange::SaveAnnsPhone:
+        saveDetails(QStringLiteral("Ann"), QStringLiteral("555 9999"));
+        break;
+    case ListChange::DeleteBob:
+    case ListChange::DeleteJane:
+        state.cmbName.text = what == ListChange::DeleteBob ? QStringLiteral("Bob") : QStringLiteral("Jane Doe");
+        DeleteName(state, dir());
+        break;
+    case ListChange::RenameAnn:
+        rewrite([](ListFile &list) { list.Names[0].Name = "Anna"; });
+        break;
+    case ListChange::MoveBob:
+        rewrite([](ListFile &list) { std::swap(list.Names[2], list.Names[9]); });
+        break;
+    case ListChange::FillList:
+        for (int i = 1; i <= kNameSlots - 3; ++i) {
+            state.cmbName.text = QStringLiteral("Member %1").arg(i);
+            AddName(state, dir());
+        }
+        break;
+    }
+}
+
+void ListSyncTest::change(CardChange what)
+{
+    const auto edit = [&](const QString &file, const QList<QPair<QByteArray, QByteArray>> &lines) {
+        QByteArray bytes = fileBytes(vdir().filePath(file));
+        for (const auto &line : lines)
+            bytes.replace(line.first, line.second);
+        putCard(file, bytes);
+    };
+    switch (what) {
+    case CardChange::None:
+        break;
+    case CardChange::PutZoe:
+        putCard(QStringLiteral("b2c1e0a4.vcf"), "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:b2c1e0a4\r\nFN:Zoë Ærø\r\n"
+                                                "N:Ærø;Zoë;;;\r\nTEL;TYPE=HOME:020 7946 0000\r\nEND:VCARD\r\n");
+        break;
+    case CardChange::EditJane:
+        edit(QStringLiteral("4F3A-99B1.vcf"), {{"FN:Jane Doe", "FN:Jane Smith"},
+                                               {"N:Doe;Jane;;;", "N:Smith;Jane;;;"},
+                                               {"TEL;TYPE=CELL:+41 79 123 45 67", "TEL;TYPE=CELL:+41 79 765 43 21"}});
+        break;
+    case CardChange::EditJanesOrg:
+        edit(QStringLiteral("4F3A-99B1.vcf"), {{"ORG:Acme Inc.", "ORG:Beta Ltd."},
+                                               {"TEL;TYPE=CELL:+41 79 123 45 67", "TEL;TYPE=CELL:+41 79 111 11 11"}});
+        break;
+    case CardChange::DeleteBob:
+    case CardChange::DeleteAnn:
+        QVERIFY(QFile::remove(vdir().filePath(cardWith(what == CardChange::DeleteBob ? "FN:Bob" : "FN:Ann"))));
+        break;
+    case CardChange::PutKyiv:
+        putCard(QStringLiteral("kyiv.vcf"),
+                "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:kyiv\r\nFN:Olena\r\nADR;TYPE=HOME:;;Хрещатик 1;Київ;;;\r\n"
+                "END:VCARD\r\n");
+        break;
+    case CardChange::PutManyAliases: {
+        QByteArray card = "BEGIN:VCARD\r\nVERSION:4.0\r\nUID:many\r\nFN:Max\r\n";
+        for (int i = 1; i <= kAliasSlots + 1; ++i)
+            card += "NICKNAME;TYPE=x-alias:Max " + QByteArray::number(i) + "\r\n";
+        putCard(QStringLiteral("many.vcf"), card + "END:VCARD\r\n");
+        break;
+    }
+    }
+}
+
+QByteArray ListSyncTest::cards() const
+{
+    QByteArray out;
+    for (const QString &file : vdir().entryList({QStringLiteral("*.vcf")}, QDir::Files))
+        out += fileBytes(vdir().filePath(file)).replace("\r\n", "\n").replace("\n ", "");
+    return out;
+}
+
+void ListSyncTest::changesBetweenSyncs_data()
+{
+    QTest::addColumn<ListChange>("listChange");
+    QTest::addColumn<CardChange>("cardChange");
+    // After the second sync: the list's names with their phones, lines that the cards hold, how
+    // many cards there are, and how many conflicts and cards left as they are were reported.
+    QTest::addColumn<QString>("names");
+    QTest::addColumn<QByteArrayList>("cardLines");
+    QTest::addColumn<int>("cardCount");
+    QTest::addColumn<int>("conflicts");
+    QTest::addColumn<int>("left");
+    QTest::addColumn<Ending>("ending");
+    const QString all =
+        QStringLiteral("1\tAnn\t555 1234\n2\tJane Doe\t+41 79 123 45 67 (cell), +41 44 987 65 43 (work)\n3\tBob\t\n");
+    // Everything of Jane's card that the list does not hold; the photo as one line, unfolded.
+    const QByteArray photo =
+        QByteArray("PHOTO;ENCODING=b;TYPE=JPEG:/9j/4AAQSkZJRgABAQEASABIAAD/2wBDAP") + QByteArray(78, '/') + "2wBDAf";
+    const QByteArrayList janesOwn{"UID:4F3A-99B1",
+                                  "PRODID:-//Phone//Contacts 2.1//EN",
+                                  "ORG:Acme Inc.",
+                                  "TEL;TYPE=WORK,VOICE:+41 44 987 65 43",
+                                  "BDAY:1990-04-01",
+                                  "X-PHONE-RINGTONE:bells",
+                                  photo};
+
+    QTest::newRow("nothing changed") << ListChange::None << CardChange::None << all << janesOwn << 3 << 0 << 0
+                                     << Ending::Whole;
+    QTest::newRow("a name added in the list is a new card")
+        << ListChange::AddName << CardChange::None << all + "4\tCy\t\n"
+        << QByteArrayList{"FN:Cy", "FN:Ann", "NICKNAME:Annie", "NICKNAME;TYPE=x-alias:Nan", "TEL:555 1234"} << 4 << 0
+        << 0 << Ending::Whole;
+    QTest::newRow("a phone saved in the list changes only that TEL of the phone's card")
+        << ListChange::SaveJanesPhone << CardChange::None
+        << "1\tAnn\t555 1234\n2\tJane Doe\t+41 79 000 00 00 (cell), +41 44 987 65 43 (work)\n3\tBob\t\n"
+        << janesOwn + QByteArrayList{"TEL;TYPE=CELL:+41 79 000 00 00", "N:Doe;Jane;;;"} << 3 << 0 << 0 << Ending::Whole;
+    QTest::newRow("a name deleted in the list deletes its card")
+        << ListChange::DeleteBob << CardChange::None
+        << "1\tAnn\t555 1234\n2\tJane Doe\t+41 79 123 45 67 (cell), +41 44 987 65 43 (work)\n"
+        << QByteArrayList{"FN:Ann", "FN:Jane Doe"} << 2 << 0 << 0 << Ending::Whole;
+    QTest::newRow("a name renamed in place keeps its card")
+        << ListChange::RenameAnn << CardChange::None
+        << "1\tAnna\t555 1234\n2\tJane Doe\t+41 79 123 45 67 (cell), +41 44 987 65 43 (work)\n3\tBob\t\n"
+        << QByteArrayList{"FN:Anna", "N:;Anna;;;", "TEL:555 1234"} << 3 << 0 << 0 << Ending::Whole;
+    QTest::newRow("a name moved to another slot keeps its card")
+        << ListChange::MoveBob << CardChange::None
+        << "1\tAnn\t555 1234\n2\tJane Doe\t+41 79 123 45 67 (cell), +41 44 987 65 43 (work)\n10\tBob\t\n"
+        << QByteArrayList{"FN:Bob"} << 3 << 0 << 0 << Ending::Whole;
+    QTest::newRow("a card put on the phone is a new name")
+        << ListChange::None << CardChange::PutZoe << all + "4\tZoë Ærø\t020 7946 0000 (home)\n"
+        << QByteArrayList{"FN:Zoë Ærø", "TEL;TYPE=HOME:020 7946 0000"} << 4 << 0 << 0 << Ending::Whole;
+    QTest::newRow("a card changed on the phone changes its name and phone")
+        << ListChange::None << CardChange::EditJane
+        << "1\tAnn\t555 1234\n2\tJane Smith\t+41 79 765 43 21 (cell), +41 44 987 65 43 (work)\n3\tBob\t\n"
+        << janesOwn << 3 << 0 << 0 << Ending::Whole;
+    QTest::newRow("a card deleted on the phone deletes its name")
+        << ListChange::None << CardChange::DeleteBob
+        << "1\tAnn\t555 1234\n2\tJane Doe\t+41 79 123 45 67 (cell), +41 44 987 65 43 (work)\n"
+        << janesOwn << 2 << 0 << 0 << Ending::Whole;
+    QTest::newRow("changed on both sides: the list's phone wins, the card's organisation stays")
+        << ListChange::SaveJanesPhone << CardChange::EditJanesOrg
+        << "1\tAnn\t555 1234\n2\tJane Doe\t+41 79 000 00 00 (cell), +41 44 987 65 43 (work)\n3\tBob\t\n"
+        << QByteArrayList{"ORG:Beta Ltd.", "TEL;TYPE=CELL:+41 79 000 00 00", "TEL;TYPE=WORK,VOICE:+41 44 987 65 43"}
+        << 3 << 1 << 0 << Ending::Whole;
+    QTest::newRow("deleted in the list but changed on the phone: kept, with the change")
+        << ListChange::DeleteJane << CardChange::EditJanesOrg
+        << "1\tAnn\t555 1234\n2\tJane Doe\t+41 79 111 11 11 (cell), +41 44 987 65 43 (work)\n3\tBob\t\n"
+        << QByteArrayList{"ORG:Beta Ltd."} << 3 << 1 << 0 << Ending::Whole;
+    QTest::newRow("deleted on the phone but changed in the list: kept, with the change")
+        << ListChange::SaveAnnsPhone << CardChange::DeleteAnn
+        << "1\tAnn\t555 9999\n2\tJane Doe\t+41 79 123 45 67 (cell), +41 44 987 65 43 (work)\n3\tBob\t\n"
+        << QByteArrayList{"FN:Ann", "TEL:555 9999"} << 3 << 1 << 0 << Ending::Whole;
+    QTest::newRow("a card with characters outside Windows-1252 is left as it is")
+        << ListChange::None << CardChange::PutKyiv << all << QByteArrayList{"ADR;TYPE=HOME:;;Хрещатик 1;Київ;;;"} << 4
+        << 0 << 1 << Ending::Whole;
+    QTest::newRow("a card with more than 50 aliases is left as it is")
+        << ListChange::None << CardChange::PutManyAliases << all << QByteArrayList{"NICKNAME;TYPE=x-alias:Max 51"} << 4
+        << 0 << 1 << Ending::Whole;
+    QTest::newRow("a card that finds the list full is left as it is")
+        << ListChange::FillList << CardChange::PutZoe << all << QByteArrayList{"FN:Zoë Ærø", "FN:Member 47"} << 51 << 0
+        << 1 << Ending::Whole;
+
+    // A sync ended after its cards were written: the next one neither makes a card twice nor
+    // loses a change.
+    QTest::newRow("ended before the list was saved, a card put on the phone")
+        << ListChange::None << CardChange::PutZoe << all + "4\tZoë Ærø\t020 7946 0000 (home)\n"
+        << QByteArrayList{"FN:Zoë Ærø"} << 4 << 0 << 0 << Ending::BeforeTheList;
+    QTest::newRow("ended before the status was saved, a name added")
+        << ListChange::AddName << CardChange::None << all + "4\tCy\t\n"
+        << QByteArrayList{"FN:Cy"} << 4 << 0 << 0 << Ending::BeforeTheStatus;
+    QTest::newRow("ended before the list was saved, changed on both sides")
+        << ListChange::SaveJanesPhone << CardChange::EditJanesOrg
+        << "1\tAnn\t555 1234\n2\tJane Doe\t+41 79 000 00 00 (cell), +41 44 987 65 43 (work)\n3\tBob\t\n"
+        << QByteArrayList{"ORG:Beta Ltd.", "TEL;TYPE=CELL:+41 79 000 00 00"} << 3 << 1 << 0 << Ending::BeforeTheList;
+    QTest::newRow("ended before the status was saved, a card deleted on the phone")
+        << ListChange::None << CardChange::DeleteBob
+        << "1\tAnn\t555 1234\n2\tJane Doe\t+41 79 123 45 67 (cell), +41 44 987 65 43 (work)\n"
+        << QByteArrayList{"FN:Ann"} << 2 << 0 << 0 << Ending::BeforeTheStatus;
+    QTest::newRow("ended before the status was saved, a name renamed")
+        << ListChange::RenameAnn << CardChange::None
+        << "1\tAnna\t555 1234\n2\tJane Doe\t+41 79 123 45 67 (cell), +41 44 987 65 43 (work)\n3\tBob\t\n"
+        << QByteArrayList{"FN:Anna"} << 3 << 0 << 0 << Ending::BeforeTheStatus;
+}
+
+void ListSyncTest::changesBetweenSyncs()
+{
+    QFETCH(ListChange, listChange);
+    QFETCH(CardChange, cardChange);
+    QFETCH(QString, names);
+    QFETCH(QByteArrayList, cardLines);
+    QFETCH(int, cardCount);
+    QFETCH(int, conflicts);
+    QFETCH(int, left);
+    QFETCH(Ending, ending);
+    const QString bobsCard = cardWith("FN:Bob");
+    const QByteArray bobsBytes = fileBytes(vdir().filePath(bobsCard));
+    change(listChange);
+    change(cardChange);
+
+    const QString listPath = dir().filePath(QStringLiteral("Friends.lst"));
+    const QString statusPath = dir().filePath(QStringLiteral(".Friends.lst.sync"));
+    const QByteArray listBefore = fileBytes(listPath);
+    const QByteArray statusBefore = fileBytes(statusPath);
+    SyncReport second = syncList(dir(), QStringLiteral("Friends"), vdir());
+    if (ending != Ending::Whole) {
+        QVERIFY(writeBytes(statusPath, statusBefore));
+        if (ending == Ending::BeforeTheList)
+            QVERIFY(writeBytes(listPath, listBefore));
+        const SyncReport next = syncList(dir(), QStringLiteral("Friends"), vdir());
+        QCOMPARE(next.left, second.left);
+        second.conflicts += next.conflicts;
+    }
+    QCOMPARE(namesAndPhones(dir(), QStringLiteral("Friends.lst")), names);
+    const QByteArray held = cards();
+    for (const QByteArray &line : cardLines)
+        QVERIFY2(held.contains("\n" + line + "\n"), line.constData());
+    QCOMPARE(vdir().entryList({QStringLiteral("*.vcf")}, QDir::Files).size(), cardCount);
+    QCOMPARE(second.conflicts.size(), conflicts);
+    QCOMPARE(second.left.size(), left);
+    // Each card once: no card made twice for one name.
+    QCOMPARE(held.count("\nFN:Ann\n") + held.count("\nFN:Anna\n"), 1);
+    // Bob's card is the one file that no row changes in its texts: it stays byte for byte.
+    if (listChange != ListChange::DeleteBob && cardChange != CardChange::DeleteBob)
+        QCOMPARE(fileBytes(vdir().filePath(bobsCard)), bobsBytes);
+
+    const auto before = writtenState(m_root->path());
+    const SyncReport third = syncList(dir(), QStringLiteral("Friends"), vdir());
+    QCOMPARE(third.sent, QStringList());
+    QCOMPARE(third.taken, QStringList());
+    QCOMPARE(third.cardsWritten + third.cardsRemoved, 0);
+    QCOMPARE(third.listSaved, false);
+    QCOMPARE(third.statusSaved, false);
+    QCOMPARE(third.left.size(), left);
+    QVERIFY(writtenState(m_root->path()) == before);
+}
+
+// sync --all: one folder a registered list, each named; a list that cannot be read is passed over
+// and the others are synced all the same.
+void ListSyncTest::everyRegisteredList()
+{
+    ListBuilder().name(2, QStringLiteral("Cleo")).writeTo(dir(), QStringLiteral("Club.lst"));
+    // Friends was synced with another folder: it is refused until its status is removed.
+    const QString root = m_root->filePath(QStringLiteral("books"));
+    QBuffer refused;
+    refused.open(QIODevice::WriteOnly);
+    QCOMPARE(runQuorvaneCli({"--dir", m_root->path(), "sync", "Friends", root + QStringLiteral("/Friends")}, refused,
+                            refused),
+             2);
+    QCOMPARE(QString::fromUtf8(refused.data()),
+             QStringLiteral("quorvane-cli: Friends.lst was last synced with the folder %1, not %2/Friends: sync it "
+                            "with that folder, or remove .Friends.lst.sync to sync it with this one anew\n")
+                 .arg(vdir().absolutePath(), root));
+    QVERIFY(!QFileInfo::exists(root));
+    QVERIFY(QFile::remove(dir().filePath(QStringLiteral(".Friends.lst.sync"))));
+    QVERIFY(
+        writeBytes(dir().filePath(QStringLiteral("Lists.dat")), registerOf({"Friends", "Gone", "Club", "Friends"})));
+    QBuffer out;
+    QBuffer err;
+    out.open(QIODevice::WriteOnly);
+    err.open(QIODevice::WriteOnly);
+    const int status = runQuorvaneCli({"--dir", m_root->path(), "sync", "--all", root}, out, err);
+    QCOMPARE(QString::fromUtf8(err.data()),
+             QStringLiteral("quorvane-cli: passed over Gone: File not found: \"Gone.lst\"\n"));
+    const QDir friends(root + QStringLiteral("/Friends"));
+    QCOMPARE(QString::fromUtf8(out.data()),
+             QStringLiteral("sent \"Ann\" (slot 1): new card %1/Friends/%2\n"
+                            "sent \"Jane Doe\" (slot 2): new card %1/Friends/%3\n"
+                            "sent \"Bob\" (slot 3): new card %1/Friends/%4\n"
+                            "Friends.lst and %1/Friends: 3 sent, 0 taken, 0 conflicts, 0 left as they are\n"
+                            "sent \"Cleo\" (slot 2): new card %1/Club/%5\n"
+                            "Club.lst and %1/Club: 1 sent, 0 taken, 0 conflicts, 0 left as they are\n")
+                 .arg(root, cardWith(friends, "FN:Ann"), cardWith(friends, "FN:Jane Doe"), cardWith(friends, "FN:Bob"),
+                      cardWith(QDir(root + QStringLiteral("/Club")), "FN:Cleo")));
+    QCOMPARE(status, 2);
+}
+
+void ListSyncTest::refusedChangesNothing_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<StatusFile>("status");
+    QTest::addColumn<QString>("err");
+    const StatusFile synced = StatusFile::AsSynced;
+    const QString usage = QStringLiteral("quorvane-cli: Usage: quorvane-cli [--dir DIR] sync LIST DIR | sync --all "
+                                         "ROOT; see quorvane-cli sync --help\n");
+    QTest::newRow("no folder") << QStringList{"sync", "Friends"} << synced << usage;
+    QTest::newRow("--all with a list and a folder")
+        << QStringList{"sync", "--all", "Friends", "phone"} << synced << usage;
+    QTest::newRow("a list that is not there")
+        << QStringList{"sync", "Gone", "phone"} << synced << "quorvane-cli: File not found: \"Gone.lst\"\n";
+    QTest::newRow("a status that another program wrote")
+        << QStringList{"sync", "Friends", "phone"} << StatusFile::Foreign
+        << "quorvane-cli: .Friends.lst.sync:1: not a sync status as quorvane-cli writes it; remove it to sync "
+           "anew: names and cards are then matched by their texts\n";
+    QTest::newRow("a status cut in a line")
+        << QStringList{"sync", "Friends", "phone"} << StatusFile::CutInALine
+        << "quorvane-cli: .Friends.lst.sync:5: not a sync status as quorvane-cli writes it; remove it to sync "
+           "anew: names and cards are then matched by their texts\n";
+}
+
+void ListSyncTest::refusedChangesNothing()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(StatusFile, status);
+    QFETCH(QString, err);
+    const QString statusPath = dir().filePath(QStringLiteral(".Friends.lst.sync"));
+    const QByteArray synced = fileBytes(statusPath);
+    if (status == StatusFile::Foreign)
+        QVERIFY(writeBytes(statusPath, "uid,file\r\n"));
+    else if (status == StatusFile::CutInALine)
+        QVERIFY(writeBytes(statusPath, synced.first(synced.lastIndexOf('\t'))));
+    putCard(QStringLiteral("b2c1e0a4.vcf"), "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:b2c1e0a4\r\nFN:Zoë\r\nEND:VCARD\r\n");
+    const auto before = writtenState(m_root->path());
+    QBuffer out;
+    QBuffer errors;
+    out.open(QIODevice::WriteOnly);
+    errors.open(QIODevice::WriteOnly);
+    QCOMPARE(runQuorvaneCli(QStringList{"--dir", m_root->path()} + arguments, out, errors), 2);
+    QCOMPARE(QString::fromUtf8(errors.data()), err);
+    QCOMPARE(out.data(), QByteArray());
+    QVERIFY(writtenState(m_root->path()) == before);
+}
+
+QTEST_GUILESS_MAIN(ListSyncTest)
+#include "tst_listsync.moc"

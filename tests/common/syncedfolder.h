@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QDirIterator>
+#include <QFileInfo>
+#include <QString>
+
+#include <map>
+
+#include "tests/common/listbuilder.h"
+
+// A list's used slots as a sync test compares them, slot<TAB>name<TAB>phone a line; names that
+// begin with "Member " only fill a list, and are left out.
+inline QString namesAndPhones(const QDir &dir, const QString &fileName)
+{
+    const ListFile list = ReadListFile(dir, ListFileName(fileName));
+    QString out;
+    for (int slot = 1; slot <= kNameSlots; ++slot) {
+        const NameRecord &record = list.Names[slot - 1];
+        if (!record.Name.isEmpty() && !text(record.Name).startsWith(QStringLiteral("Member ")))
+            out += QStringLiteral("%1\t%2\t%3\n").arg(slot).arg(text(record.Name), text(record.Phone));
+    }
+    return out;
+}
+
+// Every file under root, hidden ones too, with its bytes and its times of change, to show that
+// nothing was written; paths that contain skipped are left out.
+inline std::map<QString, QByteArray> writtenState(const QString &root, const QString &skipped = QString())
+{
+    std::map<QString, QByteArray> files;
+    QDirIterator it(root, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        if (!skipped.isEmpty() && path.contains(skipped))
+            continue;
+        files[path] = fileBytes(path) + QByteArray::number(it.fileInfo().metadataChangeTime().toMSecsSinceEpoch()) +
+                      QByteArray::number(it.fileInfo().lastModified().toMSecsSinceEpoch());
+    }
+    return files;
+}
