@@ -11,7 +11,10 @@ QString inputText(QByteArrayView bytes, InputEncoding encoding, const QString &s
         return decodeText(bytes);
     if (encoding == InputEncoding::Latin1)
         return QString::fromLatin1(bytes);
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    // The input's own byte order mark is passed over where the input is read; one that begins a
+    // value is a character of it, which Qt's decoder would drop.
+    QStringDecoder decoder(QStringDecoder::Utf8,
+                           QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
     QString text = decoder(bytes);
     if (decoder.hasError())
         throw CliError(atLine(shownName, line,
