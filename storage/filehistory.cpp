@@ -79,7 +79,7 @@ void tellNotKept(const QString &historyName, const QString &reason)
         notice = g_notice;
     }
     notice(QStringLiteral("Earlier versions of %1 are not being kept: %2. The file itself is saved as usual.")
-               .arg(historyName, reason));
+               .arg(quoted(historyName), reason));
 }
 
 QString historyPathOf(const QString &historyName)

@@ -206,13 +206,13 @@ void HistoryCommandsTest::importSaysOnceWhenNoVersionIsKept()
     const Run run = runCli(
         {QStringLiteral("import"), QStringLiteral("Club"), QStringLiteral("bob.csv"), QStringLiteral("--create")});
     QCOMPARE(run.status, 0);
-    QCOMPARE(run.err, QStringLiteral("quorvane-cli: Earlier versions of Lists.dat are not being kept: "
+    QCOMPARE(run.err, QStringLiteral("quorvane-cli: Earlier versions of \"Lists.dat\" are not being kept: "
                                      ".quorvane-history/Lists.dat cannot be written (Not a directory). The file "
                                      "itself is saved as usual.\n"));
     QCOMPARE(fileBytes(path(kRegisterFileName)), registerOf({"Friends", "Club"}));
     const Run second = runCli({QStringLiteral("import"), QStringLiteral("Friends"), QStringLiteral("bob.csv")});
     QCOMPARE(second.status, 0);
-    QVERIFY2(second.err.startsWith(QStringLiteral("quorvane-cli: Earlier versions of Friends.lst are not being kept")),
+    QVERIFY2(second.err.startsWith(QStringLiteral("quorvane-cli: Earlier versions of \"Friends.lst\" are not being kept")),
              qPrintable(second.err));
 }
 

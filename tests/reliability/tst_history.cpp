@@ -201,7 +201,7 @@ void HistoryTest::saveGoesOnWhereHistoryCannotBeKept()
             QCOMPARE(result.error, QString());
         } else {
             QVERIFY2(
-                result.error.startsWith(kNotice + kFullListFile + QStringLiteral(" are not being kept: ") + reason),
+                result.error.startsWith(kNotice + u'"' + kFullListFile + QStringLiteral("\" are not being kept: ") + reason),
                 qPrintable(result.error));
             QCOMPARE(result.error.count(kNotice), 1);
         }

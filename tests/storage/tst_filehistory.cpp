@@ -237,7 +237,7 @@ void FileHistoryTest::saveGoesOnWithoutHistory()
     }
     // Told once, for both saves, saying why.
     QCOMPARE(m_notices.size(), 1);
-    QVERIFY2(m_notices.first().startsWith(QStringLiteral("Earlier versions of Friends.lst are not being kept")) &&
+    QVERIFY2(m_notices.first().startsWith(QStringLiteral("Earlier versions of \"Friends.lst\" are not being kept")) &&
                  m_notices.first().contains(reason),
              qPrintable(m_notices.first()));
     QCOMPARE(keptVersions(dir(), kList).size(), 0);

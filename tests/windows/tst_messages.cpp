@@ -24,6 +24,7 @@ private slots:
     void mainWindowMessages_data();
     void mainWindowMessages();
     void searchMessage();
+    void historyNoticeOnce();
     void longNameStaysOnTheScreen_data();
     void longNameStaysOnTheScreen();
 
@@ -131,6 +132,36 @@ void MessagesTest::mainWindowMessages()
     main->show();
     QVERIFY(QTest::qWaitForWindowExposed(main));
     QCOMPARE(answerMessageBox([&] { typeAndRun(main, typed, command); }), message);
+}
+
+// A save that cannot keep the version it replaces goes on; the window says so once, after the
+// command, and not again at the next save.
+void MessagesTest::historyNoticeOnce()
+{
+    // A file where the history folder would go: no version can be kept.
+    QVERIFY(folder().write(QStringLiteral(".quorvane-history"), "in the way"));
+    auto *main = new Main(folder().dir());
+    main->show();
+    QVERIFY(QTest::qWaitForWindowExposed(main));
+    using Typed = QList<std::pair<QString, QString>>;
+    const auto save = [&](const Typed &typed) {
+        return answerMessageBox([&] {
+            typeAndRun(main, typed, QStringLiteral("Save"));
+            // The notice comes after the command has ended.
+            QTest::qWait(300);
+        });
+    };
+    // On a small screen the long path in it is shortened in the box, the whole text under Show Details.
+    const QString notice = save({{"txtList", "Friends.lst"}, {"cmbName", "Ann"}, {"txtNickname", "Annie"}});
+    QVERIFY2(
+        notice.startsWith(QStringLiteral("Earlier versions of \"Friends.lst\" are not being kept: .quorvane-")) &&
+            notice.endsWith(QStringLiteral(" cannot be written (Not a directory). The file itself is saved as usual.")),
+        qPrintable(notice));
+    QCOMPARE(ReadListFile(folder().dir(), ListFileName(QStringLiteral("Friends.lst"))).Names[0].Nickname,
+             StoredText("Annie"));
+    QCOMPARE(save({{"txtHeight", "170"}}), QString());
+    QCOMPARE(ReadListFile(folder().dir(), ListFileName(QStringLiteral("Friends.lst"))).Names[0].Height,
+             StoredText("170"));
 }
 
 // A list missing and a list cut short: the box tells them apart, and says what was shown of the second.
