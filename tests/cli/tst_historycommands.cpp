@@ -212,8 +212,9 @@ void HistoryCommandsTest::importSaysOnceWhenNoVersionIsKept()
     QCOMPARE(fileBytes(path(kRegisterFileName)), registerOf({"Friends", "Club"}));
     const Run second = runCli({QStringLiteral("import"), QStringLiteral("Friends"), QStringLiteral("bob.csv")});
     QCOMPARE(second.status, 0);
-    QVERIFY2(second.err.startsWith(QStringLiteral("quorvane-cli: Earlier versions of \"Friends.lst\" are not being kept")),
-             qPrintable(second.err));
+    QVERIFY2(
+        second.err.startsWith(QStringLiteral("quorvane-cli: Earlier versions of \"Friends.lst\" are not being kept")),
+        qPrintable(second.err));
 }
 
 void HistoryCommandsTest::restoreCanBeUndone()

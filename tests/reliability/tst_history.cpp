@@ -200,9 +200,9 @@ void HistoryTest::saveGoesOnWhereHistoryCannotBeKept()
         if (kept) {
             QCOMPARE(result.error, QString());
         } else {
-            QVERIFY2(
-                result.error.startsWith(kNotice + u'"' + kFullListFile + QStringLiteral("\" are not being kept: ") + reason),
-                qPrintable(result.error));
+            QVERIFY2(result.error.startsWith(kNotice + u'"' + kFullListFile +
+                                             QStringLiteral("\" are not being kept: ") + reason),
+                     qPrintable(result.error));
             QCOMPARE(result.error.count(kNotice), 1);
         }
     }
