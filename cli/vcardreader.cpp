@@ -131,6 +131,14 @@ std::optional<Property> parseProperty(QByteArrayView text, int line)
     return property;
 }
 
+bool isBase64Line(QByteArrayView line)
+{
+    return std::all_of(line.begin(), line.end(), [](char c) {
+        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' || c == '/' ||
+               c == '=' || c == ' ' || c == '\t';
+    });
+}
+
 // The properties of a vCard file, one at a time: folded lines joined (a line that begins with a
 // space or a tab goes on the one before), and the value lines of vCard 2.1 joined too, where a
 // quoted-printable line ends in "=" and a base64 value goes on in lines of its own.
@@ -175,9 +183,10 @@ public:
         if (!property)
             return true;
         if (property->encoding == "BASE64" || property->encoding == "B") {
-            // Base64 holds no colon, so a line with one is the next property.
+            // Base64 holds its 64 letters and "=" alone, so a line with anything else is the next
+            // property: one with a colon, and one folded before its colon ("ADR;TYPE=HOME").
             while (physical(more, moreLine)) {
-                if (more.isEmpty() || more.contains(':')) {
+                if (more.isEmpty() || !isBase64Line(more)) {
                     putBack(more, moreLine);
                     break;
                 }
