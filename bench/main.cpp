@@ -61,6 +61,15 @@ void printRatios(const std::map<std::string, double> &seconds)
     }
 }
 
+// The ratios that a benchmark measured itself, by taking its operations in turn.
+void printInTurn(const std::map<std::string, double> &counters)
+{
+    for (const auto &[name, value] : counters) {
+        if (name.rfind("InTurn/", 0) == 0)
+            std::printf("ratio %s: %.2f\n", name.c_str(), value);
+    }
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -87,6 +96,7 @@ int main(int argc, char **argv)
         benchmark::Shutdown();
         std::fflush(stdout);
         printRatios(reporter.seconds());
+        printInTurn(reporter.counters());
         return reporter.anyFailed() ? 1 : 0;
     } catch (const std::exception &error) {
         std::fprintf(stderr, "quorvane-bench: %s\n", error.what());

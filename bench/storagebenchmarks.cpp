@@ -2,8 +2,12 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <benchmark/benchmark.h>
+#include <chrono>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "bench/floors.h"
 #include "bench/timecapture.h"
@@ -21,6 +25,15 @@ namespace {
 void measured(benchmark::internal::Benchmark *benchmark)
 {
     benchmark->UseRealTime()->ComputeStatistics(TimeCapture::kFastestStatistic, TimeCapture::fastest);
+}
+
+double median(std::vector<double> times)
+{
+    if (times.empty())
+        return 0;
+    const auto middle = times.begin() + std::ptrdiff_t(times.size() / 2);
+    std::nth_element(times.begin(), middle, times.end());
+    return *middle;
 }
 
 void registerReads(const FixtureFolder &fixtures, int scale)
@@ -128,6 +141,67 @@ void registerListCommands(const QDir &dir, const std::string &where)
                 state.SkipWithError("the save by hand failed");
         }
     }));
+
+    // The disk's latency drifts over seconds by more than a save's own cost, and benchmarks run
+    // one after another meet different stretches of it. Here each round saves by hand, with
+    // SaveList, with AddAlias, and the list's bytes with the version kept and without, in an order
+    // that turns from round to round; the counters are the medians' ratios, so each save is
+    // compared with ones made moments before or after it.
+    benchmark::RegisterBenchmark(
+        ("InTurn/" + where).c_str(),
+        [=](benchmark::State &state) {
+            QDir(history).removeRecursively();
+            const QByteArray folder = QFile::encodeName(dir.absolutePath());
+            const QByteArray path = QFile::encodeName(dir.absoluteFilePath(fileName));
+            FloorReader reader;
+            std::vector<double> byHand, saveList, addAlias, kept, unkept;
+            const auto timed = [](auto &&step) {
+                const auto start = std::chrono::steady_clock::now();
+                step();
+                return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            };
+            const std::function<void()> steps[] = {
+                [&] {
+                    byHand.push_back(timed([&] {
+                        if (!saveByHand(folder, path, reader.read(path)))
+                            state.SkipWithError("the save by hand failed");
+                    }));
+                },
+                [&] {
+                    saveList.push_back(timed([&] {
+                        MainWindowState window = named;
+                        SaveList(window, dir);
+                    }));
+                },
+                [&] {
+                    addAlias.push_back(timed([&] {
+                        MainWindowState window = named;
+                        AddAlias(window, dir);
+                    }));
+                },
+                [&] {
+                    kept.push_back(timed([&] {
+                        saveFileAtomically(savedPath, fileName, bytes, {FileIdentity(), Replacing::kKeepVersion});
+                    }));
+                },
+                [&] { unkept.push_back(timed([&] { saveFileAtomically(savedPath, fileName, bytes); })); },
+            };
+            std::size_t round = 0;
+            for (auto _ : state) {
+                double spent = 0;
+                for (std::size_t step = 0; step < std::size(steps); ++step)
+                    spent += timed(steps[(round + step) % std::size(steps)]);
+                state.SetIterationTime(spent);
+                ++round;
+            }
+            const double floor = median(byHand);
+            state.counters["SaveList/by-hand"] = floor > 0 ? median(saveList) / floor : 0;
+            state.counters["AddAlias/by-hand"] = floor > 0 ? median(addAlias) / floor : 0;
+            const double withoutVersion = median(unkept);
+            state.counters["Kept/unkept"] = withoutVersion > 0 ? median(kept) / withoutVersion : 0;
+        })
+        ->UseManualTime()
+        ->Repetitions(1);
 }
 
 void registerSearch(const QDir &dir, const std::string &label, const QString &name, const QString &alias, int leastHits)

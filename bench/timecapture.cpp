@@ -19,6 +19,8 @@ void TimeCapture::ReportRuns(const std::vector<Run> &runs)
         const bool fastest = run.run_type == Run::RT_Aggregate && run.aggregate_name == kFastestStatistic;
         if (run.run_type != Run::RT_Iteration && !fastest)
             continue;
+        for (const auto &[name, counter] : run.counters)
+            m_counters[run.run_name.function_name + " " + name] = counter.value;
         const double seconds = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
         auto [it, inserted] = m_seconds.try_emplace(run.run_name.function_name, seconds);
         if (!inserted)

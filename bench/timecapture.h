@@ -19,9 +19,12 @@ public:
     static double fastest(const std::vector<double> &times);
 
     const std::map<std::string, double> &seconds() const { return m_seconds; }
+    // Each counter of the last run of each benchmark, as "Benchmark/arg counter".
+    const std::map<std::string, double> &counters() const { return m_counters; }
     bool anyFailed() const { return m_anyFailed; }
 
 private:
     std::map<std::string, double> m_seconds;
+    std::map<std::string, double> m_counters;
     bool m_anyFailed = false;
 };
