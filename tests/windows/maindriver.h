@@ -169,6 +169,20 @@ inline QWidgetList shownWindows(const QString &name)
     return shown;
 }
 
+// Chooses the menu entry that opens the window of that objectName, and waits until exactly one is
+// shown and active. Returns it, or null when it did not come.
+inline QPointer<QWidget> openFromMenu(Main *main, const QString &menu, const QString &entry, const QString &window)
+{
+    chooseMenuEntry(main, menu, entry);
+    QPointer<QWidget> shown;
+    const bool active = QTest::qWaitFor([&] {
+        const QWidgetList windows = shownWindows(window);
+        shown = windows.size() == 1 ? windows.first() : nullptr;
+        return shown && QApplication::activeWindow() == shown;
+    });
+    return active ? shown : nullptr;
+}
+
 // Discards every window that a test left, so that the next test starts with none.
 inline void discardWindows()
 {

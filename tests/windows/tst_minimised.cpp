@@ -3,10 +3,9 @@
 #include <QProcess>
 #include <QTest>
 
-#include <memory>
-
 #include "tests/common/workingfoldertest.h"
 #include "tests/windows/maindriver.h"
+#include "tests/windows/windowmanager.h"
 
 // A secondary window has no taskbar entry: once minimised, only its menu command brings it back.
 class MinimisedTest : public WorkingFolderTest
@@ -26,11 +25,7 @@ namespace {
 // What the window manager says of the window's state, as a desktop panel reads it.
 QString windowManagerState(const QWidget *window)
 {
-    QProcess xprop;
-    xprop.start(QStringLiteral("xprop"), {QStringLiteral("-id"), QString::number(window->winId()),
-                                          QStringLiteral("_NET_WM_STATE"), QStringLiteral("WM_STATE")});
-    xprop.waitForFinished(5000);
-    return QString::fromLocal8Bit(xprop.readAllStandardOutput());
+    return windowProperties(window, {QStringLiteral("_NET_WM_STATE"), QStringLiteral("WM_STATE")});
 }
 
 } // namespace
@@ -56,10 +51,8 @@ void MinimisedTest::menuCommandRestores()
     auto *main = new Main(folder().dir());
     main->show();
     QVERIFY(QTest::qWaitForWindowActive(main));
-    chooseMenuEntry(main, menu, entry);
-    QTRY_COMPARE(shownWindows(window).size(), 1);
-    QPointer<QWidget> shown = shownWindows(window).first();
-    QTRY_COMPARE(QApplication::activeWindow(), shown.data());
+    QPointer<QWidget> shown = openFromMenu(main, menu, entry, window);
+    QVERIFY2(shown, "the window did not open and become active");
 
     // Minimised as the desktop does it, by asking the window manager.
     QCOMPARE(QProcess::execute(QStringLiteral("xdotool"),

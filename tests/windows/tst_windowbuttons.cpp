@@ -1,29 +1,25 @@
 #include <QApplication>
 #include <QPointer>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QTest>
 
-#include <memory>
-
-#include "tests/common/workingfolder.h"
+#include "tests/common/workingfoldertest.h"
 #include "tests/windows/maindriver.h"
+#include "tests/windows/windowmanager.h"
 
 // What each secondary window asks of the window manager for its title bar, and what the window
 // manager then allows: a window of fixed size has a close box and can be neither resized nor
 // maximised; the search window can be resized, minimised and maximised too.
-class WindowButtonsTest : public QObject
+class WindowButtonsTest : public WorkingFolderTest
 {
     Q_OBJECT
 
 private slots:
-    void init();
-    void cleanup();
     void askedAndAllowed_data();
     void askedAndAllowed();
 
 private:
-    std::unique_ptr<WorkingFolder> m_folder;
+    void tearDown() override;
 };
 
 namespace {
@@ -35,18 +31,10 @@ constexpr uint kFunctionClose = 0x20;
 constexpr uint kDecorationMinimize = 0x20;
 constexpr uint kDecorationMaximize = 0x40;
 
-QString propertyOf(const QWidget *window, const QString &property)
-{
-    QProcess xprop;
-    xprop.start(QStringLiteral("xprop"), {QStringLiteral("-id"), QString::number(window->winId()), property});
-    xprop.waitForFinished(5000);
-    return QString::fromLatin1(xprop.readAllStandardOutput());
-}
-
 // The functions and decorations the window asks for; both all when it asks for nothing.
 std::pair<uint, uint> motifHints(const QWidget *window)
 {
-    const QString hints = propertyOf(window, QStringLiteral("_MOTIF_WM_HINTS"));
+    const QString hints = windowProperties(window, {QStringLiteral("_MOTIF_WM_HINTS")});
     const QRegularExpressionMatch match =
         QRegularExpression(QStringLiteral("= (0x[0-9a-f]+), (0x[0-9a-f]+), (0x[0-9a-f]+)")).match(hints);
     if (!match.hasMatch())
@@ -58,18 +46,9 @@ std::pair<uint, uint> motifHints(const QWidget *window)
 
 } // namespace
 
-void WindowButtonsTest::init()
-{
-    if (QGuiApplication::platformName() != QLatin1String("xcb"))
-        QSKIP("Title bar buttons are the window manager's; offscreen has none");
-    m_folder = std::make_unique<WorkingFolder>();
-    QVERIFY(m_folder->isValid());
-}
-
-void WindowButtonsTest::cleanup()
+void WindowButtonsTest::tearDown()
 {
     discardWindows();
-    m_folder.reset();
 }
 
 void WindowButtonsTest::askedAndAllowed_data()
@@ -79,17 +58,17 @@ void WindowButtonsTest::askedAndAllowed_data()
 
 void WindowButtonsTest::askedAndAllowed()
 {
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        QSKIP("Title bar buttons are the window manager's; offscreen has none");
     QFETCH(QString, menu);
     QFETCH(QString, entry);
     QFETCH(QString, window);
 
-    auto *main = new Main(m_folder->dir());
+    auto *main = new Main(folder().dir());
     main->show();
     QVERIFY(QTest::qWaitForWindowActive(main));
-    chooseMenuEntry(main, menu, entry);
-    QTRY_COMPARE(shownWindows(window).size(), 1);
-    QPointer<QWidget> shown = shownWindows(window).first();
-    QTRY_COMPARE(QApplication::activeWindow(), shown.data());
+    QPointer<QWidget> shown = openFromMenu(main, menu, entry, window);
+    QVERIFY2(shown, "the window did not open and become active");
     const bool sizable = window == QLatin1String("frmSearch");
 
     const auto [functions, decorations] = motifHints(shown);
@@ -101,7 +80,7 @@ void WindowButtonsTest::askedAndAllowed()
 
     // What the window manager made of it. (Openbox keeps minimising, and the button for it, for
     // every window it manages, whatever the window asks for.)
-    const QString allowed = propertyOf(shown, QStringLiteral("_NET_WM_ALLOWED_ACTIONS"));
+    const QString allowed = windowProperties(shown, {QStringLiteral("_NET_WM_ALLOWED_ACTIONS")});
     QVERIFY2(allowed.contains(QLatin1String("_NET_WM_ACTION_CLOSE")), qPrintable(allowed));
     QCOMPARE(allowed.contains(QLatin1String("_NET_WM_ACTION_RESIZE")), sizable);
     QCOMPARE(allowed.contains(QLatin1String("_NET_WM_ACTION_MAXIMIZE_HORZ")), sizable);
