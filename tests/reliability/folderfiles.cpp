@@ -47,12 +47,19 @@ QProcessEnvironment shimEnvironment(const QMap<QString, QString> &settings)
     return environment;
 }
 
-bool mountSmallDisk(const QString &folder, const QString &size)
+SmallDisk::SmallDisk(const QString &folder, const QString &size)
+    : m_folder(folder),
+      m_mounted(::geteuid() == 0 &&
+                QProcess::execute(QStringLiteral("mount"),
+                                  {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
+                                   QStringLiteral("size=") + size, QStringLiteral("tmpfs"), folder}) == 0)
 {
-    return ::geteuid() == 0 &&
-           QProcess::execute(QStringLiteral("mount"),
-                             {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
-                              QStringLiteral("size=") + size, QStringLiteral("tmpfs"), folder}) == 0;
+}
+
+SmallDisk::~SmallDisk()
+{
+    if (m_mounted)
+        QProcess::execute(QStringLiteral("umount"), {m_folder});
 }
 
 CommandResult runListCommand(const QDir &folder, const QStringList &arguments, const QProcessEnvironment &environment,

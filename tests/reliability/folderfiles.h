@@ -18,8 +18,22 @@ QString filesNeitherOldNorNew(const FolderFiles &before, const FolderFiles &save
 // The environment that preloads the fault shim (writefault.c) with these of its settings.
 QProcessEnvironment shimEnvironment(const QMap<QString, QString> &settings);
 
-// Mounts a tmpfs of the given size ("256k") on folder, which needs root; false where it cannot.
-bool mountSmallDisk(const QString &folder, const QString &size);
+// A tmpfs of the given size ("256k") mounted on a folder for as long as this lives; mounting needs
+// root, and where it cannot be done nothing is mounted.
+class SmallDisk
+{
+public:
+    SmallDisk(const QString &folder, const QString &size);
+    ~SmallDisk();
+    SmallDisk(const SmallDisk &) = delete;
+    SmallDisk &operator=(const SmallDisk &) = delete;
+
+    bool isMounted() const { return m_mounted; }
+
+private:
+    QString m_folder;
+    bool m_mounted = false;
+};
 
 struct CommandResult
 {

@@ -62,7 +62,7 @@ private slots:
 private:
     std::optional<QTemporaryDir> m_dir;
     QDir m_work;
-    QString m_mounted;
+    std::optional<SmallDisk> m_disk;
 };
 
 void HistoryTest::init()
@@ -76,9 +76,7 @@ void HistoryTest::init()
 
 void HistoryTest::cleanup()
 {
-    if (!m_mounted.isEmpty())
-        QProcess::execute(QStringLiteral("umount"), {m_mounted});
-    m_mounted.clear();
+    m_disk.reset();
     m_dir.reset();
 }
 
@@ -151,9 +149,8 @@ void HistoryTest::saveGoesOnWhereHistoryCannotBeKept()
     QStringList asUser;
     QString program = QStringLiteral(LISTCOMMAND);
     if (fullDisk) {
-        if (!mountSmallDisk(m_work.path(), QStringLiteral("256k")))
+        if (!m_disk.emplace(m_work.path(), QStringLiteral("256k")).isMounted())
             QSKIP("cannot mount a small disk here (that needs root)");
-        m_mounted = m_work.path();
     }
     QVERIFY(writeBytes(m_work.filePath(kFullListFile), fullListBytes()));
     const QDir history(m_work.filePath(kHistoryFolderName + u'/' + kFullListFile));
@@ -217,9 +214,8 @@ void HistoryTest::saveGoesOnWhereHistoryCannotBeKept()
 // On a disk of 1 MiB a fiftieth holds no full list: only the newest version is kept.
 void HistoryTest::historyKeepsToItsShareOfTheDisk()
 {
-    if (!mountSmallDisk(m_work.path(), QStringLiteral("1m")))
+    if (!m_disk.emplace(m_work.path(), QStringLiteral("1m")).isMounted())
         QSKIP("cannot mount a small disk here (that needs root)");
-    m_mounted = m_work.path();
     QVERIFY(writeBytes(m_work.filePath(kFullListFile), fullListBytes()));
     for (int round = 1; round <= 3; ++round) {
         const QByteArray before = fileBytes(m_work.filePath(kFullListFile));

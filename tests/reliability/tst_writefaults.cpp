@@ -69,7 +69,7 @@ private:
     std::optional<QTemporaryDir> m_dir;
     QDir m_work;
     QDir m_scratch;
-    QString m_mounted;
+    std::optional<SmallDisk> m_disk;
 };
 
 void WriteFaultsTest::init()
@@ -84,9 +84,7 @@ void WriteFaultsTest::init()
 
 void WriteFaultsTest::cleanup()
 {
-    if (!m_mounted.isEmpty())
-        QProcess::execute(QStringLiteral("umount"), {m_mounted});
-    m_mounted.clear();
+    m_disk.reset();
     m_dir.reset();
 }
 
@@ -197,9 +195,8 @@ void WriteFaultsTest::fullDiskKeepsFiles()
     QFETCH(QStringList, command);
     QFETCH(qint64, freePages);
     QFETCH(bool, succeeds);
-    if (!mountSmallDisk(m_work.path(), QStringLiteral("256k")))
+    if (!m_disk.emplace(m_work.path(), QStringLiteral("256k")).isMounted())
         QSKIP("cannot mount a small disk here (that needs root)");
-    m_mounted = m_work.path();
     putStartingFiles(m_work);
     const FolderFiles saved = savedFiles(command, m_scratch);
 
