@@ -154,51 +154,51 @@ void registerListCommands(const QDir &dir, const std::string &where)
             const QByteArray folder = QFile::encodeName(dir.absolutePath());
             const QByteArray path = QFile::encodeName(dir.absoluteFilePath(fileName));
             FloorReader reader;
-            std::vector<double> byHand, saveList, addAlias, kept, unkept;
-            const auto timed = [](auto &&step) {
-                const auto start = std::chrono::steady_clock::now();
-                step();
-                return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            // Each kind of save and the time of each of its runs.
+            struct Step
+            {
+                std::function<void()> run;
+                std::vector<double> times = {};
             };
-            const std::function<void()> steps[] = {
-                [&] {
-                    byHand.push_back(timed([&] {
-                        if (!saveByHand(folder, path, reader.read(path)))
-                            state.SkipWithError("the save by hand failed");
-                    }));
-                },
-                [&] {
-                    saveList.push_back(timed([&] {
-                        MainWindowState window = named;
-                        SaveList(window, dir);
-                    }));
-                },
-                [&] {
-                    addAlias.push_back(timed([&] {
-                        MainWindowState window = named;
-                        AddAlias(window, dir);
-                    }));
-                },
-                [&] {
-                    kept.push_back(timed([&] {
-                        saveFileAtomically(savedPath, fileName, bytes, {FileIdentity(), Replacing::kKeepVersion});
-                    }));
-                },
-                [&] { unkept.push_back(timed([&] { saveFileAtomically(savedPath, fileName, bytes); })); },
-            };
+            Step byHand{[&] {
+                if (!saveByHand(folder, path, reader.read(path)))
+                    state.SkipWithError("the save by hand failed");
+            }};
+            Step saveList{[&] {
+                MainWindowState window = named;
+                SaveList(window, dir);
+            }};
+            Step addAlias{[&] {
+                MainWindowState window = named;
+                AddAlias(window, dir);
+            }};
+            Step kept{[&] {
+                saveFileAtomically(savedPath, fileName, bytes, {FileIdentity(), Replacing::kKeepVersion});
+            }};
+            Step unkept{[&] { saveFileAtomically(savedPath, fileName, bytes); }};
+            Step *const steps[] = {&byHand, &saveList, &addAlias, &kept, &unkept};
             std::size_t round = 0;
             for (auto _ : state) {
                 double spent = 0;
-                for (std::size_t step = 0; step < std::size(steps); ++step)
-                    spent += timed(steps[(round + step) % std::size(steps)]);
+                for (std::size_t i = 0; i < std::size(steps); ++i) {
+                    Step &step = *steps[(round + i) % std::size(steps)];
+                    const auto start = std::chrono::steady_clock::now();
+                    step.run();
+                    const double seconds =
+                        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+                    step.times.push_back(seconds);
+                    spent += seconds;
+                }
                 state.SetIterationTime(spent);
                 ++round;
             }
-            const double floor = median(byHand);
-            state.counters["SaveList/by-hand"] = floor > 0 ? median(saveList) / floor : 0;
-            state.counters["AddAlias/by-hand"] = floor > 0 ? median(addAlias) / floor : 0;
-            const double withoutVersion = median(unkept);
-            state.counters["Kept/unkept"] = withoutVersion > 0 ? median(kept) / withoutVersion : 0;
+            const auto ratio = [](const Step &measured, const Step &floor) {
+                const double floorTime = median(floor.times);
+                return floorTime > 0 ? median(measured.times) / floorTime : 0;
+            };
+            state.counters["SaveList/by-hand"] = ratio(saveList, byHand);
+            state.counters["AddAlias/by-hand"] = ratio(addAlias, byHand);
+            state.counters["Kept/unkept"] = ratio(kept, unkept);
         })
         ->UseManualTime()
         ->Repetitions(1);
