@@ -30,7 +30,8 @@ ShownDetails detailsIn(const QString &listText, const QString &name, const ListF
     return shown;
 }
 
-bool remembersOf(const MainWindowState &state)
+// Whether the state remembers what the boxes showed of the file that txtList names now.
+bool remembersThisList(const MainWindowState &state)
 {
     return state.shownDetails && state.shownDetails->list == state.txtList;
 }
@@ -57,7 +58,7 @@ void rememberShownDetails(MainWindowState &state, const ListFile &list)
 
 bool holdsShownDetails(const MainWindowState &state, const ListFile &list)
 {
-    return remembersOf(state) &&
+    return remembersThisList(state) &&
            detailsIn(state.shownDetails->list, state.shownDetails->name, list) == *state.shownDetails;
 }
 
@@ -71,7 +72,7 @@ void carryShownDetails(MainWindowState &state, bool heldBeforeChange, const List
 void refuseOverwritingUnseenChanges(const MainWindowState &state, const ListFile &list,
                                     const std::array<QByteArray, kDetailCount> &details)
 {
-    if (!remembersOf(state) || state.shownDetails->name != state.cmbName.text)
+    if (!remembersThisList(state) || state.shownDetails->name != state.cmbName.text)
         return;
     const ShownDetails &shown = *state.shownDetails;
     const ShownDetails stored = detailsIn(shown.list, shown.name, list);
