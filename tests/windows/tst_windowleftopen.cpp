@@ -16,12 +16,26 @@ namespace {
 
 const QStringList kAnn = {"Annie", "", "", "555-0101 (cell)", "", "tall", ""};
 
-// What a phone writes for Ann after her nickname was changed on it: vCard 3.0 as an iPhone writes it.
-const QByteArray kPhonesCard = "BEGIN:VCARD\r\nVERSION:3.0\r\nPRODID:-//Apple Inc.//iPhone OS 17.2//EN\r\n"
-                               "N:;Ann;;;\r\nFN:Ann\r\nNICKNAME:Ann B\r\n"
-                               "TEL;type=CELL;type=VOICE;type=pref:555-0101\r\nNOTE:tall\r\nEND:VCARD\r\n";
+// What a phone writes for Ann after her nickname was changed on it: vCard 3.0 as an iPhone writes it,
+// with the UID of the card it changed.
+QByteArray phonesCard(const QByteArray &uid)
+{
+    return "BEGIN:VCARD\r\nVERSION:3.0\r\nPRODID:-//Apple Inc.//iPhone OS 17.2//EN\r\nN:;Ann;;;\r\nFN:Ann\r\n"
+           "NICKNAME:Ann B\r\nTEL;type=CELL;type=VOICE;type=pref:555-0101\r\nNOTE:tall\r\nUID:" +
+           uid + "\r\nEND:VCARD\r\n";
+}
+
+// Who changes Ann's nickname while the window shows her.
+enum class Elsewhere
+{
+    Import,
+    Sync,
+    AnotherCopy,
+};
 
 } // namespace
+
+Q_DECLARE_METATYPE(Elsewhere)
 
 // A window left open on a name while another program changes what is stored for it: Save must not
 // put back what the window still shows.
@@ -36,7 +50,8 @@ private slots:
 private:
     void setUp() override;
     void tearDown() override { discardWindows(); }
-    bool importPhonesCard() const;
+    bool runCli(const QStringList &arguments) const;
+    bool takePhonesChange(Elsewhere how) const;
 };
 
 void WindowLeftOpenTest::setUp()
@@ -45,15 +60,12 @@ void WindowLeftOpenTest::setUp()
     QVERIFY(folder().write("Lists.dat", registerOf({"People"})));
 }
 
-// The companion as a sync's or a user's import runs it.
-bool WindowLeftOpenTest::importPhonesCard() const
+// The companion, run as a user or a timer runs it, in the working folder.
+bool WindowLeftOpenTest::runCli(const QStringList &arguments) const
 {
-    if (!folder().write("ann.vcf", kPhonesCard))
-        return false;
     QProcess process;
     process.setStandardInputFile(QProcess::nullDevice());
-    process.start(QStringLiteral(QUORVANE_CLI),
-                  {"--dir", folder().dir().path(), "import", "People", folder().path("ann.vcf"), "--update"});
+    process.start(QStringLiteral(QUORVANE_CLI), QStringList{"--dir", folder().dir().path()} + arguments);
     const bool ran =
         process.waitForFinished(30000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
     if (!ran)
@@ -61,16 +73,40 @@ bool WindowLeftOpenTest::importPhonesCard() const
     return ran;
 }
 
+// The phone's change comes in: an import of its card, or a sync of the folder that vdirsyncer keeps
+// with the phone's address book, in which the phone rewrote Ann's card.
+bool WindowLeftOpenTest::takePhonesChange(Elsewhere how) const
+{
+    if (how == Elsewhere::Import)
+        return folder().write("ann.vcf", phonesCard("ann-on-the-phone")) &&
+               runCli({"import", "People", folder().path("ann.vcf"), "--update"});
+    const QString book = folder().path("book");
+    if (!runCli({"sync", "People", book}))
+        return false;
+    const QDir cards(book);
+    for (const QString &card : cards.entryList({"*.vcf"}, QDir::Files)) {
+        const QByteArray bytes = fileBytes(cards.filePath(card));
+        if (!bytes.contains("\r\nFN:Ann\r\n"))
+            continue;
+        const qsizetype uid = bytes.indexOf("\r\nUID:") + 6;
+        const QByteArray phone = phonesCard(bytes.mid(uid, bytes.indexOf('\r', uid) - uid));
+        return writeBytes(cards.filePath(card), QByteArray(phone).replace("\r\n", "\n")) &&
+               runCli({"sync", "People", book});
+    }
+    return false;
+}
+
 void WindowLeftOpenTest::saveKeepsWhatAnotherProgramStored_data()
 {
-    QTest::addColumn<bool>("byImport"); // else another copy of the program saves
-    QTest::newRow("quorvane-cli import --update") << true;
-    QTest::newRow("another copy of the program") << false;
+    QTest::addColumn<Elsewhere>("elsewhere");
+    QTest::newRow("quorvane-cli import --update") << Elsewhere::Import;
+    QTest::newRow("quorvane-cli sync") << Elsewhere::Sync;
+    QTest::newRow("another copy of the program") << Elsewhere::AnotherCopy;
 }
 
 void WindowLeftOpenTest::saveKeepsWhatAnotherProgramStored()
 {
-    QFETCH(bool, byImport);
+    QFETCH(Elsewhere, elsewhere);
     auto *main = new Main(folder().dir());
     main->show();
     QVERIFY(QTest::qWaitForWindowActive(main));
@@ -78,8 +114,8 @@ void WindowLeftOpenTest::saveKeepsWhatAnotherProgramStored()
     QTest::mouseClick(controlOf<QPushButton>(main, "cmdLoadList"), Qt::LeftButton);
     QCOMPARE(detailTexts(shownState(main)), kAnn);
 
-    if (byImport) {
-        QVERIFY(importPhonesCard());
+    if (elsewhere != Elsewhere::AnotherCopy) {
+        QVERIFY(takePhonesChange(elsewhere));
     } else {
         MainWindowState other;
         other.txtList = "People.lst";
