@@ -42,18 +42,29 @@ std::array<QList<qsizetype>, kGroups> mappedLines(const CardLines &card)
     return groups;
 }
 
-// The property of own (its group, name and parameters) with the value of line, folded at 75 octets
-// as the writer folds, never inside a UTF-8 sequence.
-CardLine withValueOf(const CardLine &own, const CardLine &line)
+// Where the value of a property's unfolded text begins: after the first colon outside quotes.
+qsizetype valueStart(const QByteArray &text)
 {
-    const QByteArray ownText = unfolded(own);
-    const QByteArray lineText = unfolded(line);
     qsizetype colon = 0;
-    for (bool quoted = false; colon < ownText.size() && (ownText[colon] != ':' || quoted); ++colon) {
-        if (ownText[colon] == '"')
+    for (bool quoted = false; colon < text.size() && (text[colon] != ':' || quoted); ++colon) {
+        if (text[colon] == '"')
             quoted = !quoted;
     }
-    const QByteArray text = ownText.first(colon) + lineText.sliced(lineText.indexOf(':'));
+    return std::min(colon + 1, text.size());
+}
+
+QByteArray valueOf(const CardLine &line)
+{
+    const QByteArray text = unfolded(line);
+    return text.sliced(valueStart(text));
+}
+
+// The property of own (its group, name and parameters) with value, folded at 75 octets as the
+// writer folds, never inside a UTF-8 sequence.
+CardLine withValue(const CardLine &own, const QByteArray &value)
+{
+    const QByteArray ownText = unfolded(own);
+    const QByteArray text = ownText.first(valueStart(ownText)) + value;
     CardLine joined = own;
     joined.physical.clear();
     constexpr qsizetype kOctets = 75;
@@ -67,6 +78,106 @@ CardLine withValueOf(const CardLine &own, const CardLine &line)
     }
     joined.physical.append((at > 0 ? QByteArray(" ") : QByteArray()) + text.sliced(at));
     return joined;
+}
+
+// own with the value of line, the written one. A value the card gave as a URI (tel:, mailto:)
+// stays one: the written value, which holds the number or address alone, gets the card's scheme.
+CardLine withValueOf(const CardLine &own, const CardLine &line, const QString &scheme)
+{
+    const QByteArray ownValue = valueOf(own);
+    QByteArray value = valueOf(line);
+    const QByteArray prefix = scheme.toUtf8();
+    const auto startsWithScheme = [&](const QByteArray &text) {
+        return !prefix.isEmpty() &&
+               text.first(std::min(text.size(), prefix.size())).compare(prefix, Qt::CaseInsensitive) == 0;
+    };
+    if (startsWithScheme(ownValue) && !startsWithScheme(value))
+        value.prepend(ownValue.first(prefix.size()));
+    return withValue(own, value);
+}
+
+// The components of a compound value (ADR, N), split at every semicolon that no backslash escapes,
+// each as the card wrote it.
+QList<QByteArray> componentsOf(const QByteArray &value)
+{
+    QList<QByteArray> components(1);
+    for (qsizetype i = 0; i < value.size(); ++i) {
+        if (value[i] == ';') {
+            components.append(QByteArray());
+            continue;
+        }
+        components.last() += value[i];
+        if (value[i] == '\\' && i + 1 < value.size())
+            components.last() += value[++i];
+    }
+    return components;
+}
+
+// own, a compound property, with parts in place of its components that hold something, in the
+// order given by at (indexes into the components): an address whose text still splits into as many
+// parts as the card's address has, or a name whose words still fall to N's parts as before, keeps
+// its structure. Nothing when the parts do not fit.
+std::optional<CardLine> withComponents(const CardLine &own, const QList<int> &at, const QStringList &parts)
+{
+    QList<QByteArray> components = componentsOf(valueOf(own));
+    if (at.size() != parts.size())
+        return std::nullopt;
+    for (qsizetype p = 0; p < parts.size(); ++p) {
+        const std::optional<QString> part = escapedComponent(parts[p]);
+        if (!part || part->isEmpty() || at[p] >= components.size())
+            return std::nullopt;
+        components[at[p]] = part->toUtf8();
+    }
+    return withValue(own, components.join(';'));
+}
+
+// An address written as components: the parts of its text, one each of the card's components that
+// held something, in their order.
+std::optional<CardLine> structuredAddress(const CardLine &own, const QString &location)
+{
+    const QList<QByteArray> components = componentsOf(valueOf(own));
+    QList<int> filled;
+    for (int c = 0; c < int(components.size()); ++c) {
+        if (!components[c].isEmpty())
+            filled.append(c);
+    }
+    return withComponents(own, filled, location.split(QStringLiteral(", ")));
+}
+
+// A name whose N read as the old name says (given, additional and family names and the rest, in
+// the order they are spoken): the new name's words fall to the same parts, as many to each as
+// before, where there are as many.
+std::optional<CardLine> structuredName(const CardLine &own, const QString &oldName, const QString &newName)
+{
+    constexpr std::array<int, 5> kSpoken = {3, 1, 2, 0, 4};
+    const QList<QByteArray> components = componentsOf(valueOf(own));
+    QStringList oldWords;
+    QList<int> wordsAt;
+    for (int c : kSpoken) {
+        if (c >= components.size())
+            continue;
+        // N's parts are plain words: one that is escaped is not split into them here.
+        if (components[c].contains('\\') || components[c].contains(','))
+            return std::nullopt;
+        for (const QString &word : QString::fromUtf8(components[c]).split(u' ', Qt::SkipEmptyParts)) {
+            oldWords.append(word);
+            wordsAt.append(c);
+        }
+    }
+    const QStringList newWords = newName.split(u' ', Qt::SkipEmptyParts);
+    if (oldWords.join(u' ') != oldName || newWords.join(u' ') != newName || newWords.size() != oldWords.size())
+        return std::nullopt;
+    QList<int> at;
+    QStringList parts;
+    for (qsizetype w = 0; w < newWords.size(); ++w) {
+        if (w > 0 && wordsAt[w] == wordsAt[w - 1]) {
+            parts.last() += u' ' + newWords[w];
+            continue;
+        }
+        at.append(wordsAt[w]);
+        parts.append(newWords[w]);
+    }
+    return withComponents(own, at, parts);
 }
 
 // What a property reads as by itself, with the labels of card that may give it a kind, in a card
@@ -176,14 +287,27 @@ QByteArray patchCard(const CardLines &card, const Contact &before, const Contact
                 unused.erase(same);
             }
         }
+        const QString scheme =
+            group == kNameGroup || group == kAliasGroup ? QString() : kDetailProperties[group - 1].scheme;
         for (qsizetype w = 0; w < lines.size(); ++w) {
             for (auto own = unused.begin(); !settled[w] && own != unused.end(); ++own) {
-                if (card.lines[*own].name != lines[w].name)
+                const CardLine &ownLine = card.lines[*own];
+                if (ownLine.name != lines[w].name)
                     continue;
-                const CardLine kept = withValueOf(card.lines[*own], lines[w]);
-                if (readsAlike(readAlone(card, kept), wanted[w])) {
-                    lines[w] = kept;
-                    settled[w] = true;
+                // A compound value keeps its components where the new text still falls to them.
+                std::optional<CardLine> structured;
+                if (group == kNameGroup && ownLine.name == u"N")
+                    structured = structuredName(ownLine, before.name, after.name);
+                else if (group == 1 + kLocationDetail)
+                    structured = structuredAddress(ownLine, after.details[kLocationDetail]);
+                for (const CardLine &kept : {structured.value_or(CardLine()), withValueOf(ownLine, lines[w], scheme)}) {
+                    if (!kept.physical.isEmpty() && readsAlike(readAlone(card, kept), wanted[w])) {
+                        lines[w] = kept;
+                        settled[w] = true;
+                        break;
+                    }
+                }
+                if (settled[w]) {
                     unused.erase(own);
                     break;
                 }

@@ -22,7 +22,9 @@ QList<QPair<int, QString>> placedAliases(const Contact &contact);
 // card with the properties that hold what differs between before (what the list held of it) and
 // after replaced by after's, written as export writes them for list: a phone changed rewrites all
 // the card's TEL properties, one a value. A property that reads as one written stays as it is, and
-// one whose value alone changed keeps its group and parameters where they read the same with it.
+// one whose value alone changed keeps its group and parameters where they read the same with it,
+// a URI (tel:, mailto:) staying one, and an ADR or N its components where the new text falls to
+// them as the old one did.
 // Every other line of card, ORG, PHOTO, X- properties, stays byte for byte.
 QByteArray patchCard(const CardLines &card, const Contact &before, const Contact &after, const QString &list);
 

@@ -4,6 +4,7 @@
 #include "cli/clierror.h"
 #include "cli/command.h"
 #include "cli/csvcontacts.h"
+#include "cli/exportfolder.h"
 #include "cli/vcard.h"
 #include "cli/vdir.h"
 #include "storage/listfile.h"
@@ -25,6 +26,7 @@ int runExport(const Invocation &invocation)
     if (!vdir.isEmpty()) {
         if (!output.isEmpty() || format == ContactFormat::Csv)
             throw CliError(QStringLiteral("--vdir writes vCard files of its own: give it without -o and --format"));
+        refuseFolderOfASync(invocation.workingDir, list.text(), QDir(vdir));
         if (!QDir().mkpath(vdir))
             throw CliError(QStringLiteral("Cannot make the folder %1").arg(quoted(vdir)));
         exportCards(contacts, version == u"3.0" ? VCardVersion::V3 : VCardVersion::V4, list.text(), QDir(vdir));
@@ -78,7 +80,9 @@ const Command &exportCommand()
                        "  --vdir DIR                 one vCard file a name into the folder DIR (made when missing),\n"
                        "                             named after the card's UID, each replaced whole in one step,\n"
                        "                             as vdirsyncer and khard keep an address book; other files in\n"
-                       "                             DIR stay"),
+                       "                             DIR stay. A folder that a sync keeps in step (a sync status\n"
+                       "                             names it, or it holds cards that no export of LIST wrote)\n"
+                       "                             is refused: use sync for it"),
         {{QStringLiteral("--format"), true},
          {QStringLiteral("--vcard-version"), true},
          {QStringLiteral("-o"), true},

@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QByteArrayView>
 
+#include <optional>
+
 #include "cli/contact.h"
 
 class ImportInput;
@@ -17,6 +19,10 @@ enum class VCardVersion
 // folded at 75 octets. Each card's UID follows from list, the slot and the name, so that exporting
 // the same list again gives the same cards, and address books that keep cards by UID keep them all.
 QByteArray writeVCards(const QList<Contact> &contacts, VCardVersion version, const QString &list);
+
+// text as one component of a compound value (ADR, N) holds it, as the writer escapes it; nothing
+// when it holds a line break, which only a parameter of the whole property could bring back.
+std::optional<QString> escapedComponent(const QString &text);
 
 // The UID of the card that export writes for the name in slot of list.
 QString cardUid(const QString &list, int slot, const QString &name);

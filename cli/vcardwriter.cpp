@@ -78,6 +78,14 @@ void appendFolded(QByteArray &out, const QString &line)
 
 } // namespace
 
+std::optional<QString> escapedComponent(const QString &text)
+{
+    const EscapedText value = escaped(text, true);
+    if (text.contains(u'\r') || text.contains(u'\n'))
+        return std::nullopt;
+    return value.text;
+}
+
 QString cardUid(const QString &list, int slot, const QString &name)
 {
     const QString key = QStringLiteral("%1\n%2\n%3").arg(list).arg(slot).arg(name);

@@ -124,6 +124,7 @@ void AddList(MainWindowState &state, const QDir &workingDir)
                            ApplyColors(state, kPlainWhite, kButtonFaceColor);
                            state.cmbAlias.clear();
                            state.cmbName.clear();
+                           state.shownDetails.reset();
                            for (QString MainWindowState::*box : MainWindowState::kDetailBoxes)
                                (state.*box).clear();
                        });

@@ -22,6 +22,8 @@ void LoadList(MainWindowState &state, const QDir &workingDir);
 void SelectName(MainWindowState &state, const QDir &workingDir);
 void AddName(MainWindowState &state, const QDir &workingDir);
 void DeleteName(MainWindowState &state, const QDir &workingDir);
+// Writes nothing, failing with Kind::ChangedSinceShown, where it would overwrite details that another
+// program stored after the boxes showed them (organizer/showndetails.h).
 void SaveList(MainWindowState &state, const QDir &workingDir);
 
 void AddAlias(MainWindowState &state, const QDir &workingDir);

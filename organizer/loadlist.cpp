@@ -1,5 +1,6 @@
 #include "organizer/listoperations.h"
 #include "organizer/sharedsteps.h"
+#include "organizer/showndetails.h"
 #include "storage/folderlock.h"
 #include "storage/windows1252.h"
 
@@ -26,4 +27,5 @@ void LoadList(MainWindowState &state, const QDir &workingDir)
             appendAliases(state.cmbAlias, record);
         }
     }
+    rememberShownDetails(state, list);
 }

@@ -4,6 +4,8 @@
 #include <QStringList>
 
 #include <array>
+#include <optional>
+#include <vector>
 
 #include "storage/colorvalue.h"
 #include "storage/listfile.h"
@@ -22,6 +24,24 @@ struct ComboBoxState
     void append(const QString &item) { items.append(item); }
 };
 
+// What the seven detail boxes were last filled from, or saved into: the list file (the text of
+// txtList then) and the name (the text of cmbName then), and for every name slot that bore the name,
+// its index and a digest of each of its details as stored. Save compares it with the file, so that
+// details another program stored since then are not overwritten with boxes that never showed them.
+struct ShownDetails
+{
+    struct Bearer
+    {
+        int slot = 0;
+        std::array<QByteArray, kDetailCount> digests;
+        bool operator==(const Bearer &) const = default;
+    };
+    QString list;
+    QString name;
+    std::vector<Bearer> bearers;
+    bool operator==(const ShownDetails &) const = default;
+};
+
 // The values of the main window's controls, each member named after its control; the two
 // colours are the back colours of the window and of its ten labels.
 struct MainWindowState
@@ -35,6 +55,9 @@ struct MainWindowState
 #undef QUORVANE_DETAIL_BOX
     ColorValue WindowColor = kPlainWhite;
     ColorValue LabelColor = kButtonFaceColor;
+    // No control: what the window remembers beside them, kept by the commands that fill the detail
+    // boxes from the file or store them; none before any has run.
+    std::optional<ShownDetails> shownDetails;
 
     // The detail boxes in the order of NameRecord::kDetails, and the names of their controls.
 #define QUORVANE_DETAIL_BOX_MEMBER(field, caption) &MainWindowState::txt##field,

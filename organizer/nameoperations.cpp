@@ -1,5 +1,6 @@
 #include "organizer/listoperations.h"
 #include "organizer/sharedsteps.h"
+#include "organizer/showndetails.h"
 #include "organizer/soughttext.h"
 #include "storage/folderlock.h"
 #include "storage/windows1252.h"
@@ -17,6 +18,7 @@ void SelectName(MainWindowState &state, const QDir &workingDir)
             appendAliases(state.cmbAlias, record);
         }
     }
+    rememberShownDetails(state, list);
 }
 
 void AddName(MainWindowState &state, const QDir &workingDir)
@@ -24,6 +26,7 @@ void AddName(MainWindowState &state, const QDir &workingDir)
     QByteArray name = encodeText(state.cmbName.text, MainWindowState::kNameCaption);
     const FolderLock lock = FolderLock::exclusive(workingDir);
     ListFile list = ReadListFile(workingDir, listFileIn(state));
+    const bool shownHeld = holdsShownDetails(state, list);
     bool placed = false;
     for (NameRecord &record : list.Names) {
         if (record.Name.isEmpty()) {
@@ -35,6 +38,7 @@ void AddName(MainWindowState &state, const QDir &workingDir)
         }
     }
     WriteListFile(workingDir, listFileIn(state), list);
+    carryShownDetails(state, shownHeld, list);
     if (placed) {
         for (QString MainWindowState::*box : MainWindowState::kDetailBoxes)
             (state.*box).clear();
@@ -46,12 +50,14 @@ void DeleteName(MainWindowState &state, const QDir &workingDir)
 {
     const FolderLock lock = FolderLock::exclusive(workingDir);
     ListFile list = ReadListFile(workingDir, listFileIn(state));
+    const bool shownHeld = holdsShownDetails(state, list);
     const SoughtText name = sought(state.cmbName.text);
     for (NameRecord &record : list.Names) {
         if (matches(record.Name, name))
             record = NameRecord();
     }
     WriteListFile(workingDir, listFileIn(state), list);
+    carryShownDetails(state, shownHeld, list);
     FillNameBox(state, list);
 }
 
@@ -62,6 +68,7 @@ void SaveList(MainWindowState &state, const QDir &workingDir)
         details[i] = encodeText(state.*MainWindowState::kDetailBoxes[i], QString::fromLatin1(kDetailCaptions[i]));
     const FolderLock lock = FolderLock::exclusive(workingDir);
     ListFile list = ReadListFile(workingDir, listFileIn(state));
+    refuseOverwritingUnseenChanges(state, list, details);
     list.WindowColor = state.WindowColor;
     list.LabelColor = state.LabelColor;
     std::array<StoredText, kDetailCount> kept;
@@ -75,4 +82,5 @@ void SaveList(MainWindowState &state, const QDir &workingDir)
         }
     }
     WriteListFile(workingDir, listFileIn(state), list);
+    rememberShownDetails(state, list);
 }

@@ -11,23 +11,24 @@ class StorageError : public std::exception
 public:
     enum class Kind
     {
-        NoFileName,       // no file name was given
-        NotFound,         // the file is not there
-        FolderNotFound,   // the working folder itself is gone
-        PermissionDenied, // the file or its folder may not be read
-        NotRegularFile,   // a folder, pipe, device or socket stands under the name
-        AlreadyExists,    // a new list would replace a file that is there
-        TooLarge,         // far larger than any list or register
-        OutOfMemory,      // the file does not fit in memory
-        ReadFailed,       // the system reported an error while reading
-        Damaged,          // the bytes are not in the item format
-        PastEnd,          // the file ends before the items its layout holds
-        NotStorable,      // a typed text holds a character the files cannot hold
-        NotWritable,      // the file, or the folder it goes in, cannot be written
-        NoSpace,          // the disk or the user's quota is full
-        WriteFailed,      // any other failure while saving
-        Locked,           // another copy of the program kept the folder busy
-        Replaced,         // the file read was put out of place before it could be saved over
+        NoFileName,        // no file name was given
+        NotFound,          // the file is not there
+        FolderNotFound,    // the working folder itself is gone
+        PermissionDenied,  // the file or its folder may not be read
+        NotRegularFile,    // a folder, pipe, device or socket stands under the name
+        AlreadyExists,     // a new list would replace a file that is there
+        TooLarge,          // far larger than any list or register
+        OutOfMemory,       // the file does not fit in memory
+        ReadFailed,        // the system reported an error while reading
+        Damaged,           // the bytes are not in the item format
+        PastEnd,           // the file ends before the items its layout holds
+        NotStorable,       // a typed text holds a character the files cannot hold
+        NotWritable,       // the file, or the folder it goes in, cannot be written
+        NoSpace,           // the disk or the user's quota is full
+        WriteFailed,       // any other failure while saving
+        Locked,            // another copy of the program kept the folder busy
+        Replaced,          // the file read was put out of place before it could be saved over
+        ChangedSinceShown, // a save would overwrite details another program stored after they were shown
     };
 
     StorageError(Kind kind, QString message);

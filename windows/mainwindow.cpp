@@ -279,6 +279,7 @@ MainWindowState Main::readState() const
         state.*MainWindowState::kDetailBoxes[i] = m_detailBoxes[i]->text();
     state.WindowColor = backColor(m_client);
     state.LabelColor = backColor(m_lblName);
+    state.shownDetails = m_shownDetails;
     return state;
 }
 
@@ -291,6 +292,7 @@ void Main::writeState(const MainWindowState &state)
         writeText(m_detailBoxes[i], state.*MainWindowState::kDetailBoxes[i]);
     PickWindowColor(state.WindowColor);
     PickLabelColor(state.LabelColor);
+    m_shownDetails = state.shownDetails;
 }
 
 void Main::listenTo(const frmEditColors *palette)

@@ -8,6 +8,7 @@
 #include <QPointer>
 
 #include <array>
+#include <optional>
 
 #include "organizer/mainwindowstate.h"
 #include "windows/filelistbox.h"
@@ -45,6 +46,8 @@ private:
     void writeState(const MainWindowState &state);
 
     QDir m_workingDir;
+    // What the detail boxes were filled from, kept for the next command as its state holds it.
+    std::optional<ShownDetails> m_shownDetails;
     QWidget *m_client = nullptr;
     QComboBox *m_cmbName = nullptr;
     QComboBox *m_cmbAlias = nullptr;

@@ -58,7 +58,7 @@ void CardPatchTest::patchKeepsTheRest_data()
         << QByteArrayList{"item1.TEL;TYPE=cell:+41 79 000 00 00"};
     QTest::newRow("a name changed replaces FN and N, and nothing else")
         << android << "Jane Smith" << 3 << "+41 79 123 45 67 (cell), +41 44 987 65 43 (work)" << QStringList{}
-        << QByteArrayList{"FN:Jane Doe", "N:Doe;Jane;;;"} << QByteArrayList{"FN:Jane Smith", "N:;Jane Smith;;;"};
+        << QByteArrayList{"FN:Jane Doe", "N:Doe;Jane;;;"} << QByteArrayList{"FN:Jane Smith", "N:Smith;Jane;;;"};
     QTest::newRow("a detail the card did not have goes at its end")
         << android << QString() << 5 << "Tall, kind" << QStringList{} << QByteArrayList{}
         << QByteArrayList{"NOTE:Tall\\, kind"};
@@ -90,6 +90,51 @@ void CardPatchTest::patchKeepsTheRest_data()
         << android << QString() << 4 << "jane@example.org (home), jd@example.com (work)" << QStringList{}
         << QByteArrayList{"EMAIL;TYPE=home:jane@example.org"}
         << QByteArrayList{"EMAIL;TYPE=home:jane@example.org", "EMAIL;TYPE=work:jd@example.com"};
+    // vCard 4.0 gives a number as a tel: URI, and some address books an address as a mailto: one.
+    const QByteArray uris = "BEGIN:VCARD\r\nVERSION:4.0\r\nPRODID:-//Sabre//Sabre VObject 4.5.4//EN\r\n"
+                            "UID:7e2b9d40-uri\r\nFN:Ann Lee\r\nN:Lee;Ann;;;\r\n"
+                            "TEL;VALUE=uri:tel:+1-555-555-0101\r\nTEL;TYPE=work;VALUE=uri:TEL:+1-555-555-0199\r\n"
+                            "EMAIL;VALUE=uri:mailto:ann@example.org\r\nEND:VCARD\r\n";
+    QTest::newRow("a number given as a tel: URI stays one")
+        << uris << QString() << 3 << "+1-555-555-0111, +1-555-555-0199 (work)" << QStringList{}
+        << QByteArrayList{"TEL;VALUE=uri:tel:+1-555-555-0101"} << QByteArrayList{"TEL;VALUE=uri:tel:+1-555-555-0111"};
+    QTest::newRow("a number given as a TEL: URI keeps the card's spelling")
+        << uris << QString() << 3 << "+1-555-555-0101, +1-555-555-0198 (work)" << QStringList{}
+        << QByteArrayList{"TEL;TYPE=work;VALUE=uri:TEL:+1-555-555-0199"}
+        << QByteArrayList{"TEL;TYPE=work;VALUE=uri:TEL:+1-555-555-0198"};
+    QTest::newRow("an address given as a mailto: URI stays one")
+        << uris << QString() << 4 << "ann@example.net" << QStringList{}
+        << QByteArrayList{"EMAIL;VALUE=uri:mailto:ann@example.org"}
+        << QByteArrayList{"EMAIL;VALUE=uri:mailto:ann@example.net"};
+    // An iPhone's address, its parts in their components; Google writes the same without a group.
+    const QByteArray address = "BEGIN:VCARD\nVERSION:3.0\nPRODID:-//Apple Inc.//iPhone OS 17.2//EN\n"
+                               "N:Zapp;Frank;;;\nFN:Frank Zapp\n"
+                               "item1.ADR;type=HOME;type=pref:;;12 Main St;Springfield;IL;62701;USA\n"
+                               "item1.X-ABADR:us\nUID:9C1D-44E2\nEND:VCARD\n";
+    QTest::newRow("a location changed keeps the address's components")
+        << address << QString() << 6 << "14 Main St, Springfield, IL, 62701, USA" << QStringList{}
+        << QByteArrayList{"item1.ADR;type=HOME;type=pref:;;12 Main St;Springfield;IL;62701;USA"}
+        << QByteArrayList{"item1.ADR;type=HOME;type=pref:;;14 Main St;Springfield;IL;62701;USA"};
+    QTest::newRow("a location of other parts is one street")
+        << address << QString() << 6 << "14 Main St, Springfield" << QStringList{}
+        << QByteArrayList{"item1.ADR;type=HOME;type=pref:;;12 Main St;Springfield;IL;62701;USA"}
+        << QByteArrayList{"item1.ADR;type=HOME;type=pref:;;14 Main St\\, Springfield;;;;"};
+    const QByteArray google = "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Zappa;Frank;Vincent;;\r\nFN:Frank Vincent Zappa\r\n"
+                              "ADR;TYPE=WORK:;;1 Sunset Blvd;Los Angeles;CA;;\r\nUID:2f4c1a0b8e9d\r\nEND:VCARD\r\n";
+    QTest::newRow("an address with empty components keeps them empty")
+        << google << QString() << 6 << "2 Sunset Blvd, Los Angeles, CA" << QStringList{}
+        << QByteArrayList{"ADR;TYPE=WORK:;;1 Sunset Blvd;Los Angeles;CA;;"}
+        << QByteArrayList{"ADR;TYPE=WORK:;;2 Sunset Blvd;Los Angeles;CA;;"};
+    QTest::newRow("a renamed name keeps the family and given names")
+        << address << "Frank Zappa" << 6 << "12 Main St, Springfield, IL, 62701, USA" << QStringList{}
+        << QByteArrayList{"FN:Frank Zapp", "N:Zapp;Frank;;;"} << QByteArrayList{"FN:Frank Zappa", "N:Zappa;Frank;;;"};
+    QTest::newRow("a renamed name keeps a middle name")
+        << google << "Frank Vince Zappa" << 6 << "1 Sunset Blvd, Los Angeles, CA" << QStringList{}
+        << QByteArrayList{"FN:Frank Vincent Zappa", "N:Zappa;Frank;Vincent;;"}
+        << QByteArrayList{"FN:Frank Vince Zappa", "N:Zappa;Frank;Vince;;"};
+    QTest::newRow("a name of other words is one given name")
+        << address << "Frank" << 6 << "12 Main St, Springfield, IL, 62701, USA" << QStringList{}
+        << QByteArrayList{"FN:Frank Zapp", "N:Zapp;Frank;;;"} << QByteArrayList{"FN:Frank", "N:;Frank;;;"};
     QTest::newRow("a phone emptied takes its property away")
         << iphone << QString() << 3 << QString() << QStringList{}
         << QByteArrayList{"TEL;type=CELL;type=VOICE;type=pref:+44 7700 900123"} << QByteArrayList{};

@@ -1,5 +1,6 @@
 #include <QtTest>
 
+#include <algorithm>
 #include <map>
 
 #include "storage/folderlock.h"
@@ -25,6 +26,8 @@ private slots:
     void roundTrip();
     void vdirRoundTrip_data();
     void vdirRoundTrip();
+    void exportRefusesAFolderThatASyncKeeps_data();
+    void exportRefusesAFolderThatASyncKeeps();
     void importWaitsForTheFolderLock_data();
     void importWaitsForTheFolderLock();
     void importsAtOnceKeepEveryContact();
@@ -586,7 +589,7 @@ void QuorvaneCliTest::vdirRoundTrip()
         QVERIFY2(QFileInfo::exists(m_root->filePath(QStringLiteral("book/") + file)), qPrintable(file));
         cards.append(fields.value(1));
     }
-    cards.sort();
+    std::sort(cards.begin(), cards.end());
     QCOMPARE(cards, (QStringList{"Ann", "Ann", "Bob"}));
     QCOMPARE(QDir(m_root->filePath(QStringLiteral("book"))).entryList(QDir::Files | QDir::Hidden).size(), 3);
 
@@ -595,6 +598,121 @@ void QuorvaneCliTest::vdirRoundTrip()
     QCOMPARE(QString::fromUtf8(run.out), QStringLiteral("Friends.lst: 3 contacts imported, into slots 1, 3, 5\n"));
     QCOMPARE(fileBytes(subfolder("fresh").filePath(QStringLiteral("Friends.lst"))),
              fileBytes(subfolder("whole").filePath(QStringLiteral("Friends.lst"))));
+}
+
+namespace {
+
+// What the folder that export --vdir is given held before it.
+enum class FolderBefore
+{
+    Missing,
+    ThisListsEarlierExport,
+    KeptBySync,
+    KeptBySyncThroughALink,
+    PhonesCard,
+    ExportedCardChangedOnThePhone,
+    AnotherListsExport,
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(FolderBefore)
+
+void QuorvaneCliTest::exportRefusesAFolderThatASyncKeeps_data()
+{
+    QTest::addColumn<FolderBefore>("before");
+    QTest::addColumn<QString>("folder"); // as export is given it
+    QTest::addColumn<QString>("error");  // empty where it exports
+    const QString useSync = QStringLiteral(" Use \"quorvane-cli sync Friends %1\" to keep the list in step with it, or "
+                                           "export into a folder of its own.\n");
+    const QString kept = QStringLiteral("quorvane-cli: Cannot export into \"%1\": the sync of \"Friends\" keeps it in "
+                                        "step (\".Friends.lst.sync\" names it).") +
+                         useSync;
+    const QString foreign = QStringLiteral("quorvane-cli: Cannot export into \"book\": it holds \"%1\", a card that no "
+                                           "export of \"Friends\" wrote, as a folder that a sync keeps in step does.") +
+                            useSync.arg(QStringLiteral("book"));
+    QTest::newRow("a new folder") << FolderBefore::Missing << "book" << QString();
+    QTest::newRow("the list's own folder, exported again after a change")
+        << FolderBefore::ThisListsEarlierExport << "book" << QString();
+    QTest::newRow("a folder that a sync keeps") << FolderBefore::KeptBySync << "book" << kept.arg("book");
+    QTest::newRow("the same through a link") << FolderBefore::KeptBySyncThroughALink << "link/" << kept.arg("link");
+    QTest::newRow("a folder with a phone's card") << FolderBefore::PhonesCard << "book" << foreign.arg("4F3A-99B1.vcf");
+    QTest::newRow("a card of the list's export that the phone changed")
+        << FolderBefore::ExportedCardChangedOnThePhone << "book" << foreign.arg("%card");
+    // The first of its cards by name, as the folder lists them.
+    QTest::newRow("another list's export") << FolderBefore::AnotherListsExport << "book" << foreign.arg("%card");
+}
+
+// A folder that vdirsyncer and a sync keep in step is the sync's: an export beside it would make
+// each of its contacts twice and write over what a phone added to a card.
+void QuorvaneCliTest::exportRefusesAFolderThatASyncKeeps()
+{
+    QFETCH(FolderBefore, before);
+    QFETCH(QString, folder);
+    QFETCH(QString, error);
+    const QDir book(m_root->filePath(QStringLiteral("book")));
+    switch (before) {
+    case FolderBefore::Missing:
+        break;
+    case FolderBefore::ThisListsEarlierExport: {
+        QCOMPARE(runCli({"--dir", "whole", "export", "Friends", "--vdir", "book"}).status, 0);
+        ListFile list = ReadListFile(subfolder("whole"), ListFileName(QStringLiteral("Friends.lst")));
+        list.Names[2].Nickname = list.keep("Bobby");
+        WriteListFile(subfolder("whole"), ListFileName(QStringLiteral("Friends.lst")), list);
+        break;
+    }
+    case FolderBefore::KeptBySync:
+    case FolderBefore::KeptBySyncThroughALink:
+        QCOMPARE(runCli({"--dir", "whole", "sync", "Friends", "book"}).status, 0);
+        QVERIFY(QFile::link(book.path(), m_root->filePath(QStringLiteral("link"))));
+        break;
+    case FolderBefore::PhonesCard:
+        QVERIFY(book.mkpath(QStringLiteral(".")));
+        // As a phone puts it and vdirsyncer stores it: vCard 3.0, the phone's UID, line feeds.
+        QVERIFY(writeBytes(book.filePath(QStringLiteral("4F3A-99B1.vcf")),
+                           "BEGIN:VCARD\nVERSION:3.0\nPRODID:-//Phone//Contacts 2.1//EN\nUID:4F3A-99B1\n"
+                           "N:Doe;Jane;;;\nFN:Jane Doe\nORG:Acme Inc.\nTEL;TYPE=CELL:+41 79 123 45 67\nEND:VCARD\n"));
+        break;
+    case FolderBefore::ExportedCardChangedOnThePhone:
+    case FolderBefore::AnotherListsExport: {
+        const QString list =
+            before == FolderBefore::AnotherListsExport ? QStringLiteral("Club") : QStringLiteral("Friends");
+        QCOMPARE(runCli({"--dir", "whole", "export", list, "--vdir", "book"}).status, 0);
+        const QString card = book.entryList({QStringLiteral("*.vcf")}, QDir::Files, QDir::Name).first();
+        if (before == FolderBefore::ExportedCardChangedOnThePhone) {
+            QByteArray bytes = fileBytes(book.filePath(card));
+            bytes.replace("END:VCARD", "ORG:Acme Inc.\r\nBDAY:1990-04-01\r\nEND:VCARD");
+            QVERIFY(writeBytes(book.filePath(card), bytes));
+        }
+        error.replace(QStringLiteral("%card"), card);
+        break;
+    }
+    }
+    const std::map<QString, QByteArray> files = snapshot();
+
+    const Run run = runCli({"--dir", "whole", "export", "Friends", "--vdir", folder});
+
+    QCOMPARE(QString::fromUtf8(run.err), error);
+    if (!error.isEmpty()) {
+        QCOMPARE(run.status, 2);
+        QCOMPARE(snapshot(), files);
+        return;
+    }
+    QCOMPARE(run.status, 0);
+    // The folder holds the list's cards as export writes them, and nothing else.
+    const Run whole = runCli({"--dir", "whole", "export", "Friends", "-o", "-"});
+    QByteArrayList expected;
+    for (qsizetype at = 0; at < whole.out.size();) {
+        const qsizetype end = whole.out.indexOf("END:VCARD\r\n", at) + qsizetype(qstrlen("END:VCARD\r\n"));
+        expected.append(whole.out.sliced(at, end - at));
+        at = end;
+    }
+    QByteArrayList cards;
+    for (const QString &card : book.entryList(QDir::Files | QDir::Hidden))
+        cards.append(fileBytes(book.filePath(card)));
+    std::sort(expected.begin(), expected.end());
+    std::sort(cards.begin(), cards.end());
+    QCOMPARE(cards, expected);
 }
 
 void QuorvaneCliTest::importWaitsForTheFolderLock_data()
@@ -692,7 +810,7 @@ void QuorvaneCliTest::importsAtOnceKeepEveryContact()
             names.append(QJsonDocument::fromJson(line).object().value(QStringLiteral("name")).toString());
     }
     names.sort();
-    expected.sort();
+    std::sort(expected.begin(), expected.end());
     QCOMPARE(names, expected);
 }
 

@@ -1,0 +1,80 @@
+#include "cli/exportfolder.h"
+
+#include <QFileInfo>
+
+#include "cli/clierror.h"
+#include "cli/syncstatus.h"
+#include "cli/vcard.h"
+#include "cli/vdir.h"
+#include "storage/regularfile.h"
+#include "storage/storageerror.h"
+
+namespace {
+
+// One folder, however it is named: through links where it is there.
+QString folderKey(const QString &path)
+{
+    const QFileInfo info(path);
+    const QString canonical = info.canonicalFilePath();
+    return canonical.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : canonical;
+}
+
+// The list whose sync status in workingDir names vdir; empty when none does. A status that cannot
+// be read names no folder here: the sync itself says what is wrong with it.
+QString syncKeeping(const QDir &workingDir, const QString &vdirKey)
+{
+    const QStringList statuses =
+        workingDir.entryList({QStringLiteral(".*.lst.sync")}, QDir::Files | QDir::Hidden, QDir::Name);
+    for (const QString &statusName : statuses) {
+        try {
+            const QString path = workingDir.filePath(statusName);
+            const SyncStatus status = parseSyncStatus(readRegularFile(path, statusName).view(), statusName);
+            if (!status.vdir.isEmpty() && folderKey(status.vdir) == vdirKey)
+                return statusName.mid(1).chopped(QStringLiteral(".lst.sync").size());
+        } catch (const CliError &) {
+        } catch (const StorageError &) {
+        }
+    }
+    return QString();
+}
+
+// Whether the card is one that export writes for list: read and written again as export writes
+// it, it is the same bytes, its UID made from list, its slot and its name.
+bool isThisExportsCard(const QByteArray &bytes, const QString &list, const QString &shownName)
+{
+    try {
+        const QList<Contact> contacts = readVCards(bytes, shownName);
+        return contacts.size() == 1 && (writeVCards(contacts, VCardVersion::V4, list) == bytes ||
+                                        writeVCards(contacts, VCardVersion::V3, list) == bytes);
+    } catch (const CliError &) {
+        return false;
+    }
+}
+
+} // namespace
+
+void refuseFolderOfASync(const QDir &workingDir, const QString &list, const QDir &vdir)
+{
+    const QString shownFolder = quoted(vdir.path());
+    const QString useSync =
+        QStringLiteral("Use \"quorvane-cli sync %1 %2\" to keep the list in step with it, or export into a folder "
+                       "of its own.")
+            .arg(list, vdir.path());
+    const QString keeping = syncKeeping(workingDir, folderKey(vdir.path()));
+    if (!keeping.isEmpty())
+        throw CliError(QStringLiteral("Cannot export into %1: the sync of %2 keeps it in step (%3 names it). %4")
+                           .arg(shownFolder, quoted(keeping), quoted(syncStatusFileName(keeping)), useSync));
+    if (!vdir.exists())
+        return;
+    for (const CardFile &file : listCardFiles(vdir)) {
+        QByteArray bytes;
+        try {
+            bytes = readCardFile(vdir, file.fileName);
+        } catch (const StorageError &) {
+        }
+        if (!isThisExportsCard(bytes, list, file.fileName))
+            throw CliError(QStringLiteral("Cannot export into %1: it holds %2, a card that no export of %3 wrote, "
+                                          "as a folder that a sync keeps in step does. %4")
+                               .arg(shownFolder, quoted(file.fileName), quoted(list), useSync));
+    }
+}
