@@ -13,7 +13,7 @@ const QList<const Command *> &allCommands()
 {
     static const QList<const Command *> commands{&searchCommand(),  &showCommand(),   &checkCommand(),
                                                  &exportCommand(),  &importCommand(), &historyCommand(),
-                                                 &restoreCommand(), &syncCommand()};
+                                                 &restoreCommand(), &syncCommand(),   &queryCommand()};
     return commands;
 }
 
