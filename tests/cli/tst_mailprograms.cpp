@@ -1,0 +1,170 @@
+#include <QtTest>
+
+#include "storage/listregister.h"
+#include "tests/common/clirun.h"
+#include "tests/common/listbuilder.h"
+
+// What a mail program asks of the companion: the addresses for a recipient being typed (query),
+// and who has a number or a place (search --any), run as processes on real list files.
+class MailProgramsTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void query_data();
+    void query();
+    void searchAnyDetail_data();
+    void searchAnyDetail();
+
+private:
+    CliRun run(const QStringList &arguments, const QByteArray &input = QByteArray()) const
+    {
+        return runCliIn(QStringLiteral(QUORVANE_CLI), m_dir->path(), arguments, input);
+    }
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+};
+
+// Friends: José with two addresses, Ann with one and an alias, Bob without; Work: a second Ann and
+// a number written as a national one.
+void MailProgramsTest::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    const QDir dir(m_dir->path());
+    ListBuilder()
+        .name(1, QStringLiteral("José Núñez"))
+        .details(1, {{},
+                     {},
+                     {},
+                     QStringLiteral("+41 79 555 01 02 (cell), +41 44 555 01 03 (work)"),
+                     QStringLiteral("jose@example.org, jn@work.example (work)"),
+                     QStringLiteral("Plays the oboe"),
+                     QStringLiteral("Bahnhofstrasse 1, Zürich")})
+        .name(2, QStringLiteral("Ann Stone"))
+        .details(2, {{}, {}, {}, {}, QStringLiteral("ann@stone.example"), {}, {}})
+        .alias(2, 7, QStringLiteral("Nannie"))
+        .name(4, QStringLiteral("Bob"))
+        .details(4, {{}, {}, {}, QStringLiteral("(044) 555-01-03"), {}, {}, QStringLiteral("Genève")})
+        .writeTo(dir, QStringLiteral("Friends.lst"));
+    ListBuilder()
+        .name(3, QStringLiteral("Ann Tab\tName"))
+        .details(3, {{}, {}, {}, {}, QStringLiteral("ann@work.example"), {}, {}})
+        .writeTo(dir, QStringLiteral("Work.lst"));
+    QVERIFY(writeBytes(dir.filePath(kRegisterFileName), registerOf({"Friends", "Work"})));
+}
+
+void MailProgramsTest::cleanup()
+{
+    m_dir.reset();
+}
+
+void MailProgramsTest::query_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("out");
+    QTest::addColumn<int>("status");
+
+    QTest::newRow("a name without its accents: every address of it, one a line")
+        << QStringList{"query", "nunez"}
+        << "quorvane-cli: 2 addresses for nunez\n"
+           "jose@example.org\tJosé Núñez\tFriends\n"
+           "jn@work.example\tJosé Núñez\tFriends\n"
+        << 0;
+    QTest::newRow("accents and capitals typed where the list has none")
+        << QStringList{"query", "STÔNE"} << "quorvane-cli: 1 address for STÔNE\nann@stone.example\tAnn Stone\tFriends\n"
+        << 0;
+    QTest::newRow("an alias gives the name's addresses")
+        << QStringList{"query", "nannie"}
+        << "quorvane-cli: 1 address for nannie\nann@stone.example\tAnn Stone\tFriends\n"
+        << 0;
+    QTest::newRow("a part of an address gives that address alone") << QStringList{"query", "work.ex"}
+                                                                   << "quorvane-cli: 2 addresses for work.ex\n"
+                                                                      "jn@work.example\tJosé Núñez\tFriends\n"
+                                                                      "ann@work.example\tAnn Tab\\tName\tWork\n"
+                                                                   << 0;
+    QTest::newRow("in register and slot order, over lists") << QStringList{"query", "ann"}
+                                                            << "quorvane-cli: 2 addresses for ann\n"
+                                                               "ann@stone.example\tAnn Stone\tFriends\n"
+                                                               "ann@work.example\tAnn Tab\\tName\tWork\n"
+                                                            << 0;
+    QTest::newRow("a name without an address gives nothing") << QStringList{"query", "bob"} << "" << 1;
+    QTest::newRow("nothing found") << QStringList{"query", "zelda"} << "" << 1;
+    QTest::newRow("--json: an object an address, no first line")
+        << QStringList{"query", "--json", "josé"}
+        << "{\"address\":\"jose@example.org\",\"list\":\"Friends\",\"name\":\"José Núñez\",\"slot\":1}\n"
+           "{\"address\":\"jn@work.example\",\"list\":\"Friends\",\"name\":\"José Núñez\",\"slot\":1}\n"
+        << 0;
+}
+
+// NeoMutt reads the first line as a message and each further one as address, name and other
+// information, split at tabs; each field is checked as it reads them.
+void MailProgramsTest::query()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, out);
+    QFETCH(int, status);
+    const CliRun result = run(arguments);
+    QCOMPARE(result.err, QString());
+    QCOMPARE(result.out, out);
+    QCOMPARE(result.status, status);
+    if (arguments.contains(QStringLiteral("--json")) || status != 0)
+        return;
+    const QStringList lines = result.out.split(u'\n');
+    QCOMPARE(lines.last(), QString());
+    for (const QString &line : lines.mid(1, lines.size() - 2)) {
+        const QStringList fields = line.split(u'\t');
+        QCOMPARE(fields.size(), 3);
+        QVERIFY2(fields[0].contains(u'@'), qPrintable(line));
+    }
+}
+
+void MailProgramsTest::searchAnyDetail_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("out");
+    QTest::addColumn<int>("status");
+
+    const QString cell =
+        QStringLiteral("Friends\tJosé Núñez\tphone\t+41 79 555 01 02 (cell), +41 44 555 01 03 (work)\n");
+    QTest::newRow("the number as stored") << "+41 79 555 01 02" << cell << 0;
+    QTest::newRow("with 00 for the plus and no spaces") << "0041795550102" << cell << 0;
+    QTest::newRow("national, with dashes") << "079-555-01-02" << cell << 0;
+    QTest::newRow("national, the area code in brackets") << "(079) 555 0102" << cell << 0;
+    QTest::newRow("with dots, as a missed call's list shows it") << "+41.79.555.01.02" << cell << 0;
+    QTest::newRow("a number stored national, sought with its country code")
+        << "+41 44 555 01 03"
+        << QStringLiteral("Friends\tJosé Núñez\tphone\t+41 79 555 01 02 (cell), +41 44 555 01 03 (work)\n"
+                          "Friends\tBob\tphone\t(044) 555-01-03\n")
+        << 0;
+    QTest::newRow("a number no one has") << "+41 79 555 01 09"
+                                         << "" << 1;
+    QTest::newRow("a place without its accent") << "geneve"
+                                                << "Friends\tBob\tlocation\tGenève\n"
+                                                << 0;
+    QTest::newRow("a word of a description") << "OBOE"
+                                             << "Friends\tJosé Núñez\tdescription\tPlays the oboe\n"
+                                             << 0;
+    QTest::newRow("an alias, saying so") << "nann"
+                                         << "Friends\tAnn Stone\talias\tNannie\n"
+                                         << 0;
+    QTest::newRow("an address") << "stone.ex"
+                                << "Friends\tAnn Stone\temail\tann@stone.example\n"
+                                << 0;
+}
+
+void MailProgramsTest::searchAnyDetail()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, out);
+    QFETCH(int, status);
+    const CliRun result = run({QStringLiteral("search"), QStringLiteral("--any"), QStringLiteral("--"), text});
+    QCOMPARE(result.err, QString());
+    QCOMPARE(result.out, out);
+    QCOMPARE(result.status, status);
+}
+
+QTEST_GUILESS_MAIN(MailProgramsTest)
+#include "tst_mailprograms.moc"
