@@ -55,6 +55,7 @@ const Command &historyCommand();
 const Command &restoreCommand();
 const Command &syncCommand();
 const Command &queryCommand();
+const Command &addEmailCommand();
 
 // The file that history and restore work on: LIST.lst, or Lists.dat with --register, where
 // listArguments is how many positional arguments there are with a LIST. Throws CliError, pointing to

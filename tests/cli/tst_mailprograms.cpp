@@ -1,6 +1,8 @@
 #include <QtTest>
 
+#include "storage/listfile.h"
 #include "storage/listregister.h"
+#include "storage/windows1252.h"
 #include "tests/common/clirun.h"
 #include "tests/common/listbuilder.h"
 
@@ -17,6 +19,8 @@ private slots:
     void query();
     void searchAnyDetail_data();
     void searchAnyDetail();
+    void addEmail_data();
+    void addEmail();
 
 private:
     CliRun run(const QStringList &arguments, const QByteArray &input = QByteArray()) const
@@ -164,6 +168,78 @@ void MailProgramsTest::searchAnyDetail()
     QCOMPARE(result.err, QString());
     QCOMPARE(result.out, out);
     QCOMPARE(result.status, status);
+}
+
+void MailProgramsTest::addEmail_data()
+{
+    QTest::addColumn<QByteArray>("message");
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("again");
+    QTest::addColumn<QString>("slot");
+
+    // As Thunderbird writes a sender whose name is not ASCII: encoded words folded onto two lines,
+    // B then Q, in two charsets, CR LF line ends; a body that holds a From: of its own.
+    QTest::newRow("encoded words, B and Q, a new name")
+        << QByteArray("Return-Path: <chloe@example.net>\r\n"
+                      "From: =?UTF-8?B?Q2hsb8Op?= =?ISO-8859-1?Q?_Leg=E8re?=\r\n"
+                      " <chloe@example.net>\r\n"
+                      "To: jose@example.org\r\n"
+                      "Subject: =?utf-8?q?R=C3=A9union?=\r\n"
+                      "Content-Type: text/plain; charset=utf-8\r\n"
+                      "\r\n"
+                      "From: someone@else.example\r\n")
+        << "Friends.lst: \"Chloé Legère\" added as a new name with chloe@example.net, in slot 3\n"
+        << "Friends.lst: \"Chloé Legère\" in slot 3 has chloe@example.net already; nothing changed\n"
+        << "slot\t3\nname\tChloé Legère\nemail\tchloe@example.net\n";
+    QTest::newRow("a name that is there takes the address after its others")
+        << QByteArray("From: =?windows-1252?Q?Jos=E9?= <jose@home.example>\nSubject: hi\n\nbody\n")
+        << "Friends.lst: jose@home.example added to \"José\", in slot 5\n"
+        << "Friends.lst: \"José\" in slot 5 has jose@home.example already; nothing changed\n"
+        << "slot\t5\nname\tJosé\nemail\tjose@old.example, jose@home.example\n";
+    QTest::newRow("an address that a name has, in other capitals, under another name")
+        << QByteArray("From: \"Jose N.\" <JOSE@example.org>\n\n")
+        << "Friends.lst: \"José Núñez\" in slot 1 has JOSE@example.org already; nothing changed\n"
+        << "Friends.lst: \"José Núñez\" in slot 1 has JOSE@example.org already; nothing changed\n"
+        << "slot\t1\nname\tJosé Núñez\nemail\tjose@example.org, jn@work.example (work)\n";
+    QTest::newRow("an old-style sender, the name in a comment")
+        << QByteArray("From: ann@x.example (Ann =?iso-8859-1?q?M=FCller?=)\n\n")
+        << "Friends.lst: \"Ann Müller\" added as a new name with ann@x.example, in slot 3\n"
+        << "Friends.lst: \"Ann Müller\" in slot 3 has ann@x.example already; nothing changed\n"
+        << "slot\t3\nname\tAnn Müller\nemail\tann@x.example\n";
+}
+
+// Piped twice, as a user presses the macro twice on one message: the second run changes nothing.
+void MailProgramsTest::addEmail()
+{
+    QFETCH(QByteArray, message);
+    QFETCH(QString, first);
+    QFETCH(QString, again);
+    QFETCH(QString, slot);
+    const QDir dir(m_dir->path());
+    ListFile friends = ReadListFile(dir, ListFileName(QStringLiteral("Friends.lst")));
+    friends.Names[4].Name = friends.keep(encodeText(QStringLiteral("José")));
+    friends.Names[4].Email = friends.keep("jose@old.example");
+    WriteListFile(dir, ListFileName(QStringLiteral("Friends.lst")), friends);
+
+    const CliRun added = run({QStringLiteral("add-email"), QStringLiteral("Friends")}, message);
+    QCOMPARE(added.err, QString());
+    QCOMPARE(added.out, first);
+    QCOMPARE(added.status, 0);
+    const QByteArray afterFirst = fileBytes(dir.filePath(QStringLiteral("Friends.lst")));
+    const CliRun twice = run({QStringLiteral("add-email"), QStringLiteral("Friends")}, message);
+    QCOMPARE(twice.out, again);
+    QCOMPARE(twice.status, 0);
+    QCOMPARE(fileBytes(dir.filePath(QStringLiteral("Friends.lst"))), afterFirst);
+
+    const CliRun shown =
+        run({QStringLiteral("show"), QStringLiteral("Friends"), slot.section(u'\n', 1, 1).section(u'\t', 1)});
+    QStringList kept;
+    for (const QString &line : shown.out.split(u'\n')) {
+        if (line.startsWith(QStringLiteral("slot\t")) || line.startsWith(QStringLiteral("name\t")) ||
+            line.startsWith(QStringLiteral("email\t")))
+            kept.append(line);
+    }
+    QCOMPARE(kept.join(u'\n') + u'\n', slot);
 }
 
 QTEST_GUILESS_MAIN(MailProgramsTest)
