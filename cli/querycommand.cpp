@@ -63,7 +63,7 @@ int runQuery(const Invocation &invocation)
         });
     for (const UnreadableList &list : passedOver)
         invocation.warn(QStringLiteral("passed over %1: %2").arg(oneLine(list.list), list.reason));
-    if (!answers.isEmpty() && !json)
+    if (!answers.isEmpty() && !json && !invocation.arguments.has(QStringLiteral("--no-first-line")))
         invocation.print(
             QStringLiteral("quorvane-cli: %1 %2 for %3")
                 .arg(answers.size())
@@ -88,7 +88,7 @@ const Command &queryCommand()
 {
     static const Command command{
         QStringLiteral("query"),
-        QStringLiteral("[--json] TEXT"),
+        QStringLiteral("[--json] [--no-first-line] TEXT"),
         QStringLiteral("finds e-mail addresses for a mail program (NeoMutt, aerc)"),
         QStringLiteral("Looks through every list registered in Lists.dat for names, aliases and e-mail addresses that\n"
                        "hold TEXT, accents and case ignored (jose finds José Núñez and JOSE@example.org), and writes\n"
@@ -101,10 +101,12 @@ const Command &queryCommand()
                        "\n"
                        "  --json    one JSON object an address: {\"address\", \"name\", \"list\", \"slot\"}, and no\n"
                        "            first line\n"
+                       "  --no-first-line\n"
+                       "            the address lines alone, as aerc reads them\n"
                        "\n"
                        "Exit status: 0 when an address was found, 1 when none was, 2 when Lists.dat is not there or\n"
                        "cannot be read, when a list was passed over, or on a wrong command line."),
-        {{QStringLiteral("--json"), false}},
+        {{QStringLiteral("--json"), false}, {QStringLiteral("--no-first-line"), false}},
         1,
         1,
         &runQuery,

@@ -94,6 +94,9 @@ void MailProgramsTest::query_data()
                                                                "ann@stone.example\tAnn Stone\tFriends\n"
                                                                "ann@work.example\tAnn Tab\\tName\tWork\n"
                                                             << 0;
+    QTest::newRow("--no-first-line: the address lines alone, as aerc reads them")
+        << QStringList{"query", "--no-first-line", "nannie"} << "ann@stone.example\tAnn Stone\tFriends\n"
+        << 0;
     QTest::newRow("a name without an address gives nothing") << QStringList{"query", "bob"} << "" << 1;
     QTest::newRow("nothing found") << QStringList{"query", "zelda"} << "" << 1;
     QTest::newRow("--json: an object an address, no first line")
@@ -118,7 +121,8 @@ void MailProgramsTest::query()
         return;
     const QStringList lines = result.out.split(u'\n');
     QCOMPARE(lines.last(), QString());
-    for (const QString &line : lines.mid(1, lines.size() - 2)) {
+    const qsizetype first = arguments.contains(QStringLiteral("--no-first-line")) ? 0 : 1;
+    for (const QString &line : lines.mid(first, lines.size() - 1 - first)) {
         const QStringList fields = line.split(u'\t');
         QCOMPARE(fields.size(), 3);
         QVERIFY2(fields[0].contains(u'@'), qPrintable(line));
