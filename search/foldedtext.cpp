@@ -15,7 +15,9 @@ QString foldedText(QStringView text)
             category != QChar::Mark_Enclosing)
             folded += c;
     }
-    return folded.toCaseFolded();
+    // Qt folds case one letter for one, where Unicode's full folding writes the sharp s as "ss",
+    // as a German user types Straße on a keyboard without it.
+    return folded.toCaseFolded().replace(u'ß', QStringLiteral("ss"));
 }
 
 namespace {
