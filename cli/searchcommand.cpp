@@ -106,7 +106,9 @@ const Command &searchCommand()
             "                       (+41 or 0041 for the leading 0). A hit is LIST, NAME, where TEXT\n"
             "                       was found (name, alias, or a detail: nickname, phone, email,\n"
             "                       location, ...) and the text there; with --json {\"list\", \"name\",\n"
-            "                       \"slot\", \"field\", \"value\"}"
+            "                       \"slot\", \"field\", \"value\"}\n"
+            "With --fold or --any (but for a number), a list whose bytes do not hold the text is not read\n"
+            "further, and so named as damaged only where they do; check finds every damage."
             "\n"
             "Exit status: 0 when something was found, 1 when nothing was, 2 when Lists.dat is not\n"
             "there or cannot be read, when a list was passed over, or on a wrong command line."),

@@ -63,8 +63,11 @@ FoldedFinder::FoldedFinder(QStringView sought) : m_sought(foldedText(sought)), m
 {
     if (m_sought.isEmpty())
         return;
-    for (std::size_t byte = 0; byte < 256; ++byte)
+    for (std::size_t byte = 0; byte < 256; ++byte) {
         m_mayBegin[byte] = m_folds[byte].contains(m_sought.front());
+        if (m_mayBegin[byte])
+            m_beginBytes += char(byte);
+    }
 }
 
 bool FoldedFinder::matchesAt(StoredText stored, qsizetype at, qsizetype offset, bool toEnd) const
@@ -92,15 +95,28 @@ bool FoldedFinder::isIn(StoredText stored) const
     if (m_sought.isEmpty())
         return false;
     const QChar first = m_sought.front();
-    for (qsizetype at = 0; at < stored.size(); ++at) {
-        const auto byte = static_cast<unsigned char>(stored[at]);
-        if (!m_mayBegin[byte])
-            continue;
-        const QString &fold = m_folds[byte];
+    const auto beginsAt = [&](qsizetype at) {
+        const QString &fold = m_folds[static_cast<unsigned char>(stored[at])];
         for (qsizetype offset = 0; offset < fold.size(); ++offset) {
             if (fold[offset] == first && matchesAt(stored, at, offset, false))
                 return true;
         }
+        return false;
+    };
+    // A long text is searched for each byte that may begin the sought text in turn, where the
+    // library's search for one byte passes over many bytes at a time.
+    if (stored.size() > 256) {
+        for (char begin : m_beginBytes) {
+            for (qsizetype at = stored.indexOf(begin); at >= 0; at = stored.indexOf(begin, at + 1)) {
+                if (beginsAt(at))
+                    return true;
+            }
+        }
+        return false;
+    }
+    for (qsizetype at = 0; at < stored.size(); ++at) {
+        if (m_mayBegin[static_cast<unsigned char>(stored[at])] && beginsAt(at))
+            return true;
     }
     return false;
 }

@@ -35,6 +35,8 @@ private:
     // The bytes whose fold holds the sought text's first letter: most bytes of a stored text are
     // passed over on one look-up.
     std::array<bool, 256> m_mayBegin{};
+    // The same bytes, for a long text such as a whole file, looked for one by one as memchr does.
+    QByteArray m_beginBytes;
 };
 
 // A phone number as its digits say it, whatever its spaces, dashes, dots, slashes and brackets.

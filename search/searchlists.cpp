@@ -11,6 +11,7 @@
 #include "storage/listfile.h"
 #include "storage/listlayout.h"
 #include "storage/listregister.h"
+#include "storage/regularfile.h"
 #include "storage/storageerror.h"
 #include "storage/windows1252.h"
 
@@ -83,6 +84,17 @@ public:
     {
     }
 
+    // Whether a list file's bytes may hold a hit: a folded text found in no part of them is in
+    // none of its texts. Not known without reading the items where a text holds a double quote
+    // (doubled in the file), for a number (whose digits are spread over marks), or for a search
+    // that does not fold.
+    bool mayBeIn(QByteArrayView file) const
+    {
+        if (!m_matcher.fold || !m_number.digits.isEmpty() || m_name.contains(u'"') || m_alias.contains(u'"'))
+            return true;
+        return m_foldedName.isIn(file) || (m_alias != m_name && m_foldedAlias.isIn(file));
+    }
+
     bool isName(StoredText stored) const { return matches(stored, m_name, m_foldedName, m_matcher.part); }
     bool isAlias(StoredText stored) const { return matches(stored, m_alias, m_foldedAlias, m_matcher.part); }
     bool isInDetail(int detail, StoredText stored) const
@@ -136,7 +148,11 @@ void searchOneList(const QDir &workingDir, StoredText entry, const TextComparer 
                    const HitSink &onHit)
 {
     const QString listName = decodeText(entry);
-    ItemReader reader = openList(workingDir, listName);
+    const QString fileName = listFileName(ListName(listName)).text();
+    FileBuffer bytes = readRegularFile(workingDir.filePath(fileName), fileName);
+    if (!comparer.mayBeIn(bytes.view()))
+        return;
+    ItemReader reader(std::move(bytes), fileName, kListFileItems);
     struct HitReporter
     {
         const QString &listName;

@@ -61,6 +61,8 @@ QList<UnreadableList> SearchLists(const QDir &workingDir, const QString &name, c
                                   const HitSink &onHit);
 
 // The same search, compared as matcher says; the name sought is also the text looked for in the
-// details. Hits of one slot go out in the order name, aliases, details.
+// details. Hits of one slot go out in the order name, aliases, details. When folding, a list whose
+// bytes do not hold the text is not read further, so is not found damaged: a mail program runs
+// this on every key.
 QList<UnreadableList> SearchLists(const QDir &workingDir, const QString &name, const QString &alias,
                                   const SearchMatcher &matcher, const HitSink &onHit);

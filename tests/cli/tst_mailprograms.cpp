@@ -17,6 +17,7 @@ private slots:
     void cleanup();
     void query_data();
     void query();
+    void queryNamesDamagedListsThatHoldTheText();
     void searchAnyDetail_data();
     void searchAnyDetail();
     void addEmail_data();
@@ -127,6 +128,31 @@ void MailProgramsTest::query()
         QCOMPARE(fields.size(), 3);
         QVERIFY2(fields[0].contains(u'@'), qPrintable(line));
     }
+}
+
+// A list is looked at whole before its items are read: one whose bytes hold the text is read,
+// and named when it is damaged; a text with a double quote, doubled in the file, is still found.
+void MailProgramsTest::queryNamesDamagedListsThatHoldTheText()
+{
+    const QDir dir(m_dir->path());
+    ListBuilder quoted;
+    quoted.name(1, QStringLiteral("Ann \"Red\" Stone")).details(1, {{}, {}, {}, {}, QStringLiteral("red@x.example")});
+    quoted.writeTo(dir, QStringLiteral("Quoted.lst"));
+    QByteArray cut = quoted.bytes();
+    cut.chop(cut.size() / 2);
+    QVERIFY(writeBytes(dir.filePath(QStringLiteral("Cut.lst")), cut));
+    QVERIFY(writeBytes(dir.filePath(kRegisterFileName), registerOf({"Friends", "Quoted", "Cut"})));
+
+    const CliRun found = run({QStringLiteral("query"), QStringLiteral("--no-first-line"), QStringLiteral("\"red\"")});
+    // The slot before the cut is read, as search reads it.
+    QCOMPARE(found.out, QStringLiteral("red@x.example\tAnn \"Red\" Stone\tQuoted\nred@x.example\tAnn \"Red\" "
+                                       "Stone\tCut\n"));
+    QCOMPARE(found.err, QStringLiteral("quorvane-cli: passed over Cut: Damaged file: \"Cut.lst\" (line 1270, item "
+                                       "1446 of 2902): the last line does not end with CR LF\n"));
+    QCOMPARE(found.status, 2);
+    const CliRun elsewhere = run({QStringLiteral("query"), QStringLiteral("nunez")});
+    QCOMPARE(elsewhere.err, QString());
+    QCOMPARE(elsewhere.status, 0);
 }
 
 void MailProgramsTest::searchAnyDetail_data()
