@@ -2,11 +2,11 @@
 # quorvane-cli query against abook --mutt-query over the same 5,000 contacts: 100 full lists of 50
 # names (each with two e-mail addresses, a phone, a place and two aliases) made through import, and
 # abook's own addressbook file with the same names, addresses and the first alias as nick. The two
-# commands run in turn, run by run, in one hyperfine run.
-# Usage: bench/query-vs-abook.sh BUILD_DIR [TEXT]
+# commands run in one hyperfine run, and then alternately, run by run, each pair in turned order.
+# Usage: bench/query-vs-abook.sh BUILD_DIR [TEXT]   (RUNS=300 by default)
 set -euo pipefail
 build=$(cd "$1" && pwd)
-text=${2:-sabine}
+text=${2:-weber 12}
 cli=$build/cli/quorvane-cli
 "$(dirname "$0")/../scripts/ensure-packages.sh" abook hyperfine
 work=$(mktemp -d)
@@ -50,5 +50,21 @@ echo "quorvane-cli query $text: $("$cli" --dir "$work/lists" query "$text" | sed
     "abook: $(abook --datafile "$work/addressbook" --mutt-query "$text" | sed 1d | wc -l)"
 cd "$work"
 hyperfine -N --warmup 20 --runs "${RUNS:-300}" \
-    "$cli --dir lists query $text" \
-    "abook --datafile addressbook --mutt-query $text"
+    "$cli --dir lists query '$text'" \
+    "abook --datafile addressbook --mutt-query '$text'"
+python3 - "$cli" "$text" "${RUNS:-300}" <<'PY'
+import statistics, subprocess, sys, time
+cli, text, runs = sys.argv[1], sys.argv[2], int(sys.argv[3])
+commands = {"quorvane-cli query": [cli, "--dir", "lists", "query", text],
+            "abook --mutt-query": ["abook", "--datafile", "addressbook", "--mutt-query", text]}
+times = {name: [] for name in commands}
+for run in range(runs):
+    for name in (list(commands) if run % 2 == 0 else list(reversed(commands))):
+        start = time.perf_counter()
+        subprocess.run(commands[name], stdout=subprocess.DEVNULL, check=False)
+        times[name].append((time.perf_counter() - start) * 1000)
+for name, measured in times.items():
+    print(f"{name}: median {statistics.median(measured):.2f} ms, fastest {min(measured):.2f} ms ({runs} runs, alternating)")
+ours, theirs = (statistics.median(t) for t in times.values())
+print(f"query / abook: {ours / theirs:.2f}")
+PY

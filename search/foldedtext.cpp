@@ -1,5 +1,6 @@
 #include "search/foldedtext.h"
 
+#include <algorithm>
 #include <array>
 
 #include "storage/windows1252.h"
@@ -67,6 +68,7 @@ FoldedFinder::FoldedFinder(QStringView sought) : m_sought(foldedText(sought)), m
         m_mayBegin[byte] = m_folds[byte].contains(m_sought.front());
         if (m_mayBegin[byte])
             m_beginBytes += char(byte);
+        m_longestFold = std::max(m_longestFold, m_folds[byte].size());
     }
 }
 
@@ -92,7 +94,8 @@ bool FoldedFinder::matchesAt(StoredText stored, qsizetype at, qsizetype offset, 
 
 bool FoldedFinder::isIn(StoredText stored) const
 {
-    if (m_sought.isEmpty())
+    // Most aliases are free, and many shorter than what is typed.
+    if (m_sought.isEmpty() || stored.size() * m_longestFold < m_sought.size())
         return false;
     const QChar first = m_sought.front();
     const auto beginsAt = [&](qsizetype at) {

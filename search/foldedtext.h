@@ -37,6 +37,8 @@ private:
     std::array<bool, 256> m_mayBegin{};
     // The same bytes, for a long text such as a whole file, looked for one by one as memchr does.
     QByteArray m_beginBytes;
+    // The most letters that one stored character folds to ("ss" for ß).
+    qsizetype m_longestFold = 1;
 };
 
 // A phone number as its digits say it, whatever its spaces, dashes, dots, slashes and brackets.
