@@ -35,7 +35,7 @@ QString storableName(const Invocation &invocation, const QString &name)
 {
     if (tryEncodeText(name))
         return name;
-    const QString close = closeWindows1252Text(name);
+    QString close = closeWindows1252Text(name);
     if (!invocation.arguments.has(QStringLiteral("--replace")))
         throw CliError(QStringLiteral("The sender's name \"%1\" holds letters that list files cannot hold: give "
                                       "--replace to store it as \"%2\"; nothing was changed")
