@@ -22,6 +22,7 @@ private slots:
     void searchAnyDetail();
     void addEmail_data();
     void addEmail();
+    void addEmailAdviceWorks();
 
 private:
     CliRun run(const QStringList &arguments, const QByteArray &input = QByteArray()) const
@@ -270,6 +271,25 @@ void MailProgramsTest::addEmail()
             kept.append(line);
     }
     QCOMPARE(kept.join(u'\n') + u'\n', slot);
+}
+
+// A sender whose name a list cannot hold is refused with the option that stores it, which then does.
+void MailProgramsTest::addEmailAdviceWorks()
+{
+    const QByteArray message("From: =?utf-8?B?0JjQstCw0L0g0J/QtdGC0YDQvtCy?= <ivan@example.ru>\n\n");
+    const QByteArray before = fileBytes(m_dir->filePath(QStringLiteral("Friends.lst")));
+    const CliRun refused = run({QStringLiteral("add-email"), QStringLiteral("Friends")}, message);
+    QCOMPARE(refused.err, QStringLiteral("quorvane-cli: The sender's name \"Иван Петров\" holds letters that list "
+                                         "files cannot hold: give --replace to store it as \"???? ??????\"; nothing "
+                                         "was changed\n"));
+    QCOMPARE(refused.status, 2);
+    QCOMPARE(fileBytes(m_dir->filePath(QStringLiteral("Friends.lst"))), before);
+    const CliRun followed =
+        run({QStringLiteral("add-email"), QStringLiteral("Friends"), QStringLiteral("--replace")}, message);
+    QCOMPARE(followed.err, QStringLiteral("quorvane-cli: \"Иван Петров\" stored as \"???? ??????\"\n"));
+    QCOMPARE(followed.out,
+             QStringLiteral("Friends.lst: \"???? ??????\" added as a new name with ivan@example.ru, in slot 3\n"));
+    QCOMPARE(followed.status, 0);
 }
 
 QTEST_GUILESS_MAIN(MailProgramsTest)
