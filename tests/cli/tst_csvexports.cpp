@@ -96,11 +96,12 @@ void CsvExportsTest::importsEveryColumnOfTheirs_data()
            "\"Home Street\",\"Home City\",\"Assistant's Phone\",\"Business Fax\",\"Business Phone\",\"Car Phone\","
            "\"Home Phone\",\"Mobile Phone\",\"Radio Phone\",\"E-mail Address\",\"E-mail Type\","
            "\"E-mail Display Name\",\"E-mail 2 Address\",\"Government ID Number\",\"Notes\"\r\n"
-           "\"\",\"Zoë\",\"\",\"Dubois\",\"\",\"Acme\",\"\",\"\",\"1 Quai\",\"Genève\",\"1201\",\"Suisse\",\"\",\"\","
+           "\"Dr.\",\"Zoë\",\"\",\"Dubois\",\"\",\"Acme\",\"\",\"\",\"1 "
+           "Quai\",\"Genève\",\"1201\",\"Suisse\",\"\",\"\","
            "\"\",\"022 555 01 09\",\"022 555 01 01\",\"079 555 01 07\",\"\",\"079 555 01 02\",\"\","
            "\"zoe@acme.example\",\"SMTP\",\"Zoë Dubois (zoe@acme.example)\",\"zoe@home.example\",\"756.1234\","
            "\"\"\r\n"
-        << Encoding::Windows1252 << "Zoë Dubois"
+        << Encoding::Windows1252 << "Dr. Zoë Dubois"
         << "phone\t022 555 01 09 (fax), 022 555 01 01 (work), 079 555 01 07, 079 555 01 02 (cell)\n"
            "email\tzoe@acme.example, zoe@home.example\nlocation\t1 Quai, Genève, 1201, Suisse";
     QTest::newRow("Outlook, German, Windows-1252")
@@ -153,13 +154,13 @@ void CsvExportsTest::importsEveryColumnOfTheirs_data()
         << Encoding::Utf8 << "Anna Novak"
         << "phone\t030 555 01 01 (work), 0151 555 01 02 (cell)\nemail\tanna@example.de\n"
            "location\tUnter den Linden 1, Berlin, 10117, Deutschland";
-    QTest::newRow("Yahoo: First and Last before Company")
+    QTest::newRow("Yahoo: First and Last before Company, its Title a job")
         << "First,Middle,Last,Nickname,Email,Category,Distribution Lists,Messenger ID,Home,Work,Pager,Fax,Mobile,"
            "Other,Yahoo Phone,Primary,Alternate Email 1,Alternate Email 2,Personal Website,Business Website,Title,"
            "Company,Work Address,Work City,Work State,Work ZIP,Work Country,Home Address,Home City,Home State,"
            "Home ZIP,Home Country,Birthday,Anniversary,Custom 1,Custom 2,Custom 3,Custom 4,Comments\r\n"
            "Ann,,Stone,,ann@yahoo.example,,,ann77,044 555 01 01,044 555 01 02,,,079 555 01 03,,,,"
-           "ann.stone@alt.example,,,,,Acme AG,Hauptstr. 3,Bern,BE,3000,Schweiz,,,,,,,,,,,,\r\n"
+           "ann.stone@alt.example,,,,Engineer,Acme AG,Hauptstr. 3,Bern,BE,3000,Schweiz,,,,,,,,,,,,\r\n"
         << Encoding::Utf8 << "Ann Stone"
         << "phone\t044 555 01 01 (home), 044 555 01 02 (work), 079 555 01 03 (cell)\n"
            "email\tann@yahoo.example, ann.stone@alt.example (other)\nlocation\tHauptstr. 3, Bern, BE, 3000, Schweiz";
