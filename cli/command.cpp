@@ -5,6 +5,8 @@
 #include "cli/clierror.h"
 #include "storage/listfile.h"
 #include "storage/listregister.h"
+#include "storage/regularfile.h"
+#include "storage/storageerror.h"
 
 void Invocation::print(const QString &line) const
 {
@@ -30,6 +32,13 @@ QString historyFileName(const Invocation &invocation, bool isRegister, qsizetype
                                    : QStringLiteral("Give LIST or --register; see quorvane-cli %1 --help"))
                            .arg(command));
     return isRegister ? kRegisterFileName : listFileName(checkedListName(positional.first())).text();
+}
+
+void requireRegister(const Invocation &invocation)
+{
+    if (isAbsent(invocation.workingDir.filePath(kRegisterFileName), kRegisterFileName))
+        throw CliError(QStringLiteral("File not found: %1 (no list is registered in this folder yet)")
+                           .arg(quoted(kRegisterFileName)));
 }
 
 QString oneLine(const QString &text)

@@ -54,11 +54,17 @@ const Command &importCommand();
 const Command &historyCommand();
 const Command &restoreCommand();
 const Command &syncCommand();
+const Command &queryCommand();
+const Command &addEmailCommand();
 
 // The file that history and restore work on: LIST.lst, or Lists.dat with --register, where
 // listArguments is how many positional arguments there are with a LIST. Throws CliError, pointing to
 // command's help, when both or neither are given.
 QString historyFileName(const Invocation &invocation, bool isRegister, qsizetype listArguments, const QString &command);
+
+// As grep says of a file that is not there: a folder without a register is no empty search. Throws
+// CliError when the register of the invocation's folder is not there.
+void requireRegister(const Invocation &invocation);
 
 // A text on one line of tab-separated output: backslash, tab, CR and LF written as \\, \t, \r, \n,
 // every other control character as \xHH, so that no text can drive a terminal.

@@ -3,6 +3,7 @@
 #include <QRegularExpression>
 
 #include "cli/contact.h"
+#include "search/foldedtext.h"
 
 namespace {
 
@@ -59,6 +60,13 @@ const KnownTitle kKnownTitles[] = {
     {"Other Fax", {Role::Detail, kPhone, {}, QStringLiteral("fax")}},
     {"Fax Number", {Role::Detail, kPhone, {}, QStringLiteral("fax")}},
     {"TTY/TDD Phone", {Role::Detail, kPhone, {}, QStringLiteral("textphone")}},
+    // Yahoo names its phones by their kind alone.
+    {"Home", {Role::Detail, kPhone, {}, QStringLiteral("home")}},
+    {"Work", {Role::Detail, kPhone, {}, QStringLiteral("work")}},
+    {"Mobile", {Role::Detail, kPhone, {}, QStringLiteral("cell")}},
+    {"Other", {Role::Detail, kPhone, {}, QStringLiteral("other")}},
+    {"Primary", {Role::Detail, kPhone}},
+    {"Fax", {Role::Detail, kPhone, {}, QStringLiteral("fax")}},
     {"Home Street", {Role::AddressPart, 1, QStringLiteral("Home")}},
     {"Home Street 2", {Role::AddressPart, 2, QStringLiteral("Home")}},
     {"Home Address", {Role::AddressPart, 1, QStringLiteral("Home")}},
@@ -114,6 +122,148 @@ std::optional<CsvColumn> numberedColumn(const QString &title)
     return CsvColumn{Role::Detail, what == u"phone" ? kPhone : kEmail, group};
 }
 
+// A column title as its words, accents and case folded: "Téléphone (bureau)" as "telephone bureau".
+struct TitleWords
+{
+    QStringList words;
+    // The words run together: "E-Mail-Adresse" as "emailadresse".
+    QString joined;
+
+    explicit TitleWords(const QString &title)
+    {
+        const QString folded = foldedText(QStringView(title));
+        QString word;
+        for (QChar c : folded + u' ') {
+            if (c.isLetterOrNumber()) {
+                word += c;
+            } else if (!word.isEmpty()) {
+                words.append(word);
+                word.clear();
+            }
+        }
+        joined = words.join(QString());
+    }
+
+    // Whether a word is one of whole, or the title holds one of within words.
+    bool has(std::initializer_list<const char *> whole, std::initializer_list<const char *> within = {}) const
+    {
+        for (const char *one : whole) {
+            if (words.contains(QLatin1String(one)))
+                return true;
+        }
+        for (const char *one : within) {
+            if (joined.contains(QLatin1String(one)))
+                return true;
+        }
+        return false;
+    }
+};
+
+// The kind a title gives its values, in the languages of the common exports.
+QString kindOfTitle(const TitleWords &title)
+{
+    if (title.has({"mobile", "mobil", "cell", "cellular", "movil", "celular", "cellulare", "portable", "handy"},
+                  {"mobiltelefon", "mobiel"}))
+        return QStringLiteral("cell");
+    if (title.has({"fax", "telecopie"}, {"fax"}))
+        return QStringLiteral("fax");
+    if (title.has({"pager", "funkruf", "beeper"}))
+        return QStringLiteral("pager");
+    if (title.has({"video"}))
+        return QStringLiteral("video");
+    if (title.has({"tty", "tdd"}))
+        return QStringLiteral("textphone");
+    if (title.has({"home", "private", "privat", "prive", "domicile", "particular", "domicilio", "residencia", "casa",
+                   "abitazione", "thuis", "personal"}))
+        return QStringLiteral("home");
+    if (title.has({"work", "business", "office", "company", "dienstlich", "geschaftlich", "firma", "bureau", "trabajo",
+                   "lavoro", "ufficio", "werk", "zakelijk"}))
+        return QStringLiteral("work");
+    if (title.has({"other", "weitere", "weiteres", "weiterer", "autre", "otro", "otra", "altro", "overig", "alternate",
+                   "secondary"}))
+        return QStringLiteral("other");
+    if (title.has({"main", "haupttelefon"}, {"haupttelefon"}))
+        return QStringLiteral("main");
+    return {};
+}
+
+// Where a part of a postal address stands in the text made of them (street 1, po box 2, city 3,
+// region 4, postal code 5, country 6), or 0 when the title names none. Checked in this order, as
+// "Land/Region" is a country and "Home Address PO Box" a po box.
+int addressPartOfTitle(const TitleWords &title)
+{
+    if (title.has({"pobox"}, {"pobox", "postfach", "postbus", "boitepostale", "apartado"}))
+        return 2;
+    if (title.has({"zip", "plz", "cap", "postcode", "zipcode"},
+                  {"postalcode", "postleitzahl", "codepostal", "codigopostal", "postcode", "codiceavviamento"}))
+        return 5;
+    if (title.has({"country", "land", "pays", "pais", "paese"}, {"country"}))
+        return 6;
+    if (title.has({"city", "ort", "ville", "ciudad", "citta", "plaats", "town", "localidad", "localita"}))
+        return 3;
+    if (title.has({"state", "region", "province", "provincia", "estado", "bundesland", "kanton", "dep"}))
+        return 4;
+    if (title.has({"street", "strasse", "rue", "calle", "via", "straat", "address", "adresse", "adres", "direccion",
+                   "indirizzo"},
+                  {"street", "strasse", "address"}))
+        return 1;
+    return 0;
+}
+
+// The columns that the exports name in words of their own, by the words in their titles: Outlook's
+// in its languages ("Telefon geschäftlich", "Adresse de messagerie", "Teléfono móvil"), Yahoo's
+// ("First", "Alternate Email 1"), Apple's ("Phone : mobile"), a web mail program's ("Email Home",
+// "Phone Video", "Home Mobile"). Titles about a value rather than of one ("E-mail Type",
+// "E-mail Display Name") are no columns of the list's.
+CsvColumn wordedColumn(const QString &text)
+{
+    const TitleWords title(text);
+    if (title.words.isEmpty())
+        return {};
+    const bool aboutValue =
+        title.has({"type", "typ", "label", "display", "angezeigter", "anzeigename", "affiche", "complet", "mostrar"},
+                  {"displayname", "anzeigename"});
+    const bool email =
+        title.has({"mail", "email", "messagerie", "correo", "posta"}, {"email", "mailadres", "messagerie", "correo"});
+    if (email)
+        return aboutValue ? CsvColumn{} : CsvColumn{Role::Detail, kEmail, {}, kindOfTitle(title)};
+    if (aboutValue)
+        return {};
+    const QString kind = kindOfTitle(title);
+    const bool phone = title.has({"phone", "tel", "telefon", "telephone", "telefono", "telefoon", "number", "nummer",
+                                  "numero", "mobile", "fax", "pager"},
+                                 {"phone", "telefon", "telephone", "telefono", "telefoon"});
+    // "Government ID Number" is a number of another kind.
+    if (title.has({"id"}))
+        return {};
+    if (phone || (kind == u"cell" || kind == u"fax" || kind == u"pager" || kind == u"video"))
+        return {Role::Detail, kPhone, {}, kind};
+    if (const int part = addressPartOfTitle(title)) {
+        // The groups of the titles above, so that "Home Street" and "Home City 2" make one address.
+        const QString group = kind == u"work"    ? QStringLiteral("Business")
+                              : kind == u"home"  ? QStringLiteral("Home")
+                              : kind == u"other" ? QStringLiteral("Other")
+                                                 : QString();
+        return {Role::AddressPart, part, group};
+    }
+    if (title.has({"displayname", "fullname", "anzeigename"},
+                  {"displayname", "fullname", "nomcomplet", "nombrecompleto"}))
+        return {Role::Name};
+    if (title.has({"middle", "middlename", "tussenvoegsel"},
+                  {"middlename", "weiterevorname", "deuxiemeprenom", "segundonombre", "secondonome"}))
+        return {Role::NamePart, 2};
+    if (title.has({"first", "firstname", "givenname", "vorname", "prenom", "nombre", "nome", "voornaam"},
+                  {"firstname", "givenname", "vorname"}))
+        return {Role::NamePart, 1};
+    if (title.has({"last", "lastname", "surname", "familyname", "nachname", "nom", "apellido", "apellidos", "cognome",
+                   "achternaam"},
+                  {"lastname", "surname", "familyname", "nachname"}))
+        return {Role::NamePart, 3};
+    if (title.has({"company", "firma", "societe", "empresa", "compania", "organizacion", "azienda", "bedrijf"}))
+        return {Role::Organization};
+    return {};
+}
+
 } // namespace
 
 CsvColumn csvColumn(const QString &title)
@@ -136,5 +286,7 @@ CsvColumn csvColumn(const QString &title)
         if (title.compare(QLatin1String(known.title), Qt::CaseInsensitive) == 0)
             return known.column;
     }
-    return numberedColumn(title).value_or(CsvColumn{});
+    if (std::optional<CsvColumn> numbered = numberedColumn(title))
+        return *numbered;
+    return wordedColumn(title);
 }

@@ -6,7 +6,8 @@
 // the columns that export writes, those of the common address books' exports are known: Google
 // Contacts ("Given Name", "E-mail 1 - Value", "Phone 1 - Type", ...), Outlook ("First Name",
 // "Mobile Phone", "E-mail Address", "Business Street", ...) and Thunderbird ("Display Name",
-// "Primary Email", "Mobile Number", ...).
+// "Primary Email", "Mobile Number", ...); and any other title by its words, in the languages of
+// these exports ("Telefon privat", "Email Home", "Phone : mobile").
 struct CsvColumn
 {
     enum class Role

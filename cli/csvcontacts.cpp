@@ -170,8 +170,12 @@ QList<CsvColumn> columnsOf(const Row &header, const QString &shownName)
     QList<CsvColumn> columns;
     QSet<QString> seen;
     bool named = false;
+    // Outlook's Title is the name's prefix, beside its Job Title; Yahoo's, without one, is the job.
+    const bool titleIsPrefix = header.fields.contains(QStringLiteral("Job Title"), Qt::CaseInsensitive);
     for (const QString &title : header.fields) {
-        const CsvColumn column = csvColumn(title);
+        CsvColumn column = csvColumn(title);
+        if (!titleIsPrefix && title.compare(QStringLiteral("Title"), Qt::CaseInsensitive) == 0)
+            column = {};
         if (column.role != Role::Unknown && seen.contains(title.toLower()))
             throw CliError(atLine(shownName, header.line, QStringLiteral("column \"%1\" stands twice").arg(title)));
         seen.insert(title.toLower());

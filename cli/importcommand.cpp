@@ -73,7 +73,12 @@ InputEncoding givenEncoding(const Invocation &invocation)
         return InputEncoding::Windows1252;
     if (given == u"iso-8859-1" || given == u"latin1")
         return InputEncoding::Latin1;
-    throw CliError(QStringLiteral("Unknown encoding \"%1\": give --encoding utf-8, windows-1252 or iso-8859-1")
+    if (given == u"utf-16le" || given == u"utf-16")
+        return InputEncoding::Utf16LE;
+    if (given == u"utf-16be")
+        return InputEncoding::Utf16BE;
+    throw CliError(QStringLiteral("Unknown encoding \"%1\": give --encoding utf-8, windows-1252, iso-8859-1, "
+                                  "utf-16le or utf-16be")
                        .arg(invocation.arguments.value(QStringLiteral("--encoding"))));
 }
 
@@ -180,7 +185,9 @@ const Command &importCommand()
                        "  --strict               refuse the import when a contact holds what a list has no place for\n"
                        "  --encoding E           what FILE's bytes stand for where it does not say (a vCard's\n"
                        "                         CHARSET): utf-8 (by default), windows-1252 (as Outlook writes\n"
-                       "                         its CSV) or iso-8859-1\n"
+                       "                         its CSV), iso-8859-1, or utf-16le or utf-16be for UTF-16\n"
+                       "                         without a byte order mark (with one, UTF-16 is read\n"
+                       "                         whatever is given)\n"
                        "  --delimiter D          the CSV separator, comma, semicolon or tab; by default the one\n"
                        "                         the header row holds most of"),
         {{QStringLiteral("--format"), true},

@@ -1,12 +1,14 @@
 #include "cli/importinput.h"
 
 #include <QFileInfo>
+#include <QStringDecoder>
 
 #include <cerrno>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "cli/clierror.h"
+#include "cli/textinput.h"
 #include "storage/regularfile.h"
 #include "storage/storageerror.h"
 
@@ -27,6 +29,12 @@ QByteArrayView withoutByteOrderMark(QByteArrayView bytes)
     return bytes.startsWith("\xEF\xBB\xBF") ? bytes.sliced(3) : bytes;
 }
 
+bool isUtf16(QByteArrayView bytes, InputEncoding encoding)
+{
+    return bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF") || encoding == InputEncoding::Utf16LE ||
+           encoding == InputEncoding::Utf16BE;
+}
+
 } // namespace
 
 ImportInput ImportInput::open(const QString &file, InputEncoding encoding)
@@ -40,6 +48,11 @@ ImportInput ImportInput::open(const QString &file, InputEncoding encoding)
         struct stat status;
         if (::fstat(STDIN_FILENO, &status) == 0 && S_ISREG(status.st_mode) && status.st_size > kLargestInput)
             refuseSize(input.m_shownName);
+        // Enough to see a byte order mark.
+        while (!input.m_ended && input.m_buffer.size() < 2)
+            input.readMore();
+        if (isUtf16(input.m_buffer, encoding))
+            input.readUtf16StandardInput();
         return input;
     }
     input.m_shownName = file;
@@ -50,7 +63,55 @@ ImportInput ImportInput::open(const QString &file, InputEncoding encoding)
     if (input.m_file.size() > kLargestInput)
         refuseSize(file);
     input.m_rest = input.m_file.view();
+    if (std::optional<QByteArray> utf8 = utf8OfUtf16(input.m_rest, encoding, file)) {
+        input.m_held = std::move(*utf8);
+        input.m_rest = input.m_held;
+        input.m_encoding = InputEncoding::Utf8;
+    }
     return input;
+}
+
+std::optional<QByteArray> ImportInput::utf8OfUtf16(QByteArrayView bytes, InputEncoding encoding,
+                                                   const QString &shownName)
+{
+    if (!isUtf16(bytes, encoding))
+        return std::nullopt;
+    // The mark says the order, whatever was given; without one, the given order.
+    const bool littleEndian =
+        bytes.startsWith("\xFF\xFE") || (!bytes.startsWith("\xFE\xFF") && encoding == InputEncoding::Utf16LE);
+    if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF"))
+        bytes = bytes.sliced(2);
+    QStringDecoder decoder(littleEndian ? QStringDecoder::Utf16LE : QStringDecoder::Utf16BE,
+                           QStringDecoder::Flag::Stateless);
+    const QString text = decoder(bytes);
+    if (decoder.hasError() || bytes.size() % 2 != 0)
+        throw CliError(
+            QStringLiteral("%1 is not whole UTF-16 text (%2): a character is cut or damaged; save it "
+                           "again, as UTF-8 or UTF-16")
+                .arg(shownName, littleEndian ? QStringLiteral("little-endian") : QStringLiteral("big-endian")));
+    return text.toUtf8();
+}
+
+void ImportInput::readUtf16StandardInput()
+{
+    while (!m_ended)
+        readMore();
+    if (std::optional<QByteArray> utf8 = utf8OfUtf16(m_buffer, m_encoding, m_shownName)) {
+        m_buffer = std::move(*utf8);
+        m_encoding = InputEncoding::Utf8;
+    }
+}
+
+// UTF-16 without a mark has a NUL byte beside every ASCII letter, which no line of text has.
+void ImportInput::refuseBareUtf16(QByteArrayView line) const
+{
+    if (!line.contains('\0'))
+        return;
+    const bool littleEndian = line.size() > 1 && line[1] == '\0';
+    throw CliError(atLine(m_shownName, 1,
+                          QStringLiteral("holds NUL bytes, as UTF-16 text without a byte order mark does: give "
+                                         "--encoding %1, or save it as UTF-8")
+                              .arg(littleEndian ? QStringLiteral("utf-16le") : QStringLiteral("utf-16be"))));
 }
 
 ImportInput ImportInput::fromBytes(QByteArray bytes, QString shownName)
@@ -92,8 +153,17 @@ bool ImportInput::nextLine(QByteArrayView &line)
 {
     if (!takeLine(line))
         return false;
-    if (++m_line == 1)
+    if (++m_line == 1) {
         line = withoutByteOrderMark(line);
+        refuseBareUtf16(line);
+    }
+    if (line.endsWith("\r\r\n")) {
+        qsizetype end = line.size() - 1;
+        while (end > 0 && line[end - 1] == '\r')
+            --end;
+        m_mended = line.first(end).toByteArray() + "\r\n";
+        line = m_mended;
+    }
     return true;
 }
 

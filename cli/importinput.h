@@ -4,6 +4,8 @@
 #include <QByteArrayView>
 #include <QString>
 
+#include <optional>
+
 #include "cli/textinput.h"
 #include "storage/filebuffer.h"
 
@@ -13,8 +15,11 @@
 inline constexpr qint64 kLargestInput = qint64(32) << 20;
 
 // The lines of an import's input: a named regular file read whole, or standard input (which may
-// be a pipe) read a block at a time. A UTF-8 byte order mark at the start is passed over. Throws
-// CliError when the input is larger than kLargestInput, as soon as that is known.
+// be a pipe) read a block at a time. A UTF-8 byte order mark at the start is passed over; UTF-16
+// input (with a byte order mark, either order, or given as such) is read whole and given as UTF-8
+// lines. A line that ends in CR CR LF, as a file passed twice through a conversion of line ends
+// does, ends in CR LF. Throws CliError when the input is larger than kLargestInput, as soon as that
+// is known, and at the first line when it looks like UTF-16 without a byte order mark.
 class ImportInput
 {
 public:
@@ -42,6 +47,11 @@ private:
     ImportInput() = default;
     bool takeLine(QByteArrayView &line);
     void readMore();
+    // UTF-16 input as UTF-8, from its byte order mark or its given encoding.
+    static std::optional<QByteArray> utf8OfUtf16(QByteArrayView bytes, InputEncoding encoding,
+                                                 const QString &shownName);
+    void readUtf16StandardInput();
+    void refuseBareUtf16(QByteArrayView line) const;
 
     QString m_shownName;
     InputEncoding m_encoding = InputEncoding::Utf8;
@@ -58,4 +68,6 @@ private:
     bool m_ended = false;
     qint64 m_read = 0;
     int m_line = 0;
+    // A line whose line end was mended.
+    QByteArray m_mended;
 };

@@ -11,9 +11,9 @@ namespace {
 
 const QList<const Command *> &allCommands()
 {
-    static const QList<const Command *> commands{&searchCommand(),  &showCommand(),   &checkCommand(),
-                                                 &exportCommand(),  &importCommand(), &historyCommand(),
-                                                 &restoreCommand(), &syncCommand()};
+    static const QList<const Command *> commands{
+        &searchCommand(),  &showCommand(),    &checkCommand(), &exportCommand(), &importCommand(),
+        &historyCommand(), &restoreCommand(), &syncCommand(),  &queryCommand(),  &addEmailCommand()};
     return commands;
 }
 

@@ -1,6 +1,7 @@
 #include "cli/clierror.h"
 #include "cli/command.h"
 #include "search/searchlists.h"
+#include "storage/details.h"
 #include "storage/listfile.h"
 #include "storage/listregister.h"
 #include "storage/regularfile.h"
@@ -11,47 +12,10 @@ namespace {
 
 const QString kNameHit = QStringLiteral("--");
 
-// How -i and --part compare: as the texts read, not as their bytes, as a person looks for a name.
-struct LooseMatch
+// "phone", "email": a detail's key, as show names it.
+QString detailKey(int detail)
 {
-    Qt::CaseSensitivity sensitivity;
-    bool part;
-
-    bool operator()(StoredText stored, const QString &sought) const
-    {
-        if (sought.isEmpty() || stored.isEmpty())
-            return false;
-        const QString text = decodeText(stored);
-        return part ? text.contains(sought, sensitivity) : text.compare(sought, sensitivity) == 0;
-    }
-};
-
-// The window's search with a looser comparison: the same lists, slots and aliases in the same
-// order, and the lists that cannot be read passed over alike.
-QList<UnreadableList> searchLoosely(const QDir &workingDir, const QString &name, const QString &alias,
-                                    const LooseMatch &matches, const HitSink &onHit)
-{
-    const ListRegister listRegister = ReadRegister(workingDir);
-    QList<UnreadableList> unreadable;
-    for (StoredText entry : listRegister.Entries) {
-        if (entry.isEmpty())
-            continue;
-        const QString listName = decodeText(entry);
-        try {
-            const ListFile list = ReadListFile(workingDir, listFileName(ListName(listName)));
-            for (const NameRecord &record : list.Names) {
-                if (matches(record.Name, name))
-                    onHit({listName, decodeText(record.Name), kNameHit, true});
-                for (StoredText slotAlias : record.Aliases) {
-                    if (matches(slotAlias, alias))
-                        onHit({listName, decodeText(record.Name), decodeText(slotAlias)});
-                }
-            }
-        } catch (const StorageError &error) {
-            unreadable.append({listName, error.message()});
-        }
-    }
-    return unreadable;
+    return QString::fromLatin1(kDetailFieldNames[detail]).toLower();
 }
 
 int runSearch(const Invocation &invocation)
@@ -60,13 +24,32 @@ int runSearch(const Invocation &invocation)
     const QString name = arguments.positional.value(0);
     const QString alias = arguments.positional.value(1);
     const bool json = arguments.has(QStringLiteral("--json"));
-    // As grep says of a file that is not there: a folder without a register is no empty search.
-    if (isAbsent(invocation.workingDir.filePath(kRegisterFileName), kRegisterFileName))
-        throw CliError(QStringLiteral("File not found: %1 (no list is registered in this folder yet)")
-                           .arg(quoted(kRegisterFileName)));
+    requireRegister(invocation);
+    const bool any = arguments.has(QStringLiteral("--any"));
+    if (any && arguments.positional.size() != 1)
+        throw CliError(QStringLiteral("With --any, give one TEXT to look for in every name, alias and detail"));
     int hits = 0;
     const HitSink print = [&](const SearchHit &hit) {
         ++hits;
+        if (any) {
+            // Where TEXT was found and what stands there.
+            const QString field = hit.detail >= 0 ? detailKey(hit.detail)
+                                  : hit.onName    ? QStringLiteral("name")
+                                                  : QStringLiteral("alias");
+            const QString value = hit.detail >= 0 ? hit.details[std::size_t(hit.detail)]
+                                  : hit.onName    ? hit.name
+                                                  : hit.alias;
+            if (json)
+                invocation.printJson({{QStringLiteral("list"), hit.list},
+                                      {QStringLiteral("name"), hit.name},
+                                      {QStringLiteral("slot"), hit.slot},
+                                      {QStringLiteral("field"), field},
+                                      {QStringLiteral("value"), value}});
+            else
+                invocation.print(oneLine(hit.list) + u'\t' + oneLine(hit.name) + u'\t' + field + u'\t' +
+                                 oneLine(value));
+            return;
+        }
         if (!json) {
             invocation.print(oneLine(hit.list) + u'\t' + oneLine(hit.name) + u'\t' + oneLine(hit.alias));
             return;
@@ -75,12 +58,18 @@ int runSearch(const Invocation &invocation)
                               {QStringLiteral("name"), hit.name},
                               {QStringLiteral("alias"), hit.onName ? QJsonValue() : QJsonValue(hit.alias)}});
     };
-    const bool ignoreCase = arguments.has(QStringLiteral("-i")) || arguments.has(QStringLiteral("--ignore-case"));
-    const bool part = arguments.has(QStringLiteral("--part"));
+    SearchMatcher matcher;
+    matcher.ignoreCase = arguments.has(QStringLiteral("-i")) || arguments.has(QStringLiteral("--ignore-case"));
+    matcher.fold = any || arguments.has(QStringLiteral("--fold"));
+    matcher.part = any || arguments.has(QStringLiteral("--part"));
+    if (any) {
+        for (int detail = 0; detail < kDetailCount; ++detail)
+            matcher.details.append(detail);
+    }
+    const bool loose = matcher.ignoreCase || matcher.fold || matcher.part;
     const QList<UnreadableList> passedOver =
-        ignoreCase || part ? searchLoosely(invocation.workingDir, name, alias,
-                                           {ignoreCase ? Qt::CaseInsensitive : Qt::CaseSensitive, part}, print)
-                           : SearchLists(invocation.workingDir, name, alias, print);
+        loose ? SearchLists(invocation.workingDir, name, any ? name : alias, matcher, print)
+              : SearchLists(invocation.workingDir, name, alias, print);
     for (const UnreadableList &list : passedOver)
         invocation.warn(QStringLiteral("passed over %1: %2").arg(oneLine(list.list), list.reason));
     if (!passedOver.isEmpty())
@@ -94,7 +83,7 @@ const Command &searchCommand()
 {
     static const Command command{
         QStringLiteral("search"),
-        QStringLiteral("[--json] [-i] [--part] NAME [ALIAS]"),
+        QStringLiteral("[--json] [-i] [--fold] [--part] NAME [ALIAS] | [--json] [--fold] --any TEXT"),
         QStringLiteral("finds a name or an alias in every registered list"),
         QStringLiteral(
             "Looks through every list registered in Lists.dat for slots named NAME and aliases equal to\n"
@@ -109,13 +98,26 @@ const Command &searchCommand()
             "                       name hit\n"
             "  -i, --ignore-case    letters of either case match\n"
             "  --part               NAME and ALIAS match any name or alias that holds them\n"
+            "  --fold               accents and case are ignored: Jose finds José, and JOSÉ finds jose\n"
+            "  --any TEXT           TEXT is looked for in every name, alias and detail, as a part of\n"
+            "                       them, accents and case ignored; a number by its digits, whatever spaces, dashes, "
+            "dots and\n"
+            "                       brackets it is written with, and with or without its country code\n"
+            "                       (+41 or 0041 for the leading 0). A hit is LIST, NAME, where TEXT\n"
+            "                       was found (name, alias, or a detail: nickname, phone, email,\n"
+            "                       location, ...) and the text there; with --json {\"list\", \"name\",\n"
+            "                       \"slot\", \"field\", \"value\"}\n"
+            "With --fold or --any (but for a number), a list whose bytes do not hold the text is not read\n"
+            "further, and so named as damaged only where they do; check finds every damage."
             "\n"
             "Exit status: 0 when something was found, 1 when nothing was, 2 when Lists.dat is not\n"
             "there or cannot be read, when a list was passed over, or on a wrong command line."),
         {{QStringLiteral("--json"), false},
          {QStringLiteral("-i"), false},
          {QStringLiteral("--ignore-case"), false},
-         {QStringLiteral("--part"), false}},
+         {QStringLiteral("--part"), false},
+         {QStringLiteral("--fold"), false},
+         {QStringLiteral("--any"), false}},
         1,
         2,
         &runSearch,

@@ -11,6 +11,7 @@ QString inputText(QByteArrayView bytes, InputEncoding encoding, const QString &s
         return decodeText(bytes);
     if (encoding == InputEncoding::Latin1)
         return QString::fromLatin1(bytes);
+    // UTF-16 comes here as UTF-8: ImportInput converts it whole.
     // The input's own byte order mark is passed over where the input is read; one that begins a
     // value is a character of it, which Qt's decoder would drop.
     QStringDecoder decoder(QStringDecoder::Utf8,

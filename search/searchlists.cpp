@@ -1,12 +1,17 @@
 #include "search/searchlists.h"
 
+#include <QStringTokenizer>
+
 #include <cstring>
 #include <optional>
+#include <string_view>
 
+#include "search/foldedtext.h"
 #include "storage/itemreader.h"
 #include "storage/listfile.h"
 #include "storage/listlayout.h"
 #include "storage/listregister.h"
+#include "storage/regularfile.h"
 #include "storage/storageerror.h"
 #include "storage/windows1252.h"
 
@@ -30,13 +35,18 @@ bool isSought(StoredText text, QByteArrayView sought)
            std::memcmp(text.data(), sought.data(), std::size_t(sought.size())) == 0;
 }
 
+ItemReader openList(const QDir &workingDir, const QString &listName)
+{
+    const QString fileName = listFileName(ListName(listName)).text();
+    return ItemReader::open(workingDir.filePath(fileName), fileName, kListFileItems);
+}
+
 // An empty name or alias is not looked for.
 void searchOneList(const QDir &workingDir, StoredText entry, QByteArrayView name, QByteArrayView alias,
                    const HitSink &onHit)
 {
     const QString listName = decodeText(entry);
-    const QString fileName = listFileName(ListName(listName)).text();
-    ItemReader reader = ItemReader::open(workingDir.filePath(fileName), fileName, kListFileItems);
+    ItemReader reader = openList(workingDir, listName);
     // A slot's hits go out as far as it was read, also when the file fails further on.
     struct HitReporter
     {
@@ -64,6 +74,144 @@ void searchOneList(const QDir &workingDir, StoredText entry, QByteArrayView name
     walkListFile(reader, HitReporter{listName, name, alias, onHit});
 }
 
+// A name, alias or detail compared as a matcher says, the sought texts prepared once.
+class TextComparer
+{
+public:
+    TextComparer(const SearchMatcher &matcher, const QString &name, const QString &alias)
+        : m_matcher(matcher), m_name(name), m_alias(alias), m_foldedName(name), m_foldedAlias(alias),
+          m_number(phoneDigits(name))
+    {
+    }
+
+    // Whether a list file's bytes may hold a hit: a folded text found in no part of them is in
+    // none of its texts. Not known without reading the items where a text holds a double quote
+    // (doubled in the file), for a number (whose digits are spread over marks), or for a search
+    // that does not fold.
+    bool mayBeIn(QByteArrayView file) const
+    {
+        if (!m_matcher.fold || !m_number.digits.isEmpty() || m_name.contains(u'"') || m_alias.contains(u'"'))
+            return true;
+        return m_foldedName.isIn(file) || (m_alias != m_name && m_foldedAlias.isIn(file));
+    }
+
+    bool isName(StoredText stored) const { return matches(stored, m_name, m_foldedName, m_matcher.part); }
+    bool isAlias(StoredText stored) const { return matches(stored, m_alias, m_foldedAlias, m_matcher.part); }
+    bool isInDetail(int detail, StoredText stored) const
+    {
+        if (matches(stored, m_name, m_foldedName, true))
+            return true;
+        if (detail != kPhone || m_number.digits.isEmpty() || stored.isEmpty())
+            return false;
+        // A phone detail may hold several numbers, which never hold a comma or a semicolon.
+        const QString numbers = decodeText(stored);
+        for (QStringView number : QStringTokenizer(numbers, u',')) {
+            for (QStringView one : QStringTokenizer(number, u';')) {
+                // A number's kind, as import keeps it, follows in brackets: "044 555 01 03 (work)".
+                const qsizetype kind = one.indexOf(QStringLiteral(" ("));
+                if (phoneHolds(phoneDigits(kind > 0 ? one.first(kind) : one), m_number))
+                    return true;
+            }
+        }
+        return false;
+    }
+
+private:
+    static constexpr int kPhone = [] {
+        for (int d = 0; d < kDetailCount; ++d) {
+            if (std::string_view(kDetailFieldNames[d]) == "Phone")
+                return d;
+        }
+        return -1;
+    }();
+
+    bool matches(StoredText stored, const QString &sought, const FoldedFinder &folded, bool part) const
+    {
+        if (m_matcher.fold)
+            return part ? folded.isIn(stored) : folded.isWhole(stored);
+        if (sought.isEmpty() || stored.isEmpty())
+            return false;
+        const QString text = decodeText(stored);
+        const Qt::CaseSensitivity sensitivity = m_matcher.ignoreCase ? Qt::CaseInsensitive : Qt::CaseSensitive;
+        return part ? text.contains(sought, sensitivity) : text.compare(sought, sensitivity) == 0;
+    }
+
+    const SearchMatcher &m_matcher;
+    QString m_name;
+    QString m_alias;
+    FoldedFinder m_foldedName;
+    FoldedFinder m_foldedAlias;
+    PhoneDigits m_number;
+};
+
+void searchOneList(const QDir &workingDir, StoredText entry, const TextComparer &comparer, const QList<int> &details,
+                   const HitSink &onHit)
+{
+    const QString listName = decodeText(entry);
+    const QString fileName = listFileName(ListName(listName)).text();
+    FileBuffer bytes = readRegularFile(workingDir.filePath(fileName), fileName);
+    if (!comparer.mayBeIn(bytes.view()))
+        return;
+    ItemReader reader(std::move(bytes), fileName, kListFileItems);
+    struct HitReporter
+    {
+        const QString &listName;
+        const TextComparer &comparer;
+        const QList<int> &details;
+        const HitSink &onHit;
+        void colors(ColorValue, ColorValue) {}
+        void slot(int index, const SlotTexts &slot) const
+        {
+            if (!slot.recordLineRead())
+                return;
+            // Decoded only for a slot that is hit.
+            std::optional<SearchHit> slotHit;
+            const auto report = [&](const QString &alias, bool onName, int detail) {
+                if (!slotHit) {
+                    slotHit = SearchHit{listName, decodeText(slot.name()), {}};
+                    slotHit->slot = index + 1;
+                    for (int d = 0; d < kDetailCount; ++d)
+                        slotHit->details[std::size_t(d)] = decodeText(slot.detail(d));
+                }
+                slotHit->alias = alias;
+                slotHit->onName = onName;
+                slotHit->detail = detail;
+                onHit(*slotHit);
+            };
+            if (comparer.isName(slot.name()))
+                report(kNameHit, true, -1);
+            for (StoredText slotAlias : slot.aliases()) {
+                if (comparer.isAlias(slotAlias))
+                    report(decodeText(slotAlias), false, -1);
+            }
+            for (int detail : details) {
+                if (comparer.isInDetail(detail, slot.detail(detail)))
+                    report({}, false, detail);
+            }
+        }
+    };
+    walkListFile(reader, HitReporter{listName, comparer, details, onHit});
+}
+
+// Runs search on every registered list, passing over those it cannot read.
+template <typename Search>
+QList<UnreadableList> searchEachList(const ListRegister &listRegister, const Search &search)
+{
+    QList<UnreadableList> unreadable;
+    for (StoredText entry : listRegister.Entries) {
+        if (entry.isEmpty())
+            continue;
+        try {
+            search(entry);
+        } catch (const StorageError &error) {
+            const bool cutShort =
+                error.kind() == StorageError::Kind::Damaged || error.kind() == StorageError::Kind::PastEnd;
+            unreadable.append({decodeText(entry), error.message(), cutShort});
+        }
+    }
+    return unreadable;
+}
+
 } // namespace
 
 QList<UnreadableList> SearchLists(const QDir &workingDir, const QString &name, const QString &alias,
@@ -72,17 +220,15 @@ QList<UnreadableList> SearchLists(const QDir &workingDir, const QString &name, c
     const ListRegister listRegister = ReadRegister(workingDir);
     const QByteArray soughtName = soughtBytes(name);
     const QByteArray soughtAlias = soughtBytes(alias);
-    QList<UnreadableList> unreadable;
-    for (StoredText entry : listRegister.Entries) {
-        if (entry.isEmpty())
-            continue;
-        try {
-            searchOneList(workingDir, entry, soughtName, soughtAlias, onHit);
-        } catch (const StorageError &error) {
-            const bool cutShort =
-                error.kind() == StorageError::Kind::Damaged || error.kind() == StorageError::Kind::PastEnd;
-            unreadable.append({decodeText(entry), error.message(), cutShort});
-        }
-    }
-    return unreadable;
+    return searchEachList(listRegister,
+                          [&](StoredText entry) { searchOneList(workingDir, entry, soughtName, soughtAlias, onHit); });
+}
+
+QList<UnreadableList> SearchLists(const QDir &workingDir, const QString &name, const QString &alias,
+                                  const SearchMatcher &matcher, const HitSink &onHit)
+{
+    const ListRegister listRegister = ReadRegister(workingDir);
+    const TextComparer comparer(matcher, name, alias);
+    return searchEachList(
+        listRegister, [&](StoredText entry) { searchOneList(workingDir, entry, comparer, matcher.details, onHit); });
 }

@@ -1,0 +1,41 @@
+#include "cli/addsender.h"
+
+#include "cli/clierror.h"
+#include "cli/contact.h"
+#include "cli/detailvalues.h"
+#include "storage/windows1252.h"
+
+SenderPlacement placeSender(ListFile &list, const QString &name, const QString &address, const QString &listFile)
+{
+    const QString shownName = name.isEmpty() ? address : name;
+    StoredText NameRecord::*email = NameRecord::kDetails[kEmailDetail];
+    for (int s = 0; s < kNameSlots; ++s) {
+        const NameRecord &record = list.Names[s];
+        if (record.Name.isEmpty())
+            continue;
+        for (const DetailValue &value : splitDetail(decodeText(record.*email))) {
+            if (value.value.compare(address, Qt::CaseInsensitive) == 0)
+                return {SenderPlacement::Kind::AlreadyThere, s + 1, decodeText(record.Name)};
+        }
+    }
+    for (int s = 0; s < kNameSlots; ++s) {
+        NameRecord &record = list.Names[s];
+        if (record.Name.isEmpty() || decodeText(record.Name) != shownName)
+            continue;
+        QString detail = decodeText(record.*email);
+        appendDetailValue(detail, {address, {}});
+        record.*email = list.keep(encodeText(detail));
+        return {SenderPlacement::Kind::AddressAdded, s + 1, shownName};
+    }
+    for (int s = 0; s < kNameSlots; ++s) {
+        NameRecord &record = list.Names[s];
+        if (!record.Name.isEmpty())
+            continue;
+        record.Name = list.keep(encodeText(shownName));
+        record.*email = list.keep(encodeText(address));
+        return {SenderPlacement::Kind::NewName, s + 1, shownName};
+    }
+    throw CliError(QStringLiteral("No free name slot is left in %1 for \"%2\": make room, or add the sender to "
+                                  "another list")
+                       .arg(listFile, shownName));
+}
