@@ -1,5 +1,6 @@
 #include "storage/regularfile.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -109,13 +110,11 @@ FileBuffer readToEnd(int fd, qint64 expectedSize, const QString &shownName)
 
 } // namespace
 
-FileBuffer readRegularFile(const QString &path, const QString &shownName, FileIdentity *readFrom)
+namespace {
+
+FileBuffer readOpened(const Descriptor &file, const QString &path, const QString &shownName, FileIdentity *readFrom)
 {
-    // Without O_NONBLOCK, opening a pipe waits for a writer, for ever.
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        throwOpenError(path, shownName, errno);
-    const Descriptor file(fd);
+    const int fd = file.fd();
     struct stat status;
     if (::fstat(fd, &status) != 0)
         throw StorageError(Kind::ReadFailed,
@@ -138,6 +137,53 @@ FileBuffer readRegularFile(const QString &path, const QString &shownName, FileId
             Kind::OutOfMemory,
             QStringLiteral("Not enough memory to read %1 (%2 MiB)").arg(quoted(shownName)).arg(status.st_size >> 20));
     }
+}
+
+} // namespace
+
+FileBuffer readRegularFile(const QString &path, const QString &shownName, FileIdentity *readFrom)
+{
+    // Without O_NONBLOCK, opening a pipe waits for a writer, for ever.
+    const Descriptor file(::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    if (file.fd() < 0)
+        throwOpenError(path, shownName, errno);
+    return readOpened(file, path, shownName, readFrom);
+}
+
+void throwLinkRefused(const QString &shownName)
+{
+    throw StorageError(
+        Kind::NotRegularFile,
+        QStringLiteral("Not a regular file: %1 is a symbolic link. A file the program keeps for itself is never "
+                       "read or written through one, so that a folder from elsewhere cannot reach "
+                       "outside itself; put the file itself in its place, or remove the link.")
+            .arg(quoted(shownName)));
+}
+
+FileBuffer readFileAt(int folderFd, const QString &folderPath, const QString &fileName, const QString &shownName,
+                      FileIdentity *readFrom)
+{
+    const QString path = QDir(folderPath).filePath(fileName);
+    const Descriptor file(
+        ::openat(folderFd, QFile::encodeName(fileName).constData(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC));
+    if (file.fd() < 0) {
+        const int error = errno;
+        struct stat status;
+        if (error == ELOOP &&
+            ::fstatat(folderFd, QFile::encodeName(fileName).constData(), &status, AT_SYMLINK_NOFOLLOW) == 0 &&
+            S_ISLNK(status.st_mode))
+            throwLinkRefused(shownName);
+        throwOpenError(path, shownName, error);
+    }
+    return readOpened(file, path, shownName, readFrom);
+}
+
+FileBuffer readStateFile(const QDir &folder, const QString &fileName, FileIdentity *readFrom)
+{
+    const Descriptor folderFd(::open(QFile::encodeName(folder.path()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (folderFd.fd() < 0)
+        throwOpenError(folder.filePath(fileName), fileName, errno);
+    return readFileAt(folderFd.fd(), folder.path(), fileName, fileName, readFrom);
 }
 
 bool isAbsent(const QString &path, const QString &shownName)

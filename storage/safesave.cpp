@@ -18,6 +18,7 @@
 
 #include "storage/descriptor.h"
 #include "storage/filehistory.h"
+#include "storage/regularfile.h"
 #include "storage/storageerror.h"
 
 namespace {
@@ -284,6 +285,8 @@ void saveFileAtomically(const QString &path, const QString &shownName, QByteArra
     QString resolved = path;
     struct stat status;
     bool exists = ::lstat(QFile::encodeName(path).constData(), &status) == 0;
+    if (exists && S_ISLNK(status.st_mode) && replacing.links == Replacing::kRefuseLinks)
+        throwLinkRefused(shownName);
     if (exists && S_ISLNK(status.st_mode)) {
         QFileInfo info(path);
         for (int hops = 0; info.isSymLink() && hops < 40; ++hops)

@@ -20,6 +20,14 @@ struct Replacing
     // Whether the file replaced is kept as a version in the history of the folder that its name
     // was given in (storage/filehistory.h). A version that cannot be kept never stops the save.
     Keeping keeping = kKeepNothing;
+    enum Links
+    {
+        kSaveThroughLinks,
+        // For a file the program keeps for itself (the register, a sync's status): a symbolic link
+        // standing under its name is refused, naming it, and nothing is written.
+        kRefuseLinks
+    };
+    Links links = kSaveThroughLinks;
 };
 
 // Replaces the file at path with bytes as one step: the bytes go to a temporary file in the same
