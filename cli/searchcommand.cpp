@@ -37,6 +37,10 @@ QList<UnreadableList> searchLoosely(const QDir &workingDir, const QString &name,
         if (entry.isEmpty())
             continue;
         const QString listName = decodeText(entry);
+        if (const QString why = whyNotAListName(entry); !why.isEmpty()) {
+            unreadable.append({listName, why});
+            continue;
+        }
         try {
             const ListFile list = ReadListFile(workingDir, listFileName(ListName(listName)));
             for (const NameRecord &record : list.Names) {

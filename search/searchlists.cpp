@@ -76,6 +76,10 @@ QList<UnreadableList> SearchLists(const QDir &workingDir, const QString &name, c
     for (StoredText entry : listRegister.Entries) {
         if (entry.isEmpty())
             continue;
+        if (const QString why = whyNotAListName(entry); !why.isEmpty()) {
+            unreadable.append({decodeText(entry), why});
+            continue;
+        }
         try {
             searchOneList(workingDir, entry, soughtName, soughtAlias, onHit);
         } catch (const StorageError &error) {

@@ -38,4 +38,11 @@ void WriteRegister(const QDir &workingDir, const ListRegister &listRegister);
 // Stores name in the first free entry, if any, and writes the register back in every case.
 void RegisterList(const QDir &workingDir, StoredText name);
 
+// Why a register entry is no plain list name, a file of the folder itself: it holds a folder
+// separator (a way up, or an absolute path), a control character or NUL, or it is "." or "..".
+// Empty for a plain name. Every reader of the register passes such an entry over, naming it as a
+// damaged list is named, and never opens what it names: a register from elsewhere could otherwise
+// name any file of the system.
+QString whyNotAListName(StoredText entry);
+
 QByteArray registerBytes(const ListRegister &listRegister);
