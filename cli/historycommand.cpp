@@ -1,6 +1,7 @@
 #include <QFileInfo>
 #include <QJsonArray>
 
+#include <functional>
 #include <optional>
 
 #include "cli/command.h"
@@ -26,16 +27,18 @@ struct HistoryRow
     std::optional<ListRegister> listRegister;
     // Why the version could not be read, when it could not.
     QString damage;
+    // What made it, when the history knows.
+    QString madeBy;
 
     bool isRead() const { return list || listRegister; }
 };
 
-HistoryRow rowOf(const QString &id, const QString &path, const QString &shownName, bool isRegister)
+HistoryRow rowOf(const QString &id, qint64 size, const QDateTime &saved, const QString &shownName, bool isRegister,
+                 const std::function<FileBuffer()> &read)
 {
-    const QFileInfo file(path);
-    HistoryRow row{id, file.lastModified().toUTC(), file.size(), std::nullopt, std::nullopt, QString()};
+    HistoryRow row{id, saved, size, std::nullopt, std::nullopt, QString(), QString()};
     try {
-        const FileBuffer bytes = readRegularFile(path, shownName);
+        const FileBuffer bytes = read();
         if (isRegister)
             row.listRegister = parseRegister(bytes.view(), shownName);
         else
@@ -44,6 +47,16 @@ HistoryRow rowOf(const QString &id, const QString &path, const QString &shownNam
         row.damage = error.message();
     }
     return row;
+}
+
+// What made a save, as a person says it.
+QString makerText(const QString &maker)
+{
+    if (maker == u"window")
+        return QStringLiteral("the window");
+    if (maker == u"import" || maker == u"export")
+        return QStringLiteral("an ") + maker;
+    return QStringLiteral("a ") + maker;
 }
 
 QList<ListChange> changesFrom(const HistoryRow &before, const HistoryRow &row)
@@ -70,6 +83,8 @@ QJsonObject rowJson(const HistoryRow &row, const HistoryRow *before)
     QJsonObject object{{QStringLiteral("version"), row.id},
                        {QStringLiteral("saved"), row.saved.toString(Qt::ISODateWithMs)},
                        {QStringLiteral("size"), row.size}};
+    if (!row.madeBy.isEmpty())
+        object.insert(QStringLiteral("madeBy"), row.madeBy);
     if (!row.isRead()) {
         object.insert(QStringLiteral("damaged"), row.damage);
     } else if (!before) {
@@ -83,6 +98,21 @@ QJsonObject rowJson(const HistoryRow &row, const HistoryRow *before)
     return object;
 }
 
+void printRow(const Invocation &invocation, bool json, const HistoryRow &row, const HistoryRow *before)
+{
+    if (json) {
+        invocation.printJson(rowJson(row, before));
+        return;
+    }
+    QString changes = changeTexts(row, before).join(QStringLiteral("; "));
+    if (!row.madeBy.isEmpty())
+        changes = QStringLiteral("made by %1: %2").arg(makerText(row.madeBy), changes);
+    invocation.print(QStringLiteral("%1\t%2\t%3\t%4")
+                         .arg(row.id, row.saved.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")))
+                         .arg(row.size)
+                         .arg(oneLine(changes)));
+}
+
 int runHistory(const Invocation &invocation)
 {
     const bool isRegister = invocation.arguments.has(QStringLiteral("--register"));
@@ -90,28 +120,33 @@ int runHistory(const Invocation &invocation)
     const bool json = invocation.arguments.has(QStringLiteral("--json"));
     const FolderLock lock = FolderLock::shared(invocation.workingDir);
     const QList<KeptVersion> versions = keptVersions(invocation.workingDir, fileName);
-    QList<HistoryRow> rows;
-    const QString path = invocation.workingDir.filePath(fileName);
-    if (QFileInfo::exists(path))
-        rows.append(rowOf(QStringLiteral("current"), path, fileName, isRegister));
-    for (const KeptVersion &version : versions)
-        rows.append(rowOf(version.id, version.path,
-                          QStringLiteral("%1/%2/%3").arg(kHistoryFolderName, fileName, version.id), isRegister));
     if (versions.isEmpty()) {
         invocation.warn(QStringLiteral("No earlier versions of %1 are kept").arg(fileName));
         return kExitNothing;
     }
-    for (qsizetype i = 0; i < rows.size(); ++i) {
-        const HistoryRow *before = i + 1 < rows.size() ? &rows[i + 1] : nullptr;
-        if (json)
-            invocation.printJson(rowJson(rows[i], before));
-        else
-            invocation.print(
-                QStringLiteral("%1\t%2\t%3\t%4")
-                    .arg(rows[i].id, rows[i].saved.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")))
-                    .arg(rows[i].size)
-                    .arg(oneLine(changeTexts(rows[i], before).join(QStringLiteral("; ")))));
+    // Each line needs the version below it, and no more: two versions are read at a time, however
+    // many are kept.
+    std::optional<HistoryRow> above;
+    const QString path = invocation.workingDir.filePath(fileName);
+    const QFileInfo file(path);
+    if (file.exists()) {
+        above = rowOf(QStringLiteral("current"), file.size(), file.lastModified().toUTC(), fileName, isRegister, [&] {
+            return isRegister ? readStateFile(invocation.workingDir, fileName) : readRegularFile(path, fileName);
+        });
+        above->madeBy = versions.first().replacedBy;
     }
+    for (qsizetype i = 0; i < versions.size(); ++i) {
+        const KeptVersion &version = versions[i];
+        HistoryRow row = rowOf(version.id, version.size, version.saved,
+                               QStringLiteral("%1/%2/%3").arg(kHistoryFolderName, fileName, version.id), isRegister,
+                               [&] { return readKeptVersion(invocation.workingDir, fileName, version); });
+        if (i + 1 < versions.size())
+            row.madeBy = versions[i + 1].replacedBy;
+        if (above)
+            printRow(invocation, json, *above, &row);
+        above = std::move(row);
+    }
+    printRow(invocation, json, *above, nullptr);
     return kExitDone;
 }
 

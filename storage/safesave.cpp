@@ -170,7 +170,7 @@ public:
 
     // Opens the file the bytes go to, unnamed where the file system allows it; it takes the
     // permissions of the file it replaces, if any.
-    void open(const QString &fileName, const struct stat *replaced)
+    void open(const QString &fileName, const struct stat *replaced, mode_t mode)
     {
         m_fd = ::openat(m_folderFd, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
         if (m_fd < 0 && (errno == EOPNOTSUPP || errno == EISDIR)) {
@@ -185,7 +185,9 @@ public:
             m_temporary.clear();
             failWith(error);
         }
-        if (replaced && ::fchmod(m_fd, replaced->st_mode & 07777) != 0)
+        if (mode != 0 && ::fchmod(m_fd, mode & 07777) != 0)
+            failWithErrno();
+        if (mode == 0 && replaced && ::fchmod(m_fd, replaced->st_mode & 07777) != 0)
             failWithErrno();
     }
 
@@ -342,7 +344,7 @@ void saveFileAtomically(const QString &path, const QString &shownName, QByteArra
 
     removeLeftovers(folderName, info.fileName());
     // A file that is replaced keeps its permissions; a new one gets the usual ones.
-    save.open(info.fileName(), exists ? &status : nullptr);
+    save.open(info.fileName(), exists ? &status : nullptr, replacing.mode);
     save.write(bytes);
     save.name(info.fileName());
     const QFileInfo given(path);

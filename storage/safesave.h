@@ -3,6 +3,8 @@
 #include <QByteArrayView>
 #include <QString>
 
+#include <sys/types.h>
+
 #include "storage/fileidentity.h"
 
 // How a save treats the file it replaces.
@@ -28,6 +30,9 @@ struct Replacing
         kRefuseLinks
     };
     Links links = kSaveThroughLinks;
+    // The permissions the new file gets, when not 0 (a restore gives back a version's); otherwise
+    // those of the file it replaces, or the usual ones for a new file.
+    mode_t mode = 0;
 };
 
 // Replaces the file at path with bytes as one step: the bytes go to a temporary file in the same
