@@ -28,6 +28,7 @@ namespace {
 // in that moment leaves it behind, complete; the next save of the same file removes it. (QSaveFile
 // leaves "NAME.XXXXXX" in that moment, a shape a person's own files may have, so it is not used.)
 constexpr int kSuffixLength = 6;
+static_assert(kTemporaryNameExtra == qsizetype(sizeof ".") - 1 + qsizetype(sizeof ".saving-") - 1 + kSuffixLength);
 
 QString temporaryPrefix(const QString &fileName)
 {

@@ -35,6 +35,9 @@ struct Replacing
     mode_t mode = 0;
 };
 
+// How much longer than the file's own name the temporary name of its save is: ".NAME.saving-XXXXXX".
+inline constexpr qsizetype kTemporaryNameExtra = 15;
+
 // Replaces the file at path with bytes as one step: the bytes go to a temporary file in the same
 // folder that takes the old file's place only once it is complete and on disk. Throws StorageError
 // on any failure, with the old file left byte for byte as it was; only when the folder cannot be
