@@ -26,7 +26,8 @@ ListRegister ReadRegister(const QDir &workingDir)
     if (isAbsent(path, kRegisterFileName))
         return ListRegister();
     FileIdentity readFrom;
-    ItemReader reader(readStateFile(workingDir, kRegisterFileName, &readFrom), kRegisterFileName, kRegisterEntries);
+    ItemReader reader(readStateFile(workingDir, kRegisterFileName, &readFrom, kLargestRegister), kRegisterFileName,
+                      kRegisterEntries);
     ListRegister listRegister = readEntries(reader);
     listRegister.setReadFrom(readFrom);
     return listRegister;

@@ -20,11 +20,13 @@ FileBuffer readRegularFile(const QString &path, const QString &shownName, FileId
 // register, a sync's status): opened through the folder's descriptor and never through a symbolic
 // link on its last step, so that a folder from elsewhere cannot make the program read or, through
 // the save that follows, write a file outside it. A link in its place is refused with a message
-// naming it; anything else is as for readRegularFile.
-FileBuffer readStateFile(const QDir &folder, const QString &fileName, FileIdentity *readFrom = nullptr);
+// naming it; anything else is as for readRegularFile. A file larger than largest, which is as large
+// as such a file can be, is refused before it is read.
+FileBuffer readStateFile(const QDir &folder, const QString &fileName, FileIdentity *readFrom = nullptr,
+                         qint64 largest = kLargestReadFile);
 // The same for fileName in the folder open as folderFd (at folderPath), named shownName in messages.
 FileBuffer readFileAt(int folderFd, const QString &folderPath, const QString &fileName, const QString &shownName,
-                      FileIdentity *readFrom = nullptr);
+                      FileIdentity *readFrom = nullptr, qint64 largest = kLargestReadFile);
 // Throws the refusal of a symbolic link standing where a file the program keeps for itself belongs.
 [[noreturn]] void throwLinkRefused(const QString &shownName);
 
