@@ -57,14 +57,15 @@ QString whyNotAListName(StoredText entry)
 {
     if (entry == "." || entry == "..")
         return QStringLiteral("not a list name but a way up out of the folder; it was not opened");
+    // A NUL or another control character first: cut at a NUL, a name may lead anywhere.
     for (const char c : entry) {
-        if (c == '/')
-            return QStringLiteral("not a list name: it holds a folder separator, so it could name a file outside "
-                                  "the folder; it was not opened");
         if (uchar(c) < 0x20 || c == 0x7F)
             return QStringLiteral("not a list name: it holds a control character (\\x%1); it was not opened")
                 .arg(int(uchar(c)), 2, 16, QLatin1Char('0'));
     }
+    if (entry.contains('/'))
+        return QStringLiteral("not a list name: it holds a folder separator, so it could name a file outside the "
+                              "folder; it was not opened");
     return QString();
 }
 
