@@ -119,34 +119,46 @@ int runHistory(const Invocation &invocation)
     const QString fileName = historyFileName(invocation, isRegister, 1, QStringLiteral("history"));
     const bool json = invocation.arguments.has(QStringLiteral("--json"));
     const FolderLock lock = FolderLock::shared(invocation.workingDir);
-    const QList<KeptVersion> versions = keptVersions(invocation.workingDir, fileName);
-    if (versions.isEmpty()) {
+    // Each line needs the version below it, and a version's maker is named by the one after it:
+    // two versions are read at a time, and one more is looked at, however many are kept.
+    const QString path = invocation.workingDir.filePath(fileName);
+    const QFileInfo file(path);
+    const auto versionRow = [&](const KeptVersion &version) {
+        return rowOf(version.id, version.size, version.saved,
+                     QStringLiteral("%1/%2/%3").arg(kHistoryFolderName, fileName, version.id), isRegister,
+                     [&] { return readKeptVersion(invocation.workingDir, fileName, version); });
+    };
+    std::optional<HistoryRow> above;
+    std::optional<KeptVersion> pending;
+    bool any = false;
+    visitKeptVersions(invocation.workingDir, fileName, [&](const KeptVersion &version) {
+        if (!any && file.exists()) {
+            above =
+                rowOf(QStringLiteral("current"), file.size(), file.lastModified().toUTC(), fileName, isRegister, [&] {
+                    return isRegister ? readStateFile(invocation.workingDir, fileName)
+                                      : readRegularFile(path, fileName);
+                });
+            above->madeBy = version.replacedBy;
+        }
+        any = true;
+        if (pending) {
+            HistoryRow row = versionRow(*pending);
+            row.madeBy = version.replacedBy;
+            if (above)
+                printRow(invocation, json, *above, &row);
+            above = std::move(row);
+        }
+        pending = version;
+        return true;
+    });
+    if (!any) {
         invocation.warn(QStringLiteral("No earlier versions of %1 are kept").arg(fileName));
         return kExitNothing;
     }
-    // Each line needs the version below it, and no more: two versions are read at a time, however
-    // many are kept.
-    std::optional<HistoryRow> above;
-    const QString path = invocation.workingDir.filePath(fileName);
-    const QFileInfo file(path);
-    if (file.exists()) {
-        above = rowOf(QStringLiteral("current"), file.size(), file.lastModified().toUTC(), fileName, isRegister, [&] {
-            return isRegister ? readStateFile(invocation.workingDir, fileName) : readRegularFile(path, fileName);
-        });
-        above->madeBy = versions.first().replacedBy;
-    }
-    for (qsizetype i = 0; i < versions.size(); ++i) {
-        const KeptVersion &version = versions[i];
-        HistoryRow row = rowOf(version.id, version.size, version.saved,
-                               QStringLiteral("%1/%2/%3").arg(kHistoryFolderName, fileName, version.id), isRegister,
-                               [&] { return readKeptVersion(invocation.workingDir, fileName, version); });
-        if (i + 1 < versions.size())
-            row.madeBy = versions[i + 1].replacedBy;
-        if (above)
-            printRow(invocation, json, *above, &row);
-        above = std::move(row);
-    }
-    printRow(invocation, json, *above, nullptr);
+    HistoryRow oldest = versionRow(*pending);
+    if (above)
+        printRow(invocation, json, *above, &oldest);
+    printRow(invocation, json, oldest, nullptr);
     return kExitDone;
 }
 

@@ -70,7 +70,9 @@ struct VersionName
 
     bool operator<(const VersionName &other) const
     {
-        return number != other.number ? number < other.number : stamp < other.stamp;
+        if (number != other.number)
+            return number < other.number;
+        return stamp != other.stamp ? stamp < other.stamp : name < other.name;
     }
 };
 
@@ -191,27 +193,75 @@ int openHistory(const QByteArray &historyFolder, const QString &historyName, boo
     return fd;
 }
 
-// The version names in a history folder, oldest first; leftover copies are removed on the way when
-// asked to.
-std::vector<VersionName> versionNames(int historyFd, bool removeLeftovers)
+// Calls onEntry with the name of every entry of the history folder open as historyFd, from the
+// first, whatever an earlier walk of the same descriptor left; false when it cannot be read.
+template <typename OnEntry>
+bool walkHistory(int historyFd, OnEntry &&onEntry)
 {
-    std::vector<VersionName> names;
     const int listed = ::dup(historyFd);
     DIR *entries = listed >= 0 ? ::fdopendir(listed) : nullptr;
     if (!entries) {
         if (listed >= 0)
             ::close(listed);
-        return names;
+        return false;
     }
-    while (const struct dirent *entry = ::readdir(entries)) {
-        if (std::optional<VersionName> name = parseVersionName(entry->d_name))
-            names.push_back(std::move(*name));
-        else if (removeLeftovers && std::strncmp(entry->d_name, kCopyPrefix, sizeof kCopyPrefix - 1) == 0)
-            ::unlinkat(historyFd, entry->d_name, 0);
-    }
+    // A duplicated descriptor shares its place in the folder with the original.
+    ::rewinddir(entries);
+    while (const struct dirent *entry = ::readdir(entries))
+        onEntry(entry->d_name);
     ::closedir(entries);
+    return true;
+}
+
+// The version names in a history folder, oldest first; leftover copies are removed on the way when
+// asked to.
+std::vector<VersionName> versionNames(int historyFd, bool removeLeftovers)
+{
+    std::vector<VersionName> names;
+    walkHistory(historyFd, [&](const char *entry) {
+        if (std::optional<VersionName> name = parseVersionName(entry))
+            names.push_back(std::move(*name));
+        else if (removeLeftovers && std::strncmp(entry, kCopyPrefix, sizeof kCopyPrefix - 1) == 0)
+            ::unlinkat(historyFd, entry, 0);
+    });
     std::sort(names.begin(), names.end());
     return names;
+}
+
+// Hands the version names to visit newest first, until it returns false, holding at most
+// kNamesAtOnce of them at any moment however many there are: each walk of the folder takes the
+// newest of those older than the last one handed out.
+constexpr std::size_t kNamesAtOnce = 1024;
+
+void visitVersionNames(int historyFd, const std::function<bool(const VersionName &)> &visit)
+{
+    std::optional<VersionName> older;
+    for (;;) {
+        // The newest kNamesAtOnce below older, oldest on top of the heap.
+        std::vector<VersionName> batch;
+        const auto newerFirst = [](const VersionName &a, const VersionName &b) { return b < a; };
+        walkHistory(historyFd, [&](const char *entry) {
+            std::optional<VersionName> name = parseVersionName(entry);
+            if (!name || (older && !(*name < *older)))
+                return;
+            if (batch.size() == kNamesAtOnce && !(batch.front() < *name))
+                return;
+            batch.push_back(std::move(*name));
+            std::push_heap(batch.begin(), batch.end(), newerFirst);
+            if (batch.size() > kNamesAtOnce) {
+                std::pop_heap(batch.begin(), batch.end(), newerFirst);
+                batch.pop_back();
+            }
+        });
+        std::sort(batch.begin(), batch.end(), newerFirst);
+        for (const VersionName &name : batch) {
+            if (!visit(name))
+                return;
+        }
+        if (batch.size() < kNamesAtOnce)
+            return;
+        older = batch.back();
+    }
 }
 
 // The number the next version kept gets; 0 when the numbers are used up, which only a name
@@ -219,18 +269,10 @@ std::vector<VersionName> versionNames(int historyFd, bool removeLeftovers)
 quint64 nextNumber(int historyFd)
 {
     quint64 highest = 0;
-    const int listed = ::dup(historyFd);
-    DIR *entries = listed >= 0 ? ::fdopendir(listed) : nullptr;
-    if (!entries) {
-        if (listed >= 0)
-            ::close(listed);
-        return 1;
-    }
-    while (const struct dirent *entry = ::readdir(entries)) {
-        if (const std::optional<VersionName> name = parseVersionName(entry->d_name))
+    walkHistory(historyFd, [&](const char *entry) {
+        if (const std::optional<VersionName> name = parseVersionName(entry))
             highest = std::max(highest, name->number);
-    }
-    ::closedir(entries);
+    });
     return highest >= kLastNumber ? 0 : highest + 1;
 }
 
@@ -457,35 +499,42 @@ void setVersionMaker(const QString &maker)
     g_maker = letters.left(kLongestMaker);
 }
 
-QList<KeptVersion> keptVersions(const QDir &workingDir, const QString &fileName)
+void visitKeptVersions(const QDir &workingDir, const QString &fileName,
+                       const std::function<bool(const KeptVersion &)> &visit)
 {
     const QFileInfo file(workingDir.filePath(fileName));
-    QList<KeptVersion> versions;
     const Descriptor history(openHistory(QFile::encodeName(file.absolutePath()), file.fileName(), false));
     if (history.fd() < 0)
-        return versions;
+        return;
     struct stat current;
     const bool exists = ::stat(QFile::encodeName(file.filePath()).constData(), &current) == 0;
-    std::vector<VersionName> names = versionNames(history.fd(), false);
-    std::reverse(names.begin(), names.end());
     const QDir folder(QFileInfo(file.absolutePath() + u'/' + historyPathOf(file.fileName())).absoluteFilePath());
     // The file itself, or a version that is the same file as the one after it, is what a save ended
     // between keeping the file and replacing it left; the next save clears it.
     FileIdentity newer = exists ? FileIdentity::of(current) : FileIdentity();
-    for (const VersionName &name : names) {
+    visitVersionNames(history.fd(), [&](const VersionName &name) {
         struct stat status;
         if (::fstatat(history.fd(), name.name.constData(), &status, AT_SYMLINK_NOFOLLOW) != 0 ||
             !S_ISREG(status.st_mode))
-            continue;
+            return true;
         const bool leftover = newer.known && newer.isOf(status);
         newer = FileIdentity::of(status);
         if (leftover)
-            continue;
+            return true;
         const QString id = QString::fromLatin1(name.name);
-        versions.append({id, folder.filePath(id), dateTimeOf(status.st_mtim),
-                         QDateTime::fromSecsSinceEpoch(qint64(timeOfStamp(name.stamp)), Qt::UTC),
-                         qint64(status.st_size), QString::fromLatin1(name.maker), status.st_mode & 07777});
-    }
+        return visit({id, folder.filePath(id), dateTimeOf(status.st_mtim),
+                      QDateTime::fromSecsSinceEpoch(qint64(timeOfStamp(name.stamp)), Qt::UTC), qint64(status.st_size),
+                      QString::fromLatin1(name.maker), status.st_mode & 07777});
+    });
+}
+
+QList<KeptVersion> keptVersions(const QDir &workingDir, const QString &fileName)
+{
+    QList<KeptVersion> versions;
+    visitKeptVersions(workingDir, fileName, [&](const KeptVersion &version) {
+        versions.append(version);
+        return true;
+    });
     return versions;
 }
 
@@ -503,15 +552,18 @@ FileBuffer readKeptVersion(const QDir &workingDir, const QString &fileName, cons
 
 KeptVersion findVersion(const QDir &workingDir, const QString &fileName, const QString &id)
 {
-    const QList<KeptVersion> versions = keptVersions(workingDir, fileName);
     bool counted = false;
     const int nth = id.size() < 8 ? id.toInt(&counted) : 0;
-    if (counted && nth >= 1 && nth <= versions.size())
-        return versions[nth - 1];
-    for (const KeptVersion &version : versions) {
-        if (version.id == id)
-            return version;
-    }
+    std::optional<KeptVersion> found;
+    int seen = 0;
+    visitKeptVersions(workingDir, fileName, [&](const KeptVersion &version) {
+        ++seen;
+        if (!found && ((counted && seen == nth) || version.id == id))
+            found = version;
+        return true;
+    });
+    if (found)
+        return *found;
     throw StorageError(StorageError::Kind::NotFound,
-                       QStringLiteral("No version %1 of %2 is kept (%3 are).").arg(id, fileName).arg(versions.size()));
+                       QStringLiteral("No version %1 of %2 is kept (%3 are).").arg(id, fileName).arg(seen));
 }

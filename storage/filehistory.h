@@ -51,6 +51,10 @@ struct KeptVersion
 // the same file as the version after it (left by a save that was ended after it kept the file and
 // before it replaced it, or before it pruned), is left out.
 QList<KeptVersion> keptVersions(const QDir &workingDir, const QString &fileName);
+// The same versions handed to visit one at a time, newest first, until it returns false; the
+// memory it takes does not grow with their number.
+void visitKeptVersions(const QDir &workingDir, const QString &fileName,
+                       const std::function<bool(const KeptVersion &)> &visit);
 
 // The bytes of version, read through the history folder's descriptor, never through a link.
 FileBuffer readKeptVersion(const QDir &workingDir, const QString &fileName, const KeptVersion &version);
