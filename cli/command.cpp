@@ -25,7 +25,9 @@ QString hexEscape(QChar c)
 
 QString withoutControls(const QString &line, bool keepTabs)
 {
-    if (std::none_of(line.begin(), line.end(), isControl))
+    // The usual line, with nothing to escape, is handed back as it is, without a copy.
+    if (std::none_of(line.begin(), line.end(),
+                     [keepTabs](QChar c) { return isControl(c) && !(keepTabs && c == u'\t'); }))
         return line;
     QString out;
     out.reserve(line.size());
