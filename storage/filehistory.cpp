@@ -504,6 +504,25 @@ void visitKeptVersions(const QDir &workingDir, const QString &fileName,
 {
     const QFileInfo file(workingDir.filePath(fileName));
     const Descriptor history(openHistory(QFile::encodeName(file.absolutePath()), file.fileName(), false));
+    // None kept yet; but a link or a file in the history's place is named, not taken for none.
+    if (history.fd() < 0 && errno != ENOENT) {
+        const int error = errno;
+        const QString root = file.absolutePath() + u'/' + kHistoryFolderName;
+        QString shown = historyPathOf(file.fileName());
+        QString what = systemErrorText(error);
+        for (const QString &step : {root, root + u'/' + file.fileName()}) {
+            struct stat status;
+            if (::lstat(QFile::encodeName(step).constData(), &status) == 0 && !S_ISDIR(status.st_mode)) {
+                shown = step.mid(file.absolutePath().size() + 1);
+                what = S_ISLNK(status.st_mode) ? QStringLiteral("it is a symbolic link, which is never followed")
+                                               : QStringLiteral("it is not a folder");
+                break;
+            }
+        }
+        throw StorageError(StorageError::Kind::NotRegularFile,
+                           QStringLiteral("Cannot read the history %1: %2. Move it away to keep versions anew.")
+                               .arg(quoted(shown), what));
+    }
     if (history.fd() < 0)
         return;
     struct stat current;

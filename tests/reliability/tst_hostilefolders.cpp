@@ -182,6 +182,8 @@ void HostileFoldersTest::arrange(const QString &layout)
     };
     if (layout == u"linked sync status")
         QVERIFY(link(QStringLiteral("../decoy/empty.conf"), work(QStringLiteral(".Friends.lst.sync"))));
+    if (layout == u"linked history")
+        QVERIFY(QFile::link(QStringLiteral("../decoy"), work(kHistoryFolderName)));
     if (layout == u"linked register")
         QVERIFY(link(QStringLiteral("../decoy/Lists.dat"), work(kRegisterFileName)));
     if (layout == u"entry climbing out")
@@ -271,6 +273,13 @@ void HostileFoldersTest::nothingOutsideChanges_data()
                                         << linkRefused.arg(QStringLiteral(".Friends.lst.sync")) << "" << false;
     QTest::newRow("linked register, search")
         << "linked register" << searchSecret << 2 << linkRefused.arg(kRegisterFileName) << "\tSecret" << false;
+    QTest::newRow("linked history, history")
+        << "linked history" << QStringList{QStringLiteral("history"), QStringLiteral("Friends")} << 2
+        << "Cannot read the history \".quorvane-history\": it is a symbolic link, which is never followed"
+        << "" << false;
+    QTest::newRow("linked history, import")
+        << "linked history" << import << 0 << "Earlier versions of \"Friends.lst\" are not being kept"
+        << "" << false;
     for (const char *entry : {"entry climbing out", "absolute entry", "entry cut short by NUL"}) {
         QTest::addRow("%s, search", entry) << entry << searchSecret << 2 << "not a list name: it holds"
                                            << "\tSecret" << false;
