@@ -119,6 +119,7 @@ int runHistory(const Invocation &invocation)
     const QString fileName = historyFileName(invocation, isRegister, 1, QStringLiteral("history"));
     const bool json = invocation.arguments.has(QStringLiteral("--json"));
     const FolderLock lock = FolderLock::shared(invocation.workingDir);
+    refuseOddHistory(invocation.workingDir, fileName);
     // Each line needs the version below it, and a version's maker is named by the one after it:
     // two versions are read at a time, and one more is looked at, however many are kept.
     const QString path = invocation.workingDir.filePath(fileName);

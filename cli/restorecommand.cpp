@@ -51,6 +51,7 @@ int runRestore(const Invocation &invocation)
     if (oneName && name.isEmpty())
         throw CliError(QStringLiteral("Option --name needs a name; see quorvane-cli restore --help"));
     const FolderLock lock = FolderLock::exclusive(invocation.workingDir);
+    refuseOddHistory(invocation.workingDir, fileName);
     const KeptVersion version = findVersion(invocation.workingDir, fileName, invocation.arguments.positional.last());
     const QString shownVersion = QStringLiteral("%1/%2/%3").arg(kHistoryFolderName, fileName, version.id);
     // A version is put back only when it reads as a whole list or register.

@@ -499,12 +499,11 @@ void setVersionMaker(const QString &maker)
     g_maker = letters.left(kLongestMaker);
 }
 
-void visitKeptVersions(const QDir &workingDir, const QString &fileName,
-                       const std::function<bool(const KeptVersion &)> &visit)
+void refuseOddHistory(const QDir &workingDir, const QString &fileName)
 {
     const QFileInfo file(workingDir.filePath(fileName));
     const Descriptor history(openHistory(QFile::encodeName(file.absolutePath()), file.fileName(), false));
-    // None kept yet; but a link or a file in the history's place is named, not taken for none.
+    // None kept yet is no fault.
     if (history.fd() < 0 && errno != ENOENT) {
         const int error = errno;
         const QString root = file.absolutePath() + u'/' + kHistoryFolderName;
@@ -523,6 +522,13 @@ void visitKeptVersions(const QDir &workingDir, const QString &fileName,
                            QStringLiteral("Cannot read the history %1: %2. Move it away to keep versions anew.")
                                .arg(quoted(shown), what));
     }
+}
+
+void visitKeptVersions(const QDir &workingDir, const QString &fileName,
+                       const std::function<bool(const KeptVersion &)> &visit)
+{
+    const QFileInfo file(workingDir.filePath(fileName));
+    const Descriptor history(openHistory(QFile::encodeName(file.absolutePath()), file.fileName(), false));
     if (history.fd() < 0)
         return;
     struct stat current;

@@ -51,6 +51,9 @@ struct KeptVersion
 // the same file as the version after it (left by a save that was ended after it kept the file and
 // before it replaced it, or before it pruned), is left out.
 QList<KeptVersion> keptVersions(const QDir &workingDir, const QString &fileName);
+// Throws StorageError naming it when a symbolic link or a file stands in the place of the history
+// of fileName (which keptVersions takes for no version kept); none at all is no fault.
+void refuseOddHistory(const QDir &workingDir, const QString &fileName);
 // The same versions handed to visit one at a time, newest first, until it returns false; the
 // memory it takes does not grow with their number.
 void visitKeptVersions(const QDir &workingDir, const QString &fileName,
