@@ -54,9 +54,11 @@ QString makerText(const QString &maker)
 {
     if (maker == u"window")
         return QStringLiteral("the window");
-    if (maker == u"import" || maker == u"export")
-        return QStringLiteral("an ") + maker;
-    return QStringLiteral("a ") + maker;
+    if (maker == u"import")
+        return QStringLiteral("an import");
+    if (maker == u"sync" || maker == u"restore")
+        return QStringLiteral("a ") + maker;
+    return QStringLiteral("quorvane-cli ") + maker;
 }
 
 QList<ListChange> changesFrom(const HistoryRow &before, const HistoryRow &row)

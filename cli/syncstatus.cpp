@@ -2,9 +2,12 @@
 
 #include <QSet>
 
+#include <algorithm>
+
 #include "cli/clierror.h"
 #include "cli/textinput.h"
 #include "storage/listfile.h"
+#include "storage/storageerror.h"
 
 namespace {
 
@@ -68,6 +71,17 @@ SyncStatus parseSyncStatus(QByteArrayView bytes, const QString &shownName)
         if (fields.first() != "card" || fields.size() != 6 || !number || slot < 1 || slot > kNameSlots)
             fail(int(i) + 1);
         SyncEntry entry{decoded(fields[1]), decoded(fields[2]), slot, fields[4], fields[5]};
+        // A card's file is one of the card folder's own: a status from elsewhere could otherwise
+        // name any file for the sync to read, replace or remove.
+        const QString &card = entry.fileName;
+        const bool plain = !card.isEmpty() && card != u"." && card != u".." && !card.contains(u'/') &&
+                           std::none_of(card.begin(), card.end(), [](QChar c) { return c.unicode() < 0x20; });
+        if (!plain)
+            throw CliError(atLine(shownName, int(i) + 1,
+                                  QStringLiteral("the card file %1 is not a file of the card folder itself; remove "
+                                                 "the file to sync anew: names and cards are then matched by their "
+                                                 "texts")
+                                      .arg(quoted(card))));
         // Two entries of one card, or of one slot, would each see the other's side as deleted.
         const QString twice = uids.contains(entry.uid) ? QStringLiteral("the card %1").arg(entry.uid)
                               : cardFiles.contains(entry.fileName)

@@ -61,6 +61,11 @@ constexpr int kNumberLength = 10;
 constexpr quint64 kLastNumber = 9999999999;
 constexpr int kLongestMaker = 16;
 
+bool isMakerLetter(char c)
+{
+    return (c >= 'a' && c <= 'z') || c == '-';
+}
+
 struct VersionName
 {
     QByteArray name;
@@ -93,7 +98,7 @@ std::optional<VersionName> parseVersionName(const char *name)
     QByteArray maker;
     if (length > kNumbered) {
         maker = QByteArray(name + kNumbered + 1);
-        const bool letters = std::all_of(maker.begin(), maker.end(), [](char c) { return c >= 'a' && c <= 'z'; });
+        const bool letters = std::all_of(maker.begin(), maker.end(), isMakerLetter);
         if (name[kNumbered] != '-' || maker.isEmpty() || maker.size() > kLongestMaker || !letters)
             return std::nullopt;
     }
@@ -441,6 +446,13 @@ KeepResult keepVersion(const QByteArray &historyFolder, const QString &historyNa
     const int linkError = errno;
     if (linkError == ENOENT)
         return KeepResult::NotTheSameFile;
+    if (linkError == EOVERFLOW) {
+        // Only a version named by hand can bring this about.
+        tellNotKept(historyName, QStringLiteral("a version in %1 has the last number a version can have; move the "
+                                                "folder away to keep versions anew")
+                                     .arg(historyPathOf(historyName)));
+        return KeepResult::NotKept;
+    }
     int copyError = 0;
     const KeepResult copied = copyAsVersion(history.fd(), folderFd, fileName, expected, copyError);
     if (copied == KeepResult::NotKept) {
@@ -494,7 +506,7 @@ void pruneHistory(const QByteArray &historyFolder, const QString &historyName, q
 void setVersionMaker(const QString &maker)
 {
     QByteArray letters = maker.toLatin1();
-    letters.removeIf([](char c) { return c < 'a' || c > 'z'; });
+    letters.removeIf([](char c) { return !isMakerLetter(c); });
     const std::lock_guard<std::mutex> lock(g_makerMutex);
     g_maker = letters.left(kLongestMaker);
 }

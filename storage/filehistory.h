@@ -63,7 +63,7 @@ void visitKeptVersions(const QDir &workingDir, const QString &fileName,
 FileBuffer readKeptVersion(const QDir &workingDir, const QString &fileName, const KeptVersion &version);
 
 // Names what makes the saves of this program from now on, for the versions they keep: the window,
-// or the companion's command. Letters a to z only; nothing is named while it is empty.
+// or the companion's command. Letters a to z and hyphens only; nothing is named while it is empty.
 void setVersionMaker(const QString &maker);
 
 // The one version of fileName named id, or the n-th newest for "1", "2", ...; throws StorageError

@@ -203,6 +203,29 @@ void HostileFoldersTest::arrange(const QString &layout)
         status += lines[2] + '\n';
         QVERIFY(writeBytes(work(QStringLiteral(".Friends.lst.sync")), status));
     }
+    if (layout == u"status naming a file outside") {
+        // Ann's card as the status names it, moved out of the card folder, where a sync may
+        // replace or remove it.
+        QCOMPARE(runCli({QStringLiteral("sync"), QStringLiteral("Friends"), QStringLiteral("../V")}).status, 0);
+        QList<QByteArray> lines = fileBytes(work(QStringLiteral(".Friends.lst.sync"))).split('\n');
+        QList<QByteArray> fields = lines[2].split('\t');
+        QVERIFY(QFile::rename(m_root->filePath(QStringLiteral("V/") + QString::fromUtf8(fields[2])),
+                              decoy(QStringLiteral("card.vcf"))));
+        fields[2] = "../decoy/card.vcf";
+        lines[2] = fields.join('\t');
+        QVERIFY(writeBytes(work(QStringLiteral(".Friends.lst.sync")), lines.join('\n')));
+        ListBuilder()
+            .name(1, QStringLiteral("Ann"))
+            .details(1, {QStringLiteral("5'7")})
+            .writeTo(QDir(work()), QStringLiteral("Friends.lst"));
+        m_listBefore = fileBytes(work(QStringLiteral("Friends.lst")));
+    }
+    if (layout == u"version numbers used up") {
+        QVERIFY(QDir().mkpath(history()));
+        ListBuilder()
+            .name(1, QStringLiteral("Planted"))
+            .writeTo(QDir(history()), QStringLiteral("9999999999-20260101-000000.000000"));
+    }
     if (layout == u"planted copy link" || layout == u"future-dated version")
         QVERIFY(QDir().mkpath(history()));
     if (layout == u"future-dated version")
@@ -296,6 +319,13 @@ void HostileFoldersTest::nothingOutsideChanges_data()
     QTest::newRow("duplicate status line")
         << "duplicate status line" << sync << 2 << ".Friends.lst.sync:4: the card urn:uuid:"
         << "" << false;
+    QTest::newRow("status naming a file outside the card folder")
+        << "status naming a file outside" << sync << 2
+        << ".Friends.lst.sync:3: the card file \"../decoy/card.vcf\" is not a file of the card folder"
+        << "" << false;
+    QTest::newRow("version numbers used up")
+        << "version numbers used up" << import << 0 << "has the last number a version can have"
+        << "" << false;
     QTest::newRow("planted copy link") << "planted copy link" << import << 0 << "1 contact imported"
                                        << "" << false;
     QTest::newRow("deep folder, lock held elsewhere") << "deep folder" << import << 2 << "is busy"
@@ -362,7 +392,7 @@ void HostileFoldersTest::nothingOutsideChanges()
 void HostileFoldersTest::checkAfter(const QString &layout)
 {
     const QString list = work(QStringLiteral("Friends.lst"));
-    if (layout == u"duplicate status line" || layout == u"plain")
+    if (layout == u"duplicate status line" || layout == u"plain" || layout == u"status naming a file outside")
         QCOMPARE(fileBytes(list), m_listBefore);
     if (layout == u"duplicate status line")
         QCOMPARE(QDir(m_root->filePath(QStringLiteral("V"))).entryList(QDir::Files).size(), 1);
