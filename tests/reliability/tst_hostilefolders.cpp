@@ -26,6 +26,9 @@ namespace {
 // Address space a command is given where a case is about size: several times what the companion
 // needs for a folder of full lists, far below what reading what a file claims would take.
 constexpr qint64 kAddressSpace = qint64(256) << 20;
+// For a list of 50 MB: ten times the list, and the 256 MB beside it.
+constexpr qint64 kLongListSize = qint64(50) << 20;
+constexpr qint64 kLongListSpace = qint64(512) << 20;
 // A folder's path this long cannot be given to the system in one call (PATH_MAX is 4096).
 constexpr int kDeepSteps = 25;
 const QString kDeepStep = QString(200, u'd');
@@ -260,6 +263,11 @@ void HostileFoldersTest::arrange(const QString &layout)
             bytes += "\"\"\r\n";
         QVERIFY(writeBytes(work(kRegisterFileName), bytes));
     }
+    if (layout == u"long text")
+        ListBuilder()
+            .name(1, QStringLiteral("Ann"))
+            .details(1, {QString(), QString(), QString(), QString(), QString(), QString(kLongListSize, u'n')})
+            .writeTo(QDir(work()), QStringLiteral("Friends.lst"));
     if (layout == u"history of 10,000 versions") {
         // Two lists in turn, as hard links: the versions take no room, but each is a whole list.
         QVERIFY(QDir().mkpath(history()));
@@ -281,9 +289,9 @@ void HostileFoldersTest::nothingOutsideChanges_data()
     QTest::addColumn<QString>("layout");
     QTest::addColumn<QStringList>("command");
     QTest::addColumn<int>("status");
-    QTest::addColumn<QString>("message"); // a part of standard output and error together
-    QTest::addColumn<QString>("absent");  // what standard output must not hold
-    QTest::addColumn<bool>("bounded");    // run with kAddressSpace
+    QTest::addColumn<QString>("message");     // a part of standard output and error together
+    QTest::addColumn<QString>("absent");      // what standard output must not hold
+    QTest::addColumn<qint64>("addressSpace"); // the command's, 0 for no bound
 
     const QStringList sync{QStringLiteral("sync"), QStringLiteral("Friends"), QStringLiteral("../V")};
     const QStringList searchSecret{QStringLiteral("search"), kSecretName};
@@ -293,66 +301,71 @@ void HostileFoldersTest::nothingOutsideChanges_data()
     const QString linkRefused = QStringLiteral("Not a regular file: \"%1\" is a symbolic link");
 
     QTest::newRow("linked sync status") << "linked sync status" << sync << 2
-                                        << linkRefused.arg(QStringLiteral(".Friends.lst.sync")) << "" << false;
+                                        << linkRefused.arg(QStringLiteral(".Friends.lst.sync")) << "" << qint64(0);
     QTest::newRow("linked register, search")
-        << "linked register" << searchSecret << 2 << linkRefused.arg(kRegisterFileName) << "\tSecret" << false;
+        << "linked register" << searchSecret << 2 << linkRefused.arg(kRegisterFileName) << "\tSecret" << qint64(0);
     QTest::newRow("linked history, history")
         << "linked history" << QStringList{QStringLiteral("history"), QStringLiteral("Friends")} << 2
         << "Cannot read the history \".quorvane-history\": it is a symbolic link, which is never followed"
-        << "" << false;
+        << "" << qint64(0);
     QTest::newRow("linked history, import")
         << "linked history" << import << 0 << "Earlier versions of \"Friends.lst\" are not being kept"
-        << "" << false;
+        << "" << qint64(0);
     for (const char *entry : {"entry climbing out", "absolute entry", "entry cut short by NUL"}) {
         QTest::addRow("%s, search", entry) << entry << searchSecret << 2 << "not a list name: it holds"
-                                           << "\tSecret" << false;
+                                           << "\tSecret" << qint64(0);
         QTest::addRow("%s, check", entry) << entry << check << 1 << "not a list name: it holds"
-                                          << "Secret.lst: whole" << false;
+                                          << "Secret.lst: whole" << qint64(0);
         QTest::addRow("%s, sync --all", entry) << entry << syncAll << 2 << "not a list name: it holds"
-                                               << "Secret" << false;
+                                               << "Secret" << qint64(0);
     }
     for (const QStringList &command : {searchSecret, check, syncAll})
         QTest::addRow("entry with ESC, %s", qPrintable(command.first()))
             << "entry with ESC" << command << (command == check ? 1 : 2)
             << "\\x1b]2;owned\\x07\\x1b[2J: not a list name: it holds a control character (\\x1b)"
-            << "\x1b" << false;
+            << "\x1b" << qint64(0);
     QTest::newRow("duplicate status line")
         << "duplicate status line" << sync << 2 << ".Friends.lst.sync:4: the card urn:uuid:"
-        << "" << false;
+        << "" << qint64(0);
     QTest::newRow("status naming a file outside the card folder")
         << "status naming a file outside" << sync << 2
         << ".Friends.lst.sync:3: the card file \"../decoy/card.vcf\" is not a file of the card folder"
-        << "" << false;
+        << "" << qint64(0);
     QTest::newRow("version numbers used up")
         << "version numbers used up" << import << 0 << "has the last number a version can have"
-        << "" << false;
+        << "" << qint64(0);
     QTest::newRow("planted copy link") << "planted copy link" << import << 0 << "1 contact imported"
-                                       << "" << false;
+                                       << "" << qint64(0);
     QTest::newRow("deep folder, lock held elsewhere") << "deep folder" << import << 2 << "is busy"
-                                                      << "" << false;
+                                                      << "" << qint64(0);
     QTest::newRow("modes") << "modes" << import << 0 << "1 contact imported"
-                           << "" << false;
+                           << "" << qint64(0);
     QTest::newRow("future-dated version") << "future-dated version" << import << 0 << "1 contact imported"
-                                          << "" << false;
+                                          << "" << qint64(0);
     QTest::newRow("export over the list") << "plain"
                                           << QStringList{QStringLiteral("export"), QStringLiteral("Friends"),
                                                          QStringLiteral("-o"), QStringLiteral("Friends.lst")}
                                           << 2 << "Not written: \"Friends.lst\" is the list file"
-                                          << "" << false;
+                                          << "" << qint64(0);
     QTest::newRow("export over the register") << "plain"
                                               << QStringList{QStringLiteral("export"), QStringLiteral("Friends"),
                                                              QStringLiteral("-o"), QStringLiteral("../W/Lists.dat")}
                                               << 2 << "Not written: \"../W/Lists.dat\" is \"Lists.dat\""
-                                              << "" << false;
+                                              << "" << qint64(0);
     for (const QStringList &command : {searchSecret, check})
         QTest::addRow("register with a 100 MB entry, %s", qPrintable(command.first()))
             << "register with a 100 MB entry" << command << 2
             << "File too large: \"Lists.dat\" (100 MiB, more than the 51400 bytes"
-            << "" << true;
+            << "" << kAddressSpace;
+    QTest::newRow("a 50 MB text, export") << "long text"
+                                          << QStringList{QStringLiteral("export"), QStringLiteral("Friends"),
+                                                         QStringLiteral("-o"), QStringLiteral("../Friends.vcf")}
+                                          << 0 << ""
+                                          << "" << kLongListSpace;
     QTest::newRow("history of 10,000 versions")
         << "history of 10,000 versions" << QStringList{QStringLiteral("history"), QStringLiteral("Friends")} << 0
         << "20260101-024639.000000\t"
-        << "Not enough memory" << true;
+        << "Not enough memory" << kAddressSpace;
 }
 
 void HostileFoldersTest::nothingOutsideChanges()
@@ -362,7 +375,7 @@ void HostileFoldersTest::nothingOutsideChanges()
     QFETCH(int, status);
     QFETCH(QString, message);
     QFETCH(QString, absent);
-    QFETCH(bool, bounded);
+    QFETCH(qint64, addressSpace);
     arrange(layout);
     if (QTest::currentTestFailed())
         return;
@@ -377,7 +390,7 @@ void HostileFoldersTest::nothingOutsideChanges()
         environment = shimEnvironment({{QStringLiteral("QUORVANE_FAULT_NO_LINK"), QStringLiteral("1")},
                                        {QStringLiteral("QUORVANE_FAULT_NO_TMPFILE"), QStringLiteral("1")}});
     }
-    const Run run = runCli(command, before, bounded ? kAddressSpace : 0, environment);
+    const Run run = runCli(command, before, addressSpace, environment);
     const QString said = QString::fromUtf8(run.out + run.err);
     QVERIFY2(said.contains(message), qPrintable(said.left(2000)));
     QVERIFY2(absent.isEmpty() || !run.out.contains(absent.toUtf8()), qPrintable(said.left(2000)));
@@ -396,6 +409,8 @@ void HostileFoldersTest::checkAfter(const QString &layout)
         QCOMPARE(fileBytes(list), m_listBefore);
     if (layout == u"duplicate status line")
         QCOMPARE(QDir(m_root->filePath(QStringLiteral("V"))).entryList(QDir::Files).size(), 1);
+    if (layout == u"long text")
+        QVERIFY(fileBytes(m_root->filePath(QStringLiteral("Friends.vcf"))).contains(QByteArray(70, 'n')));
     if (layout == u"planted copy link") {
         const QList<KeptVersion> versions = keptVersions(QDir(work()), QStringLiteral("Friends.lst"));
         QCOMPARE(versions.size(), 1);
