@@ -390,6 +390,11 @@ void HostileFoldersTest::nothingOutsideChanges()
         environment = shimEnvironment({{QStringLiteral("QUORVANE_FAULT_NO_LINK"), QStringLiteral("1")},
                                        {QStringLiteral("QUORVANE_FAULT_NO_TMPFILE"), QStringLiteral("1")}});
     }
+#if defined(__SANITIZE_ADDRESS__)
+    // The address sanitizer reserves more address space than any bound here: the case runs
+    // unbounded, and still must give its result.
+    addressSpace = 0;
+#endif
     const Run run = runCli(command, before, addressSpace, environment);
     const QString said = QString::fromUtf8(run.out + run.err);
     QVERIFY2(said.contains(message), qPrintable(said.left(2000)));
