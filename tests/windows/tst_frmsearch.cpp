@@ -60,6 +60,7 @@ private slots:
     void damagedRegisterShowsMessage();
     void entriesThatAreNoListNamesAreNeverOpened_data();
     void entriesThatAreNoListNamesAreNeverOpened();
+    void linkedRegisterIsRefused();
     void passedOverBoxFitsTheScreen();
     void enterDoesNotSearch();
     void scrollBarShowsEveryHit_data();
@@ -312,6 +313,27 @@ void FrmSearchTest::entriesThatAreNoListNamesAreNeverOpened()
     QCOMPARE(hitsShown, expected);
     QVERIFY2(message.contains(named), qPrintable(QString(message).replace(QChar(0), QStringLiteral("<NUL>"))));
     QCOMPARE(hitTexts(*m_surface), expected);
+}
+
+// A register that is a link to another folder's is never read: the lists it names are not searched.
+void FrmSearchTest::linkedRegisterIsRefused()
+{
+    QTemporaryDir outside;
+    QVERIFY(outside.isValid());
+    ListBuilder().name(1, "Ann").writeTo(QDir(outside.path()), "Secret.lst");
+    writeRegisterOf(QDir(outside.path()), {"Secret"});
+    // Its own list of that name stands beside the link, so that a register read through the link
+    // would find it.
+    QVERIFY(QFile::rename(folder().path("Friends.lst"), folder().path("Secret.lst")));
+    QVERIFY(QFile::remove(folder().path("Lists.dat")));
+    QVERIFY(QFile::link(QDir(outside.path()).filePath("Lists.dat"), folder().path("Lists.dat")));
+
+    QList<QStringList> hitsShown;
+    const QString message = searchExpectingMessage(&hitsShown);
+
+    QVERIFY2(message.contains("\"Lists.dat\" is a symbolic link"), qPrintable(message));
+    QCOMPARE(hitsShown, QList<QStringList>{});
+    QCOMPARE(m_surface->lines().size(), kLinesBeforeHits);
 }
 
 void FrmSearchTest::enterDoesNotSearch()
