@@ -41,8 +41,14 @@ int runCheck(const Invocation &invocation)
             report(kRegisterFileName, QStringLiteral("whole"));
             registerRead = true;
             for (StoredText entry : listRegister.Entries) {
-                if (!entry.isEmpty() && !registered.contains(decodeText(entry)))
-                    registered.append(decodeText(entry));
+                if (entry.isEmpty() || registered.contains(decodeText(entry)))
+                    continue;
+                if (const QString why = whyNotAListName(entry); !why.isEmpty()) {
+                    report(decodeText(entry), why);
+                    status = std::max(status, int(kExitNothing));
+                    continue;
+                }
+                registered.append(decodeText(entry));
             }
             if (!named)
                 lists = registered;

@@ -2,15 +2,55 @@
 
 #include <QJsonDocument>
 
+#include <algorithm>
+
 #include "cli/clierror.h"
 #include "storage/listfile.h"
 #include "storage/listregister.h"
 #include "storage/regularfile.h"
 #include "storage/storageerror.h"
 
+namespace {
+
+bool isControl(QChar c)
+{
+    // C1 ones too: a terminal takes them as ESC sequences.
+    return c.unicode() < 0x20 || (c.unicode() >= 0x7F && c.unicode() < 0xA0);
+}
+
+QString hexEscape(QChar c)
+{
+    return QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QChar(u'0'));
+}
+
+} // namespace
+
+QString withoutControls(const QString &line, bool keepTabs)
+{
+    // The usual line, with nothing to escape, is handed back as it is, without a copy.
+    if (std::none_of(line.begin(), line.end(),
+                     [keepTabs](QChar c) { return isControl(c) && !(keepTabs && c == u'\t'); }))
+        return line;
+    QString out;
+    out.reserve(line.size());
+    for (QChar c : line) {
+        if (c == u'\n')
+            out += QStringLiteral("\\n");
+        else if (c == u'\r')
+            out += QStringLiteral("\\r");
+        else if (c == u'\t')
+            out += keepTabs ? QString(c) : QStringLiteral("\\t");
+        else if (isControl(c))
+            out += hexEscape(c);
+        else
+            out += c;
+    }
+    return out;
+}
+
 void Invocation::print(const QString &line) const
 {
-    out.write(line.toUtf8() + '\n');
+    out.write(withoutControls(line, true).toUtf8() + '\n');
 }
 
 void Invocation::printJson(const QJsonObject &object) const
@@ -20,7 +60,7 @@ void Invocation::printJson(const QJsonObject &object) const
 
 void Invocation::warn(const QString &line) const
 {
-    err.write(QStringLiteral("quorvane-cli: %1\n").arg(line).toUtf8());
+    err.write(QStringLiteral("quorvane-cli: %1\n").arg(withoutControls(line, false)).toUtf8());
 }
 
 QString historyFileName(const Invocation &invocation, bool isRegister, qsizetype listArguments, const QString &command)
@@ -61,8 +101,8 @@ QString oneLine(const QString &text)
             break;
         default:
             // Other control characters, C1 ones too, would drive a terminal.
-            if (c.unicode() < 0x20 || (c.unicode() >= 0x7F && c.unicode() < 0xA0))
-                out += QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QChar(u'0'));
+            if (isControl(c))
+                out += hexEscape(c);
             else
                 out += c;
         }

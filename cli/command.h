@@ -70,6 +70,12 @@ void requireRegister(const Invocation &invocation);
 // every other control character as \xHH, so that no text can drive a terminal.
 QString oneLine(const QString &text);
 
+// A line as it reaches a terminal: every control character that a file's text may bring along
+// (ESC, NUL, a line break that would forge a line of output) written as oneLine writes it, so that
+// a message naming a file's text cannot drive the terminal either; tabs stay where keepTabs says,
+// as they part the fields of a line. Invocation::print and warn, and every error, go through it.
+QString withoutControls(const QString &line, bool keepTabs);
+
 // A LIST given on the command line, refused (CliError) when its file would not be a file of the
 // folder itself: empty, beginning with a dot (a hidden file, or a way up), or holding a folder
 // separator or "..".

@@ -1,6 +1,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <sys/stat.h>
+
 #include "cli/clierror.h"
 #include "cli/command.h"
 #include "cli/csvcontacts.h"
@@ -8,10 +10,34 @@
 #include "cli/vcard.h"
 #include "cli/vdir.h"
 #include "storage/listfile.h"
+#include "storage/listregister.h"
 #include "storage/safesave.h"
 #include "storage/storageerror.h"
 
 namespace {
+
+// Contacts written over a list or the register would replace it with text it cannot read, and keep
+// no version: a list file or Lists.dat of the working folder is refused as the output, under any
+// name that leads to it.
+void refuseFolderFile(const QDir &workingDir, const QString &output)
+{
+    struct stat target;
+    if (::stat(QFile::encodeName(output).constData(), &target) != 0 || !S_ISREG(target.st_mode))
+        return;
+    QStringList files =
+        workingDir.entryList({QStringLiteral("*") + kListFileExtension}, QDir::Files | QDir::Hidden | QDir::System);
+    files.append(kRegisterFileName);
+    for (const QString &file : std::as_const(files)) {
+        struct stat status;
+        if (::stat(QFile::encodeName(workingDir.filePath(file)).constData(), &status) == 0 &&
+            status.st_dev == target.st_dev && status.st_ino == target.st_ino)
+            throw CliError(QStringLiteral("Not written: %1 is %2 of the folder itself, which contacts would replace; "
+                                          "give -o another file")
+                               .arg(quoted(output), file == kRegisterFileName
+                                                        ? quoted(file)
+                                                        : QStringLiteral("the list file ") + quoted(file)));
+    }
+}
 
 int runExport(const Invocation &invocation)
 {
@@ -48,6 +74,7 @@ int runExport(const Invocation &invocation)
             throw CliError(QStringLiteral("Cannot write %1: %2").arg(output, device.errorString()));
         return kExitDone;
     }
+    refuseFolderFile(invocation.workingDir, output);
     saveFileAtomically(QDir::current().absoluteFilePath(output), output, bytes);
     return kExitDone;
 }

@@ -1,6 +1,7 @@
 #include <QFileInfo>
 #include <QJsonArray>
 
+#include <functional>
 #include <optional>
 
 #include "cli/command.h"
@@ -26,16 +27,18 @@ struct HistoryRow
     std::optional<ListRegister> listRegister;
     // Why the version could not be read, when it could not.
     QString damage;
+    // What made it, when the history knows.
+    QString madeBy;
 
     bool isRead() const { return list || listRegister; }
 };
 
-HistoryRow rowOf(const QString &id, const QString &path, const QString &shownName, bool isRegister)
+HistoryRow rowOf(const QString &id, qint64 size, const QDateTime &saved, const QString &shownName, bool isRegister,
+                 const std::function<FileBuffer()> &read)
 {
-    const QFileInfo file(path);
-    HistoryRow row{id, file.lastModified().toUTC(), file.size(), std::nullopt, std::nullopt, QString()};
+    HistoryRow row{id, saved, size, std::nullopt, std::nullopt, QString(), QString()};
     try {
-        const FileBuffer bytes = readRegularFile(path, shownName);
+        const FileBuffer bytes = read();
         if (isRegister)
             row.listRegister = parseRegister(bytes.view(), shownName);
         else
@@ -44,6 +47,18 @@ HistoryRow rowOf(const QString &id, const QString &path, const QString &shownNam
         row.damage = error.message();
     }
     return row;
+}
+
+// What made a save, as a person says it.
+QString makerText(const QString &maker)
+{
+    if (maker == u"window")
+        return QStringLiteral("the window");
+    if (maker == u"import")
+        return QStringLiteral("an import");
+    if (maker == u"sync" || maker == u"restore")
+        return QStringLiteral("a ") + maker;
+    return QStringLiteral("quorvane-cli ") + maker;
 }
 
 QList<ListChange> changesFrom(const HistoryRow &before, const HistoryRow &row)
@@ -70,6 +85,8 @@ QJsonObject rowJson(const HistoryRow &row, const HistoryRow *before)
     QJsonObject object{{QStringLiteral("version"), row.id},
                        {QStringLiteral("saved"), row.saved.toString(Qt::ISODateWithMs)},
                        {QStringLiteral("size"), row.size}};
+    if (!row.madeBy.isEmpty())
+        object.insert(QStringLiteral("madeBy"), row.madeBy);
     if (!row.isRead()) {
         object.insert(QStringLiteral("damaged"), row.damage);
     } else if (!before) {
@@ -83,35 +100,68 @@ QJsonObject rowJson(const HistoryRow &row, const HistoryRow *before)
     return object;
 }
 
+void printRow(const Invocation &invocation, bool json, const HistoryRow &row, const HistoryRow *before)
+{
+    if (json) {
+        invocation.printJson(rowJson(row, before));
+        return;
+    }
+    QString changes = changeTexts(row, before).join(QStringLiteral("; "));
+    if (!row.madeBy.isEmpty())
+        changes = QStringLiteral("made by %1: %2").arg(makerText(row.madeBy), changes);
+    invocation.print(QStringLiteral("%1\t%2\t%3\t%4")
+                         .arg(row.id, row.saved.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")))
+                         .arg(row.size)
+                         .arg(oneLine(changes)));
+}
+
 int runHistory(const Invocation &invocation)
 {
     const bool isRegister = invocation.arguments.has(QStringLiteral("--register"));
     const QString fileName = historyFileName(invocation, isRegister, 1, QStringLiteral("history"));
     const bool json = invocation.arguments.has(QStringLiteral("--json"));
     const FolderLock lock = FolderLock::shared(invocation.workingDir);
-    const QList<KeptVersion> versions = keptVersions(invocation.workingDir, fileName);
-    QList<HistoryRow> rows;
+    refuseOddHistory(invocation.workingDir, fileName);
+    // Each line needs the version below it, and a version's maker is named by the one after it:
+    // two versions are read at a time, and one more is looked at, however many are kept.
     const QString path = invocation.workingDir.filePath(fileName);
-    if (QFileInfo::exists(path))
-        rows.append(rowOf(QStringLiteral("current"), path, fileName, isRegister));
-    for (const KeptVersion &version : versions)
-        rows.append(rowOf(version.id, version.path,
-                          QStringLiteral("%1/%2/%3").arg(kHistoryFolderName, fileName, version.id), isRegister));
-    if (versions.isEmpty()) {
+    const QFileInfo file(path);
+    const auto versionRow = [&](const KeptVersion &version) {
+        return rowOf(version.id, version.size, version.saved,
+                     QStringLiteral("%1/%2/%3").arg(kHistoryFolderName, fileName, version.id), isRegister,
+                     [&] { return readKeptVersion(invocation.workingDir, fileName, version); });
+    };
+    std::optional<HistoryRow> above;
+    std::optional<KeptVersion> pending;
+    bool any = false;
+    visitKeptVersions(invocation.workingDir, fileName, [&](const KeptVersion &version) {
+        if (!any && file.exists()) {
+            above =
+                rowOf(QStringLiteral("current"), file.size(), file.lastModified().toUTC(), fileName, isRegister, [&] {
+                    return isRegister ? readStateFile(invocation.workingDir, fileName)
+                                      : readRegularFile(path, fileName);
+                });
+            above->madeBy = version.replacedBy;
+        }
+        any = true;
+        if (pending) {
+            HistoryRow row = versionRow(*pending);
+            row.madeBy = version.replacedBy;
+            if (above)
+                printRow(invocation, json, *above, &row);
+            above = std::move(row);
+        }
+        pending = version;
+        return true;
+    });
+    if (!any) {
         invocation.warn(QStringLiteral("No earlier versions of %1 are kept").arg(fileName));
         return kExitNothing;
     }
-    for (qsizetype i = 0; i < rows.size(); ++i) {
-        const HistoryRow *before = i + 1 < rows.size() ? &rows[i + 1] : nullptr;
-        if (json)
-            invocation.printJson(rowJson(rows[i], before));
-        else
-            invocation.print(
-                QStringLiteral("%1\t%2\t%3\t%4")
-                    .arg(rows[i].id, rows[i].saved.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")))
-                    .arg(rows[i].size)
-                    .arg(oneLine(changeTexts(rows[i], before).join(QStringLiteral("; ")))));
-    }
+    HistoryRow oldest = versionRow(*pending);
+    if (above)
+        printRow(invocation, json, *above, &oldest);
+    printRow(invocation, json, oldest, nullptr);
     return kExitDone;
 }
 
@@ -128,9 +178,10 @@ const Command &historyCommand()
                        "version of the last 30 days, whichever are more, while they take at most a fiftieth of\n"
                        "the disk. One line a version, newest first, the list as it is now (\"current\") on top:\n"
                        "the version (give it to restore, or its place in this list: 1 for the newest kept),\n"
-                       "when it was saved, its size in bytes, and what it changed from the version below it:\n"
-                       "names added, removed and renamed, details changed, aliases added and removed, the\n"
-                       "colours, and the details of free slots; tab-separated.\n"
+                       "when it was saved, its size in bytes, and what made it (the window, an import, a sync, a\n"
+                       "restore) and what it changed from the version below it: names added, removed and\n"
+                       "renamed, details changed, aliases added and removed, the colours, and the details of\n"
+                       "free slots; tab-separated.\n"
                        "\n"
                        "  --json       one JSON object a version\n"
                        "  --register   the versions of Lists.dat instead: the lists each registered, and the\n"

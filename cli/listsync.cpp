@@ -70,8 +70,9 @@ public:
         const QString statusName = syncStatusFileName(m_list);
         const QString statusPath = m_workingDir.filePath(statusName);
         QByteArray statusBytes;
+        FileIdentity statusRead;
         if (!isAbsent(statusPath, statusName))
-            statusBytes = readRegularFile(statusPath, statusName).view().toByteArray();
+            statusBytes = readStateFile(m_workingDir, statusName, &statusRead).view().toByteArray();
         const SyncStatus status = parseSyncStatus(statusBytes, statusName);
         const QString vdirPath = QDir::cleanPath(m_vdir.absolutePath());
         // Another folder's cards would all look deleted, and so would every name.
@@ -109,7 +110,8 @@ public:
                                      ? statusBytes
                                      : syncStatusBytes({vdirPath, m_kept});
         if (bytes != statusBytes) {
-            saveFileAtomically(statusPath, statusName, bytes);
+            saveFileAtomically(statusPath, statusName, bytes,
+                               {statusRead, Replacing::kKeepNothing, Replacing::kRefuseLinks});
             m_report.statusSaved = true;
         }
         return m_report;

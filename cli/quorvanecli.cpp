@@ -75,6 +75,8 @@ int runCommandLine(const QStringList &arguments, QIODevice &out, QIODevice &err)
     if (found == allCommands().end())
         throw CliError(QStringLiteral("Unknown command %1; see quorvane-cli --help").arg(name));
     const Command &command = **found;
+    // The versions its saves keep say what made them: an import, a sync, a restore.
+    setVersionMaker(command.name);
     QList<OptionSpec> options = command.options;
     options.append({QStringLiteral("--help"), false});
     options.append({QStringLiteral("-h"), false});
@@ -98,15 +100,19 @@ int runCommandLine(const QStringList &arguments, QIODevice &out, QIODevice &err)
 int runQuorvaneCli(const QStringList &arguments, QIODevice &out, QIODevice &err)
 {
     // A save that cannot keep the version it replaces goes on, and says so once.
-    setHistoryNotice(
-        [&err](const QString &notice) { err.write(QStringLiteral("quorvane-cli: %1\n").arg(notice).toUtf8()); });
-    const auto forget = qScopeGuard([] { setHistoryNotice(nullptr); });
+    setHistoryNotice([&err](const QString &notice) {
+        err.write(QStringLiteral("quorvane-cli: %1\n").arg(withoutControls(notice, false)).toUtf8());
+    });
+    const auto forget = qScopeGuard([] {
+        setHistoryNotice(nullptr);
+        setVersionMaker(QString());
+    });
     try {
         return runCommandLine(arguments, out, err);
     } catch (const CliError &error) {
-        err.write(QStringLiteral("quorvane-cli: %1\n").arg(error.message()).toUtf8());
+        err.write(QStringLiteral("quorvane-cli: %1\n").arg(withoutControls(error.message(), false)).toUtf8());
     } catch (const StorageError &error) {
-        err.write(QStringLiteral("quorvane-cli: %1\n").arg(error.message()).toUtf8());
+        err.write(QStringLiteral("quorvane-cli: %1\n").arg(withoutControls(error.message(), false)).toUtf8());
     } catch (const std::bad_alloc &) {
         // Written without asking for more memory.
         err.write("quorvane-cli: Not enough memory to go on; a save that was not finished changed nothing\n");

@@ -51,10 +51,11 @@ int runRestore(const Invocation &invocation)
     if (oneName && name.isEmpty())
         throw CliError(QStringLiteral("Option --name needs a name; see quorvane-cli restore --help"));
     const FolderLock lock = FolderLock::exclusive(invocation.workingDir);
+    refuseOddHistory(invocation.workingDir, fileName);
     const KeptVersion version = findVersion(invocation.workingDir, fileName, invocation.arguments.positional.last());
     const QString shownVersion = QStringLiteral("%1/%2/%3").arg(kHistoryFolderName, fileName, version.id);
     // A version is put back only when it reads as a whole list or register.
-    const FileBuffer bytes = readRegularFile(version.path, shownVersion);
+    const FileBuffer bytes = readKeptVersion(invocation.workingDir, fileName, version);
     if (isRegister)
         parseRegister(bytes.view(), shownVersion);
     const ListFile kept = isRegister ? ListFile() : parseListFile(bytes.view(), shownVersion);
@@ -76,9 +77,16 @@ int runRestore(const Invocation &invocation)
     // so that the restore can be undone; a damaged list is replaced too, which is what restore is for.
     const QString path = invocation.workingDir.filePath(fileName);
     FileIdentity readFrom;
-    if (!isAbsent(path, fileName))
-        readRegularFile(path, fileName, &readFrom);
-    saveFileAtomically(path, fileName, bytes.view(), {readFrom, Replacing::kKeepVersion});
+    if (!isAbsent(path, fileName)) {
+        if (isRegister)
+            readStateFile(invocation.workingDir, fileName, &readFrom);
+        else
+            readRegularFile(path, fileName, &readFrom);
+    }
+    // The list gets back the permissions it had as that version, also when it was deleted since.
+    saveFileAtomically(path, fileName, bytes.view(),
+                       {readFrom, Replacing::kKeepVersion,
+                        isRegister ? Replacing::kRefuseLinks : Replacing::kSaveThroughLinks, version.mode});
     invocation.print(QStringLiteral("%1: version %2 restored").arg(fileName, version.id));
     return kExitDone;
 }

@@ -45,22 +45,28 @@ int runSync(const Invocation &invocation)
         return report(invocation, list, vdir, syncList(invocation.workingDir, list, vdir)) ? kExitDone : kExitNothing;
     }
     QStringList lists;
-    for (StoredText entry : ReadRegister(invocation.workingDir).Entries) {
-        if (!entry.isEmpty() && !lists.contains(decodeText(entry)))
-            lists.append(decodeText(entry));
-    }
     // One list that cannot be synced does not keep the others from it.
     int status = kExitDone;
+    for (StoredText entry : ReadRegister(invocation.workingDir).Entries) {
+        if (entry.isEmpty() || lists.contains(decodeText(entry)))
+            continue;
+        if (const QString why = whyNotAListName(entry); !why.isEmpty()) {
+            invocation.warn(QStringLiteral("passed over %1: %2").arg(oneLine(decodeText(entry)), why));
+            status = kExitError;
+            continue;
+        }
+        lists.append(decodeText(entry));
+    }
     for (const QString &list : std::as_const(lists)) {
         const QString folder = QDir(positional[0]).filePath(list);
         try {
             if (!report(invocation, list, QDir(folder), syncList(invocation.workingDir, list, QDir(folder))))
                 status = std::max(status, int(kExitNothing));
         } catch (const CliError &error) {
-            invocation.warn(QStringLiteral("passed over %1: %2").arg(list, error.message()));
+            invocation.warn(QStringLiteral("passed over %1: %2").arg(oneLine(list), error.message()));
             status = kExitError;
         } catch (const StorageError &error) {
-            invocation.warn(QStringLiteral("passed over %1: %2").arg(list, error.message()));
+            invocation.warn(QStringLiteral("passed over %1: %2").arg(oneLine(list), error.message()));
             status = kExitError;
         }
     }

@@ -1,8 +1,13 @@
 #include "cli/syncstatus.h"
 
+#include <QSet>
+
+#include <algorithm>
+
 #include "cli/clierror.h"
 #include "cli/textinput.h"
 #include "storage/listfile.h"
+#include "storage/storageerror.h"
 
 namespace {
 
@@ -50,6 +55,9 @@ SyncStatus parseSyncStatus(QByteArrayView bytes, const QString &shownName)
     };
     if (lines.first() != kHeader)
         fail(1);
+    QSet<QString> uids;
+    QSet<QString> cardFiles;
+    QSet<int> takenSlots;
     for (qsizetype i = 1; i < lines.size(); ++i) {
         if (lines[i].isEmpty())
             continue;
@@ -62,7 +70,34 @@ SyncStatus parseSyncStatus(QByteArrayView bytes, const QString &shownName)
         const int slot = fields.value(3).toInt(&number);
         if (fields.first() != "card" || fields.size() != 6 || !number || slot < 1 || slot > kNameSlots)
             fail(int(i) + 1);
-        status.entries.append({decoded(fields[1]), decoded(fields[2]), slot, fields[4], fields[5]});
+        SyncEntry entry{decoded(fields[1]), decoded(fields[2]), slot, fields[4], fields[5]};
+        // A card's file is one of the card folder's own: a status from elsewhere could otherwise
+        // name any file for the sync to read, replace or remove.
+        const QString &card = entry.fileName;
+        const bool plain = !card.isEmpty() && card != u"." && card != u".." && !card.contains(u'/') &&
+                           std::none_of(card.begin(), card.end(), [](QChar c) { return c.unicode() < 0x20; });
+        if (!plain)
+            throw CliError(atLine(shownName, int(i) + 1,
+                                  QStringLiteral("the card file %1 is not a file of the card folder itself; remove "
+                                                 "the file to sync anew: names and cards are then matched by their "
+                                                 "texts")
+                                      .arg(quoted(card))));
+        // Two entries of one card, or of one slot, would each see the other's side as deleted.
+        const QString twice = uids.contains(entry.uid) ? QStringLiteral("the card %1").arg(entry.uid)
+                              : cardFiles.contains(entry.fileName)
+                                  ? QStringLiteral("the card file %1").arg(entry.fileName)
+                              : takenSlots.contains(slot) ? QStringLiteral("slot %1").arg(slot)
+                                                          : QString();
+        if (!twice.isEmpty())
+            throw CliError(atLine(shownName, int(i) + 1,
+                                  QStringLiteral("%1 is paired a second time here, which a sync never writes; remove "
+                                                 "the file to sync anew: names and cards are then matched by their "
+                                                 "texts")
+                                      .arg(twice)));
+        uids.insert(entry.uid);
+        cardFiles.insert(entry.fileName);
+        takenSlots.insert(slot);
+        status.entries.append(std::move(entry));
     }
     return status;
 }

@@ -1,5 +1,8 @@
 #include <QUuid>
 
+#include <algorithm>
+#include <initializer_list>
+
 #include "cli/detailvalues.h"
 #include "cli/vcard.h"
 #include "cli/vcardfields.h"
@@ -47,32 +50,45 @@ EscapedText escaped(const QString &text, bool escapeSemicolons)
     return out;
 }
 
-// NAME;PARAMETERS:value, the breaks' parameter among the parameters where the value needs it.
-QString property(QString head, const EscapedText &value)
+// "NAME;PARAMETERS:" of NAME;PARAMETERS:value, the breaks' parameter among the parameters where the
+// value needs it.
+QString propertyHead(QString head, const EscapedText &value)
 {
     if (!value.breaks.isEmpty())
         head += u';' + kBreaksParameter + u'=' + value.breaks.join(u',');
-    return head + u':' + value.text;
+    return head + u':';
 }
 
 // Lines of more than 75 octets go on in lines that begin with a space, never inside a UTF-8
-// sequence.
-void appendFolded(QByteArray &out, const QString &line)
+// sequence. The line is turned into UTF-8 a slice at a time: whole, a long text would take three
+// bytes a character for the moment of its conversion.
+void appendFolded(QByteArray &out, std::initializer_list<QStringView> pieces)
 {
     constexpr qsizetype kOctets = 75;
-    const QByteArray bytes = line.toUtf8();
-    qsizetype at = 0;
+    constexpr qsizetype kSlice = 16384;
     qsizetype room = kOctets;
-    while (bytes.size() - at > room) {
-        qsizetype cut = at + room;
-        while ((static_cast<uchar>(bytes[cut]) & 0xC0) == 0x80)
-            --cut;
-        out += QByteArrayView(bytes).sliced(at, cut - at);
-        out += "\r\n ";
-        at = cut;
-        room = kOctets - 1;
+    QByteArray pending;
+    for (const QStringView piece : pieces) {
+        for (qsizetype from = 0; from < piece.size();) {
+            qsizetype to = std::min(piece.size(), from + kSlice);
+            if (to < piece.size() && piece[to - 1].isHighSurrogate())
+                --to;
+            pending += piece.sliced(from, to - from).toUtf8();
+            from = to;
+            qsizetype at = 0;
+            while (pending.size() - at > room) {
+                qsizetype cut = at + room;
+                while ((static_cast<uchar>(pending[cut]) & 0xC0) == 0x80)
+                    --cut;
+                out += QByteArrayView(pending).sliced(at, cut - at);
+                out += "\r\n ";
+                at = cut;
+                room = kOctets - 1;
+            }
+            pending.remove(0, at);
+        }
     }
-    out += QByteArrayView(bytes).sliced(at);
+    out += pending;
     out += "\r\n";
 }
 
@@ -97,14 +113,19 @@ QByteArray writeVCards(const QList<Contact> &contacts, VCardVersion version, con
     const bool v3 = version == VCardVersion::V3;
     QByteArray out;
     for (const Contact &contact : contacts) {
-        const auto line = [&](const QString &text) { appendFolded(out, text); };
+        const auto line = [&](const QString &text) { appendFolded(out, {text}); };
+        // The head and the value are folded as one line without being put together first: a value
+        // may be long.
+        const auto property = [&](const QString &head, const EscapedText &value) {
+            appendFolded(out, {propertyHead(head, value), value.text});
+        };
         line(QStringLiteral("BEGIN:VCARD"));
         line(v3 ? QStringLiteral("VERSION:3.0") : QStringLiteral("VERSION:4.0"));
-        line(property(QStringLiteral("FN"), escaped(contact.name, v3)));
+        property(QStringLiteral("FN"), escaped(contact.name, v3));
         // The name is one free text: all of it goes in the given name, so that readers that show
         // N show it whole, rather than a guessed family name.
         const EscapedText given = escaped(contact.name, true);
-        line(property(QStringLiteral("N"), {u';' + given.text + QStringLiteral(";;;"), given.breaks}));
+        property(QStringLiteral("N"), {u';' + given.text + QStringLiteral(";;;"), given.breaks});
         line(QStringLiteral("UID:") + cardUid(list, contact.slot, contact.name));
         if (contact.slot > 0)
             line(kSlotProperty + u':' + QString::number(contact.slot));
@@ -116,7 +137,7 @@ QByteArray writeVCards(const QList<Contact> &contacts, VCardVersion version, con
             if (detailProperty.scheme.isEmpty()) {
                 EscapedText value = escaped(detail, v3 || !detailProperty.before.isEmpty());
                 value.text = detailProperty.before + value.text + detailProperty.after;
-                line(property(detailProperty.name, value));
+                property(detailProperty.name, value);
                 continue;
             }
             // One property a value; one that begins like a URI says it is text, so that reading
@@ -127,7 +148,7 @@ QByteArray writeVCards(const QList<Contact> &contacts, VCardVersion version, con
                     head += QStringLiteral(";TYPE=") + value.kind;
                 if (value.value.startsWith(detailProperty.scheme, Qt::CaseInsensitive))
                     head += QStringLiteral(";VALUE=text");
-                line(property(head, escaped(value.value, v3)));
+                property(head, escaped(value.value, v3));
             }
         }
         // One property an alias: readers that take NICKNAME as a single text would keep only the
@@ -139,7 +160,7 @@ QByteArray writeVCards(const QList<Contact> &contacts, VCardVersion version, con
             QString head = kAliasProperty;
             if (at != previous + 1)
                 head += u';' + kSlotProperty + u'=' + QString::number(at);
-            line(property(head, escaped(contact.aliases[a], v3)));
+            property(head, escaped(contact.aliases[a], v3));
             previous = at;
         }
         line(QStringLiteral("END:VCARD"));

@@ -2,11 +2,14 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <climits>
 #include <optional>
+#include <unistd.h>
 
 #include "organizer/listoperations.h"
 #include "storage/folderlock.h"
 #include "storage/listregister.h"
+#include "storage/safesave.h"
 #include "storage/storageerror.h"
 #include "storage/windows1252.h"
 
@@ -64,6 +67,26 @@ void refuseAllButHalfMadeList(const QDir &workingDir, const ListFileName &fileNa
                            .arg(quoted(fileName.text()), quoted(kRegisterFileName)));
 }
 
+// Every save gives the new file a temporary name beside the list, ".NAME.lst.saving-XXXXXX", that
+// must fit the file system as the list's own name must: a list whose name leaves no room for it
+// could be made but never saved, so it is refused before anything is written.
+void refuseUnsavableName(const QDir &workingDir, const ListFileName &fileName)
+{
+    const QFileInfo file(workingDir.filePath(fileName.text()));
+    const qsizetype length = QFile::encodeName(file.fileName()).size();
+    const long longest = ::pathconf(QFile::encodeName(file.path()).constData(), _PC_NAME_MAX);
+    const qsizetype room = (longest > 0 ? qsizetype(longest) : qsizetype(NAME_MAX)) - kTemporaryNameExtra;
+    if (length > room)
+        throw StorageError(Kind::NotStorable,
+                           QStringLiteral("Cannot add the list: its file name %1 is %2 bytes long, and a save needs "
+                                          "room for a temporary name %3 bytes longer. Give the list a name of at "
+                                          "most %4 bytes.")
+                               .arg(quoted(fileName.text()))
+                               .arg(length)
+                               .arg(kTemporaryNameExtra)
+                               .arg(room - kListFileExtension.size()));
+}
+
 } // namespace
 
 bool makeRegisteredList(const QDir &workingDir, const ListName &list, const ListFile &contents, RegisterFull whenFull,
@@ -72,6 +95,7 @@ bool makeRegisteredList(const QDir &workingDir, const ListName &list, const List
     const ListFileName fileName = listFileName(list);
     // The register will hold the bare name, so a name it cannot hold is refused before anything.
     const QByteArray entry = encodeText(list.text());
+    refuseUnsavableName(workingDir, fileName);
     const FolderLock lock = FolderLock::exclusive(workingDir);
     // Read first, so that a full register is refused before anything is written; a damaged one
     // stops the command only after the list is saved, as Add List has it.

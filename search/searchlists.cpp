@@ -201,6 +201,10 @@ QList<UnreadableList> searchEachList(const ListRegister &listRegister, const Sea
     for (StoredText entry : listRegister.Entries) {
         if (entry.isEmpty())
             continue;
+        if (const QString why = whyNotAListName(entry); !why.isEmpty()) {
+            unreadable.append({decodeText(entry), why});
+            continue;
+        }
         try {
             search(entry);
         } catch (const StorageError &error) {

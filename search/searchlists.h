@@ -55,7 +55,8 @@ using HitSink = std::function<void(const SearchHit &)>;
 
 // Looks through every list in the register of workingDir for slots named name and aliases equal
 // to alias, exactly; an empty text finds nothing. Each hit goes to onHit the moment it is read, in
-// register, slot and alias order. A list that cannot be read is passed over and returned; a
+// register, slot and alias order. A list that cannot be read, and an entry that is no plain list
+// name (whyNotAListName), which is never opened, are passed over and returned; a
 // register that is there but damaged throws StorageError before any list is read.
 QList<UnreadableList> SearchLists(const QDir &workingDir, const QString &name, const QString &alias,
                                   const HitSink &onHit);

@@ -19,6 +19,9 @@ public:
         m_fd = fd;
     }
 
+    // Gives the descriptor up without closing it.
+    void release() { m_fd = -1; }
+
 private:
     int m_fd;
 };

@@ -12,12 +12,14 @@
 #include <fcntl.h>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <sys/statvfs.h>
 #include <unistd.h>
 #include <utility>
 #include <vector>
 
 #include "storage/descriptor.h"
+#include "storage/regularfile.h"
 #include "storage/storageerror.h"
 
 namespace {
@@ -39,7 +41,7 @@ QByteArray stampOf(const struct timespec &moment)
     return QByteArray(text, kStampLength);
 }
 
-bool isStamp(const char *name)
+bool isStampAt(const char *name)
 {
     for (int i = 0; i < kStampLength; ++i) {
         const char c = name[i];
@@ -47,7 +49,70 @@ bool isStamp(const char *name)
         if (!wanted)
             return false;
     }
-    return name[kStampLength] == '\0';
+    return true;
+}
+
+// A version kept now is named "0000000042-20261225-082312.481234-sync": the number of its keeping,
+// one more than the highest kept before it, so that the order of the versions is the order in which
+// they were kept whatever the clock said or a name claims; the moment, for a person and for the
+// kept days; and what made the save that replaced it. Versions kept before numbers were given have
+// the moment alone; they are older than every numbered one and go by their moments.
+constexpr int kNumberLength = 10;
+constexpr quint64 kLastNumber = 9999999999;
+constexpr int kLongestMaker = 16;
+
+bool isMakerLetter(char c)
+{
+    return (c >= 'a' && c <= 'z') || c == '-';
+}
+
+struct VersionName
+{
+    QByteArray name;
+    quint64 number = 0; // 0: a version from before numbers
+    QByteArray stamp;
+    QByteArray maker;
+
+    bool operator<(const VersionName &other) const
+    {
+        if (number != other.number)
+            return number < other.number;
+        return stamp != other.stamp ? stamp < other.stamp : name < other.name;
+    }
+};
+
+std::optional<VersionName> parseVersionName(const char *name)
+{
+    const std::size_t length = std::strlen(name);
+    if (length == std::size_t(kStampLength))
+        return isStampAt(name) ? std::optional(VersionName{name, 0, name, {}}) : std::nullopt;
+    constexpr std::size_t kNumbered = kNumberLength + 1 + kStampLength;
+    if (length < kNumbered || name[kNumberLength] != '-' || !isStampAt(name + kNumberLength + 1))
+        return std::nullopt;
+    quint64 number = 0;
+    for (int i = 0; i < kNumberLength; ++i) {
+        if (name[i] < '0' || name[i] > '9')
+            return std::nullopt;
+        number = number * 10 + quint64(name[i] - '0');
+    }
+    QByteArray maker;
+    if (length > kNumbered) {
+        maker = QByteArray(name + kNumbered + 1);
+        const bool letters = std::all_of(maker.begin(), maker.end(), isMakerLetter);
+        if (name[kNumbered] != '-' || maker.isEmpty() || maker.size() > kLongestMaker || !letters)
+            return std::nullopt;
+    }
+    if (number == 0)
+        return std::nullopt;
+    return VersionName{name, number, QByteArray(name + kNumberLength + 1, kStampLength), maker};
+}
+
+QByteArray versionNameOf(quint64 number, const struct timespec &moment, const QByteArray &maker)
+{
+    QByteArray name = QByteArray::number(number).rightJustified(kNumberLength, '0') + '-' + stampOf(moment);
+    if (!maker.isEmpty())
+        name += '-' + maker;
+    return name;
 }
 
 // The moment a stamp names, in seconds since 1970.
@@ -62,6 +127,15 @@ time_t timeOfStamp(const QByteArray &stamp)
     utc.tm_min = number(11, 2);
     utc.tm_sec = number(13, 2);
     return ::timegm(&utc);
+}
+
+std::mutex g_makerMutex;
+QByteArray g_maker;
+
+QByteArray currentMaker()
+{
+    const std::lock_guard<std::mutex> lock(g_makerMutex);
+    return g_maker;
 }
 
 std::mutex g_noticeMutex;
@@ -103,7 +177,7 @@ int openHistory(const QByteArray &historyFolder, const QString &historyName, boo
     constexpr int kFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
     Descriptor rootFd(::open(root.constData(), kFlags));
     if (rootFd.fd() < 0 && errno == ENOENT && create) {
-        if (::mkdir(root.constData(), 0777) != 0 && errno != EEXIST)
+        if (::mkdir(root.constData(), 0700) != 0 && errno != EEXIST)
             return -1;
         rootFd.reset(::open(root.constData(), kFlags));
     }
@@ -111,36 +185,127 @@ int openHistory(const QByteArray &historyFolder, const QString &historyName, boo
         return -1;
     int fd = ::openat(rootFd.fd(), name.constData(), kFlags);
     if (fd < 0 && errno == ENOENT && create) {
-        if (::mkdirat(rootFd.fd(), name.constData(), 0777) != 0 && errno != EEXIST)
+        if (::mkdirat(rootFd.fd(), name.constData(), 0700) != 0 && errno != EEXIST)
             return -1;
         fd = ::openat(rootFd.fd(), name.constData(), kFlags);
+    }
+    // The versions are the lists' texts, for their owner alone, also in a history that an older
+    // program made open to all; one that is not the user's own stays as it is.
+    if (create && fd >= 0) {
+        ::fchmod(rootFd.fd(), 0700);
+        ::fchmod(fd, 0700);
     }
     return fd;
 }
 
-// The next moment a version's name can tell apart.
-void later(struct timespec &moment)
+// Calls onEntry with the name of every entry of the history folder open as historyFd, from the
+// first, whatever an earlier walk of the same descriptor left; false when it cannot be read.
+template <typename OnEntry>
+bool walkHistory(int historyFd, OnEntry &&onEntry)
 {
-    moment.tv_nsec += 1000;
-    if (moment.tv_nsec >= 1000000000) {
-        moment.tv_nsec -= 1000000000;
-        ++moment.tv_sec;
+    const int listed = ::dup(historyFd);
+    DIR *entries = listed >= 0 ? ::fdopendir(listed) : nullptr;
+    if (!entries) {
+        if (listed >= 0)
+            ::close(listed);
+        return false;
+    }
+    // A duplicated descriptor shares its place in the folder with the original.
+    ::rewinddir(entries);
+    while (const struct dirent *entry = ::readdir(entries))
+        onEntry(entry->d_name);
+    ::closedir(entries);
+    return true;
+}
+
+// The version names in a history folder, oldest first; leftover copies are removed on the way when
+// asked to.
+std::vector<VersionName> versionNames(int historyFd, bool removeLeftovers)
+{
+    std::vector<VersionName> names;
+    walkHistory(historyFd, [&](const char *entry) {
+        if (std::optional<VersionName> name = parseVersionName(entry))
+            names.push_back(std::move(*name));
+        else if (removeLeftovers && std::strncmp(entry, kCopyPrefix, sizeof kCopyPrefix - 1) == 0)
+            ::unlinkat(historyFd, entry, 0);
+    });
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// Hands the version names to visit newest first, until it returns false, holding at most
+// kNamesAtOnce of them at any moment however many there are: each walk of the folder takes the
+// newest of those older than the last one handed out.
+constexpr std::size_t kNamesAtOnce = 1024;
+
+void visitVersionNames(int historyFd, const std::function<bool(const VersionName &)> &visit)
+{
+    std::optional<VersionName> older;
+    for (;;) {
+        // The newest kNamesAtOnce below older, oldest on top of the heap.
+        std::vector<VersionName> batch;
+        const auto newerFirst = [](const VersionName &a, const VersionName &b) { return b < a; };
+        walkHistory(historyFd, [&](const char *entry) {
+            std::optional<VersionName> name = parseVersionName(entry);
+            if (!name || (older && !(*name < *older)))
+                return;
+            if (batch.size() == kNamesAtOnce && !(batch.front() < *name))
+                return;
+            batch.push_back(std::move(*name));
+            std::push_heap(batch.begin(), batch.end(), newerFirst);
+            if (batch.size() > kNamesAtOnce) {
+                std::pop_heap(batch.begin(), batch.end(), newerFirst);
+                batch.pop_back();
+            }
+        });
+        std::sort(batch.begin(), batch.end(), newerFirst);
+        for (const VersionName &name : batch) {
+            if (!visit(name))
+                return;
+        }
+        if (batch.size() < kNamesAtOnce)
+            return;
+        older = batch.back();
     }
 }
 
-// Gives the file at source (in sourceFd, or a /proc/self/fd path with AT_FDCWD) a version's name
-// in the history: the moment of the save, a microsecond later while that name is taken.
-int linkAsVersion(int sourceFd, const char *source, int historyFd, int flags, QByteArray *version)
+// The number the next version kept gets; 0 when the numbers are used up, which only a name
+// planted by hand can bring about.
+quint64 nextNumber(int historyFd)
+{
+    quint64 highest = 0;
+    walkHistory(historyFd, [&](const char *entry) {
+        if (const std::optional<VersionName> name = parseVersionName(entry))
+            highest = std::max(highest, name->number);
+    });
+    return highest >= kLastNumber ? 0 : highest + 1;
+}
+
+// Gives the file at source (in sourceFd, or a /proc/self/fd path with AT_FDCWD) the next version's
+// name in the history, or renames it there when linking is false; never over a name that is taken.
+int nameAsVersion(int sourceFd, const char *source, int historyFd, int flags, bool linking, QByteArray *version)
 {
     struct timespec moment;
     ::clock_gettime(CLOCK_REALTIME, &moment);
-    for (;;) {
-        *version = stampOf(moment);
-        if (::linkat(sourceFd, source, historyFd, version->constData(), flags) == 0)
-            return 0;
-        if (errno != EEXIST)
+    const QByteArray maker = currentMaker();
+    for (quint64 number = nextNumber(historyFd);; ++number) {
+        if (number == 0 || number > kLastNumber) {
+            errno = EOVERFLOW;
             return -1;
-        later(moment);
+        }
+        *version = versionNameOf(number, moment, maker);
+        if (linking) {
+            if (::linkat(sourceFd, source, historyFd, version->constData(), flags) == 0)
+                return 0;
+            if (errno != EEXIST)
+                return -1;
+            continue;
+        }
+        // A file system without unnamed files may have no links either: the copy is renamed, never
+        // over a version, which the folder lock keeps anyone else from making meanwhile.
+        struct stat taken;
+        if (::fstatat(historyFd, version->constData(), &taken, AT_SYMLINK_NOFOLLOW) != 0 && errno == ENOENT)
+            return ::renameat(sourceFd, source, historyFd, version->constData());
     }
 }
 
@@ -169,6 +334,21 @@ bool copyBytes(int from, int to)
     }
 }
 
+// The named file a copy is written to where no unnamed one can be made: made by this call and no
+// one else (O_EXCL), and never a link planted in its place (O_NOFOLLOW), which it removes.
+int openNamedCopy(int historyFd, const QByteArray &named, mode_t mode)
+{
+    for (int tries = 0; tries < 3; ++tries) {
+        const int fd =
+            ::openat(historyFd, named.constData(), O_CREAT | O_EXCL | O_NOFOLLOW | O_WRONLY | O_CLOEXEC, mode);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+        ::unlinkat(historyFd, named.constData(), 0);
+    }
+    errno = EEXIST;
+    return -1;
+}
+
 // A copy for where no link can be made: complete and on disk before it gets a version's name, with
 // the time the file was saved, so that a kill leaves either the whole version or none.
 KeepResult copyAsVersion(int historyFd, int folderFd, const QByteArray &fileName, const struct stat &expected,
@@ -187,63 +367,30 @@ KeepResult copyAsVersion(int historyFd, int folderFd, const QByteArray &fileName
     Descriptor copy(::openat(historyFd, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, status.st_mode & 0777));
     if (copy.fd() < 0 && (errno == EOPNOTSUPP || errno == EISDIR)) {
         named = kCopyPrefix + QByteArray::number(::getpid());
-        copy.reset(
-            ::openat(historyFd, named.constData(), O_CREAT | O_TRUNC | O_WRONLY | O_CLOEXEC, status.st_mode & 0777));
+        copy.reset(openNamedCopy(historyFd, named, status.st_mode & 0777));
     }
     const auto failed = [&] {
         error = errno;
-        if (!named.isEmpty())
+        if (!named.isEmpty() && copy.fd() >= 0)
             ::unlinkat(historyFd, named.constData(), 0);
         return KeepResult::NotKept;
     };
     if (copy.fd() < 0 || !copyBytes(source.fd(), copy.fd()) || ::fdatasync(copy.fd()) != 0)
         return failed();
+    // The copy has the list's permissions, whatever the umask took from them.
+    ::fchmod(copy.fd(), status.st_mode & 07777);
     const struct timespec times[2] = {status.st_atim, status.st_mtim};
     ::futimens(copy.fd(), times);
     QByteArray version;
     if (named.isEmpty()) {
         const QByteArray unnamed = "/proc/self/fd/" + QByteArray::number(copy.fd());
-        if (linkAsVersion(AT_FDCWD, unnamed.constData(), historyFd, AT_SYMLINK_FOLLOW, &version) != 0)
+        if (nameAsVersion(AT_FDCWD, unnamed.constData(), historyFd, AT_SYMLINK_FOLLOW, true, &version) != 0)
             return failed();
         return KeepResult::Kept;
     }
-    // A file system without unnamed files may have no links either: the copy is renamed, never over
-    // a version, which the folder lock keeps anyone else from making meanwhile.
-    struct timespec moment;
-    ::clock_gettime(CLOCK_REALTIME, &moment);
-    for (;;) {
-        version = stampOf(moment);
-        struct stat taken;
-        if (::fstatat(historyFd, version.constData(), &taken, AT_SYMLINK_NOFOLLOW) != 0 && errno == ENOENT)
-            break;
-        later(moment);
-    }
-    if (::renameat(historyFd, named.constData(), historyFd, version.constData()) != 0)
+    if (nameAsVersion(historyFd, named.constData(), historyFd, 0, false, &version) != 0)
         return failed();
     return KeepResult::Kept;
-}
-
-// The version names in a history folder, oldest first; leftover copies are removed on the way when
-// asked to.
-std::vector<QByteArray> versionNames(int historyFd, bool removeLeftovers)
-{
-    std::vector<QByteArray> names;
-    const int listed = ::dup(historyFd);
-    DIR *entries = listed >= 0 ? ::fdopendir(listed) : nullptr;
-    if (!entries) {
-        if (listed >= 0)
-            ::close(listed);
-        return names;
-    }
-    while (const struct dirent *entry = ::readdir(entries)) {
-        if (isStamp(entry->d_name))
-            names.emplace_back(entry->d_name);
-        else if (removeLeftovers && std::strncmp(entry->d_name, kCopyPrefix, sizeof kCopyPrefix - 1) == 0)
-            ::unlinkat(historyFd, entry->d_name, 0);
-    }
-    ::closedir(entries);
-    std::sort(names.begin(), names.end());
-    return names;
 }
 
 QDateTime dateTimeOf(const struct timespec &moment)
@@ -287,7 +434,7 @@ KeepResult keepVersion(const QByteArray &historyFolder, const QString &historyNa
         return KeepResult::NotKept;
     }
     QByteArray version;
-    if (linkAsVersion(folderFd, fileName.constData(), history.fd(), 0, &version) == 0) {
+    if (nameAsVersion(folderFd, fileName.constData(), history.fd(), 0, true, &version) == 0) {
         // The link shows which file the name led to at this moment: the one read, or none is kept.
         struct stat linked;
         if (::fstatat(history.fd(), version.constData(), &linked, AT_SYMLINK_NOFOLLOW) == 0 &&
@@ -299,6 +446,13 @@ KeepResult keepVersion(const QByteArray &historyFolder, const QString &historyNa
     const int linkError = errno;
     if (linkError == ENOENT)
         return KeepResult::NotTheSameFile;
+    if (linkError == EOVERFLOW) {
+        // Only a version named by hand can bring this about.
+        tellNotKept(historyName, QStringLiteral("a version in %1 has the last number a version can have; move the "
+                                                "folder away to keep versions anew")
+                                     .arg(historyPathOf(historyName)));
+        return KeepResult::NotKept;
+    }
     int copyError = 0;
     const KeepResult copied = copyAsVersion(history.fd(), folderFd, fileName, expected, copyError);
     if (copied == KeepResult::NotKept) {
@@ -318,17 +472,17 @@ void pruneHistory(const QByteArray &historyFolder, const QString &historyName, q
     const Descriptor history(openHistory(historyFolder, historyName, false));
     if (history.fd() < 0)
         return;
-    std::vector<QByteArray> names = versionNames(history.fd(), true);
+    std::vector<VersionName> names = versionNames(history.fd(), true);
     // A save ended after it kept the file and before it replaced it (or before it pruned) left a
     // version that is the same file as the next one kept; only the newer name stays.
     std::reverse(names.begin(), names.end());
-    std::vector<QByteArray> distinct;
+    std::vector<VersionName> distinct;
     FileIdentity newer;
-    for (QByteArray &name : names) {
+    for (VersionName &name : names) {
         struct stat status;
-        const bool known = ::fstatat(history.fd(), name.constData(), &status, AT_SYMLINK_NOFOLLOW) == 0;
+        const bool known = ::fstatat(history.fd(), name.name.constData(), &status, AT_SYMLINK_NOFOLLOW) == 0;
         if (known && newer.known && newer.isOf(status)) {
-            ::unlinkat(history.fd(), name.constData(), 0);
+            ::unlinkat(history.fd(), name.name.constData(), 0);
             continue;
         }
         newer = known ? FileIdentity::of(status) : FileIdentity();
@@ -337,8 +491,8 @@ void pruneHistory(const QByteArray &historyFolder, const QString &historyName, q
     std::reverse(distinct.begin(), distinct.end());
     names = std::move(distinct);
     const time_t since = ::time(nullptr) - time_t(kKeptDays) * 24 * 60 * 60;
-    const std::size_t recent = std::size_t(
-        std::count_if(names.begin(), names.end(), [&](const QByteArray &name) { return timeOfStamp(name) >= since; }));
+    const std::size_t recent = std::size_t(std::count_if(
+        names.begin(), names.end(), [&](const VersionName &name) { return timeOfStamp(name.stamp) >= since; }));
     std::size_t kept = std::max(std::size_t(kKeptVersions), recent);
     struct statvfs disk;
     if (::fstatvfs(history.fd(), &disk) == 0 && fileSize > 0) {
@@ -346,50 +500,107 @@ void pruneHistory(const QByteArray &historyFolder, const QString &historyName, q
         kept = std::min<std::size_t>(kept, std::max<quint64>(1, share / quint64(fileSize)));
     }
     for (std::size_t i = 0; i + kept < names.size(); ++i)
-        ::unlinkat(history.fd(), names[i].constData(), 0);
+        ::unlinkat(history.fd(), names[i].name.constData(), 0);
 }
 
-QList<KeptVersion> keptVersions(const QDir &workingDir, const QString &fileName)
+void setVersionMaker(const QString &maker)
+{
+    QByteArray letters = maker.toLatin1();
+    letters.removeIf([](char c) { return !isMakerLetter(c); });
+    const std::lock_guard<std::mutex> lock(g_makerMutex);
+    g_maker = letters.left(kLongestMaker);
+}
+
+void refuseOddHistory(const QDir &workingDir, const QString &fileName)
 {
     const QFileInfo file(workingDir.filePath(fileName));
-    QList<KeptVersion> versions;
+    const Descriptor history(openHistory(QFile::encodeName(file.absolutePath()), file.fileName(), false));
+    // None kept yet is no fault.
+    if (history.fd() < 0 && errno != ENOENT) {
+        const int error = errno;
+        const QString root = file.absolutePath() + u'/' + kHistoryFolderName;
+        QString shown = historyPathOf(file.fileName());
+        QString what = systemErrorText(error);
+        for (const QString &step : {root, root + u'/' + file.fileName()}) {
+            struct stat status;
+            if (::lstat(QFile::encodeName(step).constData(), &status) == 0 && !S_ISDIR(status.st_mode)) {
+                shown = step.mid(file.absolutePath().size() + 1);
+                what = S_ISLNK(status.st_mode) ? QStringLiteral("it is a symbolic link, which is never followed")
+                                               : QStringLiteral("it is not a folder");
+                break;
+            }
+        }
+        throw StorageError(StorageError::Kind::NotRegularFile,
+                           QStringLiteral("Cannot read the history %1: %2. Move it away to keep versions anew.")
+                               .arg(quoted(shown), what));
+    }
+}
+
+void visitKeptVersions(const QDir &workingDir, const QString &fileName,
+                       const std::function<bool(const KeptVersion &)> &visit)
+{
+    const QFileInfo file(workingDir.filePath(fileName));
     const Descriptor history(openHistory(QFile::encodeName(file.absolutePath()), file.fileName(), false));
     if (history.fd() < 0)
-        return versions;
+        return;
     struct stat current;
     const bool exists = ::stat(QFile::encodeName(file.filePath()).constData(), &current) == 0;
-    std::vector<QByteArray> names = versionNames(history.fd(), false);
-    std::reverse(names.begin(), names.end());
     const QDir folder(QFileInfo(file.absolutePath() + u'/' + historyPathOf(file.fileName())).absoluteFilePath());
     // The file itself, or a version that is the same file as the one after it, is what a save ended
     // between keeping the file and replacing it left; the next save clears it.
     FileIdentity newer = exists ? FileIdentity::of(current) : FileIdentity();
-    for (const QByteArray &name : names) {
+    visitVersionNames(history.fd(), [&](const VersionName &name) {
         struct stat status;
-        if (::fstatat(history.fd(), name.constData(), &status, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(status.st_mode))
-            continue;
+        if (::fstatat(history.fd(), name.name.constData(), &status, AT_SYMLINK_NOFOLLOW) != 0 ||
+            !S_ISREG(status.st_mode))
+            return true;
         const bool leftover = newer.known && newer.isOf(status);
         newer = FileIdentity::of(status);
         if (leftover)
-            continue;
-        const QString id = QString::fromLatin1(name);
-        versions.append({id, folder.filePath(id), dateTimeOf(status.st_mtim),
-                         QDateTime::fromSecsSinceEpoch(qint64(timeOfStamp(name)), Qt::UTC), qint64(status.st_size)});
-    }
+            return true;
+        const QString id = QString::fromLatin1(name.name);
+        return visit({id, folder.filePath(id), dateTimeOf(status.st_mtim),
+                      QDateTime::fromSecsSinceEpoch(qint64(timeOfStamp(name.stamp)), Qt::UTC), qint64(status.st_size),
+                      QString::fromLatin1(name.maker), status.st_mode & 07777});
+    });
+}
+
+QList<KeptVersion> keptVersions(const QDir &workingDir, const QString &fileName)
+{
+    QList<KeptVersion> versions;
+    visitKeptVersions(workingDir, fileName, [&](const KeptVersion &version) {
+        versions.append(version);
+        return true;
+    });
     return versions;
+}
+
+FileBuffer readKeptVersion(const QDir &workingDir, const QString &fileName, const KeptVersion &version)
+{
+    const QFileInfo file(workingDir.filePath(fileName));
+    const QString shownName = historyPathOf(file.fileName()) + u'/' + version.id;
+    const Descriptor history(openHistory(QFile::encodeName(file.absolutePath()), file.fileName(), false));
+    if (history.fd() < 0)
+        throw StorageError(
+            StorageError::Kind::NotFound,
+            QStringLiteral("Cannot open %1: %2").arg(quoted(historyPathOf(file.fileName())), systemErrorText(errno)));
+    return readFileAt(history.fd(), QFileInfo(version.path).absolutePath(), version.id, shownName);
 }
 
 KeptVersion findVersion(const QDir &workingDir, const QString &fileName, const QString &id)
 {
-    const QList<KeptVersion> versions = keptVersions(workingDir, fileName);
     bool counted = false;
     const int nth = id.size() < 8 ? id.toInt(&counted) : 0;
-    if (counted && nth >= 1 && nth <= versions.size())
-        return versions[nth - 1];
-    for (const KeptVersion &version : versions) {
-        if (version.id == id)
-            return version;
-    }
+    std::optional<KeptVersion> found;
+    int seen = 0;
+    visitKeptVersions(workingDir, fileName, [&](const KeptVersion &version) {
+        ++seen;
+        if (!found && ((counted && seen == nth) || version.id == id))
+            found = version;
+        return true;
+    });
+    if (found)
+        return *found;
     throw StorageError(StorageError::Kind::NotFound,
-                       QStringLiteral("No version %1 of %2 is kept (%3 are).").arg(id, fileName).arg(versions.size()));
+                       QStringLiteral("No version %1 of %2 is kept (%3 are).").arg(id, fileName).arg(seen));
 }

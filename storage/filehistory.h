@@ -9,6 +9,7 @@
 #include <functional>
 #include <sys/stat.h>
 
+#include "storage/filebuffer.h"
 #include "storage/fileidentity.h"
 
 // Every version of a list or of the register that a save replaces is kept, so that a mistake can
@@ -39,12 +40,31 @@ struct KeptVersion
     QDateTime saved;
     QDateTime replaced;
     qint64 size = 0;
+    // What made the save that replaced it ("window", "import", "sync", "restore", ...): so what
+    // made the version kept after it, or the file itself for the newest. Empty when not known.
+    QString replacedBy;
+    // Its permissions, which a restore gives the list back.
+    mode_t mode = 0;
 };
 
 // The kept versions of fileName in workingDir, newest first. A version that is the file itself, or
 // the same file as the version after it (left by a save that was ended after it kept the file and
 // before it replaced it, or before it pruned), is left out.
 QList<KeptVersion> keptVersions(const QDir &workingDir, const QString &fileName);
+// Throws StorageError naming it when a symbolic link or a file stands in the place of the history
+// of fileName (which keptVersions takes for no version kept); none at all is no fault.
+void refuseOddHistory(const QDir &workingDir, const QString &fileName);
+// The same versions handed to visit one at a time, newest first, until it returns false; the
+// memory it takes does not grow with their number.
+void visitKeptVersions(const QDir &workingDir, const QString &fileName,
+                       const std::function<bool(const KeptVersion &)> &visit);
+
+// The bytes of version, read through the history folder's descriptor, never through a link.
+FileBuffer readKeptVersion(const QDir &workingDir, const QString &fileName, const KeptVersion &version);
+
+// Names what makes the saves of this program from now on, for the versions they keep: the window,
+// or the companion's command. Letters a to z and hyphens only; nothing is named while it is empty.
+void setVersionMaker(const QString &maker);
 
 // The one version of fileName named id, or the n-th newest for "1", "2", ...; throws StorageError
 // (kind NotFound) when there is none.

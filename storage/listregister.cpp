@@ -26,7 +26,8 @@ ListRegister ReadRegister(const QDir &workingDir)
     if (isAbsent(path, kRegisterFileName))
         return ListRegister();
     FileIdentity readFrom;
-    ItemReader reader = ItemReader::open(path, kRegisterFileName, kRegisterEntries, &readFrom);
+    ItemReader reader(readStateFile(workingDir, kRegisterFileName, &readFrom, kLargestRegister), kRegisterFileName,
+                      kRegisterEntries);
     ListRegister listRegister = readEntries(reader);
     listRegister.setReadFrom(readFrom);
     return listRegister;
@@ -49,7 +50,23 @@ QByteArray registerBytes(const ListRegister &listRegister)
 void WriteRegister(const QDir &workingDir, const ListRegister &listRegister)
 {
     saveFileAtomically(workingDir.filePath(kRegisterFileName), kRegisterFileName, registerBytes(listRegister),
-                       {listRegister.readFrom(), Replacing::kKeepVersion});
+                       {listRegister.readFrom(), Replacing::kKeepVersion, Replacing::kRefuseLinks});
+}
+
+QString whyNotAListName(StoredText entry)
+{
+    if (entry == "." || entry == "..")
+        return QStringLiteral("not a list name but a way up out of the folder; it was not opened");
+    // A NUL or another control character first: cut at a NUL, a name may lead anywhere.
+    for (const char c : entry) {
+        if (uchar(c) < 0x20 || c == 0x7F)
+            return QStringLiteral("not a list name: it holds a control character (\\x%1); it was not opened")
+                .arg(int(uchar(c)), 2, 16, QLatin1Char('0'));
+    }
+    if (entry.contains('/'))
+        return QStringLiteral("not a list name: it holds a folder separator, so it could name a file outside the "
+                              "folder; it was not opened");
+    return QString();
 }
 
 void RegisterList(const QDir &workingDir, StoredText name)

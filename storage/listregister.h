@@ -11,6 +11,11 @@
 inline constexpr int kRegisterEntries = 100;
 inline const QString kRegisterFileName = QStringLiteral("Lists.dat");
 
+// The largest register: a hundred entries, each a list's name, which as a file name holds at most 255
+// bytes, every one of them a quote doubled, in its quotes and with its line end. A larger file is
+// refused before it is read: it holds no register, however large it claims an entry to be.
+inline constexpr qint64 kLargestRegister = qint64(kRegisterEntries) * (2 * 255 + 2 + 2);
+
 // The lists that Add List created, by bare name; an empty entry is free.
 class ListRegister
 {
@@ -37,5 +42,12 @@ void WriteRegister(const QDir &workingDir, const ListRegister &listRegister);
 
 // Stores name in the first free entry, if any, and writes the register back in every case.
 void RegisterList(const QDir &workingDir, StoredText name);
+
+// Why a register entry is no plain list name, a file of the folder itself: it holds a folder
+// separator (a way up, or an absolute path), a control character or NUL, or it is "." or "..".
+// Empty for a plain name. Every reader of the register passes such an entry over, naming it as a
+// damaged list is named, and never opens what it names: a register from elsewhere could otherwise
+// name any file of the system.
+QString whyNotAListName(StoredText entry);
 
 QByteArray registerBytes(const ListRegister &listRegister);

@@ -1,5 +1,6 @@
 #include "storage/regularfile.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -73,11 +74,26 @@ ssize_t readSome(int fd, char *into, qsizetype room, const QString &shownName)
     }
 }
 
+[[noreturn]] void throwTooLarge(const QString &shownName, qint64 size, qint64 largest)
+{
+    if (largest == kLargestReadFile)
+        throw StorageError(Kind::TooLarge,
+                           QStringLiteral("File too large: %1 (%2 MiB; files of at most 1 GiB are read)")
+                               .arg(quoted(shownName))
+                               .arg(size >> 20));
+    const QString sizeText =
+        size >= (1 << 20) ? QStringLiteral("%1 MiB").arg(size >> 20) : QStringLiteral("%1 bytes").arg(size);
+    throw StorageError(Kind::TooLarge,
+                       QStringLiteral("File too large: %1 (%2, more than the %3 bytes that such a file can hold)")
+                           .arg(quoted(shownName), sizeText)
+                           .arg(largest));
+}
+
 // Each read asks for the padding too: a read that ends short of it at exactly the measured size has
 // met the end of the file, so a file that has not changed since it was measured takes one read and
 // no call more. Any other file is read until read() gives nothing, as some file systems give
 // files out a page at a time.
-FileBuffer readToEnd(int fd, qint64 expectedSize, const QString &shownName)
+FileBuffer readToEnd(int fd, qint64 expectedSize, const QString &shownName, qint64 largest)
 {
     FileBuffer bytes = FileBuffer::withSize(qsizetype(expectedSize));
     qsizetype filled = 0;
@@ -92,9 +108,8 @@ FileBuffer readToEnd(int fd, qint64 expectedSize, const QString &shownName)
         }
         // The file grew; it is read on, within the same bound. What went into the padding is kept
         // aside while the bytes move.
-        if (filled > kLargestReadFile)
-            throw StorageError(Kind::TooLarge,
-                               QStringLiteral("File too large: %1 (more than 1 GiB)").arg(quoted(shownName)));
+        if (filled > largest)
+            throwTooLarge(shownName, filled, largest);
         char past[FileBuffer::kPadding];
         const qsizetype pastSize = filled - bytes.size();
         std::memcpy(past, bytes.data() + bytes.size(), std::size_t(pastSize));
@@ -109,13 +124,12 @@ FileBuffer readToEnd(int fd, qint64 expectedSize, const QString &shownName)
 
 } // namespace
 
-FileBuffer readRegularFile(const QString &path, const QString &shownName, FileIdentity *readFrom)
+namespace {
+
+FileBuffer readOpened(const Descriptor &file, const QString &path, const QString &shownName, FileIdentity *readFrom,
+                      qint64 largest = kLargestReadFile)
 {
-    // Without O_NONBLOCK, opening a pipe waits for a writer, for ever.
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        throwOpenError(path, shownName, errno);
-    const Descriptor file(fd);
+    const int fd = file.fd();
     struct stat status;
     if (::fstat(fd, &status) != 0)
         throw StorageError(Kind::ReadFailed,
@@ -124,20 +138,64 @@ FileBuffer readRegularFile(const QString &path, const QString &shownName, FileId
         throw StorageError(Kind::NotRegularFile, QStringLiteral("Not a file but a folder: %1").arg(quoted(shownName)));
     if (!S_ISREG(status.st_mode))
         throw StorageError(Kind::NotRegularFile, QStringLiteral("Not a regular file: %1").arg(quoted(shownName)));
-    if (status.st_size > kLargestReadFile)
-        throw StorageError(Kind::TooLarge,
-                           QStringLiteral("File too large: %1 (%2 MiB; files of at most 1 GiB are read)")
-                               .arg(quoted(shownName))
-                               .arg(status.st_size >> 20));
+    if (status.st_size > largest)
+        throwTooLarge(shownName, status.st_size, largest);
     if (readFrom)
         *readFrom = FileIdentity::of(status, QFileInfo(path).absoluteFilePath());
     try {
-        return readToEnd(fd, status.st_size, shownName);
+        return readToEnd(fd, status.st_size, shownName, largest);
     } catch (const std::bad_alloc &) {
         throw StorageError(
             Kind::OutOfMemory,
             QStringLiteral("Not enough memory to read %1 (%2 MiB)").arg(quoted(shownName)).arg(status.st_size >> 20));
     }
+}
+
+} // namespace
+
+FileBuffer readRegularFile(const QString &path, const QString &shownName, FileIdentity *readFrom)
+{
+    // Without O_NONBLOCK, opening a pipe waits for a writer, for ever.
+    const Descriptor file(::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    if (file.fd() < 0)
+        throwOpenError(path, shownName, errno);
+    return readOpened(file, path, shownName, readFrom);
+}
+
+void throwLinkRefused(const QString &shownName)
+{
+    throw StorageError(
+        Kind::NotRegularFile,
+        QStringLiteral("Not a regular file: %1 is a symbolic link. A file the program keeps for itself is never "
+                       "read or written through one, so that a folder from elsewhere cannot reach "
+                       "outside itself; put the file itself in its place, or remove the link.")
+            .arg(quoted(shownName)));
+}
+
+FileBuffer readFileAt(int folderFd, const QString &folderPath, const QString &fileName, const QString &shownName,
+                      FileIdentity *readFrom, qint64 largest)
+{
+    const QString path = QDir(folderPath).filePath(fileName);
+    const Descriptor file(
+        ::openat(folderFd, QFile::encodeName(fileName).constData(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC));
+    if (file.fd() < 0) {
+        const int error = errno;
+        struct stat status;
+        if (error == ELOOP &&
+            ::fstatat(folderFd, QFile::encodeName(fileName).constData(), &status, AT_SYMLINK_NOFOLLOW) == 0 &&
+            S_ISLNK(status.st_mode))
+            throwLinkRefused(shownName);
+        throwOpenError(path, shownName, error);
+    }
+    return readOpened(file, path, shownName, readFrom, largest);
+}
+
+FileBuffer readStateFile(const QDir &folder, const QString &fileName, FileIdentity *readFrom, qint64 largest)
+{
+    const Descriptor folderFd(::open(QFile::encodeName(folder.path()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (folderFd.fd() < 0)
+        throwOpenError(folder.filePath(fileName), fileName, errno);
+    return readFileAt(folderFd.fd(), folder.path(), fileName, fileName, readFrom, largest);
 }
 
 bool isAbsent(const QString &path, const QString &shownName)

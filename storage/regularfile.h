@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDir>
 #include <QString>
 
 #include "storage/filebuffer.h"
@@ -14,6 +15,20 @@ inline constexpr qint64 kLargestReadFile = qint64(1) << 30;
 // blocking, and so is a file larger than kLargestReadFile. Throws StorageError. When readFrom is
 // given, it is set to the file that was read.
 FileBuffer readRegularFile(const QString &path, const QString &shownName, FileIdentity *readFrom = nullptr);
+
+// The whole content of fileName in folder, for a file the program keeps for itself there (the
+// register, a sync's status): opened through the folder's descriptor and never through a symbolic
+// link on its last step, so that a folder from elsewhere cannot make the program read or, through
+// the save that follows, write a file outside it. A link in its place is refused with a message
+// naming it; anything else is as for readRegularFile. A file larger than largest, which is as large
+// as such a file can be, is refused before it is read.
+FileBuffer readStateFile(const QDir &folder, const QString &fileName, FileIdentity *readFrom = nullptr,
+                         qint64 largest = kLargestReadFile);
+// The same for fileName in the folder open as folderFd (at folderPath), named shownName in messages.
+FileBuffer readFileAt(int folderFd, const QString &folderPath, const QString &fileName, const QString &shownName,
+                      FileIdentity *readFrom = nullptr, qint64 largest = kLargestReadFile);
+// Throws the refusal of a symbolic link standing where a file the program keeps for itself belongs.
+[[noreturn]] void throwLinkRefused(const QString &shownName);
 
 // Whether nothing at all stands at path, while its folder is there and may be searched; throws
 // StorageError when the folder is gone or may not be searched, so that neither passes for a

@@ -18,6 +18,7 @@
 
 #include "storage/descriptor.h"
 #include "storage/filehistory.h"
+#include "storage/regularfile.h"
 #include "storage/storageerror.h"
 
 namespace {
@@ -27,6 +28,7 @@ namespace {
 // in that moment leaves it behind, complete; the next save of the same file removes it. (QSaveFile
 // leaves "NAME.XXXXXX" in that moment, a shape a person's own files may have, so it is not used.)
 constexpr int kSuffixLength = 6;
+static_assert(kTemporaryNameExtra == qsizetype(sizeof ".") - 1 + qsizetype(sizeof ".saving-") - 1 + kSuffixLength);
 
 QString temporaryPrefix(const QString &fileName)
 {
@@ -169,7 +171,7 @@ public:
 
     // Opens the file the bytes go to, unnamed where the file system allows it; it takes the
     // permissions of the file it replaces, if any.
-    void open(const QString &fileName, const struct stat *replaced)
+    void open(const QString &fileName, const struct stat *replaced, mode_t mode)
     {
         m_fd = ::openat(m_folderFd, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
         if (m_fd < 0 && (errno == EOPNOTSUPP || errno == EISDIR)) {
@@ -184,7 +186,9 @@ public:
             m_temporary.clear();
             failWith(error);
         }
-        if (replaced && ::fchmod(m_fd, replaced->st_mode & 07777) != 0)
+        if (mode != 0 && ::fchmod(m_fd, mode & 07777) != 0)
+            failWithErrno();
+        if (mode == 0 && replaced && ::fchmod(m_fd, replaced->st_mode & 07777) != 0)
             failWithErrno();
     }
 
@@ -284,6 +288,8 @@ void saveFileAtomically(const QString &path, const QString &shownName, QByteArra
     QString resolved = path;
     struct stat status;
     bool exists = ::lstat(QFile::encodeName(path).constData(), &status) == 0;
+    if (exists && S_ISLNK(status.st_mode) && replacing.links == Replacing::kRefuseLinks)
+        throwLinkRefused(shownName);
     if (exists && S_ISLNK(status.st_mode)) {
         QFileInfo info(path);
         for (int hops = 0; info.isSymLink() && hops < 40; ++hops)
@@ -339,7 +345,7 @@ void saveFileAtomically(const QString &path, const QString &shownName, QByteArra
 
     removeLeftovers(folderName, info.fileName());
     // A file that is replaced keeps its permissions; a new one gets the usual ones.
-    save.open(info.fileName(), exists ? &status : nullptr);
+    save.open(info.fileName(), exists ? &status : nullptr, replacing.mode);
     save.write(bytes);
     save.name(info.fileName());
     const QFileInfo given(path);

@@ -20,6 +20,7 @@ private slots:
     void historySaysWhatChanged_data();
     void historySaysWhatChanged();
     void historyAsJson();
+    void historySaysWhatMadeEachVersion();
     void importKeepsAVersion();
     void importSaysOnceWhenNoVersionIsKept();
     void restoreCanBeUndone();
@@ -180,6 +181,33 @@ void HistoryCommandsTest::historyAsJson()
     QCOMPARE(QJsonDocument(newest.value(QStringLiteral("changes")).toArray()).toJson(QJsonDocument::Compact),
              QByteArray(R"([{"change":"added","name":"Ann","slot":2}])"));
     QCOMPARE(QJsonDocument::fromJson(lines[2].toUtf8()).object().value(QStringLiteral("oldest")).toBool(), true);
+}
+
+// Each line names what made that version: the command whose save replaced the version below it.
+void HistoryCommandsTest::historySaysWhatMadeEachVersion()
+{
+    save(ListBuilder().name(1, QStringLiteral("Ann")).bytes());
+    QVERIFY(writeBytes(path(QStringLiteral("bob.csv")), "Name,Phone\r\nBob,555\r\n"));
+    QCOMPARE(runCli({QStringLiteral("import"), QStringLiteral("Friends"), QStringLiteral("bob.csv")}).status, 0);
+    // A card a phone made, which the sync takes into the list.
+    QVERIFY(QDir(m_dir->path()).mkpath(QStringLiteral("cards")));
+    QVERIFY(writeBytes(path(QStringLiteral("cards/zed.vcf")),
+                       "BEGIN:VCARD\r\nVERSION:3.0\r\nPRODID:-//Phone//Contacts//EN\r\nUID:zed-1\r\n"
+                       "FN:Zed One\r\nN:One;Zed;;;\r\nEMAIL;TYPE=INTERNET:z@example.org\r\nEND:VCARD\r\n"));
+    QCOMPARE(runCli({QStringLiteral("sync"), QStringLiteral("Friends"), QStringLiteral("cards")}).status, 0);
+    QCOMPARE(runCli({QStringLiteral("restore"), QStringLiteral("Friends"), QStringLiteral("2")}).status, 0);
+
+    const Run run = runCli({QStringLiteral("history"), QStringLiteral("Friends")});
+    QCOMPARE(run.status, 0);
+    QStringList made;
+    for (const QString &line : run.out.split(u'\n', Qt::SkipEmptyParts))
+        made.append(line.section(u'\t', 3).section(QStringLiteral(": "), 0, 0));
+    const QStringList expected{QStringLiteral("made by a restore"), QStringLiteral("made by a sync"),
+                               QStringLiteral("made by an import"), QStringLiteral("the oldest version kept")};
+    QCOMPARE(made, expected);
+    const Run json = runCli({QStringLiteral("history"), QStringLiteral("--json"), QStringLiteral("Friends")});
+    QCOMPARE(QJsonDocument::fromJson(json.out.section(u'\n', 1, 1).toUtf8()).object().value("madeBy").toString(),
+             QStringLiteral("sync"));
 }
 
 void HistoryCommandsTest::importKeepsAVersion()

@@ -215,7 +215,9 @@ void KilledMidSaveTest::everyFileIsOldOrNew()
         for (qsizetype i = 0; i < std::min<qsizetype>(versions.size(), 3); ++i)
             QVERIFY2(states.contains(fileBytes(versions[i].path)), qPrintable(versions[i].id + where));
         for (const QString &entry : history.entryList(QDir::Files | QDir::Hidden))
-            QVERIFY2(QRegularExpression(QStringLiteral("^\\d{8}-\\d{6}\\.\\d{6}$")).match(entry).hasMatch(),
+            QVERIFY2(QRegularExpression(QStringLiteral("^\\d{10}-\\d{8}-\\d{6}\\.\\d{6}(-[a-z]+)?$"))
+                         .match(entry)
+                         .hasMatch(),
                      qPrintable(entry + where));
         if (addList) {
             // Each round writes its list, then registers it: the register is one round behind at most.

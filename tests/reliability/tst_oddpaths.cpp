@@ -207,9 +207,10 @@ void OddPathsTest::commandGivesItsResult_data()
         << "dangling link" << QStringList{QStringLiteral("AddList"), QStringLiteral("Gone")} << "List already exists"
         << ""
         << "";
-    // The new list is written before the register is read, and stays.
+    // The new list is written before the register is read, and stays; a link in the register's
+    // place, dangling or not, is never followed.
     QTest::newRow("register that is a dangling link")
-        << "dangling register" << addFresh << "File not found: \"Lists.dat\""
+        << "dangling register" << addFresh << "Not a regular file: \"Lists.dat\" is a symbolic link"
         << ""
         << "Fresh.lst";
     // A save replaces the file, so another name of the same file keeps the old list.

@@ -61,6 +61,8 @@ private slots:
     void saveReplacesOnlyTheFileItRead_data();
     void saveReplacesOnlyTheFileItRead();
     void saveThroughALinkReplacesItsTarget();
+    void versionsGoInTheOrderOfKeeping_data();
+    void versionsGoInTheOrderOfKeeping();
 
 private:
     QDir dir() const { return QDir(m_dir->path()); }
@@ -310,6 +312,50 @@ void FileHistoryTest::saveThroughALinkReplacesItsTarget()
     const QList<KeptVersion> versions = keptVersions(dir(), kList);
     QCOMPARE(versions.size(), 1);
     QCOMPARE(fileBytes(versions.first().path), listWithName(QStringLiteral("Ann")));
+}
+
+void FileHistoryTest::versionsGoInTheOrderOfKeeping_data()
+{
+    QTest::addColumn<int>("oldVersions"); // named by their moments alone, as before numbers
+    QTest::addColumn<int>("saves");
+    // More than one walk of the folder hands out; a moment in the future named by an older program
+    // or a clock set back.
+    QTest::newRow("a few") << 3 << 2;
+    QTest::newRow("more than a walk holds") << 2500 << 3;
+}
+
+void FileHistoryTest::versionsGoInTheOrderOfKeeping()
+{
+    QFETCH(int, oldVersions);
+    QFETCH(int, saves);
+    QVERIFY(QDir().mkpath(historyOf(kList)));
+    // Old versions, the last of them dated long after every save here.
+    QStringList expected;
+    // Within the kept days, so that pruning keeps them all.
+    const QDateTime start = QDateTime::currentDateTimeUtc().addDays(-1);
+    for (int i = 0; i < oldVersions; ++i) {
+        const QString name = stampAt(i + 1 == oldVersions ? start.addYears(50) : start.addSecs(i));
+        QVERIFY(writeBytes(historyOf(kList) + u'/' + name, listWithName(QString::number(i))));
+        expected.prepend(name);
+    }
+    QVERIFY(writeBytes(path(kList), listWithName(QStringLiteral("Saved 0"))));
+    for (int round = 1; round <= saves; ++round) {
+        ListFile list = ReadListFile(dir(), ListFileName(kList));
+        list.Names[0].Name = list.keep(QStringLiteral("Saved %1").arg(round).toLatin1());
+        WriteListFile(dir(), ListFileName(kList), list);
+    }
+    const QList<KeptVersion> versions = keptVersions(dir(), kList);
+    QCOMPARE(versions.size(), oldVersions + saves);
+    // The newest kept is the list as the last save found it, whatever the names' moments say.
+    for (int i = 0; i < saves; ++i) {
+        QCOMPARE(fileBytes(versions[i].path), listWithName(QStringLiteral("Saved %1").arg(saves - 1 - i)));
+        QCOMPARE(versions[i].id.left(10), QString::number(saves - i).rightJustified(10, u'0'));
+    }
+    QStringList older;
+    for (qsizetype i = saves; i < versions.size(); ++i)
+        older.append(versions[i].id);
+    QCOMPARE(older, expected);
+    QCOMPARE(findVersion(dir(), kList, QStringLiteral("1")).id, versions.first().id);
 }
 
 QTEST_GUILESS_MAIN(FileHistoryTest)

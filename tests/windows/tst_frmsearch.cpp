@@ -1,10 +1,12 @@
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
@@ -56,6 +58,9 @@ private slots:
     void itemsStartAtZoneBoundaries();
     void unreadableListNamedAfterLastLine();
     void damagedRegisterShowsMessage();
+    void entriesThatAreNoListNamesAreNeverOpened_data();
+    void entriesThatAreNoListNamesAreNeverOpened();
+    void linkedRegisterIsRefused();
     void passedOverBoxFitsTheScreen();
     void enterDoesNotSearch();
     void scrollBarShowsEveryHit_data();
@@ -272,6 +277,63 @@ void FrmSearchTest::damagedRegisterShowsMessage()
     QCOMPARE(hitsShown, QList<QStringList>{});
     QCOMPARE(m_surface->lines().size(), kLinesBeforeHits);
     QCOMPARE(m_window->isVisible(), true);
+}
+
+void FrmSearchTest::entriesThatAreNoListNamesAreNeverOpened_data()
+{
+    QTest::addColumn<QString>("entry"); // "%outside" for the outside folder's path
+    QTest::addColumn<QString>("named"); // how the message names the entry
+    QTest::newRow("a way up") << "../%outside/Secret"
+                              << "not a list name: it holds a folder separator";
+    QTest::newRow("an absolute path") << "%absolute/Secret"
+                                      << "not a list name: it holds a folder separator";
+    // Cut at the NUL, the name would lead to the outside list itself.
+    QTest::newRow("a NUL") << QStringLiteral("../%outside/Secret.lst") + QChar(0)
+                           << "not a list name: it holds a control character (\\x00)";
+    QTest::newRow("ESC") << "\x1b[2JSecret"
+                         << "not a list name: it holds a control character (\\x1b)";
+}
+
+// A register from elsewhere may name any file: an entry that is no plain list name is passed over
+// and named, and what it names is never read, whatever it holds.
+void FrmSearchTest::entriesThatAreNoListNamesAreNeverOpened()
+{
+    QFETCH(QString, entry);
+    QFETCH(QString, named);
+    QTemporaryDir outside;
+    QVERIFY(outside.isValid());
+    ListBuilder().name(1, "Ann").writeTo(QDir(outside.path()), "Secret.lst");
+    entry.replace("%outside", QFileInfo(outside.path()).fileName()).replace("%absolute", outside.path());
+    writeRegisterOf(folder().dir(), {"Friends", entry, "Work"});
+
+    QList<QStringList> hitsShown;
+    const QString message = searchExpectingMessage(&hitsShown);
+
+    const QList<QStringList> expected{{"Friends", "Ann", "--"}, {"Work", "Ann", "--"}};
+    QCOMPARE(hitsShown, expected);
+    QVERIFY2(message.contains(named), qPrintable(QString(message).replace(QChar(0), QStringLiteral("<NUL>"))));
+    QCOMPARE(hitTexts(*m_surface), expected);
+}
+
+// A register that is a link to another folder's is never read: the lists it names are not searched.
+void FrmSearchTest::linkedRegisterIsRefused()
+{
+    QTemporaryDir outside;
+    QVERIFY(outside.isValid());
+    ListBuilder().name(1, "Ann").writeTo(QDir(outside.path()), "Secret.lst");
+    writeRegisterOf(QDir(outside.path()), {"Secret"});
+    // Its own list of that name stands beside the link, so that a register read through the link
+    // would find it.
+    QVERIFY(QFile::rename(folder().path("Friends.lst"), folder().path("Secret.lst")));
+    QVERIFY(QFile::remove(folder().path("Lists.dat")));
+    QVERIFY(QFile::link(QDir(outside.path()).filePath("Lists.dat"), folder().path("Lists.dat")));
+
+    QList<QStringList> hitsShown;
+    const QString message = searchExpectingMessage(&hitsShown);
+
+    QVERIFY2(message.contains("\"Lists.dat\" is a symbolic link"), qPrintable(message));
+    QCOMPARE(hitsShown, QList<QStringList>{});
+    QCOMPARE(m_surface->lines().size(), kLinesBeforeHits);
 }
 
 void FrmSearchTest::enterDoesNotSearch()
