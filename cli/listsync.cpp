@@ -1,5 +1,6 @@
 #include "cli/listsync.h"
 
+#include <QDateTime>
 #include <QUuid>
 
 #include <algorithm>
@@ -13,6 +14,7 @@
 #include "cli/syncstatus.h"
 #include "cli/textinput.h"
 #include "cli/vcard.h"
+#include "cli/vcardfields.h"
 #include "cli/vdir.h"
 #include "storage/folderlock.h"
 #include "storage/listfile.h"
@@ -54,6 +56,16 @@ struct Pair
     QByteArray stamp;
     std::optional<Card> read;
 };
+
+// bytes, a card, with a line that says when this sync wrote it, in place of the one it had.
+QByteArray withRevision(QByteArrayView bytes, const QString &shownName)
+{
+    CardLines card = readCardLines(bytes, shownName);
+    card.lines.removeIf([](const CardLine &line) { return line.name == kRevisionProperty; });
+    const QByteArray now = QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMddThhmmss.zzzZ")).toUtf8();
+    card.lines.append({kRevisionProperty, false, {kRevisionProperty.toUtf8() + ':' + now}, 0});
+    return card.bytes();
+}
 
 class ListSync
 {
@@ -298,7 +310,8 @@ private:
             return;
         }
         const Contact &contact = contactAt(pair.slot);
-        const QByteArray bytes = patchCard(pair.read->lines, pair.read->contact, contact, m_list);
+        const QByteArray bytes =
+            withRevision(patchCard(pair.read->lines, pair.read->contact, contact, m_list), shown(pair.fileName));
         // vdirsyncer takes no lock: a card it wrote since it was read is not written over.
         if (cardFileStamp(m_vdir, pair.fileName) != pair.stamp) {
             m_report.left.append(QStringLiteral("left %1: it changed while this sync ran; the next sync takes it")
@@ -365,6 +378,7 @@ private:
         }
         if (uid != lines.uid)
             bytes = withUid(lines, uid);
+        bytes = withRevision(bytes, m_fileName);
         QString fileName = cardFileName(uid);
         // A card that comes back keeps its UID, but never takes another card's file.
         while (m_files.contains(fileName))

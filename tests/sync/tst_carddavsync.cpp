@@ -18,6 +18,14 @@ enum class Step
     EditJaneOnServer,
     DeleteJaneOnServer,
     FillList,
+    // The phone changes Jane's mobile number, or her company.
+    PhoneChangesJanesCell,
+    PhoneChangesJanesOrg,
+    // Jane's mobile number back as it was: the newest kept version restored, an import --update
+    // of her card as a mail program exports it, the window's Save.
+    RestoreNewest,
+    ImportJanesCellBack,
+    TypeJanesCellBack,
     // vdirsyncer sync, quorvane-cli sync, vdirsyncer sync: what the timer runs.
     Sync,
 };
@@ -120,6 +128,30 @@ void CardDavSyncTest::run(Step step)
             AddName(state, dir);
         }
         break;
+    case Step::PhoneChangesJanesCell:
+    case Step::PhoneChangesJanesOrg: {
+        QByteArray card = m_book->get(QStringLiteral("4F3A-99B1.vcf"));
+        if (step == Step::PhoneChangesJanesCell)
+            card.replace("TEL;TYPE=CELL:+41 79 123 45 67", "TEL;TYPE=CELL:+41 79 666 66 66");
+        else
+            card.replace("ORG:Acme Inc.", "ORG:Beta Ltd.");
+        QCOMPARE(m_book->put(QStringLiteral("4F3A-99B1.vcf"), card), QStringLiteral("201"));
+        break;
+    }
+    case Step::RestoreNewest:
+        QCOMPARE(cli({"restore", "Friends", "1"}), 0);
+        break;
+    case Step::ImportJanesCellBack: {
+        const QString file = m_root->filePath(QStringLiteral("jane.vcf"));
+        QVERIFY(writeBytes(file, "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Jane Doe\r\nN:Doe;Jane;;;\r\n"
+                                 "TEL;TYPE=CELL:+41 79 123 45 67\r\nTEL;TYPE=WORK,VOICE:+41 44 987 65 43\r\n"
+                                 "END:VCARD\r\n"));
+        QCOMPARE(cli({"import", "Friends", file, "--update"}), 0);
+        break;
+    }
+    case Step::TypeJanesCellBack:
+        savePhone(QStringLiteral("Jane Doe"), QStringLiteral("+41 79 123 45 67 (cell), +41 44 987 65 43 (work)"));
+        break;
     case Step::Sync:
         QVERIFY2(m_book->sync(&error), qPrintable(error));
         QVERIFY(cli({"sync", "Friends", "phone"}) != 2);
@@ -186,6 +218,20 @@ void CardDavSyncTest::listAndPhone_data()
     QTest::newRow("a full list leaves the phone's card on the server as it is")
         << QList<Step>{S::FillList, S::PutJane, S::Sync} << "" << QByteArrayList{"FN:Jane Doe", "ORG:Acme Inc."} << 51
         << 1;
+
+    // A value that one side had before, brought back on the other: vdirsyncer must see the card
+    // as changed, though it may be byte for byte a card it had before.
+    const QString janeAsPut = QStringLiteral("1\tJane Doe\t+41 79 123 45 67 (cell), +41 44 987 65 43 (work)\n");
+    const QByteArrayList janesCellAsPut{"TEL;TYPE=CELL:+41 79 123 45 67", "ORG:Beta Ltd.", "UID:4F3A-99B1"};
+    for (Step undo : {S::RestoreNewest, S::ImportJanesCellBack, S::TypeJanesCellBack}) {
+        const char *how = undo == S::RestoreNewest         ? "restored"
+                          : undo == S::ImportJanesCellBack ? "imported with --update"
+                                                           : "typed back in the window";
+        QTest::addRow("a phone's change undone in the list, %s, is undone on the server", how)
+            << QList<Step>{S::PutJane, S::Sync, S::PhoneChangesJanesCell, S::Sync,
+                           undo,       S::Sync, S::PhoneChangesJanesOrg,  S::Sync}
+            << janeAsPut << janesCellAsPut << 1 << 0;
+    }
 }
 
 void CardDavSyncTest::listAndPhone()
