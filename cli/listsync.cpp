@@ -11,6 +11,7 @@
 #include "cli/cardpatch.h"
 #include "cli/clierror.h"
 #include "cli/fingerprint.h"
+#include "cli/syncmerge.h"
 #include "cli/syncstatus.h"
 #include "cli/textinput.h"
 #include "cli/vcard.h"
@@ -25,6 +26,9 @@
 
 namespace {
 
+// How many removed cards the status keeps for their names to come back, the newest.
+constexpr qsizetype kGoneCardsKept = 200;
+
 // A card file of the vdir, read.
 struct Card
 {
@@ -33,6 +37,7 @@ struct Card
     CardLines lines;
     Contact contact;
     QByteArray fingerprint;
+    SyncTexts texts;
 };
 
 enum class Side
@@ -93,6 +98,7 @@ public:
                                .arg(m_fileName, status.vdir, vdirPath, statusName));
         if (!QDir().mkpath(vdirPath))
             throw CliError(QStringLiteral("Cannot make the folder %1").arg(m_vdir.path()));
+        m_gone = status.gone;
         for (const CardFile &file : listCardFiles(m_vdir))
             m_files.insert(file.fileName, file.stamp);
         for (int slot = 1; slot <= kNameSlots; ++slot)
@@ -110,16 +116,19 @@ public:
         pairAddedNames();
         takeNewCards();
 
+        std::sort(m_kept.begin(), m_kept.end(), [](const SyncEntry &a, const SyncEntry &b) {
+            return a.slot != b.slot ? a.slot < b.slot : a.uid < b.uid;
+        });
+        while (m_gone.size() > kGoneCardsKept)
+            m_gone.removeFirst();
+        const SyncStatus next{vdirPath, m_kept, m_gone};
+        QByteArray bytes = syncStatusBytes(next);
+        if (bytes == syncStatusBytes(status) && status.vdir == vdirPath && !statusBytes.isEmpty())
+            bytes = statusBytes;
         if (m_listChanged) {
             WriteListFile(m_workingDir, ListFileName(m_fileName), m_listFile);
             m_report.listSaved = true;
         }
-        std::sort(m_kept.begin(), m_kept.end(), [](const SyncEntry &a, const SyncEntry &b) {
-            return a.slot != b.slot ? a.slot < b.slot : a.uid < b.uid;
-        });
-        const QByteArray bytes = sameEntries(status.entries, m_kept) && status.vdir == vdirPath
-                                     ? statusBytes
-                                     : syncStatusBytes({vdirPath, m_kept});
         if (bytes != statusBytes) {
             saveFileAtomically(statusPath, statusName, bytes);
             m_report.statusSaved = true;
@@ -128,14 +137,6 @@ public:
     }
 
 private:
-    static bool sameEntries(const QList<SyncEntry> &a, const QList<SyncEntry> &b)
-    {
-        return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const SyncEntry &x, const SyncEntry &y) {
-            return x.slot == y.slot && x.stamp == y.stamp && x.fingerprint == y.fingerprint && x.uid == y.uid &&
-                   x.fileName == y.fileName;
-        });
-    }
-
     bool used(int slot) const { return slot >= 1 && slot <= kNameSlots && !m_fingerprints[slot - 1].isEmpty(); }
 
     void refreshSlot(int slot)
@@ -152,6 +153,41 @@ private:
         if (!contact)
             contact = contactOf(m_listFile.Names[slot - 1], slot);
         return *contact;
+    }
+
+    // What the list holds of a name's card: its texts, with the card's own name where the list
+    // names it otherwise only because it holds another of that name.
+    SyncTexts listTexts(const Pair &pair)
+    {
+        SyncTexts texts = syncTextsOf(contactAt(pair.slot));
+        if (!pair.entry.listName.isEmpty() && texts.name == pair.entry.listName && pair.entry.base)
+            texts.name = pair.entry.base->name;
+        return texts;
+    }
+
+    // The name a card of name takes in slot: its own, or when another slot bears it, the first of
+    // "name (2)", "name (3)", ... that none bears, so that two people of one name stay two.
+    QString distinctName(const QString &name, int slot)
+    {
+        const auto taken = [&](const QString &candidate) {
+            for (int other = 1; other <= kNameSlots; ++other) {
+                if (other != slot && used(other) && contactAt(other).name == candidate)
+                    return true;
+            }
+            return false;
+        };
+        QString candidate = name;
+        for (int n = 2; taken(candidate); ++n)
+            candidate = QStringLiteral("%1 (%2)").arg(name).arg(n);
+        return candidate;
+    }
+
+    void noteDistinct(const QString &listName, const QString &cardName)
+    {
+        if (listName != cardName)
+            m_report.taken.last() += QStringLiteral("; the list holds another %1, so it names this one %2 and the "
+                                                    "card keeps its name")
+                                         .arg(quoted(cardName), quoted(listName));
     }
 
     // A name is where the last sync left it, or in another slot with the same texts (moved), or
@@ -193,6 +229,14 @@ private:
         }
     }
 
+    // Whether a card holds the texts it held at the last sync.
+    static Side cardSide(const Pair &pair, const Card &card)
+    {
+        if (pair.entry.base)
+            return card.texts == *pair.entry.base ? Side::Same : Side::Changed;
+        return card.fingerprint == pair.entry.fingerprint ? Side::Same : Side::Changed;
+    }
+
     // A card is unchanged while its file's stamp is; a card whose file is gone may be under
     // another name, found by its UID among the files no name has.
     void compareCards()
@@ -219,7 +263,7 @@ private:
                 pair.read.reset();
                 pair.card = Side::Deleted;
             } else {
-                pair.card = pair.read->fingerprint == pair.entry.fingerprint ? Side::Same : Side::Changed;
+                pair.card = cardSide(pair, *pair.read);
             }
         }
         for (auto file = m_files.constBegin(); file != m_files.constEnd(); ++file) {
@@ -237,7 +281,7 @@ private:
             }
             moved->fileName = card->fileName;
             moved->stamp = card->stamp;
-            moved->card = card->fingerprint == moved->entry.fingerprint ? Side::Same : Side::Changed;
+            moved->card = cardSide(*moved, *card);
             moved->read = std::move(card);
         }
         std::sort(m_newCards.begin(), m_newCards.end(),
@@ -251,34 +295,26 @@ private:
             m_kept.append(entry);
             return;
         }
-        const bool listChanged = pair.list == Side::Changed;
-        const bool cardChanged = pair.card == Side::Changed;
         if (pair.list != Side::Deleted && pair.card != Side::Deleted) {
-            if (!listChanged && !cardChanged) {
+            if (pair.list == Side::Same && pair.card == Side::Same) {
                 // The stamp may be new: vdirsyncer wrote the same card again, or a property we
                 // do not hold changed.
-                m_kept.append({entry.uid, pair.fileName, pair.slot, entry.fingerprint, pair.stamp});
-            } else if (!cardChanged) {
-                send(pair, QStringLiteral("sent %1 (slot %2): card %3 changed"));
-            } else if (!listChanged) {
-                if (take(*pair.read, pair.slot, QStringLiteral("took %1 (%2): slot %3 changed")))
-                    m_kept.append({entry.uid, pair.fileName, pair.slot, pair.read->fingerprint, pair.stamp});
-                else
-                    m_kept.append({entry.uid, entry.fileName, pair.slot, entry.fingerprint, entry.stamp});
-            } else if (pair.read->fingerprint == m_fingerprints[pair.slot - 1]) {
-                m_kept.append({entry.uid, pair.fileName, pair.slot, pair.read->fingerprint, pair.stamp});
+                SyncEntry kept = entry;
+                kept.fileName = pair.fileName;
+                kept.slot = pair.slot;
+                kept.stamp = pair.stamp;
+                if (!kept.base)
+                    kept.base = listTexts(pair);
+                m_kept.append(kept);
             } else {
-                m_report.conflicts.append(conflict(contactAt(pair.slot), pair.read->contact, pair.fileName));
-                send(pair, QStringLiteral("sent %1 (slot %2): card %3 changed, as the list has it"));
+                merge(pair);
             }
             return;
         }
         // A card that a phone changed in any property, even one the list does not hold, is kept.
-        const bool cardTouched = cardChanged || (pair.card == Side::Same && pair.stamp != entry.stamp);
+        const bool cardTouched = pair.card == Side::Changed || (pair.card == Side::Same && pair.stamp != entry.stamp);
         if (pair.list == Side::Deleted && pair.card == Side::Same && !cardTouched) {
-            removeCardFile(m_vdir, pair.fileName);
-            ++m_report.cardsRemoved;
-            m_report.sent.append(QStringLiteral("sent: card %1 deleted").arg(shown(pair.fileName)));
+            removeCard(pair);
         } else if (pair.list == Side::Deleted && cardTouched) {
             m_report.conflicts.append(QStringLiteral("kept %1 (%2): deleted from %3 but changed in its card, so "
                                                      "it comes back")
@@ -291,7 +327,7 @@ private:
             refreshSlot(pair.slot);
             m_report.taken.append(
                 QStringLiteral("took: %1 deleted from slot %2, as its card was").arg(quoted(name)).arg(pair.slot));
-        } else if (pair.card == Side::Deleted && listChanged) {
+        } else if (pair.card == Side::Deleted && pair.list == Side::Changed) {
             m_report.conflicts.append(
                 QStringLiteral("kept %1 (slot %2): its card was deleted but the name changed, so the card comes back")
                     .arg(quoted(contactAt(pair.slot).name))
@@ -300,8 +336,31 @@ private:
         }
     }
 
-    // The list's texts into the card, every other property of the card as it is.
-    void send(Pair &pair, const QString &message)
+    // The name's card removed, kept in the status so that it comes back whole with the name.
+    void removeCard(const Pair &pair)
+    {
+        QByteArray bytes;
+        QString name = pair.entry.base ? pair.entry.base->name : QString();
+        try {
+            bytes = readCardFile(m_vdir, pair.fileName);
+            if (name.isEmpty())
+                name = mappedContact(readCardLines(bytes, shown(pair.fileName)), shown(pair.fileName)).name;
+        } catch (const CliError &) {
+            // A card that cannot be read is removed all the same, as its name left the list; it
+            // cannot come back whole.
+            bytes.clear();
+        } catch (const StorageError &) {
+            bytes.clear();
+        }
+        removeCardFile(m_vdir, pair.fileName);
+        ++m_report.cardsRemoved;
+        if (!bytes.isEmpty())
+            m_gone.append({pair.entry.uid, pair.fileName, pair.entry.fingerprint, bytes});
+        m_report.sent.append(QStringLiteral("sent: card %1 of %2 deleted").arg(shown(pair.fileName), quoted(name)));
+    }
+
+    // Both sides' texts merged one by one (syncmerge.h) into the list's slot and the card.
+    void merge(Pair &pair)
     {
         if (!pair.read)
             pair.read = readCard(pair.fileName, pair.stamp);
@@ -309,46 +368,72 @@ private:
             m_kept.append(pair.entry);
             return;
         }
-        const Contact &contact = contactAt(pair.slot);
-        const QByteArray bytes =
-            withRevision(patchCard(pair.read->lines, pair.read->contact, contact, m_list), shown(pair.fileName));
-        // vdirsyncer takes no lock: a card it wrote since it was read is not written over.
-        if (cardFileStamp(m_vdir, pair.fileName) != pair.stamp) {
-            m_report.left.append(QStringLiteral("left %1: it changed while this sync ran; the next sync takes it")
-                                     .arg(shown(pair.fileName)));
-            m_kept.append(pair.entry);
-            return;
+        const SyncEntry &entry = pair.entry;
+        const SyncTexts inList = listTexts(pair);
+        const SyncTexts &inCard = pair.read->texts;
+        // A status of the first form kept no texts: the side that did not change holds them.
+        std::optional<SyncTexts> base = entry.base;
+        if (!base && pair.card == Side::Same)
+            base = inCard;
+        else if (!base && pair.list == Side::Same)
+            base = inList;
+        const MergedTexts merged = mergeTexts(base, inList, inCard);
+        const int slot = pair.slot;
+        // The list keeps its own name for the card while the name is not changed on either side.
+        const QString storedName =
+            merged.texts.name == inList.name ? contactAt(slot).name : distinctName(merged.texts.name, slot);
+        if (merged.texts != inList) {
+            SyncTexts stored = merged.texts;
+            stored.name = storedName;
+            if (!store(contactOfTexts(stored, slot), slot, shown(pair.fileName),
+                       QStringLiteral("took %1 (%2): slot %3 changed"))) {
+                m_kept.append(entry);
+                return;
+            }
+            noteDistinct(storedName, merged.texts.name);
         }
-        writeCardFile(m_vdir, pair.fileName, bytes);
-        ++m_report.cardsWritten;
-        m_report.sent.append(message.arg(quoted(contact.name)).arg(pair.slot).arg(shown(pair.fileName)));
-        m_kept.append({pair.entry.uid, pair.fileName, pair.slot, m_fingerprints[pair.slot - 1],
-                       cardFileStamp(m_vdir, pair.fileName)});
+        const QString listName = storedName == merged.texts.name ? QString() : storedName;
+        if (!merged.conflicts.isEmpty())
+            m_report.conflicts.append(conflict(merged, slot, pair.fileName));
+        QByteArray stamp = pair.stamp;
+        if (merged.texts != inCard) {
+            const QByteArray bytes =
+                withRevision(patchCard(pair.read->lines, pair.read->contact, contactOfTexts(merged.texts, 0), m_list),
+                             shown(pair.fileName));
+            // vdirsyncer takes no lock: a card it wrote since it was read is not written over.
+            if (cardFileStamp(m_vdir, pair.fileName) != pair.stamp) {
+                m_report.left.append(QStringLiteral("left %1: it changed while this sync ran; the next sync takes it")
+                                         .arg(shown(pair.fileName)));
+                m_kept.append(entry);
+                return;
+            }
+            writeCardFile(m_vdir, pair.fileName, bytes);
+            ++m_report.cardsWritten;
+            stamp = cardFileStamp(m_vdir, pair.fileName);
+            m_report.sent.append(QStringLiteral("sent %1 (slot %2): card %3 changed")
+                                     .arg(quoted(contactAt(slot).name))
+                                     .arg(slot)
+                                     .arg(shown(pair.fileName)));
+        }
+        m_kept.append({entry.uid, pair.fileName, slot, m_fingerprints[slot - 1], stamp, merged.texts, listName});
     }
 
-    QString conflict(const Contact &kept, const Contact &card, const QString &fileName) const
+    QString conflict(const MergedTexts &merged, int slot, const QString &fileName)
     {
         QStringList differences;
-        if (kept.name != card.name)
-            differences.append(QStringLiteral("name %1 (the card had %2)").arg(quoted(kept.name), quoted(card.name)));
-        for (int i = 0; i < kDetailCount; ++i) {
-            if (kept.details[i] != card.details[i])
-                differences.append(
-                    QStringLiteral("%1 %2 (the card had %3)")
-                        .arg(kDetailLabels[i].toLower(), quoted(kept.details[i]), quoted(card.details[i])));
+        for (const FieldConflict &field : merged.conflicts) {
+            differences.append(QStringLiteral("%1 %2 (the card had %3)")
+                                   .arg(syncFieldLabel(field.field), quoted(field.listText), quoted(field.cardText)));
         }
-        if (placedAliases(kept) != placedAliases(card))
-            differences.append(QStringLiteral("aliases %1 (the card had %2)")
-                                   .arg(quoted(kept.aliases.join(QStringLiteral(", "))),
-                                        quoted(card.aliases.join(QStringLiteral(", ")))));
         return QStringLiteral("conflict %1 (slot %2, %3): changed in both; the list's texts are kept: %4")
-            .arg(quoted(kept.name))
-            .arg(kept.slot)
+            .arg(quoted(contactAt(slot).name))
+            .arg(slot)
             .arg(shown(fileName), differences.join(QStringLiteral("; ")));
     }
 
     // A name new in the list is a card the vdir has with the same texts (a sync ended before it
-    // saved its status, or an export), or else a new card.
+    // saved its status, or an export), or a card the sync removed when the name left the list
+    // (a restore, an undo), or else a new card.
     void pairAddedNames()
     {
         for (int slot : std::as_const(m_added)) {
@@ -356,12 +441,46 @@ private:
                 return card.fingerprint == m_fingerprints[slot - 1];
             });
             if (same != m_newCards.end()) {
-                m_kept.append({same->lines.uid, same->fileName, slot, same->fingerprint, same->stamp});
+                m_kept.append(
+                    {same->lines.uid, same->fileName, slot, m_fingerprints[slot - 1], same->stamp, same->texts, {}});
                 m_newCards.erase(same);
                 continue;
             }
-            writeNewCard(slot, QString());
+            if (!bringBack(slot))
+                writeNewCard(slot, QString());
         }
+    }
+
+    // The newest removed card that held the slot's texts, whole, under its UID and file name.
+    bool bringBack(int slot)
+    {
+        for (qsizetype g = m_gone.size() - 1; g >= 0; --g) {
+            const GoneCard gone = m_gone[g];
+            if (gone.fingerprint != m_fingerprints[slot - 1] || m_files.contains(gone.fileName) || uidTaken(gone.uid))
+                continue;
+            QByteArray bytes;
+            Contact contact;
+            try {
+                bytes = withRevision(gone.bytes, shown(gone.fileName));
+                contact = mappedContact(readCardLines(bytes, shown(gone.fileName)), shown(gone.fileName));
+            } catch (const CliError &) {
+                continue;
+            }
+            m_gone.remove(g);
+            writeCardFile(m_vdir, gone.fileName, bytes);
+            ++m_report.cardsWritten;
+            m_files.insert(gone.fileName, cardFileStamp(m_vdir, gone.fileName));
+            m_report.sent.append(QStringLiteral("sent %1 (slot %2): card %3 back, as it was")
+                                     .arg(quoted(contactAt(slot).name))
+                                     .arg(slot)
+                                     .arg(shown(gone.fileName)));
+            const SyncTexts texts = syncTextsOf(contact);
+            const QString listName = contactAt(slot).name == texts.name ? QString() : contactAt(slot).name;
+            m_kept.append({gone.uid, gone.fileName, slot, m_fingerprints[slot - 1], m_files.value(gone.fileName), texts,
+                           listName});
+            return true;
+        }
+        return false;
     }
 
     void writeNewCard(int slot, QString uid)
@@ -388,7 +507,8 @@ private:
         m_files.insert(fileName, cardFileStamp(m_vdir, fileName));
         m_report.sent.append(
             QStringLiteral("sent %1 (slot %2): new card %3").arg(quoted(contact.name)).arg(slot).arg(shown(fileName)));
-        m_kept.append({uid, fileName, slot, m_fingerprints[slot - 1], m_files.value(fileName)});
+        m_kept.append(
+            {uid, fileName, slot, m_fingerprints[slot - 1], m_files.value(fileName), syncTextsOf(contact), {}});
     }
 
     bool uidTaken(const QString &uid) const
@@ -412,16 +532,19 @@ private:
                                          .arg(quoted(card.contact.name), shown(card.fileName), m_fileName));
                 continue;
             }
-            if (take(card, slot, QStringLiteral("took %1 (%2): new in slot %3")))
-                m_kept.append({card.lines.uid, card.fileName, slot, card.fingerprint, card.stamp});
+            Contact contact = card.contact;
+            contact.name = distinctName(card.contact.name, slot);
+            if (store(contact, slot, shown(card.fileName), QStringLiteral("took %1 (%2): new in slot %3"))) {
+                noteDistinct(contact.name, card.contact.name);
+                m_kept.append({card.lines.uid, card.fileName, slot, m_fingerprints[slot - 1], card.stamp, card.texts,
+                               contact.name == card.contact.name ? QString() : contact.name});
+            }
         }
     }
 
-    // The card's texts into the slot, or nothing when one of them cannot be stored.
-    bool take(const Card &card, int slot, const QString &message)
+    // The contact's texts into the slot, or nothing when one of them cannot be stored.
+    bool store(const Contact &contact, int slot, const QString &where, const QString &message)
     {
-        const Contact &contact = card.contact;
-        const QString where = shown(card.fileName);
         ListFile &list = m_listFile;
         const auto encoded = [&](const QString &text, const FieldOrigin &origin) {
             try {
@@ -461,9 +584,10 @@ private:
     {
         const QString where = shown(fileName);
         try {
-            Card card{fileName, stamp, readCardLines(readCardFile(m_vdir, fileName), where), {}, {}};
+            Card card{fileName, stamp, readCardLines(readCardFile(m_vdir, fileName), where), {}, {}, {}};
             card.contact = mappedContact(card.lines, where);
             card.fingerprint = fingerprintOf(card.contact);
+            card.texts = syncTextsOf(card.contact);
             return card;
         } catch (const CliError &error) {
             m_report.left.append(QStringLiteral("left %1 as it is: %2").arg(where, error.message()));
@@ -488,6 +612,7 @@ private:
     QList<int> m_added;
     QList<Card> m_newCards;
     QList<SyncEntry> m_kept;
+    QList<GoneCard> m_gone;
     SyncReport m_report;
 };
 

@@ -27,9 +27,14 @@ struct SyncReport
 //   vdir, and a card added, changed or deleted in the vdir is in the list; a name keeps its card,
 //   and so its UID, when it moves to another slot or is renamed in place;
 // - a card is changed only in the properties that hold what the list changed (cardpatch.h);
-// - changed on both sides: the list's texts win, the card keeps every property the list does not
-//   hold, and the conflict is reported with both texts; deleted on one side and changed on the
-//   other: kept, with the change;
+// - a name and its card are merged text by text against what both held (syncmerge.h): a text
+//   changed on one side takes that side's; changed on both to different texts, the list's wins,
+//   the card keeps every property the list does not hold, and the conflict is reported with both
+//   texts; deleted on one side and changed on the other: kept, with the change;
+// - a card of a name that another slot bears gets a name of its own in the list, "NAME (2)",
+//   and keeps its FN, so that two people stay two;
+// - a card removed because its name left the list is kept in the status and comes back whole
+//   when a name with its texts comes back;
 // - a card the list cannot take (no free slot, a character outside Windows-1252, more than 50
 //   aliases, a damaged file) stays as it is in the vdir and is reported;
 // - nothing is written when nothing changed; the cards are written first, one at a time, then the
