@@ -89,7 +89,21 @@ public:
         QByteArray statusBytes;
         if (!isAbsent(statusPath, statusName))
             statusBytes = readRegularFile(statusPath, statusName).view().toByteArray();
-        const SyncStatus status = parseSyncStatus(statusBytes, statusName);
+        SyncStatus status = parseSyncStatus(statusBytes, statusName);
+        // A sync ended after it saved the list but before the status: the status it meant to save
+        // is the one that fits the list.
+        const QString pendingName = syncPendingFileName(m_list);
+        const QString pendingPath = m_workingDir.filePath(pendingName);
+        const bool pending = !isAbsent(pendingPath, pendingName);
+        if (pending) {
+            const SyncStatus meant =
+                parseSyncStatus(readRegularFile(pendingPath, pendingName).view().toByteArray(), pendingName);
+            if (meant.list == fingerprintOf(m_listFile)) {
+                status = meant;
+                status.list.clear();
+                statusBytes.clear();
+            }
+        }
         const QString vdirPath = QDir::cleanPath(m_vdir.absolutePath());
         // Another folder's cards would all look deleted, and so would every name.
         if (!status.vdir.isEmpty() && status.vdir != vdirPath)
@@ -121,11 +135,15 @@ public:
         });
         while (m_gone.size() > kGoneCardsKept)
             m_gone.removeFirst();
-        const SyncStatus next{vdirPath, m_kept, m_gone};
+        SyncStatus next{vdirPath, m_kept, m_gone, {}};
         QByteArray bytes = syncStatusBytes(next);
         if (bytes == syncStatusBytes(status) && status.vdir == vdirPath && !statusBytes.isEmpty())
             bytes = statusBytes;
         if (m_listChanged) {
+            // The status that fits the new list first, then the list, then the status in place:
+            // a sync ended in between leaves the next one the status that fits the list it finds.
+            next.list = fingerprintOf(m_listFile);
+            saveFileAtomically(pendingPath, pendingName, syncStatusBytes(next));
             WriteListFile(m_workingDir, ListFileName(m_fileName), m_listFile);
             m_report.listSaved = true;
         }
@@ -133,6 +151,8 @@ public:
             saveFileAtomically(statusPath, statusName, bytes);
             m_report.statusSaved = true;
         }
+        if (m_listChanged || pending)
+            QFile::remove(pendingPath);
         return m_report;
     }
 

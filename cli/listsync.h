@@ -38,7 +38,8 @@ struct SyncReport
 // - a card the list cannot take (no free slot, a character outside Windows-1252, more than 50
 //   aliases, a damaged file) stays as it is in the vdir and is reported;
 // - nothing is written when nothing changed; the cards are written first, one at a time, then the
-//   list, then the status, so that a sync ended at any point is finished by the next one.
+//   status that fits the new list beside the status, then the list, then the status, so that a
+//   sync ended at any point is finished by the next one.
 // The vdir is made when it is missing. Throws CliError or StorageError when the list or the vdir
 // cannot be read, or the status is another folder's.
 SyncReport syncList(const QDir &workingDir, const QString &list, const QDir &vdir);

@@ -43,6 +43,11 @@ QString syncStatusFileName(const QString &list)
     return u'.' + listFileName(ListName(list)).text() + QStringLiteral(".sync");
 }
 
+QString syncPendingFileName(const QString &list)
+{
+    return syncStatusFileName(list) + QStringLiteral(".new");
+}
+
 SyncStatus parseSyncStatus(QByteArrayView bytes, const QString &shownName)
 {
     SyncStatus status;
@@ -63,6 +68,10 @@ SyncStatus parseSyncStatus(QByteArrayView bytes, const QString &shownName)
         const QList<QByteArray> fields = lines[i].split('\t');
         if (fields.first() == "vdir" && fields.size() == 2) {
             status.vdir = decoded(fields[1]);
+            continue;
+        }
+        if (!first && fields.first() == "list" && fields.size() == 2) {
+            status.list = fields[1];
             continue;
         }
         if (!first && fields.first() == "gone" && fields.size() == 5) {
@@ -98,6 +107,8 @@ SyncStatus parseSyncStatus(QByteArrayView bytes, const QString &shownName)
 QByteArray syncStatusBytes(const SyncStatus &status)
 {
     QByteArray out = kHeader + "\nvdir\t" + encoded(status.vdir) + '\n';
+    if (!status.list.isEmpty())
+        out += "list\t" + status.list + '\n';
     for (const SyncEntry &entry : status.entries) {
         out += "card\t" + encoded(entry.uid) + '\t' + encoded(entry.fileName) + '\t' + QByteArray::number(entry.slot) +
                '\t' + entry.fingerprint + '\t' + entry.stamp;

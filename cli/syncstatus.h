@@ -45,9 +45,15 @@ struct SyncStatus
     QList<SyncEntry> entries;
     // Newest last.
     QList<GoneCard> gone;
+    // The fingerprint of the whole list that a sync saving this status saved (listFingerprint),
+    // kept only in the status it writes before the list: see syncPendingFileName.
+    QByteArray list;
 };
 
 QString syncStatusFileName(const QString &list);
+// The status that a sync writes before it saves the list, and puts in place of the status after
+// it: one that the next sync finds beside a list whose fingerprint it bears is the status.
+QString syncPendingFileName(const QString &list);
 
 // A status that is not there reads as the empty one of a list never synced; one that cannot be
 // read throws CliError saying what to do. Reads both the first form and this one.
