@@ -1,6 +1,7 @@
 #include "cli/listsync.h"
 
 #include <QDateTime>
+#include <QFileInfo>
 #include <QUuid>
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include "cli/cardlines.h"
 #include "cli/cardpatch.h"
 #include "cli/clierror.h"
+#include "cli/closeletters.h"
 #include "cli/fingerprint.h"
 #include "cli/syncmerge.h"
 #include "cli/syncstatus.h"
@@ -75,8 +77,9 @@ QByteArray withRevision(QByteArrayView bytes, const QString &shownName)
 class ListSync
 {
 public:
-    ListSync(const QDir &workingDir, const QString &list, const QDir &vdir)
-        : m_workingDir(workingDir), m_list(list), m_fileName(listFileName(ListName(list)).text()), m_vdir(vdir)
+    ListSync(const QDir &workingDir, const QString &list, const QDir &vdir, const SyncOptions &options)
+        : m_workingDir(workingDir), m_list(list), m_fileName(listFileName(ListName(list)).text()), m_vdir(vdir),
+          m_options(options)
     {
     }
 
@@ -110,11 +113,14 @@ public:
             throw CliError(QStringLiteral("%1 was last synced with the folder %2, not %3: sync it with that folder, "
                                           "or remove %4 to sync it with this one anew")
                                .arg(m_fileName, status.vdir, vdirPath, statusName));
-        if (!QDir().mkpath(vdirPath))
+        if (!m_options.dryRun && !QDir().mkpath(vdirPath))
             throw CliError(QStringLiteral("Cannot make the folder %1").arg(m_vdir.path()));
         m_gone = status.gone;
-        for (const CardFile &file : listCardFiles(m_vdir))
-            m_files.insert(file.fileName, file.stamp);
+        // A dry run makes no folder: one that is missing holds no cards.
+        if (!m_options.dryRun || QFileInfo(vdirPath).isDir()) {
+            for (const CardFile &file : listCardFiles(m_vdir))
+                m_files.insert(file.fileName, file.stamp);
+        }
         for (int slot = 1; slot <= kNameSlots; ++slot)
             refreshSlot(slot);
         for (const SyncEntry &entry : status.entries) {
@@ -139,6 +145,10 @@ public:
         QByteArray bytes = syncStatusBytes(next);
         if (bytes == syncStatusBytes(status) && status.vdir == vdirPath && !statusBytes.isEmpty())
             bytes = statusBytes;
+        if (m_options.dryRun) {
+            inTheFuture();
+            return m_report;
+        }
         if (m_listChanged) {
             // The status that fits the new list first, then the list, then the status in place:
             // a sync ended in between leaves the next one the status that fits the list it finds.
@@ -180,8 +190,25 @@ private:
     SyncTexts listTexts(const Pair &pair)
     {
         SyncTexts texts = syncTextsOf(contactAt(pair.slot));
-        if (!pair.entry.listName.isEmpty() && texts.name == pair.entry.listName && pair.entry.base)
-            texts.name = pair.entry.base->name;
+        if (!pair.entry.base)
+            return texts;
+        const SyncTexts &base = *pair.entry.base;
+        if (!pair.entry.listName.isEmpty() && texts.name == pair.entry.listName)
+            texts.name = base.name;
+        // A text stored with close letters (--replace) is the card's as the list can hold it.
+        const auto held = [](QString &text, const QString &was) {
+            if (text != was && text == closeWindows1252Text(was))
+                text = was;
+        };
+        held(texts.name, base.name);
+        for (int d = 0; d < kDetailCount; ++d)
+            held(texts.details[std::size_t(d)], base.details[std::size_t(d)]);
+        if (texts.aliases.size() == base.aliases.size()) {
+            for (qsizetype a = 0; a < texts.aliases.size(); ++a) {
+                if (texts.aliases[a].first == base.aliases[a].first)
+                    held(texts.aliases[a].second, base.aliases[a].second);
+            }
+        }
         return texts;
     }
 
@@ -345,8 +372,10 @@ private:
             m_listFile.Names[pair.slot - 1] = NameRecord();
             m_listChanged = true;
             refreshSlot(pair.slot);
-            m_report.taken.append(
-                QStringLiteral("took: %1 deleted from slot %2, as its card was").arg(quoted(name)).arg(pair.slot));
+            m_report.taken.append(QStringLiteral("deleted %1 from slot %2 of %3, as its card was deleted")
+                                      .arg(quoted(name))
+                                      .arg(pair.slot)
+                                      .arg(m_fileName));
         } else if (pair.card == Side::Deleted && pair.list == Side::Changed) {
             m_report.conflicts.append(
                 QStringLiteral("kept %1 (slot %2): its card was deleted but the name changed, so the card comes back")
@@ -372,11 +401,13 @@ private:
         } catch (const StorageError &) {
             bytes.clear();
         }
-        removeCardFile(m_vdir, pair.fileName);
+        if (!m_options.dryRun)
+            removeCardFile(m_vdir, pair.fileName);
         ++m_report.cardsRemoved;
         if (!bytes.isEmpty())
             m_gone.append({pair.entry.uid, pair.fileName, pair.entry.fingerprint, bytes});
-        m_report.sent.append(QStringLiteral("sent: card %1 of %2 deleted").arg(shown(pair.fileName), quoted(name)));
+        m_report.sent.append(QStringLiteral("deleted the card %1 of %2 from the folder, as the name left %3")
+                                 .arg(shown(pair.fileName), quoted(name), m_fileName));
     }
 
     // Both sides' texts merged one by one (syncmerge.h) into the list's slot and the card.
@@ -406,7 +437,7 @@ private:
             SyncTexts stored = merged.texts;
             stored.name = storedName;
             if (!store(contactOfTexts(stored, slot), slot, shown(pair.fileName),
-                       QStringLiteral("took %1 (%2): slot %3 changed"))) {
+                       QStringLiteral("took %1 (%2) into slot %3: its card changed"))) {
                 m_kept.append(entry);
                 return;
             }
@@ -427,10 +458,8 @@ private:
                 m_kept.append(entry);
                 return;
             }
-            writeCardFile(m_vdir, pair.fileName, bytes);
-            ++m_report.cardsWritten;
-            stamp = cardFileStamp(m_vdir, pair.fileName);
-            m_report.sent.append(QStringLiteral("sent %1 (slot %2): card %3 changed")
+            stamp = writeCard(pair.fileName, bytes);
+            m_report.sent.append(QStringLiteral("wrote %1 (slot %2) to the folder: card %3 changed")
                                      .arg(quoted(contactAt(slot).name))
                                      .arg(slot)
                                      .arg(shown(pair.fileName)));
@@ -487,10 +516,8 @@ private:
                 continue;
             }
             m_gone.remove(g);
-            writeCardFile(m_vdir, gone.fileName, bytes);
-            ++m_report.cardsWritten;
-            m_files.insert(gone.fileName, cardFileStamp(m_vdir, gone.fileName));
-            m_report.sent.append(QStringLiteral("sent %1 (slot %2): card %3 back, as it was")
+            m_files.insert(gone.fileName, writeCard(gone.fileName, bytes));
+            m_report.sent.append(QStringLiteral("wrote %1 (slot %2) back to the folder as it was: card %3")
                                      .arg(quoted(contactAt(slot).name))
                                      .arg(slot)
                                      .arg(shown(gone.fileName)));
@@ -522,11 +549,11 @@ private:
         // A card that comes back keeps its UID, but never takes another card's file.
         while (m_files.contains(fileName))
             fileName = QUuid::createUuid().toString(QUuid::WithoutBraces) + kCardFileExtension;
-        writeCardFile(m_vdir, fileName, bytes);
-        ++m_report.cardsWritten;
-        m_files.insert(fileName, cardFileStamp(m_vdir, fileName));
-        m_report.sent.append(
-            QStringLiteral("sent %1 (slot %2): new card %3").arg(quoted(contact.name)).arg(slot).arg(shown(fileName)));
+        m_files.insert(fileName, writeCard(fileName, bytes));
+        m_report.sent.append(QStringLiteral("wrote %1 (slot %2) to the folder as a new card %3")
+                                 .arg(quoted(contact.name))
+                                 .arg(slot)
+                                 .arg(shown(fileName)));
         m_kept.append(
             {uid, fileName, slot, m_fingerprints[slot - 1], m_files.value(fileName), syncTextsOf(contact), {}});
     }
@@ -554,7 +581,7 @@ private:
             }
             Contact contact = card.contact;
             contact.name = distinctName(card.contact.name, slot);
-            if (store(contact, slot, shown(card.fileName), QStringLiteral("took %1 (%2): new in slot %3"))) {
+            if (store(contact, slot, shown(card.fileName), QStringLiteral("took %1 (%2) into slot %3 as a new name"))) {
                 noteDistinct(contact.name, card.contact.name);
                 m_kept.append({card.lines.uid, card.fileName, slot, m_fingerprints[slot - 1], card.stamp, card.texts,
                                contact.name == card.contact.name ? QString() : contact.name});
@@ -566,13 +593,26 @@ private:
     bool store(const Contact &contact, int slot, const QString &where, const QString &message)
     {
         ListFile &list = m_listFile;
-        const auto encoded = [&](const QString &text, const FieldOrigin &origin) {
+        const NameRecord before = list.Names[slot - 1];
+        QStringList replaced;
+        // A text that list files cannot hold is refused, or stored with close letters: with
+        // --replace, or where the slot holds it so already from an earlier sync.
+        const auto encoded = [&](const QString &text, const FieldOrigin &origin, StoredText held) {
             try {
                 return list.keep(encodeText(text));
             } catch (const StorageError &error) {
-                throw CliError(atLine(
-                    where, origin.line > 0 ? origin.line : contact.line,
-                    QStringLiteral("contact %1, %2: %3").arg(quoted(contact.name), origin.field, error.message())));
+                const QString close = closeWindows1252Text(text);
+                const bool heldSo = !held.isEmpty() && decodeText(held) == close;
+                const QString field = origin.field.isEmpty() ? QString() : QStringLiteral(", ") + origin.field;
+                if (!m_options.replace && !heldSo)
+                    throw CliError(
+                        atLine(where, origin.line > 0 ? origin.line : contact.line,
+                               QStringLiteral("contact %1%2: %3").arg(quoted(contact.name), field, error.message())));
+                if (!heldSo)
+                    replaced.append(atLine(
+                        where, origin.line > 0 ? origin.line : contact.line,
+                        QStringLiteral("contact %1%2: stored as %3").arg(quoted(contact.name), field, quoted(close))));
+                return list.keep(encodeText(close));
             }
         };
         try {
@@ -583,12 +623,17 @@ private:
                                           .arg(contact.aliases.size())
                                           .arg(kAliasSlots)));
             NameRecord record;
-            record.Name = encoded(contact.name, contact.nameOrigin);
-            for (int i = 0; i < kDetailCount; ++i)
-                record.*NameRecord::kDetails[i] = encoded(contact.details[i], contact.detailOrigins[i]);
+            record.Name = encoded(contact.name, contact.nameOrigin, before.Name);
+            for (int i = 0; i < kDetailCount; ++i) {
+                record.*NameRecord::kDetails[i] =
+                    encoded(contact.details[i], contact.detailOrigins[i], before.*NameRecord::kDetails[i]);
+            }
             const QList<QPair<int, QString>> aliases = placedAliases(contact);
-            for (qsizetype a = 0; a < aliases.size(); ++a)
-                record.Aliases[aliases[a].first - 1] = encoded(aliases[a].second, contact.aliasOrigins.value(a));
+            for (qsizetype a = 0; a < aliases.size(); ++a) {
+                const int at = aliases[a].first - 1;
+                record.Aliases[at] =
+                    encoded(aliases[a].second, contact.aliasOrigins.value(a), before.Aliases[std::size_t(at)]);
+            }
             list.Names[slot - 1] = record;
         } catch (const CliError &error) {
             m_report.left.append(QStringLiteral("left %1 as it is: %2").arg(where, error.message()));
@@ -596,7 +641,8 @@ private:
         }
         m_listChanged = true;
         refreshSlot(slot);
-        m_report.taken.append(message.arg(quoted(contact.name), where).arg(slot));
+        m_report.taken.append(message.arg(quoted(contactAt(slot).name), where).arg(slot));
+        m_report.replaced += replaced;
         return true;
     }
 
@@ -619,10 +665,43 @@ private:
 
     QString shown(const QString &fileName) const { return m_vdir.filePath(fileName); }
 
+    // The card written, and its new stamp; in a dry run neither.
+    QByteArray writeCard(const QString &fileName, QByteArrayView bytes)
+    {
+        ++m_report.cardsWritten;
+        if (m_options.dryRun)
+            return QByteArray();
+        writeCardFile(m_vdir, fileName, bytes);
+        return cardFileStamp(m_vdir, fileName);
+    }
+
+    // A dry run's lines say what the sync would do: each begins with what it did.
+    void inTheFuture()
+    {
+        static const std::array<std::pair<QString, QString>, 5> verbs{{
+            {QStringLiteral("wrote "), QStringLiteral("would write ")},
+            {QStringLiteral("took "), QStringLiteral("would take ")},
+            {QStringLiteral("deleted "), QStringLiteral("would delete ")},
+            {QStringLiteral("kept "), QStringLiteral("would keep ")},
+            {QStringLiteral("left "), QStringLiteral("would leave ")},
+        }};
+        for (QStringList *lines : {&m_report.sent, &m_report.taken, &m_report.conflicts, &m_report.left}) {
+            for (QString &line : *lines) {
+                for (const auto &verb : verbs) {
+                    if (line.startsWith(verb.first)) {
+                        line.replace(0, verb.first.size(), verb.second);
+                        break;
+                    }
+                }
+            }
+        }
+    }
+
     QDir m_workingDir;
     QString m_list;
     QString m_fileName;
     QDir m_vdir;
+    SyncOptions m_options;
     ListFile m_listFile;
     bool m_listChanged = false;
     std::array<std::optional<Contact>, kNameSlots> m_contacts;
@@ -638,7 +717,7 @@ private:
 
 } // namespace
 
-SyncReport syncList(const QDir &workingDir, const QString &list, const QDir &vdir)
+SyncReport syncList(const QDir &workingDir, const QString &list, const QDir &vdir, const SyncOptions &options)
 {
-    return ListSync(workingDir, list, vdir).run();
+    return ListSync(workingDir, list, vdir, options).run();
 }

@@ -7,18 +7,28 @@
 // What one sync did, one line a change, as the command prints them.
 struct SyncReport
 {
-    // A list's change made in the vdir, and a card's made in the list.
+    // A list's change written to the vdir, and a card's taken into the list.
     QStringList sent;
     QStringList taken;
     // Changed on both sides; the line says what was kept and what the card had.
     QStringList conflicts;
     // Cards left as they are in the vdir, and why; the next sync tries them again.
     QStringList left;
+    // Texts stored with close letters (--replace), each named.
+    QStringList replaced;
     // The files written or removed, for the caller to tell a sync that changed nothing.
     int cardsWritten = 0;
     int cardsRemoved = 0;
     bool listSaved = false;
     bool statusSaved = false;
+};
+
+struct SyncOptions
+{
+    // Decides all and reports it in the future tense, writing nothing.
+    bool dryRun = false;
+    // A text of a card that list files cannot hold is stored with close letters, and named.
+    bool replace = false;
 };
 
 // Keeps the list LIST.lst in workingDir and the vdir in step, both ways, against what the last
@@ -42,4 +52,4 @@ struct SyncReport
 //   sync ended at any point is finished by the next one.
 // The vdir is made when it is missing. Throws CliError or StorageError when the list or the vdir
 // cannot be read, or the status is another folder's.
-SyncReport syncList(const QDir &workingDir, const QString &list, const QDir &vdir);
+SyncReport syncList(const QDir &workingDir, const QString &list, const QDir &vdir, const SyncOptions &options = {});

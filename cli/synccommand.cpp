@@ -8,25 +8,42 @@
 
 namespace {
 
+// "1 conflict", "2 conflicts".
+QString counted(qsizetype count, const QString &one, const QString &many)
+{
+    return QStringLiteral("%1 %2").arg(count).arg(count == 1 ? one : many);
+}
+
 // Prints what one sync did; returns whether every card could be taken.
-bool report(const Invocation &invocation, const QString &list, const QDir &vdir, const SyncReport &done)
+bool report(const Invocation &invocation, const QString &list, const QDir &vdir, const SyncReport &done, bool dryRun)
 {
     for (const QStringList *lines : {&done.sent, &done.taken})
         for (const QString &line : *lines)
             invocation.print(line);
-    for (const QStringList *lines : {&done.conflicts, &done.left})
+    for (const QStringList *lines : {&done.replaced, &done.conflicts, &done.left})
         for (const QString &line : *lines)
             invocation.warn(line);
     const bool wrote = done.listSaved || done.statusSaved || done.cardsWritten > 0 || done.cardsRemoved > 0;
-    QString summary = QStringLiteral("%1 and %2: ").arg(listFileName(ListName(list)).text(), vdir.path());
-    if (!wrote && done.left.isEmpty()) {
-        summary += QStringLiteral("in step, nothing written");
-    } else {
-        summary += QStringLiteral("%1 sent, %2 taken, %3 conflicts, %4 left as they are")
-                       .arg(done.sent.size())
+    const bool changes = !done.sent.isEmpty() || !done.taken.isEmpty() || !done.conflicts.isEmpty();
+    QString summary = QStringLiteral("%1 and %2").arg(listFileName(ListName(list)).text(), vdir.path());
+    if (dryRun && !changes && done.left.isEmpty()) {
+        summary += QStringLiteral(", a dry run: in step, nothing to write");
+    } else if (dryRun) {
+        summary += QStringLiteral(", a dry run that wrote nothing: %1 to write to the folder, %2 to take into the "
+                                  "list, %3, %4 to leave as they are")
+                       .arg(counted(done.sent.size(), QStringLiteral("change"), QStringLiteral("changes")))
                        .arg(done.taken.size())
-                       .arg(done.conflicts.size())
-                       .arg(done.left.size());
+                       .arg(counted(done.conflicts.size(), QStringLiteral("conflict"), QStringLiteral("conflicts")))
+                       .arg(counted(done.left.size(), QStringLiteral("card"), QStringLiteral("cards")));
+    } else if (!wrote && done.left.isEmpty()) {
+        summary += QStringLiteral(": in step, nothing written");
+    } else {
+        summary += QStringLiteral(": %1 written to the folder, %2 taken into the list, %3, %4 left as %5")
+                       .arg(counted(done.sent.size(), QStringLiteral("change"), QStringLiteral("changes")))
+                       .arg(done.taken.size())
+                       .arg(counted(done.conflicts.size(), QStringLiteral("conflict"), QStringLiteral("conflicts")))
+                       .arg(counted(done.left.size(), QStringLiteral("card"), QStringLiteral("cards")))
+                       .arg(done.left.size() == 1 ? QStringLiteral("it is") : QStringLiteral("they are"));
     }
     invocation.print(summary);
     return done.left.isEmpty();
@@ -36,13 +53,17 @@ int runSync(const Invocation &invocation)
 {
     const QStringList &positional = invocation.arguments.positional;
     const bool all = invocation.arguments.has(QStringLiteral("--all"));
+    const SyncOptions options{invocation.arguments.has(QStringLiteral("--dry-run")),
+                              invocation.arguments.has(QStringLiteral("--replace"))};
     if (positional.size() != (all ? 1 : 2))
         throw CliError(QStringLiteral("Usage: quorvane-cli [--dir DIR] sync LIST DIR | sync --all ROOT; see "
                                       "quorvane-cli sync --help"));
     if (!all) {
         const QDir vdir(positional[1]);
         const QString list = checkedListName(positional[0]).text();
-        return report(invocation, list, vdir, syncList(invocation.workingDir, list, vdir)) ? kExitDone : kExitNothing;
+        return report(invocation, list, vdir, syncList(invocation.workingDir, list, vdir, options), options.dryRun)
+                   ? kExitDone
+                   : kExitNothing;
     }
     QStringList lists;
     for (StoredText entry : ReadRegister(invocation.workingDir).Entries) {
@@ -54,7 +75,8 @@ int runSync(const Invocation &invocation)
     for (const QString &list : std::as_const(lists)) {
         const QString folder = QDir(positional[0]).filePath(list);
         try {
-            if (!report(invocation, list, QDir(folder), syncList(invocation.workingDir, list, QDir(folder))))
+            if (!report(invocation, list, QDir(folder), syncList(invocation.workingDir, list, QDir(folder), options),
+                        options.dryRun))
                 status = std::max(status, int(kExitNothing));
         } catch (const CliError &error) {
             invocation.warn(QStringLiteral("passed over %1: %2").arg(list, error.message()));
@@ -73,7 +95,7 @@ const Command &syncCommand()
 {
     static const Command command{
         QStringLiteral("sync"),
-        QStringLiteral("LIST DIR | --all ROOT"),
+        QStringLiteral("LIST DIR | --all ROOT [--dry-run] [--replace]"),
         QStringLiteral("keeps a list and a folder of vCard files in step, both ways"),
         QStringLiteral(
             "Keeps LIST.lst and DIR, a vdir (one .vcf file a card, as vdirsyncer keeps a CardDAV address book\n"
@@ -99,9 +121,12 @@ const Command &syncCommand()
             "commands do; one that is ended half way is finished by the next.\n"
             "\n"
             "  --all ROOT   every registered list, each with the folder ROOT/LIST (made when missing)\n"
+            "  --dry-run    print what the sync would write and take, and write nothing\n"
+            "  --replace    store a character of a card that list files cannot hold as a close one (Ł as\n"
+            "               L, else ?), naming each text so stored, rather than leave the card as it is\n"
             "\n"
             "Exit status: 0 in step, 1 when a card was left as it is, 2 on an error."),
-        {{QStringLiteral("--all"), false}},
+        {{QStringLiteral("--all"), false}, {QStringLiteral("--dry-run"), false}, {QStringLiteral("--replace"), false}},
         1,
         2,
         &runSync,

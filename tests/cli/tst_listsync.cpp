@@ -72,6 +72,8 @@ private slots:
     void twoPeopleOfOneName();
     void removedCardComesBackWhole();
     void readsAStatusOfTheFirstForm();
+    void dryRunWritesNothing();
+    void replaceStoresCloseLetters();
 
 private:
     QDir dir() const { return QDir(m_root->path()); }
@@ -431,12 +433,14 @@ void ListSyncTest::everyRegisteredList()
              QStringLiteral("quorvane-cli: passed over Gone: File not found: \"Gone.lst\"\n"));
     const QDir friends(root + QStringLiteral("/Friends"));
     QCOMPARE(QString::fromUtf8(out.data()),
-             QStringLiteral("sent \"Ann\" (slot 1): new card %1/Friends/%2\n"
-                            "sent \"Jane Doe\" (slot 2): new card %1/Friends/%3\n"
-                            "sent \"Bob\" (slot 3): new card %1/Friends/%4\n"
-                            "Friends.lst and %1/Friends: 3 sent, 0 taken, 0 conflicts, 0 left as they are\n"
-                            "sent \"Cleo\" (slot 2): new card %1/Club/%5\n"
-                            "Club.lst and %1/Club: 1 sent, 0 taken, 0 conflicts, 0 left as they are\n")
+             QStringLiteral("wrote \"Ann\" (slot 1) to the folder as a new card %1/Friends/%2\n"
+                            "wrote \"Jane Doe\" (slot 2) to the folder as a new card %1/Friends/%3\n"
+                            "wrote \"Bob\" (slot 3) to the folder as a new card %1/Friends/%4\n"
+                            "Friends.lst and %1/Friends: 3 changes written to the folder, 0 taken into the list, 0 "
+                            "conflicts, 0 cards left as they are\n"
+                            "wrote \"Cleo\" (slot 2) to the folder as a new card %1/Club/%5\n"
+                            "Club.lst and %1/Club: 1 change written to the folder, 0 taken into the list, 0 "
+                            "conflicts, 0 cards left as they are\n")
                  .arg(root, cardWith(friends, "FN:Ann"), cardWith(friends, "FN:Jane Doe"), cardWith(friends, "FN:Bob"),
                       cardWith(QDir(root + QStringLiteral("/Club")), "FN:Cleo")));
     QCOMPARE(status, 2);
@@ -569,8 +573,9 @@ void ListSyncTest::twoPeopleOfOneName()
     putCard(QStringLiteral("77C0-12AB.vcf"), second);
     const SyncReport taken = syncList(dir(), QStringLiteral("Friends"), vdir());
     QCOMPARE(taken.taken,
-             QStringList{QStringLiteral("took \"Jane Doe (2)\" (%1): new in slot 4; the list holds another \"Jane "
-                                        "Doe\", so it names this one \"Jane Doe (2)\" and the card keeps its name")
+             QStringList{QStringLiteral("took \"Jane Doe (2)\" (%1) into slot 4 as a new name; the list holds "
+                                        "another \"Jane Doe\", so it names this one \"Jane Doe (2)\" and the card "
+                                        "keeps its name")
                              .arg(vdir().filePath(QStringLiteral("77C0-12AB.vcf")))});
     QCOMPARE(taken.cardsWritten, 0);
     change(ListChange::SaveJanesPhone);
@@ -611,7 +616,10 @@ void ListSyncTest::removedCardComesBackWhole()
     const QByteArray asPut = fileBytes(card);
     change(ListChange::DeleteJane);
     const SyncReport removed = syncList(dir(), QStringLiteral("Friends"), vdir());
-    QCOMPARE(removed.sent, QStringList{QStringLiteral("sent: card %1 of \"Jane Doe\" deleted").arg(card)});
+    QCOMPARE(
+        removed.sent,
+        QStringList{QStringLiteral("deleted the card %1 of \"Jane Doe\" from the folder, as the name left Friends.lst")
+                        .arg(card)});
     QVERIFY(!QFileInfo::exists(card));
     QBuffer out;
     QBuffer err;
@@ -619,7 +627,9 @@ void ListSyncTest::removedCardComesBackWhole()
     err.open(QIODevice::WriteOnly);
     QCOMPARE(runQuorvaneCli({"--dir", m_root->path(), "restore", "Friends", "1"}, out, err), 0);
     const SyncReport back = syncList(dir(), QStringLiteral("Friends"), vdir());
-    QCOMPARE(back.sent, QStringList{QStringLiteral("sent \"Jane Doe\" (slot 2): card %1 back, as it was").arg(card)});
+    QCOMPARE(
+        back.sent,
+        QStringList{QStringLiteral("wrote \"Jane Doe\" (slot 2) back to the folder as it was: card %1").arg(card)});
     // As it was, with a line that tells vdirsyncer the card is new.
     QByteArray cameBack = fileBytes(card).replace("\r\n", "\n");
     const qsizetype revision = cameBack.indexOf("X-QUORVANE-REV:");
@@ -656,6 +666,97 @@ void ListSyncTest::readsAStatusOfTheFirstForm()
     const SyncReport third = syncList(dir(), QStringLiteral("Friends"), vdir());
     QCOMPARE(third.sent + third.taken, QStringList());
     QVERIFY(writtenState(m_root->path()) == before);
+}
+
+// sync --dry-run says what a sync would do, in the words it then uses, and writes nothing.
+void ListSyncTest::dryRunWritesNothing()
+{
+    change(ListChange::DeleteBob);
+    change(ListChange::SaveJanesPhone);
+    change(CardChange::EditJanesOrg);
+    change(CardChange::PutZoe);
+    const auto cli = [&](const QStringList &arguments, QByteArray *output) {
+        QBuffer out;
+        out.open(QIODevice::WriteOnly);
+        const int status = runQuorvaneCli(QStringList{"--dir", m_root->path()} + arguments, out, out);
+        *output = out.data();
+        return status;
+    };
+    const auto before = writtenState(m_root->path());
+    QByteArray dry;
+    QCOMPARE(cli({"sync", "Friends", vdir().path(), "--dry-run"}, &dry), 0);
+    QVERIFY(writtenState(m_root->path()) == before);
+    QByteArray done;
+    QCOMPARE(cli({"sync", "Friends", vdir().path()}, &done), 0);
+    QByteArrayList dryLines = dry.split('\n');
+    QByteArrayList doneLines = done.split('\n');
+    QCOMPARE(dryLines.size(), doneLines.size());
+    // Two cards written (Jane's, in conflict), one deleted, Zoe taken, the conflict, the summary.
+    QCOMPARE(dryLines.size(), 6);
+    QVERIFY2(dry.contains("Friends.lst and " + vdir().path().toUtf8() +
+                          ", a dry run that wrote nothing: 2 changes to write to the folder, 1 "
+                          "to take into the list, 1 conflict, 0 cards to leave as they are\n"),
+             dry.constData());
+    QVERIFY2(done.contains("Friends.lst and " + vdir().path().toUtf8() +
+                           ": 2 changes written to the folder, 1 taken into the list, 1 "
+                           "conflict, 0 cards left as they are\n"),
+             done.constData());
+    // Each line as the sync then said it, but for its tense.
+    for (QByteArray &said : dryLines) {
+        for (const auto &[future, past] :
+             {std::pair{"would write ", "wrote "}, {"would take ", "took "}, {"would delete ", "deleted "}}) {
+            if (said.startsWith(future))
+                said.replace(0, qsizetype(strlen(future)), past);
+        }
+    }
+    std::sort(dryLines.begin(), dryLines.end());
+    std::sort(doneLines.begin(), doneLines.end());
+    for (qsizetype i = 0; i < dryLines.size(); ++i) {
+        if (!dryLines[i].contains("Friends.lst and "))
+            QCOMPARE(dryLines[i], doneLines[i]);
+    }
+}
+
+// sync --replace takes a card whose texts list files cannot hold with close letters, naming
+// each; the card keeps its own letters, and later syncs, with or without --replace, see both
+// sides in step.
+void ListSyncTest::replaceStoresCloseLetters()
+{
+    const QByteArray lucja = "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:pl-01\r\nN:Wąs;Łucja;;;\r\nFN:Łucja Wąs\r\n"
+                             "TEL;TYPE=CELL:+48 600 000 000\r\nADR;TYPE=HOME:;;ul. Długa 1;Łódź;;;\r\nEND:VCARD\r\n";
+    putCard(QStringLiteral("pl-01.vcf"), lucja);
+    QCOMPARE(syncList(dir(), QStringLiteral("Friends"), vdir()).left.size(), 1);
+    const SyncReport replaced = syncList(dir(), QStringLiteral("Friends"), vdir(), {false, true});
+    QCOMPARE(replaced.left, QStringList());
+    QCOMPARE(replaced.replaced.size(), 2);
+    QVERIFY2(replaced.replaced.first().endsWith(QStringLiteral("contact \"Łucja Wąs\", FN: stored as \"Lucja Was\"")),
+             qPrintable(replaced.replaced.first()));
+    QVERIFY(namesAndPhones(dir(), QStringLiteral("Friends.lst")).endsWith("4\tLucja Was\t+48 600 000 000 (cell)\n"));
+    const QString card = vdir().filePath(QStringLiteral("pl-01.vcf"));
+    QCOMPARE(fileBytes(card), QByteArray(lucja).replace("\r\n", "\n"));
+    for (const SyncOptions &options : {SyncOptions{false, true}, SyncOptions{}}) {
+        const SyncReport again = syncList(dir(), QStringLiteral("Friends"), vdir(), options);
+        QCOMPARE(again.cardsWritten + again.taken.size() + again.left.size(), 0);
+    }
+    // The phone changes her number: taken, and the card keeps its letters, without --replace.
+    QByteArray changed = fileBytes(card);
+    putCard(QStringLiteral("pl-01.vcf"), changed.replace("+48 600 000 000", "+48 600 111 111"));
+    const SyncReport taken = syncList(dir(), QStringLiteral("Friends"), vdir());
+    QCOMPARE(taken.left, QStringList());
+    QCOMPARE(taken.cardsWritten, 0);
+    QVERIFY(namesAndPhones(dir(), QStringLiteral("Friends.lst")).endsWith("4\tLucja Was\t+48 600 111 111 (cell)\n"));
+    // Changed in the list, the card takes the change and keeps its letters elsewhere.
+    MainWindowState state;
+    state.txtList = QStringLiteral("Friends.lst");
+    state.cmbName.text = QStringLiteral("Lucja Was");
+    SelectName(state, dir());
+    state.txtPhone = QStringLiteral("+48 600 222 222 (cell)");
+    SaveList(state, dir());
+    QCOMPARE(syncList(dir(), QStringLiteral("Friends"), vdir()).cardsWritten, 1);
+    const QByteArray sent = fileBytes(card).replace("\r\n", "\n");
+    QVERIFY2(sent.contains("\nFN:Łucja Wąs\n") && sent.contains("ADR;TYPE=HOME:;;ul. Długa 1;Łódź;;;") &&
+                 sent.contains("TEL;TYPE=CELL:+48 600 222 222"),
+             sent.constData());
 }
 
 QTEST_GUILESS_MAIN(ListSyncTest)
