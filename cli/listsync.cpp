@@ -28,8 +28,10 @@
 
 namespace {
 
-// How many removed cards the status keeps for their names to come back, the newest.
+// How many removed cards the status keeps for their names to come back, the newest, and how many
+// bytes of them at most: the status is read on every sync.
 constexpr qsizetype kGoneCardsKept = 200;
+constexpr qsizetype kGoneBytesKept = qsizetype(4) << 20;
 
 // A card file of the vdir, read.
 struct Card
@@ -139,8 +141,13 @@ public:
         std::sort(m_kept.begin(), m_kept.end(), [](const SyncEntry &a, const SyncEntry &b) {
             return a.slot != b.slot ? a.slot < b.slot : a.uid < b.uid;
         });
-        while (m_gone.size() > kGoneCardsKept)
+        qsizetype goneBytes = 0;
+        for (const GoneCard &card : std::as_const(m_gone))
+            goneBytes += card.bytes.size();
+        while (m_gone.size() > kGoneCardsKept || goneBytes > kGoneBytesKept) {
+            goneBytes -= m_gone.first().bytes.size();
             m_gone.removeFirst();
+        }
         SyncStatus next{vdirPath, m_kept, m_gone, {}};
         QByteArray bytes = syncStatusBytes(next);
         if (bytes == syncStatusBytes(status) && status.vdir == vdirPath && !statusBytes.isEmpty())
