@@ -37,6 +37,10 @@ bool report(const Invocation &invocation, const QString &list, const QDir &vdir,
                        .arg(counted(done.left.size(), QStringLiteral("card"), QStringLiteral("cards")));
     } else if (!wrote && done.left.isEmpty()) {
         summary += QStringLiteral(": in step, nothing written");
+    } else if (!changes && done.left.isEmpty()) {
+        // A card rewritten with the same texts (vdirsyncer), or changed in what the list does not
+        // hold: only the status took its new stamp.
+        summary += QStringLiteral(": in step; the status noted cards changed in what the list does not hold");
     } else {
         summary += QStringLiteral(": %1 written to the folder, %2 taken into the list, %3, %4 left as %5")
                        .arg(counted(done.sent.size(), QStringLiteral("change"), QStringLiteral("changes")))

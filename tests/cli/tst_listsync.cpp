@@ -73,6 +73,7 @@ private slots:
     void removedCardComesBackWhole();
     void readsAStatusOfTheFirstForm();
     void dryRunWritesNothing();
+    void cardChangedOutsideTheList();
     void replaceStoresCloseLetters();
 
 private:
@@ -715,6 +716,21 @@ void ListSyncTest::dryRunWritesNothing()
         if (!dryLines[i].contains("Friends.lst and "))
             QCOMPARE(dryLines[i], doneLines[i]);
     }
+}
+
+// A phone's change to what the list does not hold is no change of the list's: the summary says
+// so, not "0 changes written".
+void ListSyncTest::cardChangedOutsideTheList()
+{
+    QByteArray jane = fileBytes(vdir().filePath(QStringLiteral("4F3A-99B1.vcf")));
+    putCard(QStringLiteral("4F3A-99B1.vcf"), jane.replace("ORG:Acme Inc.", "ORG:Beta Ltd."));
+    QBuffer out;
+    out.open(QIODevice::WriteOnly);
+    QCOMPARE(runQuorvaneCli({"--dir", m_root->path(), "sync", "Friends", vdir().path()}, out, out), 0);
+    QCOMPARE(QString::fromUtf8(out.data()),
+             QStringLiteral("Friends.lst and %1: in step; the status noted cards changed in what the list does not "
+                            "hold\n")
+                 .arg(vdir().path()));
 }
 
 // sync --replace takes a card whose texts list files cannot hold with close letters, naming
