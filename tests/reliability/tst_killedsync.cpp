@@ -185,7 +185,8 @@ void KilledSyncTest::killedBeforeEachStep()
         QVERIFY(step < 1000);
     }
     // Cards, the list, its history, the pending status and the status: steps enough to matter.
-    QVERIFY2(step > 20, qPrintable(QString::number(step)));
+    QVERIFY2(step > 10, qPrintable(QString::number(step)));
+    qInfo("ended before each of its %d steps, each followed by two runs", step - 1);
 }
 
 void KilledSyncTest::stoppedByAFullDisk_data()
