@@ -437,6 +437,14 @@ private:
             base = inList;
         const MergedTexts merged = mergeTexts(base, inList, inCard);
         const int slot = pair.slot;
+        // vdirsyncer takes no lock: a card it wrote since it was read is not written over, and
+        // nothing of it goes into the list before the next sync reads it again.
+        if (merged.texts != inCard && cardFileStamp(m_vdir, pair.fileName) != pair.stamp) {
+            m_report.left.append(QStringLiteral("left %1: it changed while this sync ran; the next sync takes it")
+                                     .arg(shown(pair.fileName)));
+            m_kept.append(entry);
+            return;
+        }
         // The list keeps its own name for the card while the name is not changed on either side.
         const QString storedName =
             merged.texts.name == inList.name ? contactAt(slot).name : distinctName(merged.texts.name, slot);
@@ -458,13 +466,6 @@ private:
             const QByteArray bytes =
                 withRevision(patchCard(pair.read->lines, pair.read->contact, contactOfTexts(merged.texts, 0), m_list),
                              shown(pair.fileName));
-            // vdirsyncer takes no lock: a card it wrote since it was read is not written over.
-            if (cardFileStamp(m_vdir, pair.fileName) != pair.stamp) {
-                m_report.left.append(QStringLiteral("left %1: it changed while this sync ran; the next sync takes it")
-                                         .arg(shown(pair.fileName)));
-                m_kept.append(entry);
-                return;
-            }
             stamp = writeCard(pair.fileName, bytes);
             m_report.sent.append(QStringLiteral("wrote %1 (slot %2) to the folder: card %3 changed")
                                      .arg(quoted(contactAt(slot).name))
