@@ -94,3 +94,11 @@ QByteArray fingerprintOf(const Contact &contact)
     }
     return storable ? fingerprint.result() : QByteArray("-");
 }
+
+QByteArray fingerprintOf(const ListFile &list)
+{
+    Fingerprint fingerprint;
+    for (const NameRecord &record : list.Names)
+        fingerprint.add(record.Name.isEmpty() ? QByteArray() : fingerprintOf(record));
+    return fingerprint.result();
+}

@@ -12,3 +12,5 @@
 QByteArray fingerprintOf(const NameRecord &record);
 // A card with a text that no list can store, or more aliases than a name holds, equals no slot.
 QByteArray fingerprintOf(const Contact &contact);
+// Every name slot of a list, free ones too.
+QByteArray fingerprintOf(const ListFile &list);

@@ -40,13 +40,17 @@ int contactRoom(const Invocation &invocation, const ListName &list, const Import
                              [](const NameRecord &record) { return record.Name.isEmpty(); }));
 }
 
-// "Friends.lst: 2 contacts imported, into slots 2, 4; 1 updated, in slot 1".
+// "Friends.lst: 2 contacts imported, into slots 2, 4; 1 updated, in slot 1; 1 unchanged, in slot 3".
 QString summary(const QString &listFile, const ImportResult &result)
 {
     QStringList added;
     QStringList updated;
+    QStringList unchanged;
     for (qsizetype c = 0; c < result.filled.size(); ++c)
-        (result.updated[c] ? updated : added).append(QString::number(result.filled[c]));
+        (!result.updated[c]  ? added
+         : result.changed[c] ? updated
+                             : unchanged)
+            .append(QString::number(result.filled[c]));
     const auto slotsOf = [](const QStringList &numbers, const QString &preposition) {
         if (numbers.isEmpty())
             return QString();
@@ -61,6 +65,8 @@ QString summary(const QString &listFile, const ImportResult &result)
                             slotsOf(added, QStringLiteral("into")));
     if (!updated.isEmpty())
         text += QStringLiteral("; %1 updated%2").arg(updated.size()).arg(slotsOf(updated, QStringLiteral("in")));
+    if (!unchanged.isEmpty())
+        text += QStringLiteral("; %1 unchanged%2").arg(unchanged.size()).arg(slotsOf(unchanged, QStringLiteral("in")));
     return text;
 }
 
@@ -143,8 +149,9 @@ int runImport(const Invocation &invocation)
                                    QStringLiteral("%1: left out, as a list has no place for them: %2")
                                        .arg(who(contact), leftOutNames(contact))));
     }
-    for (const QString &replaced : result.replaced)
-        invocation.warn(replaced);
+    for (const QStringList *lines : {&result.replaced, &result.renamed})
+        for (const QString &line : *lines)
+            invocation.warn(line);
     invocation.print(summary(listFileName(list).text(), result));
     return kExitDone;
 }
@@ -164,7 +171,8 @@ const Command &importCommand()
                        "one), and puts each contact into the next free name slot of LIST.lst: its name, its\n"
                        "details and its aliases, which go into the slot's first free alias slots. Several phones or\n"
                        "e-mails become one detail, \"value (kind), value\"; see the manual page for what goes where.\n"
-                       "What a list has no place for is named on standard error, for each contact.\n"
+                       "What a list has no place for is named on standard error, for each contact. A contact\n"
+                       "with the name of another slot is named apart, \"NAME (2)\", and named on standard error.\n"
                        "All or nothing: when a contact does not fit (no free slot, more than 50 aliases, a\n"
                        "character that list files cannot hold, without --replace) or a line of FILE is damaged,\n"
                        "nothing is written and the message names the contact, the field and the line; reading\n"

@@ -6,6 +6,7 @@
 #include "cli/clierror.h"
 #include "cli/closeletters.h"
 #include "cli/command.h"
+#include "cli/fingerprint.h"
 #include "cli/textinput.h"
 #include "cli/vcard.h"
 #include "organizer/listoperations.h"
@@ -37,6 +38,7 @@ public:
             taken[s] = !m_list.Names[s].Name.isEmpty();
         QList<int> placed(contacts.size(), 0);
         m_result.updated = QList<bool>(contacts.size(), false);
+        m_result.changed = QList<bool>(contacts.size(), true);
         if (m_options.update)
             matchNames(contacts, placed);
         // First the slots the file asks for, the first contact to ask winning; then the others, in
@@ -61,7 +63,9 @@ public:
                 taken[next] = true;
                 placed[c] = next + 1;
             }
+            const QByteArray before = fingerprintOf(m_list.Names[placed[c] - 1]);
             fill(contacts[c], placed[c], m_result.updated[c]);
+            m_result.changed[c] = fingerprintOf(m_list.Names[placed[c] - 1]) != before;
         }
         m_result.filled = placed;
         return m_result;
@@ -181,10 +185,33 @@ private:
             record.Aliases.fill(StoredText());
         const QList<StoredText *> targets = aliasTargets(contact, record, slot);
         record.Name = encoded(contact, contact.name, contact.nameOrigin);
+        // Two people of one name stay two: a new one is named apart, so that a Save in the window
+        // acts on one of them only; a contact in the slot its file records (a list's own export)
+        // comes back as the list had it.
+        if (!update && contact.slot != slot && nameElsewhere(record.Name, slot)) {
+            const QString name = decodeText(record.Name);
+            QString apart;
+            for (int n = 2; apart.isEmpty() || nameElsewhere(encodeText(apart), slot); ++n)
+                apart = QStringLiteral("%1 (%2)").arg(name).arg(n);
+            record.Name = m_list.keep(encodeText(apart));
+            m_result.renamed.append(atLine(m_shownFile, contact.line,
+                                           QStringLiteral("contact \"%1\": %2 holds another \"%1\", so it is named "
+                                                          "\"%3\"")
+                                               .arg(oneLine(name), m_listFile, oneLine(apart))));
+        }
         for (int i = 0; i < kDetailCount; ++i)
             record.*NameRecord::kDetails[i] = encoded(contact, contact.details[i], contact.detailOrigins[i]);
         for (qsizetype a = 0; a < contact.aliases.size(); ++a)
             *targets[a] = encoded(contact, contact.aliases[a], contact.aliasOrigins.value(a));
+    }
+
+    bool nameElsewhere(StoredText name, int slot) const
+    {
+        for (int s = 1; s <= kNameSlots; ++s) {
+            if (s != slot && m_list.Names[s - 1].Name == name)
+                return true;
+        }
+        return false;
     }
 
     ListFile &m_list;

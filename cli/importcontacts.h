@@ -16,13 +16,16 @@ struct ImportOptions
     bool replace = false;
 };
 
-// What an import did: the slot each contact filled, numbered from 1, and whether it updated a name
-// that was there; and each text that was stored with characters replaced.
+// What an import did: the slot each contact filled, numbered from 1, whether it updated a name
+// that was there, and whether that changed the name's texts; each text that was stored with
+// characters replaced; and each contact named apart from another of its name.
 struct ImportResult
 {
     QList<int> filled;
     QList<bool> updated;
+    QList<bool> changed;
     QStringList replaced;
+    QStringList renamed;
 };
 
 // Puts each contact into the next free name slot of the list file LIST.lst in workingDir (or, to

@@ -1,5 +1,7 @@
 #include "cli/listsync.h"
 
+#include <QDateTime>
+#include <QFileInfo>
 #include <QUuid>
 
 #include <algorithm>
@@ -9,10 +11,13 @@
 #include "cli/cardlines.h"
 #include "cli/cardpatch.h"
 #include "cli/clierror.h"
+#include "cli/closeletters.h"
 #include "cli/fingerprint.h"
+#include "cli/syncmerge.h"
 #include "cli/syncstatus.h"
 #include "cli/textinput.h"
 #include "cli/vcard.h"
+#include "cli/vcardfields.h"
 #include "cli/vdir.h"
 #include "storage/folderlock.h"
 #include "storage/listfile.h"
@@ -23,6 +28,11 @@
 
 namespace {
 
+// How many removed cards the status keeps for their names to come back, the newest, and how many
+// bytes of them at most: the status is read on every sync.
+constexpr qsizetype kGoneCardsKept = 200;
+constexpr qsizetype kGoneBytesKept = qsizetype(4) << 20;
+
 // A card file of the vdir, read.
 struct Card
 {
@@ -31,6 +41,7 @@ struct Card
     CardLines lines;
     Contact contact;
     QByteArray fingerprint;
+    SyncTexts texts;
 };
 
 enum class Side
@@ -55,11 +66,22 @@ struct Pair
     std::optional<Card> read;
 };
 
+// bytes, a card, with a line that says when this sync wrote it, in place of the one it had.
+QByteArray withRevision(QByteArrayView bytes, const QString &shownName)
+{
+    CardLines card = readCardLines(bytes, shownName);
+    card.lines.removeIf([](const CardLine &line) { return line.name == kRevisionProperty; });
+    const QByteArray now = QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMddThhmmss.zzzZ")).toUtf8();
+    card.lines.append({kRevisionProperty, false, {kRevisionProperty.toUtf8() + ':' + now}, 0});
+    return card.bytes();
+}
+
 class ListSync
 {
 public:
-    ListSync(const QDir &workingDir, const QString &list, const QDir &vdir)
-        : m_workingDir(workingDir), m_list(list), m_fileName(listFileName(ListName(list)).text()), m_vdir(vdir)
+    ListSync(const QDir &workingDir, const QString &list, const QDir &vdir, const SyncOptions &options)
+        : m_workingDir(workingDir), m_list(list), m_fileName(listFileName(ListName(list)).text()), m_vdir(vdir),
+          m_options(options)
     {
     }
 
@@ -73,17 +95,35 @@ public:
         FileIdentity statusRead;
         if (!isAbsent(statusPath, statusName))
             statusBytes = readStateFile(m_workingDir, statusName, &statusRead).view().toByteArray();
-        const SyncStatus status = parseSyncStatus(statusBytes, statusName);
+        SyncStatus status = parseSyncStatus(statusBytes, statusName);
+        // A sync ended after it saved the list but before the status: the status it meant to save
+        // is the one that fits the list.
+        const QString pendingName = syncPendingFileName(m_list);
+        const QString pendingPath = m_workingDir.filePath(pendingName);
+        const bool pending = !isAbsent(pendingPath, pendingName);
+        if (pending) {
+            const SyncStatus meant =
+                parseSyncStatus(readStateFile(m_workingDir, pendingName).view().toByteArray(), pendingName);
+            if (meant.list == fingerprintOf(m_listFile)) {
+                status = meant;
+                status.list.clear();
+                statusBytes.clear();
+            }
+        }
         const QString vdirPath = QDir::cleanPath(m_vdir.absolutePath());
         // Another folder's cards would all look deleted, and so would every name.
         if (!status.vdir.isEmpty() && status.vdir != vdirPath)
             throw CliError(QStringLiteral("%1 was last synced with the folder %2, not %3: sync it with that folder, "
                                           "or remove %4 to sync it with this one anew")
                                .arg(m_fileName, status.vdir, vdirPath, statusName));
-        if (!QDir().mkpath(vdirPath))
+        if (!m_options.dryRun && !QDir().mkpath(vdirPath))
             throw CliError(QStringLiteral("Cannot make the folder %1").arg(m_vdir.path()));
-        for (const CardFile &file : listCardFiles(m_vdir))
-            m_files.insert(file.fileName, file.stamp);
+        m_gone = status.gone;
+        // A dry run makes no folder: one that is missing holds no cards.
+        if (!m_options.dryRun || QFileInfo(vdirPath).isDir()) {
+            for (const CardFile &file : listCardFiles(m_vdir))
+                m_files.insert(file.fileName, file.stamp);
+        }
         for (int slot = 1; slot <= kNameSlots; ++slot)
             refreshSlot(slot);
         for (const SyncEntry &entry : status.entries) {
@@ -99,33 +139,44 @@ public:
         pairAddedNames();
         takeNewCards();
 
-        if (m_listChanged) {
-            WriteListFile(m_workingDir, ListFileName(m_fileName), m_listFile);
-            m_report.listSaved = true;
-        }
         std::sort(m_kept.begin(), m_kept.end(), [](const SyncEntry &a, const SyncEntry &b) {
             return a.slot != b.slot ? a.slot < b.slot : a.uid < b.uid;
         });
-        const QByteArray bytes = sameEntries(status.entries, m_kept) && status.vdir == vdirPath
-                                     ? statusBytes
-                                     : syncStatusBytes({vdirPath, m_kept});
+        qsizetype goneBytes = 0;
+        for (const GoneCard &card : std::as_const(m_gone))
+            goneBytes += card.bytes.size();
+        while (m_gone.size() > kGoneCardsKept || goneBytes > kGoneBytesKept) {
+            goneBytes -= m_gone.first().bytes.size();
+            m_gone.removeFirst();
+        }
+        SyncStatus next{vdirPath, m_kept, m_gone, {}};
+        QByteArray bytes = syncStatusBytes(next);
+        if (bytes == syncStatusBytes(status) && status.vdir == vdirPath && !statusBytes.isEmpty())
+            bytes = statusBytes;
+        if (m_options.dryRun) {
+            inTheFuture();
+            return m_report;
+        }
+        if (m_listChanged) {
+            // The status that fits the new list first, then the list, then the status in place:
+            // a sync ended in between leaves the next one the status that fits the list it finds.
+            next.list = fingerprintOf(m_listFile);
+            saveFileAtomically(pendingPath, pendingName, syncStatusBytes(next),
+                               {{}, Replacing::kKeepNothing, Replacing::kRefuseLinks});
+            WriteListFile(m_workingDir, ListFileName(m_fileName), m_listFile);
+            m_report.listSaved = true;
+        }
         if (bytes != statusBytes) {
             saveFileAtomically(statusPath, statusName, bytes,
                                {statusRead, Replacing::kKeepNothing, Replacing::kRefuseLinks});
             m_report.statusSaved = true;
         }
+        if (m_listChanged || pending)
+            QFile::remove(pendingPath);
         return m_report;
     }
 
 private:
-    static bool sameEntries(const QList<SyncEntry> &a, const QList<SyncEntry> &b)
-    {
-        return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const SyncEntry &x, const SyncEntry &y) {
-            return x.slot == y.slot && x.stamp == y.stamp && x.fingerprint == y.fingerprint && x.uid == y.uid &&
-                   x.fileName == y.fileName;
-        });
-    }
-
     bool used(int slot) const { return slot >= 1 && slot <= kNameSlots && !m_fingerprints[slot - 1].isEmpty(); }
 
     void refreshSlot(int slot)
@@ -142,6 +193,58 @@ private:
         if (!contact)
             contact = contactOf(m_listFile.Names[slot - 1], slot);
         return *contact;
+    }
+
+    // What the list holds of a name's card: its texts, with the card's own name where the list
+    // names it otherwise only because it holds another of that name.
+    SyncTexts listTexts(const Pair &pair)
+    {
+        SyncTexts texts = syncTextsOf(contactAt(pair.slot));
+        if (!pair.entry.base)
+            return texts;
+        const SyncTexts &base = *pair.entry.base;
+        if (!pair.entry.listName.isEmpty() && texts.name == pair.entry.listName)
+            texts.name = base.name;
+        // A text stored with close letters (--replace) is the card's as the list can hold it.
+        const auto held = [](QString &text, const QString &was) {
+            if (text != was && text == closeWindows1252Text(was))
+                text = was;
+        };
+        held(texts.name, base.name);
+        for (int d = 0; d < kDetailCount; ++d)
+            held(texts.details[std::size_t(d)], base.details[std::size_t(d)]);
+        if (texts.aliases.size() == base.aliases.size()) {
+            for (qsizetype a = 0; a < texts.aliases.size(); ++a) {
+                if (texts.aliases[a].first == base.aliases[a].first)
+                    held(texts.aliases[a].second, base.aliases[a].second);
+            }
+        }
+        return texts;
+    }
+
+    // The name a card of name takes in slot: its own, or when another slot bears it, the first of
+    // "name (2)", "name (3)", ... that none bears, so that two people of one name stay two.
+    QString distinctName(const QString &name, int slot)
+    {
+        const auto taken = [&](const QString &candidate) {
+            for (int other = 1; other <= kNameSlots; ++other) {
+                if (other != slot && used(other) && contactAt(other).name == candidate)
+                    return true;
+            }
+            return false;
+        };
+        QString candidate = name;
+        for (int n = 2; taken(candidate); ++n)
+            candidate = QStringLiteral("%1 (%2)").arg(name).arg(n);
+        return candidate;
+    }
+
+    void noteDistinct(const QString &listName, const QString &cardName)
+    {
+        if (listName != cardName)
+            m_report.taken.last() += QStringLiteral("; the list holds another %1, so it names this one %2 and the "
+                                                    "card keeps its name")
+                                         .arg(quoted(cardName), quoted(listName));
     }
 
     // A name is where the last sync left it, or in another slot with the same texts (moved), or
@@ -183,6 +286,14 @@ private:
         }
     }
 
+    // Whether a card holds the texts it held at the last sync.
+    static Side cardSide(const Pair &pair, const Card &card)
+    {
+        if (pair.entry.base)
+            return card.texts == *pair.entry.base ? Side::Same : Side::Changed;
+        return card.fingerprint == pair.entry.fingerprint ? Side::Same : Side::Changed;
+    }
+
     // A card is unchanged while its file's stamp is; a card whose file is gone may be under
     // another name, found by its UID among the files no name has.
     void compareCards()
@@ -209,7 +320,7 @@ private:
                 pair.read.reset();
                 pair.card = Side::Deleted;
             } else {
-                pair.card = pair.read->fingerprint == pair.entry.fingerprint ? Side::Same : Side::Changed;
+                pair.card = cardSide(pair, *pair.read);
             }
         }
         for (auto file = m_files.constBegin(); file != m_files.constEnd(); ++file) {
@@ -227,7 +338,7 @@ private:
             }
             moved->fileName = card->fileName;
             moved->stamp = card->stamp;
-            moved->card = card->fingerprint == moved->entry.fingerprint ? Side::Same : Side::Changed;
+            moved->card = cardSide(*moved, *card);
             moved->read = std::move(card);
         }
         std::sort(m_newCards.begin(), m_newCards.end(),
@@ -241,34 +352,26 @@ private:
             m_kept.append(entry);
             return;
         }
-        const bool listChanged = pair.list == Side::Changed;
-        const bool cardChanged = pair.card == Side::Changed;
         if (pair.list != Side::Deleted && pair.card != Side::Deleted) {
-            if (!listChanged && !cardChanged) {
+            if (pair.list == Side::Same && pair.card == Side::Same) {
                 // The stamp may be new: vdirsyncer wrote the same card again, or a property we
                 // do not hold changed.
-                m_kept.append({entry.uid, pair.fileName, pair.slot, entry.fingerprint, pair.stamp});
-            } else if (!cardChanged) {
-                send(pair, QStringLiteral("sent %1 (slot %2): card %3 changed"));
-            } else if (!listChanged) {
-                if (take(*pair.read, pair.slot, QStringLiteral("took %1 (%2): slot %3 changed")))
-                    m_kept.append({entry.uid, pair.fileName, pair.slot, pair.read->fingerprint, pair.stamp});
-                else
-                    m_kept.append({entry.uid, entry.fileName, pair.slot, entry.fingerprint, entry.stamp});
-            } else if (pair.read->fingerprint == m_fingerprints[pair.slot - 1]) {
-                m_kept.append({entry.uid, pair.fileName, pair.slot, pair.read->fingerprint, pair.stamp});
+                SyncEntry kept = entry;
+                kept.fileName = pair.fileName;
+                kept.slot = pair.slot;
+                kept.stamp = pair.stamp;
+                if (!kept.base)
+                    kept.base = listTexts(pair);
+                m_kept.append(kept);
             } else {
-                m_report.conflicts.append(conflict(contactAt(pair.slot), pair.read->contact, pair.fileName));
-                send(pair, QStringLiteral("sent %1 (slot %2): card %3 changed, as the list has it"));
+                merge(pair);
             }
             return;
         }
         // A card that a phone changed in any property, even one the list does not hold, is kept.
-        const bool cardTouched = cardChanged || (pair.card == Side::Same && pair.stamp != entry.stamp);
+        const bool cardTouched = pair.card == Side::Changed || (pair.card == Side::Same && pair.stamp != entry.stamp);
         if (pair.list == Side::Deleted && pair.card == Side::Same && !cardTouched) {
-            removeCardFile(m_vdir, pair.fileName);
-            ++m_report.cardsRemoved;
-            m_report.sent.append(QStringLiteral("sent: card %1 deleted").arg(shown(pair.fileName)));
+            removeCard(pair);
         } else if (pair.list == Side::Deleted && cardTouched) {
             m_report.conflicts.append(QStringLiteral("kept %1 (%2): deleted from %3 but changed in its card, so "
                                                      "it comes back")
@@ -279,9 +382,11 @@ private:
             m_listFile.Names[pair.slot - 1] = NameRecord();
             m_listChanged = true;
             refreshSlot(pair.slot);
-            m_report.taken.append(
-                QStringLiteral("took: %1 deleted from slot %2, as its card was").arg(quoted(name)).arg(pair.slot));
-        } else if (pair.card == Side::Deleted && listChanged) {
+            m_report.taken.append(QStringLiteral("deleted %1 from slot %2 of %3, as its card was deleted")
+                                      .arg(quoted(name))
+                                      .arg(pair.slot)
+                                      .arg(m_fileName));
+        } else if (pair.card == Side::Deleted && pair.list == Side::Changed) {
             m_report.conflicts.append(
                 QStringLiteral("kept %1 (slot %2): its card was deleted but the name changed, so the card comes back")
                     .arg(quoted(contactAt(pair.slot).name))
@@ -290,8 +395,33 @@ private:
         }
     }
 
-    // The list's texts into the card, every other property of the card as it is.
-    void send(Pair &pair, const QString &message)
+    // The name's card removed, kept in the status so that it comes back whole with the name.
+    void removeCard(const Pair &pair)
+    {
+        QByteArray bytes;
+        QString name = pair.entry.base ? pair.entry.base->name : QString();
+        try {
+            bytes = readCardFile(m_vdir, pair.fileName);
+            if (name.isEmpty())
+                name = mappedContact(readCardLines(bytes, shown(pair.fileName)), shown(pair.fileName)).name;
+        } catch (const CliError &) {
+            // A card that cannot be read is removed all the same, as its name left the list; it
+            // cannot come back whole.
+            bytes.clear();
+        } catch (const StorageError &) {
+            bytes.clear();
+        }
+        if (!m_options.dryRun)
+            removeCardFile(m_vdir, pair.fileName);
+        ++m_report.cardsRemoved;
+        if (!bytes.isEmpty())
+            m_gone.append({pair.entry.uid, pair.fileName, pair.entry.fingerprint, bytes});
+        m_report.sent.append(QStringLiteral("deleted the card %1 of %2 from the folder, as the name left %3")
+                                 .arg(shown(pair.fileName), quoted(name), m_fileName));
+    }
+
+    // Both sides' texts merged one by one (syncmerge.h) into the list's slot and the card.
+    void merge(Pair &pair)
     {
         if (!pair.read)
             pair.read = readCard(pair.fileName, pair.stamp);
@@ -299,45 +429,71 @@ private:
             m_kept.append(pair.entry);
             return;
         }
-        const Contact &contact = contactAt(pair.slot);
-        const QByteArray bytes = patchCard(pair.read->lines, pair.read->contact, contact, m_list);
-        // vdirsyncer takes no lock: a card it wrote since it was read is not written over.
-        if (cardFileStamp(m_vdir, pair.fileName) != pair.stamp) {
+        const SyncEntry &entry = pair.entry;
+        const SyncTexts inList = listTexts(pair);
+        const SyncTexts &inCard = pair.read->texts;
+        // A status of the first form kept no texts: the side that did not change holds them.
+        std::optional<SyncTexts> base = entry.base;
+        if (!base && pair.card == Side::Same)
+            base = inCard;
+        else if (!base && pair.list == Side::Same)
+            base = inList;
+        const MergedTexts merged = mergeTexts(base, inList, inCard);
+        const int slot = pair.slot;
+        // vdirsyncer takes no lock: a card it wrote since it was read is not written over, and
+        // nothing of it goes into the list before the next sync reads it again.
+        if (merged.texts != inCard && cardFileStamp(m_vdir, pair.fileName) != pair.stamp) {
             m_report.left.append(QStringLiteral("left %1: it changed while this sync ran; the next sync takes it")
                                      .arg(shown(pair.fileName)));
-            m_kept.append(pair.entry);
+            m_kept.append(entry);
             return;
         }
-        writeCardFile(m_vdir, pair.fileName, bytes);
-        ++m_report.cardsWritten;
-        m_report.sent.append(message.arg(quoted(contact.name)).arg(pair.slot).arg(shown(pair.fileName)));
-        m_kept.append({pair.entry.uid, pair.fileName, pair.slot, m_fingerprints[pair.slot - 1],
-                       cardFileStamp(m_vdir, pair.fileName)});
+        // The list keeps its own name for the card while the name is not changed on either side.
+        const QString storedName =
+            merged.texts.name == inList.name ? contactAt(slot).name : distinctName(merged.texts.name, slot);
+        if (merged.texts != inList) {
+            SyncTexts stored = merged.texts;
+            stored.name = storedName;
+            if (!store(contactOfTexts(stored, slot), slot, shown(pair.fileName),
+                       QStringLiteral("took %1 (%2) into slot %3: its card changed"))) {
+                m_kept.append(entry);
+                return;
+            }
+            noteDistinct(storedName, merged.texts.name);
+        }
+        const QString listName = storedName == merged.texts.name ? QString() : storedName;
+        if (!merged.conflicts.isEmpty())
+            m_report.conflicts.append(conflict(merged, slot, pair.fileName));
+        QByteArray stamp = pair.stamp;
+        if (merged.texts != inCard) {
+            const QByteArray bytes =
+                withRevision(patchCard(pair.read->lines, pair.read->contact, contactOfTexts(merged.texts, 0), m_list),
+                             shown(pair.fileName));
+            stamp = writeCard(pair.fileName, bytes);
+            m_report.sent.append(QStringLiteral("wrote %1 (slot %2) to the folder: card %3 changed")
+                                     .arg(quoted(contactAt(slot).name))
+                                     .arg(slot)
+                                     .arg(shown(pair.fileName)));
+        }
+        m_kept.append({entry.uid, pair.fileName, slot, m_fingerprints[slot - 1], stamp, merged.texts, listName});
     }
 
-    QString conflict(const Contact &kept, const Contact &card, const QString &fileName) const
+    QString conflict(const MergedTexts &merged, int slot, const QString &fileName)
     {
         QStringList differences;
-        if (kept.name != card.name)
-            differences.append(QStringLiteral("name %1 (the card had %2)").arg(quoted(kept.name), quoted(card.name)));
-        for (int i = 0; i < kDetailCount; ++i) {
-            if (kept.details[i] != card.details[i])
-                differences.append(
-                    QStringLiteral("%1 %2 (the card had %3)")
-                        .arg(kDetailLabels[i].toLower(), quoted(kept.details[i]), quoted(card.details[i])));
+        for (const FieldConflict &field : merged.conflicts) {
+            differences.append(QStringLiteral("%1 %2 (the card had %3)")
+                                   .arg(syncFieldLabel(field.field), quoted(field.listText), quoted(field.cardText)));
         }
-        if (placedAliases(kept) != placedAliases(card))
-            differences.append(QStringLiteral("aliases %1 (the card had %2)")
-                                   .arg(quoted(kept.aliases.join(QStringLiteral(", "))),
-                                        quoted(card.aliases.join(QStringLiteral(", ")))));
         return QStringLiteral("conflict %1 (slot %2, %3): changed in both; the list's texts are kept: %4")
-            .arg(quoted(kept.name))
-            .arg(kept.slot)
+            .arg(quoted(contactAt(slot).name))
+            .arg(slot)
             .arg(shown(fileName), differences.join(QStringLiteral("; ")));
     }
 
     // A name new in the list is a card the vdir has with the same texts (a sync ended before it
-    // saved its status, or an export), or else a new card.
+    // saved its status, or an export), or a card the sync removed when the name left the list
+    // (a restore, an undo), or else a new card.
     void pairAddedNames()
     {
         for (int slot : std::as_const(m_added)) {
@@ -345,12 +501,44 @@ private:
                 return card.fingerprint == m_fingerprints[slot - 1];
             });
             if (same != m_newCards.end()) {
-                m_kept.append({same->lines.uid, same->fileName, slot, same->fingerprint, same->stamp});
+                m_kept.append(
+                    {same->lines.uid, same->fileName, slot, m_fingerprints[slot - 1], same->stamp, same->texts, {}});
                 m_newCards.erase(same);
                 continue;
             }
-            writeNewCard(slot, QString());
+            if (!bringBack(slot))
+                writeNewCard(slot, QString());
         }
+    }
+
+    // The newest removed card that held the slot's texts, whole, under its UID and file name.
+    bool bringBack(int slot)
+    {
+        for (qsizetype g = m_gone.size() - 1; g >= 0; --g) {
+            const GoneCard gone = m_gone[g];
+            if (gone.fingerprint != m_fingerprints[slot - 1] || m_files.contains(gone.fileName) || uidTaken(gone.uid))
+                continue;
+            QByteArray bytes;
+            Contact contact;
+            try {
+                bytes = withRevision(gone.bytes, shown(gone.fileName));
+                contact = mappedContact(readCardLines(bytes, shown(gone.fileName)), shown(gone.fileName));
+            } catch (const CliError &) {
+                continue;
+            }
+            m_gone.remove(g);
+            m_files.insert(gone.fileName, writeCard(gone.fileName, bytes));
+            m_report.sent.append(QStringLiteral("wrote %1 (slot %2) back to the folder as it was: card %3")
+                                     .arg(quoted(contactAt(slot).name))
+                                     .arg(slot)
+                                     .arg(shown(gone.fileName)));
+            const SyncTexts texts = syncTextsOf(contact);
+            const QString listName = contactAt(slot).name == texts.name ? QString() : contactAt(slot).name;
+            m_kept.append({gone.uid, gone.fileName, slot, m_fingerprints[slot - 1], m_files.value(gone.fileName), texts,
+                           listName});
+            return true;
+        }
+        return false;
     }
 
     void writeNewCard(int slot, QString uid)
@@ -367,16 +555,18 @@ private:
         }
         if (uid != lines.uid)
             bytes = withUid(lines, uid);
+        bytes = withRevision(bytes, m_fileName);
         QString fileName = cardFileName(uid);
         // A card that comes back keeps its UID, but never takes another card's file.
         while (m_files.contains(fileName))
             fileName = QUuid::createUuid().toString(QUuid::WithoutBraces) + kCardFileExtension;
-        writeCardFile(m_vdir, fileName, bytes);
-        ++m_report.cardsWritten;
-        m_files.insert(fileName, cardFileStamp(m_vdir, fileName));
-        m_report.sent.append(
-            QStringLiteral("sent %1 (slot %2): new card %3").arg(quoted(contact.name)).arg(slot).arg(shown(fileName)));
-        m_kept.append({uid, fileName, slot, m_fingerprints[slot - 1], m_files.value(fileName)});
+        m_files.insert(fileName, writeCard(fileName, bytes));
+        m_report.sent.append(QStringLiteral("wrote %1 (slot %2) to the folder as a new card %3")
+                                 .arg(quoted(contact.name))
+                                 .arg(slot)
+                                 .arg(shown(fileName)));
+        m_kept.append(
+            {uid, fileName, slot, m_fingerprints[slot - 1], m_files.value(fileName), syncTextsOf(contact), {}});
     }
 
     bool uidTaken(const QString &uid) const
@@ -400,24 +590,40 @@ private:
                                          .arg(quoted(card.contact.name), shown(card.fileName), m_fileName));
                 continue;
             }
-            if (take(card, slot, QStringLiteral("took %1 (%2): new in slot %3")))
-                m_kept.append({card.lines.uid, card.fileName, slot, card.fingerprint, card.stamp});
+            Contact contact = card.contact;
+            contact.name = distinctName(card.contact.name, slot);
+            if (store(contact, slot, shown(card.fileName), QStringLiteral("took %1 (%2) into slot %3 as a new name"))) {
+                noteDistinct(contact.name, card.contact.name);
+                m_kept.append({card.lines.uid, card.fileName, slot, m_fingerprints[slot - 1], card.stamp, card.texts,
+                               contact.name == card.contact.name ? QString() : contact.name});
+            }
         }
     }
 
-    // The card's texts into the slot, or nothing when one of them cannot be stored.
-    bool take(const Card &card, int slot, const QString &message)
+    // The contact's texts into the slot, or nothing when one of them cannot be stored.
+    bool store(const Contact &contact, int slot, const QString &where, const QString &message)
     {
-        const Contact &contact = card.contact;
-        const QString where = shown(card.fileName);
         ListFile &list = m_listFile;
-        const auto encoded = [&](const QString &text, const FieldOrigin &origin) {
+        const NameRecord before = list.Names[slot - 1];
+        QStringList replaced;
+        // A text that list files cannot hold is refused, or stored with close letters: with
+        // --replace, or where the slot holds it so already from an earlier sync.
+        const auto encoded = [&](const QString &text, const FieldOrigin &origin, StoredText held) {
             try {
                 return list.keep(encodeText(text));
             } catch (const StorageError &error) {
-                throw CliError(atLine(
-                    where, origin.line > 0 ? origin.line : contact.line,
-                    QStringLiteral("contact %1, %2: %3").arg(quoted(contact.name), origin.field, error.message())));
+                const QString close = closeWindows1252Text(text);
+                const bool heldSo = !held.isEmpty() && decodeText(held) == close;
+                const QString field = origin.field.isEmpty() ? QString() : QStringLiteral(", ") + origin.field;
+                if (!m_options.replace && !heldSo)
+                    throw CliError(
+                        atLine(where, origin.line > 0 ? origin.line : contact.line,
+                               QStringLiteral("contact %1%2: %3").arg(quoted(contact.name), field, error.message())));
+                if (!heldSo)
+                    replaced.append(atLine(
+                        where, origin.line > 0 ? origin.line : contact.line,
+                        QStringLiteral("contact %1%2: stored as %3").arg(quoted(contact.name), field, quoted(close))));
+                return list.keep(encodeText(close));
             }
         };
         try {
@@ -428,12 +634,17 @@ private:
                                           .arg(contact.aliases.size())
                                           .arg(kAliasSlots)));
             NameRecord record;
-            record.Name = encoded(contact.name, contact.nameOrigin);
-            for (int i = 0; i < kDetailCount; ++i)
-                record.*NameRecord::kDetails[i] = encoded(contact.details[i], contact.detailOrigins[i]);
+            record.Name = encoded(contact.name, contact.nameOrigin, before.Name);
+            for (int i = 0; i < kDetailCount; ++i) {
+                record.*NameRecord::kDetails[i] =
+                    encoded(contact.details[i], contact.detailOrigins[i], before.*NameRecord::kDetails[i]);
+            }
             const QList<QPair<int, QString>> aliases = placedAliases(contact);
-            for (qsizetype a = 0; a < aliases.size(); ++a)
-                record.Aliases[aliases[a].first - 1] = encoded(aliases[a].second, contact.aliasOrigins.value(a));
+            for (qsizetype a = 0; a < aliases.size(); ++a) {
+                const int at = aliases[a].first - 1;
+                record.Aliases[at] =
+                    encoded(aliases[a].second, contact.aliasOrigins.value(a), before.Aliases[std::size_t(at)]);
+            }
             list.Names[slot - 1] = record;
         } catch (const CliError &error) {
             m_report.left.append(QStringLiteral("left %1 as it is: %2").arg(where, error.message()));
@@ -441,7 +652,8 @@ private:
         }
         m_listChanged = true;
         refreshSlot(slot);
-        m_report.taken.append(message.arg(quoted(contact.name), where).arg(slot));
+        m_report.taken.append(message.arg(quoted(contactAt(slot).name), where).arg(slot));
+        m_report.replaced += replaced;
         return true;
     }
 
@@ -449,9 +661,10 @@ private:
     {
         const QString where = shown(fileName);
         try {
-            Card card{fileName, stamp, readCardLines(readCardFile(m_vdir, fileName), where), {}, {}};
+            Card card{fileName, stamp, readCardLines(readCardFile(m_vdir, fileName), where), {}, {}, {}};
             card.contact = mappedContact(card.lines, where);
             card.fingerprint = fingerprintOf(card.contact);
+            card.texts = syncTextsOf(card.contact);
             return card;
         } catch (const CliError &error) {
             m_report.left.append(QStringLiteral("left %1 as it is: %2").arg(where, error.message()));
@@ -463,10 +676,43 @@ private:
 
     QString shown(const QString &fileName) const { return m_vdir.filePath(fileName); }
 
+    // The card written, and its new stamp; in a dry run neither.
+    QByteArray writeCard(const QString &fileName, QByteArrayView bytes)
+    {
+        ++m_report.cardsWritten;
+        if (m_options.dryRun)
+            return QByteArray();
+        writeCardFile(m_vdir, fileName, bytes);
+        return cardFileStamp(m_vdir, fileName);
+    }
+
+    // A dry run's lines say what the sync would do: each begins with what it did.
+    void inTheFuture()
+    {
+        static const std::array<std::pair<QString, QString>, 5> verbs{{
+            {QStringLiteral("wrote "), QStringLiteral("would write ")},
+            {QStringLiteral("took "), QStringLiteral("would take ")},
+            {QStringLiteral("deleted "), QStringLiteral("would delete ")},
+            {QStringLiteral("kept "), QStringLiteral("would keep ")},
+            {QStringLiteral("left "), QStringLiteral("would leave ")},
+        }};
+        for (QStringList *lines : {&m_report.sent, &m_report.taken, &m_report.conflicts, &m_report.left}) {
+            for (QString &line : *lines) {
+                for (const auto &verb : verbs) {
+                    if (line.startsWith(verb.first)) {
+                        line.replace(0, verb.first.size(), verb.second);
+                        break;
+                    }
+                }
+            }
+        }
+    }
+
     QDir m_workingDir;
     QString m_list;
     QString m_fileName;
     QDir m_vdir;
+    SyncOptions m_options;
     ListFile m_listFile;
     bool m_listChanged = false;
     std::array<std::optional<Contact>, kNameSlots> m_contacts;
@@ -476,12 +722,13 @@ private:
     QList<int> m_added;
     QList<Card> m_newCards;
     QList<SyncEntry> m_kept;
+    QList<GoneCard> m_gone;
     SyncReport m_report;
 };
 
 } // namespace
 
-SyncReport syncList(const QDir &workingDir, const QString &list, const QDir &vdir)
+SyncReport syncList(const QDir &workingDir, const QString &list, const QDir &vdir, const SyncOptions &options)
 {
-    return ListSync(workingDir, list, vdir).run();
+    return ListSync(workingDir, list, vdir, options).run();
 }

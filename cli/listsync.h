@@ -7,18 +7,28 @@
 // What one sync did, one line a change, as the command prints them.
 struct SyncReport
 {
-    // A list's change made in the vdir, and a card's made in the list.
+    // A list's change written to the vdir, and a card's taken into the list.
     QStringList sent;
     QStringList taken;
     // Changed on both sides; the line says what was kept and what the card had.
     QStringList conflicts;
     // Cards left as they are in the vdir, and why; the next sync tries them again.
     QStringList left;
+    // Texts stored with close letters (--replace), each named.
+    QStringList replaced;
     // The files written or removed, for the caller to tell a sync that changed nothing.
     int cardsWritten = 0;
     int cardsRemoved = 0;
     bool listSaved = false;
     bool statusSaved = false;
+};
+
+struct SyncOptions
+{
+    // Decides all and reports it in the future tense, writing nothing.
+    bool dryRun = false;
+    // A text of a card that list files cannot hold is stored with close letters, and named.
+    bool replace = false;
 };
 
 // Keeps the list LIST.lst in workingDir and the vdir in step, both ways, against what the last
@@ -27,13 +37,19 @@ struct SyncReport
 //   vdir, and a card added, changed or deleted in the vdir is in the list; a name keeps its card,
 //   and so its UID, when it moves to another slot or is renamed in place;
 // - a card is changed only in the properties that hold what the list changed (cardpatch.h);
-// - changed on both sides: the list's texts win, the card keeps every property the list does not
-//   hold, and the conflict is reported with both texts; deleted on one side and changed on the
-//   other: kept, with the change;
+// - a name and its card are merged text by text against what both held (syncmerge.h): a text
+//   changed on one side takes that side's; changed on both to different texts, the list's wins,
+//   the card keeps every property the list does not hold, and the conflict is reported with both
+//   texts; deleted on one side and changed on the other: kept, with the change;
+// - a card of a name that another slot bears gets a name of its own in the list, "NAME (2)",
+//   and keeps its FN, so that two people stay two;
+// - a card removed because its name left the list is kept in the status and comes back whole
+//   when a name with its texts comes back;
 // - a card the list cannot take (no free slot, a character outside Windows-1252, more than 50
 //   aliases, a damaged file) stays as it is in the vdir and is reported;
 // - nothing is written when nothing changed; the cards are written first, one at a time, then the
-//   list, then the status, so that a sync ended at any point is finished by the next one.
+//   status that fits the new list beside the status, then the list, then the status, so that a
+//   sync ended at any point is finished by the next one.
 // The vdir is made when it is missing. Throws CliError or StorageError when the list or the vdir
 // cannot be read, or the status is another folder's.
-SyncReport syncList(const QDir &workingDir, const QString &list, const QDir &vdir);
+SyncReport syncList(const QDir &workingDir, const QString &list, const QDir &vdir, const SyncOptions &options = {});

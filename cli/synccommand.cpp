@@ -8,25 +8,46 @@
 
 namespace {
 
+// "1 conflict", "2 conflicts".
+QString counted(qsizetype count, const QString &one, const QString &many)
+{
+    return QStringLiteral("%1 %2").arg(count).arg(count == 1 ? one : many);
+}
+
 // Prints what one sync did; returns whether every card could be taken.
-bool report(const Invocation &invocation, const QString &list, const QDir &vdir, const SyncReport &done)
+bool report(const Invocation &invocation, const QString &list, const QDir &vdir, const SyncReport &done, bool dryRun)
 {
     for (const QStringList *lines : {&done.sent, &done.taken})
         for (const QString &line : *lines)
             invocation.print(line);
-    for (const QStringList *lines : {&done.conflicts, &done.left})
+    for (const QStringList *lines : {&done.replaced, &done.conflicts, &done.left})
         for (const QString &line : *lines)
             invocation.warn(line);
     const bool wrote = done.listSaved || done.statusSaved || done.cardsWritten > 0 || done.cardsRemoved > 0;
-    QString summary = QStringLiteral("%1 and %2: ").arg(listFileName(ListName(list)).text(), vdir.path());
-    if (!wrote && done.left.isEmpty()) {
-        summary += QStringLiteral("in step, nothing written");
-    } else {
-        summary += QStringLiteral("%1 sent, %2 taken, %3 conflicts, %4 left as they are")
-                       .arg(done.sent.size())
+    const bool changes = !done.sent.isEmpty() || !done.taken.isEmpty() || !done.conflicts.isEmpty();
+    QString summary = QStringLiteral("%1 and %2").arg(listFileName(ListName(list)).text(), vdir.path());
+    if (dryRun && !changes && done.left.isEmpty()) {
+        summary += QStringLiteral(", a dry run: in step, nothing to write");
+    } else if (dryRun) {
+        summary += QStringLiteral(", a dry run that wrote nothing: %1 to write to the folder, %2 to take into the "
+                                  "list, %3, %4 to leave as they are")
+                       .arg(counted(done.sent.size(), QStringLiteral("change"), QStringLiteral("changes")))
                        .arg(done.taken.size())
-                       .arg(done.conflicts.size())
-                       .arg(done.left.size());
+                       .arg(counted(done.conflicts.size(), QStringLiteral("conflict"), QStringLiteral("conflicts")))
+                       .arg(counted(done.left.size(), QStringLiteral("card"), QStringLiteral("cards")));
+    } else if (!wrote && done.left.isEmpty()) {
+        summary += QStringLiteral(": in step, nothing written");
+    } else if (!changes && done.left.isEmpty()) {
+        // A card rewritten with the same texts (vdirsyncer), or changed in what the list does not
+        // hold: only the status took its new stamp.
+        summary += QStringLiteral(": in step; the status noted cards changed in what the list does not hold");
+    } else {
+        summary += QStringLiteral(": %1 written to the folder, %2 taken into the list, %3, %4 left as %5")
+                       .arg(counted(done.sent.size(), QStringLiteral("change"), QStringLiteral("changes")))
+                       .arg(done.taken.size())
+                       .arg(counted(done.conflicts.size(), QStringLiteral("conflict"), QStringLiteral("conflicts")))
+                       .arg(counted(done.left.size(), QStringLiteral("card"), QStringLiteral("cards")))
+                       .arg(done.left.size() == 1 ? QStringLiteral("it is") : QStringLiteral("they are"));
     }
     invocation.print(summary);
     return done.left.isEmpty();
@@ -36,13 +57,17 @@ int runSync(const Invocation &invocation)
 {
     const QStringList &positional = invocation.arguments.positional;
     const bool all = invocation.arguments.has(QStringLiteral("--all"));
+    const SyncOptions options{invocation.arguments.has(QStringLiteral("--dry-run")),
+                              invocation.arguments.has(QStringLiteral("--replace"))};
     if (positional.size() != (all ? 1 : 2))
         throw CliError(QStringLiteral("Usage: quorvane-cli [--dir DIR] sync LIST DIR | sync --all ROOT; see "
                                       "quorvane-cli sync --help"));
     if (!all) {
         const QDir vdir(positional[1]);
         const QString list = checkedListName(positional[0]).text();
-        return report(invocation, list, vdir, syncList(invocation.workingDir, list, vdir)) ? kExitDone : kExitNothing;
+        return report(invocation, list, vdir, syncList(invocation.workingDir, list, vdir, options), options.dryRun)
+                   ? kExitDone
+                   : kExitNothing;
     }
     QStringList lists;
     // One list that cannot be synced does not keep the others from it.
@@ -60,7 +85,8 @@ int runSync(const Invocation &invocation)
     for (const QString &list : std::as_const(lists)) {
         const QString folder = QDir(positional[0]).filePath(list);
         try {
-            if (!report(invocation, list, QDir(folder), syncList(invocation.workingDir, list, QDir(folder))))
+            if (!report(invocation, list, QDir(folder), syncList(invocation.workingDir, list, QDir(folder), options),
+                        options.dryRun))
                 status = std::max(status, int(kExitNothing));
         } catch (const CliError &error) {
             invocation.warn(QStringLiteral("passed over %1: %2").arg(oneLine(list), error.message()));
@@ -79,7 +105,7 @@ const Command &syncCommand()
 {
     static const Command command{
         QStringLiteral("sync"),
-        QStringLiteral("LIST DIR | --all ROOT"),
+        QStringLiteral("LIST DIR | --all ROOT [--dry-run] [--replace]"),
         QStringLiteral("keeps a list and a folder of vCard files in step, both ways"),
         QStringLiteral(
             "Keeps LIST.lst and DIR, a vdir (one .vcf file a card, as vdirsyncer keeps a CardDAV address book\n"
@@ -93,17 +119,24 @@ const Command &syncCommand()
             "X-QUORVANE-HEIGHT, X-QUORVANE-WEIGHT, NOTE, ADR, every TEL or EMAIL (one a value, as export\n"
             "writes them), and the aliases (NICKNAME;TYPE=x-alias); every other property stays as it is.\n"
             "\n"
-            "Changed on both sides: the list's texts win, the card keeps every other property, and the\n"
-            "conflict is reported with both texts. Deleted on one side and changed on the other: kept, with\n"
-            "the change. A card the list cannot take (no free slot, a character outside Windows-1252, more\n"
+            "A name and its card are merged text by text: the name, each detail and the aliases. A text\n"
+            "changed on one side only takes that side's; one changed on both to different texts is a\n"
+            "conflict: the list's text wins, the card keeps every other property, and the conflict is\n"
+            "reported with both texts. Deleted on one side and changed on the other: kept, with the change.\n"
+            "A card removed because its name left the list comes back whole when the name does (a restore).\n"
+            "A card of a name another slot bears is named apart in the list, \"NAME (2)\", and keeps its FN.\n"
+            "A card the list cannot take (no free slot, a character outside Windows-1252, more\n"
             "than 50 aliases, a damaged file) is named and left as it is; the next sync tries it again.\n"
             "Nothing is written when nothing changed. The sync holds the folder's lock, as the program's\n"
             "commands do; one that is ended half way is finished by the next.\n"
             "\n"
             "  --all ROOT   every registered list, each with the folder ROOT/LIST (made when missing)\n"
+            "  --dry-run    print what the sync would write and take, and write nothing\n"
+            "  --replace    store a character of a card that list files cannot hold as a close one (Ł as\n"
+            "               L, else ?), naming each text so stored, rather than leave the card as it is\n"
             "\n"
             "Exit status: 0 in step, 1 when a card was left as it is, 2 on an error."),
-        {{QStringLiteral("--all"), false}},
+        {{QStringLiteral("--all"), false}, {QStringLiteral("--dry-run"), false}, {QStringLiteral("--replace"), false}},
         1,
         2,
         &runSync,

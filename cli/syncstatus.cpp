@@ -11,7 +11,13 @@
 
 namespace {
 
-const QByteArray kHeader = "Quorvane sync status 1";
+// The first form kept one fingerprint for both sides; the second keeps the texts too.
+const QByteArray kHeaderFirst = "Quorvane sync status 1";
+const QByteArray kHeader = "Quorvane sync status 2";
+// A card line of the first form: card, UID, file, slot, fingerprint, stamp; the second adds the
+// list's name, the name, the details and the aliases.
+constexpr qsizetype kFirstCardFields = 6;
+constexpr qsizetype kCardFields = kFirstCardFields + 2 + kDetailCount;
 
 // UTF-8, with only what would end a field or a line, and the percent sign itself, written as
 // %XX: a path or a UID reads as itself, and most are taken as they stand.
@@ -35,11 +41,29 @@ QString decoded(QByteArrayView text)
     return QString::fromUtf8(QByteArray::fromPercentEncoding(text.toByteArray()));
 }
 
+// A card's file is one of the card folder's own: a status from elsewhere could otherwise name any
+// file for the sync to read, replace or remove.
+void refuseForeignCardFile(const QString &shownName, int line, const QString &card)
+{
+    const bool plain = !card.isEmpty() && card != u"." && card != u".." && !card.contains(u'/') &&
+                       std::none_of(card.begin(), card.end(), [](QChar c) { return c.unicode() < 0x20; });
+    if (!plain)
+        throw CliError(atLine(shownName, line,
+                              QStringLiteral("the card file %1 is not a file of the card folder itself; remove the "
+                                             "file to sync anew: names and cards are then matched by their texts")
+                                  .arg(quoted(card))));
+}
+
 } // namespace
 
 QString syncStatusFileName(const QString &list)
 {
     return u'.' + listFileName(ListName(list)).text() + QStringLiteral(".sync");
+}
+
+QString syncPendingFileName(const QString &list)
+{
+    return syncStatusFileName(list) + QStringLiteral(".new");
 }
 
 SyncStatus parseSyncStatus(QByteArrayView bytes, const QString &shownName)
@@ -48,12 +72,13 @@ SyncStatus parseSyncStatus(QByteArrayView bytes, const QString &shownName)
     if (bytes.isEmpty())
         return status;
     const QList<QByteArray> lines = bytes.toByteArray().split('\n');
-    const auto fail = [&](int line) {
-        throw CliError(atLine(shownName, line,
+    const auto fail = [&](qsizetype line) {
+        throw CliError(atLine(shownName, int(line),
                               QStringLiteral("not a sync status as quorvane-cli writes it; remove it to sync anew: "
                                              "names and cards are then matched by their texts")));
     };
-    if (lines.first() != kHeader)
+    const bool first = lines.first() == kHeaderFirst;
+    if (!first && lines.first() != kHeader)
         fail(1);
     QSet<QString> uids;
     QSet<QString> cardFiles;
@@ -66,22 +91,37 @@ SyncStatus parseSyncStatus(QByteArrayView bytes, const QString &shownName)
             status.vdir = decoded(fields[1]);
             continue;
         }
+        if (!first && fields.first() == "list" && fields.size() == 2) {
+            status.list = fields[1];
+            continue;
+        }
+        if (!first && fields.first() == "gone" && fields.size() == 5) {
+            status.gone.append({decoded(fields[1]), decoded(fields[2]), fields[3], QByteArray::fromBase64(fields[4])});
+            refuseForeignCardFile(shownName, int(i) + 1, status.gone.last().fileName);
+            continue;
+        }
         bool number = false;
         const int slot = fields.value(3).toInt(&number);
-        if (fields.first() != "card" || fields.size() != 6 || !number || slot < 1 || slot > kNameSlots)
+        if (fields.first() != "card" || !number || slot < 1 || slot > kNameSlots ||
+            (fields.size() != kFirstCardFields && (first || fields.size() < kCardFields)))
             fail(int(i) + 1);
-        SyncEntry entry{decoded(fields[1]), decoded(fields[2]), slot, fields[4], fields[5]};
-        // A card's file is one of the card folder's own: a status from elsewhere could otherwise
-        // name any file for the sync to read, replace or remove.
-        const QString &card = entry.fileName;
-        const bool plain = !card.isEmpty() && card != u"." && card != u".." && !card.contains(u'/') &&
-                           std::none_of(card.begin(), card.end(), [](QChar c) { return c.unicode() < 0x20; });
-        if (!plain)
-            throw CliError(atLine(shownName, int(i) + 1,
-                                  QStringLiteral("the card file %1 is not a file of the card folder itself; remove "
-                                                 "the file to sync anew: names and cards are then matched by their "
-                                                 "texts")
-                                      .arg(quoted(card))));
+        SyncEntry entry{decoded(fields[1]), decoded(fields[2]), slot, fields[4], fields[5], std::nullopt, {}};
+        if (fields.size() > kFirstCardFields) {
+            entry.listName = decoded(fields[6]);
+            SyncTexts base;
+            base.name = decoded(fields[7]);
+            for (int d = 0; d < kDetailCount; ++d)
+                base.details[std::size_t(d)] = decoded(fields[8 + d]);
+            for (qsizetype a = kCardFields; a < fields.size(); ++a) {
+                const qsizetype equals = fields[a].indexOf('=');
+                const int at = fields[a].first(std::max<qsizetype>(equals, 0)).toInt(&number);
+                if (!number || at < 1 || at > kAliasSlots)
+                    fail(int(i) + 1);
+                base.aliases.append({at, decoded(fields[a].sliced(equals + 1))});
+            }
+            entry.base = base;
+        }
+        refuseForeignCardFile(shownName, int(i) + 1, entry.fileName);
         // Two entries of one card, or of one slot, would each see the other's side as deleted.
         const QString twice = uids.contains(entry.uid) ? QStringLiteral("the card %1").arg(entry.uid)
                               : cardFiles.contains(entry.fileName)
@@ -105,9 +145,24 @@ SyncStatus parseSyncStatus(QByteArrayView bytes, const QString &shownName)
 QByteArray syncStatusBytes(const SyncStatus &status)
 {
     QByteArray out = kHeader + "\nvdir\t" + encoded(status.vdir) + '\n';
+    if (!status.list.isEmpty())
+        out += "list\t" + status.list + '\n';
     for (const SyncEntry &entry : status.entries) {
         out += "card\t" + encoded(entry.uid) + '\t' + encoded(entry.fileName) + '\t' + QByteArray::number(entry.slot) +
-               '\t' + entry.fingerprint + '\t' + entry.stamp + '\n';
+               '\t' + entry.fingerprint + '\t' + entry.stamp;
+        // An entry read from the first form, not yet seen in step, still has no texts.
+        if (entry.base) {
+            out += '\t' + encoded(entry.listName) + '\t' + encoded(entry.base->name);
+            for (const QString &detail : entry.base->details)
+                out += '\t' + encoded(detail);
+            for (const auto &alias : entry.base->aliases)
+                out += '\t' + QByteArray::number(alias.first) + '=' + encoded(alias.second);
+        }
+        out += '\n';
+    }
+    for (const GoneCard &card : status.gone) {
+        out += "gone\t" + encoded(card.uid) + '\t' + encoded(card.fileName) + '\t' + card.fingerprint + '\t' +
+               card.bytes.toBase64() + '\n';
     }
     return out;
 }

@@ -5,10 +5,15 @@
 #include <QList>
 #include <QString>
 
-// What the last sync of a list with a vdir saw, so that the next one tells which side changed:
-// for every name that has a card, the card's UID and file, the name's slot, what both held then
-// (one fingerprint, as they were in step) and the card file's stamp. It lies beside the list,
-// hidden, as .LIST.lst.sync: no list, never registered, never searched.
+#include <optional>
+
+#include "cli/syncmerge.h"
+
+// What the last sync of a list with a vdir saw, so that the next one tells which side changed
+// and which texts: for every name that has a card, the card's UID and file, the name's slot, the
+// fingerprint of the slot then, the card file's stamp, and the texts both held (the card's
+// name, and the list's when it names the card otherwise). It lies beside the list, hidden, as
+// .LIST.lst.sync: no list, never registered, never searched.
 struct SyncEntry
 {
     QString uid;
@@ -16,6 +21,21 @@ struct SyncEntry
     int slot = 0;
     QByteArray fingerprint;
     QByteArray stamp;
+    // Missing in a status of the first form, which kept none.
+    std::optional<SyncTexts> base;
+    // The list's name for the card when the list holds another of the card's name; else empty.
+    QString listName;
+};
+
+// A card that the sync removed because its name left the list, kept whole so that it comes back
+// with its UID and every property when the name does with the same texts.
+struct GoneCard
+{
+    QString uid;
+    QString fileName;
+    // The slot's fingerprint when the name left.
+    QByteArray fingerprint;
+    QByteArray bytes;
 };
 
 struct SyncStatus
@@ -23,11 +43,19 @@ struct SyncStatus
     // The vdir it was kept with, an absolute path; empty before the first sync.
     QString vdir;
     QList<SyncEntry> entries;
+    // Newest last.
+    QList<GoneCard> gone;
+    // The fingerprint of the whole list that a sync saving this status saved (listFingerprint),
+    // kept only in the status it writes before the list: see syncPendingFileName.
+    QByteArray list;
 };
 
 QString syncStatusFileName(const QString &list);
+// The status that a sync writes before it saves the list, and puts in place of the status after
+// it: one that the next sync finds beside a list whose fingerprint it bears is the status.
+QString syncPendingFileName(const QString &list);
 
 // A status that is not there reads as the empty one of a list never synced; one that cannot be
-// read throws CliError saying what to do.
+// read throws CliError saying what to do. Reads both the first form and this one.
 SyncStatus parseSyncStatus(QByteArrayView bytes, const QString &shownName);
 QByteArray syncStatusBytes(const SyncStatus &status);

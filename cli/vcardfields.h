@@ -46,3 +46,7 @@ inline const QString kSlotProperty = QStringLiteral("X-QUORVANE-SLOT");
 // which each is, in order ("crlf", "cr" or "lf"), so that it comes back byte for byte; readers that
 // do not know the parameter show the breaks as breaks.
 inline const QString kBreaksParameter = QStringLiteral("X-QUORVANE-BREAKS");
+
+// When the sync last wrote the card, to the millisecond: vdirsyncer tells a changed card by its
+// texts without REV, and takes a card written back as it was before (an undo) for unchanged.
+inline const QString kRevisionProperty = QStringLiteral("X-QUORVANE-REV");

@@ -284,7 +284,7 @@ QString who(const Contact &contact, int ordinal)
 // nothing is lost without.
 bool describesTheCard(const QString &name)
 {
-    return name == u"PRODID" || name == u"REV";
+    return name == u"PRODID" || name == u"REV" || name == kRevisionProperty;
 }
 
 // A value with nothing in it but separators loses nothing when it is left out.

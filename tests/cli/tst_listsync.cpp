@@ -4,6 +4,7 @@
 
 #include "cli/listsync.h"
 #include "cli/quorvanecli.h"
+#include "cli/syncmerge.h"
 #include "organizer/listoperations.h"
 #include "tests/common/listbuilder.h"
 #include "tests/common/syncedfolder.h"
@@ -27,6 +28,7 @@ enum class CardChange
     PutZoe,
     EditJane,
     EditJanesOrg,
+    AddJanesNote,
     DeleteBob,
     DeleteAnn,
     PutKyiv,
@@ -65,6 +67,14 @@ private slots:
     void everyRegisteredList();
     void refusedChangesNothing_data();
     void refusedChangesNothing();
+    void mergeTextByText_data();
+    void mergeTextByText();
+    void twoPeopleOfOneName();
+    void removedCardComesBackWhole();
+    void readsAStatusOfTheFirstForm();
+    void dryRunWritesNothing();
+    void cardChangedOutsideTheList();
+    void replaceStoresCloseLetters();
 
 private:
     QDir dir() const { return QDir(m_root->path()); }
@@ -205,6 +215,9 @@ void ListSyncTest::change(CardChange what)
         edit(QStringLiteral("4F3A-99B1.vcf"), {{"ORG:Acme Inc.", "ORG:Beta Ltd."},
                                                {"TEL;TYPE=CELL:+41 79 123 45 67", "TEL;TYPE=CELL:+41 79 111 11 11"}});
         break;
+    case CardChange::AddJanesNote:
+        edit(QStringLiteral("4F3A-99B1.vcf"), {{"END:VCARD", "NOTE:Met at the fair\r\nEND:VCARD"}});
+        break;
     case CardChange::DeleteBob:
     case CardChange::DeleteAnn:
         QVERIFY(QFile::remove(vdir().filePath(cardWith(what == CardChange::DeleteBob ? "FN:Bob" : "FN:Ann"))));
@@ -295,6 +308,11 @@ void ListSyncTest::changesBetweenSyncs_data()
         << "1\tAnn\t555 1234\n2\tJane Doe\t+41 79 000 00 00 (cell), +41 44 987 65 43 (work)\n3\tBob\t\n"
         << QByteArrayList{"ORG:Beta Ltd.", "TEL;TYPE=CELL:+41 79 000 00 00", "TEL;TYPE=WORK,VOICE:+41 44 987 65 43"}
         << 3 << 1 << 0 << Ending::Whole;
+    QTest::newRow("a note added on the phone and the phone changed in the list: both kept, no conflict")
+        << ListChange::SaveJanesPhone << CardChange::AddJanesNote
+        << "1\tAnn\t555 1234\n2\tJane Doe\t+41 79 000 00 00 (cell), +41 44 987 65 43 (work)\n3\tBob\t\n"
+        << janesOwn + QByteArrayList{"NOTE:Met at the fair", "TEL;TYPE=CELL:+41 79 000 00 00"} << 3 << 0 << 0
+        << Ending::Whole;
     QTest::newRow("deleted in the list but changed on the phone: kept, with the change")
         << ListChange::DeleteJane << CardChange::EditJanesOrg
         << "1\tAnn\t555 1234\n2\tJane Doe\t+41 79 111 11 11 (cell), +41 44 987 65 43 (work)\n3\tBob\t\n"
@@ -416,12 +434,14 @@ void ListSyncTest::everyRegisteredList()
              QStringLiteral("quorvane-cli: passed over Gone: File not found: \"Gone.lst\"\n"));
     const QDir friends(root + QStringLiteral("/Friends"));
     QCOMPARE(QString::fromUtf8(out.data()),
-             QStringLiteral("sent \"Ann\" (slot 1): new card %1/Friends/%2\n"
-                            "sent \"Jane Doe\" (slot 2): new card %1/Friends/%3\n"
-                            "sent \"Bob\" (slot 3): new card %1/Friends/%4\n"
-                            "Friends.lst and %1/Friends: 3 sent, 0 taken, 0 conflicts, 0 left as they are\n"
-                            "sent \"Cleo\" (slot 2): new card %1/Club/%5\n"
-                            "Club.lst and %1/Club: 1 sent, 0 taken, 0 conflicts, 0 left as they are\n")
+             QStringLiteral("wrote \"Ann\" (slot 1) to the folder as a new card %1/Friends/%2\n"
+                            "wrote \"Jane Doe\" (slot 2) to the folder as a new card %1/Friends/%3\n"
+                            "wrote \"Bob\" (slot 3) to the folder as a new card %1/Friends/%4\n"
+                            "Friends.lst and %1/Friends: 3 changes written to the folder, 0 taken into the list, 0 "
+                            "conflicts, 0 cards left as they are\n"
+                            "wrote \"Cleo\" (slot 2) to the folder as a new card %1/Club/%5\n"
+                            "Club.lst and %1/Club: 1 change written to the folder, 0 taken into the list, 0 "
+                            "conflicts, 0 cards left as they are\n")
                  .arg(root, cardWith(friends, "FN:Ann"), cardWith(friends, "FN:Jane Doe"), cardWith(friends, "FN:Bob"),
                       cardWith(QDir(root + QStringLiteral("/Club")), "FN:Cleo")));
     QCOMPARE(status, 2);
@@ -471,6 +491,288 @@ void ListSyncTest::refusedChangesNothing()
     QCOMPARE(QString::fromUtf8(errors.data()), err);
     QCOMPARE(out.data(), QByteArray());
     QVERIFY(writtenState(m_root->path()) == before);
+}
+
+void ListSyncTest::mergeTextByText_data()
+{
+    // At the last sync: the phone "555 1234" and the description "likes tea". Then the list's
+    // phone, and the card's phone and description; after the merge, the phone and the
+    // description, and the texts in conflict, list's / card's.
+    QTest::addColumn<bool>("based");
+    QTest::addColumn<QString>("listPhone");
+    QTest::addColumn<QString>("cardPhone");
+    QTest::addColumn<QString>("cardNote");
+    QTest::addColumn<QString>("phone");
+    QTest::addColumn<QString>("note");
+    QTest::addColumn<QStringList>("conflicts");
+    const QString was = QStringLiteral("555 1234");
+    const QString tea = QStringLiteral("likes tea");
+    const QString mine = QStringLiteral("555 0000");
+    const QString theirs = QStringLiteral("555 9999");
+    const QString coffee = QStringLiteral("likes coffee");
+    const QStringList none;
+    QTest::newRow("unchanged, unchanged") << true << was << was << tea << was << tea << none;
+    QTest::newRow("unchanged, phone changed") << true << was << theirs << tea << theirs << tea << none;
+    QTest::newRow("unchanged, phone deleted") << true << was << "" << tea << "" << tea << none;
+    QTest::newRow("unchanged, other detail changed") << true << was << was << coffee << was << coffee << none;
+    QTest::newRow("unchanged, other detail deleted") << true << was << was << "" << was << "" << none;
+    QTest::newRow("changed, unchanged") << true << mine << was << tea << mine << tea << none;
+    QTest::newRow("deleted, unchanged") << true << "" << was << tea << "" << tea << none;
+    QTest::newRow("changed, other detail changed") << true << mine << was << coffee << mine << coffee << none;
+    QTest::newRow("changed, other detail deleted") << true << mine << was << "" << mine << "" << none;
+    QTest::newRow("deleted, other detail changed") << true << "" << was << coffee << "" << coffee << none;
+    QTest::newRow("changed, changed alike") << true << mine << mine << tea << mine << tea << none;
+    QTest::newRow("deleted, deleted") << true << ""
+                                      << "" << tea << "" << tea << none;
+    QTest::newRow("changed, changed otherwise: the list's wins")
+        << true << mine << theirs << tea << mine << tea << QStringList{"phone 555 0000 / 555 9999"};
+    QTest::newRow("changed, deleted: the list's wins")
+        << true << mine << "" << tea << mine << tea << QStringList{"phone 555 0000 / "};
+    QTest::newRow("deleted, changed: the list's wins")
+        << true << "" << theirs << coffee << "" << coffee << QStringList{"phone  / 555 9999"};
+    QTest::newRow("no base: each text that differs is a conflict")
+        << false << mine << theirs << coffee << mine << tea
+        << QStringList{"phone 555 0000 / 555 9999", "description likes tea / likes coffee"};
+    QTest::newRow("no base, the same texts") << false << was << was << tea << was << tea << none;
+}
+
+void ListSyncTest::mergeTextByText()
+{
+    QFETCH(bool, based);
+    QFETCH(QString, listPhone);
+    QFETCH(QString, cardPhone);
+    QFETCH(QString, cardNote);
+    QFETCH(QString, phone);
+    QFETCH(QString, note);
+    QFETCH(QStringList, conflicts);
+    const auto texts = [](const QString &phoneText, const QString &noteText) {
+        SyncTexts made;
+        made.name = QStringLiteral("Ann");
+        made.details[kPhoneDetail] = phoneText;
+        made.details[kDescriptionDetail] = noteText;
+        made.aliases = {{1, QStringLiteral("Nan")}};
+        return made;
+    };
+    const SyncTexts base = texts(QStringLiteral("555 1234"), QStringLiteral("likes tea"));
+    const MergedTexts merged = mergeTexts(based ? std::optional(base) : std::nullopt,
+                                          texts(listPhone, QStringLiteral("likes tea")), texts(cardPhone, cardNote));
+    QCOMPARE(merged.texts, texts(phone, note));
+    QStringList found;
+    for (const FieldConflict &conflict : merged.conflicts)
+        found.append(syncFieldLabel(conflict.field) + u' ' + conflict.listText + QStringLiteral(" / ") +
+                     conflict.cardText);
+    QCOMPARE(found, conflicts);
+}
+
+// A phone's second card of a name the list has: the list names it apart, the card keeps its FN,
+// and a Save of the one name shown changes only its own slot and card.
+void ListSyncTest::twoPeopleOfOneName()
+{
+    const QByteArray second = "BEGIN:VCARD\r\nVERSION:3.0\r\nPRODID:-//Phone//Contacts 2.1//EN\r\nUID:77C0-12AB\r\n"
+                              "N:Doe;Jane;;;\r\nFN:Jane Doe\r\nORG:Other Co.\r\nBDAY:1985-12-24\r\n"
+                              "TEL;TYPE=CELL:+1 555 0100\r\nEND:VCARD\r\n";
+    putCard(QStringLiteral("77C0-12AB.vcf"), second);
+    const SyncReport taken = syncList(dir(), QStringLiteral("Friends"), vdir());
+    QCOMPARE(taken.taken,
+             QStringList{QStringLiteral("took \"Jane Doe (2)\" (%1) into slot 4 as a new name; the list holds "
+                                        "another \"Jane Doe\", so it names this one \"Jane Doe (2)\" and the card "
+                                        "keeps its name")
+                             .arg(vdir().filePath(QStringLiteral("77C0-12AB.vcf")))});
+    QCOMPARE(taken.cardsWritten, 0);
+    change(ListChange::SaveJanesPhone);
+    const SyncReport sent = syncList(dir(), QStringLiteral("Friends"), vdir());
+    QCOMPARE(sent.cardsWritten, 1);
+    QCOMPARE(namesAndPhones(dir(), QStringLiteral("Friends.lst")),
+             QStringLiteral("1\tAnn\t555 1234\n2\tJane Doe\t+41 79 000 00 00 (cell), +41 44 987 65 43 (work)\n"
+                            "3\tBob\t\n4\tJane Doe (2)\t+1 555 0100 (cell)\n"));
+    QCOMPARE(fileBytes(vdir().filePath(QStringLiteral("77C0-12AB.vcf"))), QByteArray(second).replace("\r\n", "\n"));
+    QVERIFY(fileBytes(vdir().filePath(QStringLiteral("4F3A-99B1.vcf"))).contains("TEL;TYPE=CELL:+41 79 000 00 00"));
+
+    // The phone changes the second one's number: the list takes it, and keeps its name for it.
+    QByteArray changed = fileBytes(vdir().filePath(QStringLiteral("77C0-12AB.vcf")));
+    putCard(QStringLiteral("77C0-12AB.vcf"), changed.replace("+1 555 0100", "+1 555 0199"));
+    syncList(dir(), QStringLiteral("Friends"), vdir());
+    QVERIFY(namesAndPhones(dir(), QStringLiteral("Friends.lst")).endsWith("4\tJane Doe (2)\t+1 555 0199 (cell)\n"));
+    QVERIFY(fileBytes(vdir().filePath(QStringLiteral("77C0-12AB.vcf"))).contains("\nFN:Jane Doe\n"));
+
+    // Renamed in the list, the second one's card takes the new name.
+    ListFile list = ReadListFile(dir(), ListFileName(QStringLiteral("Friends.lst")));
+    list.Names[3].Name = "Jane Roe";
+    WriteListFile(dir(), ListFileName(QStringLiteral("Friends.lst")), list);
+    syncList(dir(), QStringLiteral("Friends"), vdir());
+    const QByteArray renamed = fileBytes(vdir().filePath(QStringLiteral("77C0-12AB.vcf")));
+    QVERIFY(renamed.contains("\nFN:Jane Roe\r\n"));
+    QVERIFY(renamed.contains("\nORG:Other Co.\r\n"));
+    const auto before = writtenState(m_root->path());
+    const SyncReport third = syncList(dir(), QStringLiteral("Friends"), vdir());
+    QCOMPARE(third.taken + third.sent, QStringList());
+    QVERIFY(writtenState(m_root->path()) == before);
+}
+
+// A phone's card that the sync removed because its name left the list comes back as it was, UID,
+// file and every property, when a restore brings the name back.
+void ListSyncTest::removedCardComesBackWhole()
+{
+    const QString card = vdir().filePath(QStringLiteral("4F3A-99B1.vcf"));
+    const QByteArray asPut = fileBytes(card);
+    change(ListChange::DeleteJane);
+    const SyncReport removed = syncList(dir(), QStringLiteral("Friends"), vdir());
+    QCOMPARE(
+        removed.sent,
+        QStringList{QStringLiteral("deleted the card %1 of \"Jane Doe\" from the folder, as the name left Friends.lst")
+                        .arg(card)});
+    QVERIFY(!QFileInfo::exists(card));
+    QBuffer out;
+    QBuffer err;
+    out.open(QIODevice::WriteOnly);
+    err.open(QIODevice::WriteOnly);
+    QCOMPARE(runQuorvaneCli({"--dir", m_root->path(), "restore", "Friends", "1"}, out, err), 0);
+    const SyncReport back = syncList(dir(), QStringLiteral("Friends"), vdir());
+    QCOMPARE(
+        back.sent,
+        QStringList{QStringLiteral("wrote \"Jane Doe\" (slot 2) back to the folder as it was: card %1").arg(card)});
+    // As it was, with a line that tells vdirsyncer the card is new.
+    QByteArray cameBack = fileBytes(card).replace("\r\n", "\n");
+    const qsizetype revision = cameBack.indexOf("X-QUORVANE-REV:");
+    QVERIFY(revision > 0);
+    cameBack.remove(revision, cameBack.indexOf('\n', revision) + 1 - revision);
+    QCOMPARE(cameBack, asPut);
+    QCOMPARE(vdir().entryList({QStringLiteral("*.vcf")}, QDir::Files).size(), 3);
+}
+
+// A status that an earlier version wrote, one fingerprint a card and no texts: read, the list's
+// change sent, the card's change taken, and the texts kept from then on.
+void ListSyncTest::readsAStatusOfTheFirstForm()
+{
+    const QString statusPath = dir().filePath(QStringLiteral(".Friends.lst.sync"));
+    QByteArrayList lines = fileBytes(statusPath).split('\n');
+    QCOMPARE(lines.first(), QByteArray("Quorvane sync status 2"));
+    lines.first() = "Quorvane sync status 1";
+    for (QByteArray &line : lines) {
+        if (line.startsWith("card\t"))
+            line = line.split('\t').first(6).join('\t');
+    }
+    QVERIFY(writeBytes(statusPath, lines.join('\n')));
+    change(ListChange::SaveAnnsPhone);
+    change(CardChange::EditJanesOrg);
+    const SyncReport second = syncList(dir(), QStringLiteral("Friends"), vdir());
+    QCOMPARE(second.conflicts, QStringList());
+    QCOMPARE(second.left, QStringList());
+    QCOMPARE(namesAndPhones(dir(), QStringLiteral("Friends.lst")),
+             QStringLiteral("1\tAnn\t555 9999\n2\tJane Doe\t+41 79 111 11 11 (cell), +41 44 987 65 43 (work)\n"
+                            "3\tBob\t\n"));
+    QVERIFY(cards().contains("\nTEL:555 9999\n"));
+    QVERIFY(fileBytes(statusPath).startsWith("Quorvane sync status 2\n"));
+    const auto before = writtenState(m_root->path());
+    const SyncReport third = syncList(dir(), QStringLiteral("Friends"), vdir());
+    QCOMPARE(third.sent + third.taken, QStringList());
+    QVERIFY(writtenState(m_root->path()) == before);
+}
+
+// sync --dry-run says what a sync would do, in the words it then uses, and writes nothing.
+void ListSyncTest::dryRunWritesNothing()
+{
+    change(ListChange::DeleteBob);
+    change(ListChange::SaveJanesPhone);
+    change(CardChange::EditJanesOrg);
+    change(CardChange::PutZoe);
+    const auto cli = [&](const QStringList &arguments, QByteArray *output) {
+        QBuffer out;
+        out.open(QIODevice::WriteOnly);
+        const int status = runQuorvaneCli(QStringList{"--dir", m_root->path()} + arguments, out, out);
+        *output = out.data();
+        return status;
+    };
+    const auto before = writtenState(m_root->path());
+    QByteArray dry;
+    QCOMPARE(cli({"sync", "Friends", vdir().path(), "--dry-run"}, &dry), 0);
+    QVERIFY(writtenState(m_root->path()) == before);
+    QByteArray done;
+    QCOMPARE(cli({"sync", "Friends", vdir().path()}, &done), 0);
+    QByteArrayList dryLines = dry.split('\n');
+    QByteArrayList doneLines = done.split('\n');
+    QCOMPARE(dryLines.size(), doneLines.size());
+    // Two cards written (Jane's, in conflict), one deleted, Zoe taken, the conflict, the summary.
+    QCOMPARE(dryLines.size(), 6);
+    QVERIFY2(dry.contains("Friends.lst and " + vdir().path().toUtf8() +
+                          ", a dry run that wrote nothing: 2 changes to write to the folder, 1 "
+                          "to take into the list, 1 conflict, 0 cards to leave as they are\n"),
+             dry.constData());
+    QVERIFY2(done.contains("Friends.lst and " + vdir().path().toUtf8() +
+                           ": 2 changes written to the folder, 1 taken into the list, 1 "
+                           "conflict, 0 cards left as they are\n"),
+             done.constData());
+    // Each line as the sync then said it, but for its tense.
+    for (QByteArray &said : dryLines) {
+        for (const auto &[future, past] :
+             {std::pair{"would write ", "wrote "}, {"would take ", "took "}, {"would delete ", "deleted "}}) {
+            if (said.startsWith(future))
+                said.replace(0, qsizetype(strlen(future)), past);
+        }
+    }
+    std::sort(dryLines.begin(), dryLines.end());
+    std::sort(doneLines.begin(), doneLines.end());
+    for (qsizetype i = 0; i < dryLines.size(); ++i) {
+        if (!dryLines[i].contains("Friends.lst and "))
+            QCOMPARE(dryLines[i], doneLines[i]);
+    }
+}
+
+// A phone's change to what the list does not hold is no change of the list's: the summary says
+// so, not "0 changes written".
+void ListSyncTest::cardChangedOutsideTheList()
+{
+    QByteArray jane = fileBytes(vdir().filePath(QStringLiteral("4F3A-99B1.vcf")));
+    putCard(QStringLiteral("4F3A-99B1.vcf"), jane.replace("ORG:Acme Inc.", "ORG:Beta Ltd."));
+    QBuffer out;
+    out.open(QIODevice::WriteOnly);
+    QCOMPARE(runQuorvaneCli({"--dir", m_root->path(), "sync", "Friends", vdir().path()}, out, out), 0);
+    QCOMPARE(QString::fromUtf8(out.data()),
+             QStringLiteral("Friends.lst and %1: in step; the status noted cards changed in what the list does not "
+                            "hold\n")
+                 .arg(vdir().path()));
+}
+
+// sync --replace takes a card whose texts list files cannot hold with close letters, naming
+// each; the card keeps its own letters, and later syncs, with or without --replace, see both
+// sides in step.
+void ListSyncTest::replaceStoresCloseLetters()
+{
+    const QByteArray lucja = "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:pl-01\r\nN:Wąs;Łucja;;;\r\nFN:Łucja Wąs\r\n"
+                             "TEL;TYPE=CELL:+48 600 000 000\r\nADR;TYPE=HOME:;;ul. Długa 1;Łódź;;;\r\nEND:VCARD\r\n";
+    putCard(QStringLiteral("pl-01.vcf"), lucja);
+    QCOMPARE(syncList(dir(), QStringLiteral("Friends"), vdir()).left.size(), 1);
+    const SyncReport replaced = syncList(dir(), QStringLiteral("Friends"), vdir(), {false, true});
+    QCOMPARE(replaced.left, QStringList());
+    QCOMPARE(replaced.replaced.size(), 2);
+    QVERIFY2(replaced.replaced.first().endsWith(QStringLiteral("contact \"Łucja Wąs\", FN: stored as \"Lucja Was\"")),
+             qPrintable(replaced.replaced.first()));
+    QVERIFY(namesAndPhones(dir(), QStringLiteral("Friends.lst")).endsWith("4\tLucja Was\t+48 600 000 000 (cell)\n"));
+    const QString card = vdir().filePath(QStringLiteral("pl-01.vcf"));
+    QCOMPARE(fileBytes(card), QByteArray(lucja).replace("\r\n", "\n"));
+    for (const SyncOptions &options : {SyncOptions{false, true}, SyncOptions{}}) {
+        const SyncReport again = syncList(dir(), QStringLiteral("Friends"), vdir(), options);
+        QCOMPARE(again.cardsWritten + again.taken.size() + again.left.size(), 0);
+    }
+    // The phone changes her number: taken, and the card keeps its letters, without --replace.
+    QByteArray changed = fileBytes(card);
+    putCard(QStringLiteral("pl-01.vcf"), changed.replace("+48 600 000 000", "+48 600 111 111"));
+    const SyncReport taken = syncList(dir(), QStringLiteral("Friends"), vdir());
+    QCOMPARE(taken.left, QStringList());
+    QCOMPARE(taken.cardsWritten, 0);
+    QVERIFY(namesAndPhones(dir(), QStringLiteral("Friends.lst")).endsWith("4\tLucja Was\t+48 600 111 111 (cell)\n"));
+    // Changed in the list, the card takes the change and keeps its letters elsewhere.
+    MainWindowState state;
+    state.txtList = QStringLiteral("Friends.lst");
+    state.cmbName.text = QStringLiteral("Lucja Was");
+    SelectName(state, dir());
+    state.txtPhone = QStringLiteral("+48 600 222 222 (cell)");
+    SaveList(state, dir());
+    QCOMPARE(syncList(dir(), QStringLiteral("Friends"), vdir()).cardsWritten, 1);
+    const QByteArray sent = fileBytes(card).replace("\r\n", "\n");
+    QVERIFY2(sent.contains("\nFN:Łucja Wąs\n") && sent.contains("ADR;TYPE=HOME:;;ul. Długa 1;Łódź;;;") &&
+                 sent.contains("TEL;TYPE=CELL:+48 600 222 222"),
+             sent.constData());
 }
 
 QTEST_GUILESS_MAIN(ListSyncTest)

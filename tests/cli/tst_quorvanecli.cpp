@@ -1207,19 +1207,24 @@ void QuorvaneCliTest::importUpdatesNames_data()
     QTest::addColumn<QByteArray>("added");
     QTest::addColumn<QString>("out");
     QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("err");
     QTest::newRow("its own export, unchanged") << "in.vcf" << QByteArray() << QByteArray() << QByteArray()
-                                               << "Friends.lst: 0 contacts imported; 3 updated, in slots 1, 3, 5"
-                                               << "1\tAnn\n3\tBob\n5\tAnn\n";
+                                               << "Friends.lst: 0 contacts imported; 3 unchanged, in slots 1, 3, 5"
+                                               << "1\tAnn\n3\tBob\n5\tAnn\n"
+                                               << QString();
     QTest::newRow("a name changed elsewhere, found by its UID, and a new one")
         << "in.vcf" << QByteArray("FN:Bob\r\nN:;Bob;;;\r\n")
         << QByteArray("FN:Robert\r\nN:;Robert;;;\r\nTEL;TYPE=cell:555 0100\r\n")
         << QByteArray("BEGIN:VCARD\r\nVERSION:4.0\r\nFN:Cy\r\nEND:VCARD\r\n")
-        << "Friends.lst: 1 contact imported, into slot 2; 3 updated, in slots 1, 3, 5"
-        << "1\tAnn\n2\tCy\n3\tRobert\n5\tAnn\n";
+        << "Friends.lst: 1 contact imported, into slot 2; 1 updated, in slot 3; 2 unchanged, in slots 1, 5"
+        << "1\tAnn\n2\tCy\n3\tRobert\n5\tAnn\n"
+        << QString();
     QTest::newRow("a CSV, by the names") << "in.csv" << QByteArray() << QByteArray()
                                          << QByteArray("Name,Phone\r\nAnn,1\r\nAnn,2\r\nAnn,3\r\n")
                                          << "Friends.lst: 1 contact imported, into slot 2; 2 updated, in slots 1, 5"
-                                         << "1\tAnn\n2\tAnn\n3\tBob\n5\tAnn\n";
+                                         << "1\tAnn\n2\tAnn (2)\n3\tBob\n5\tAnn\n"
+                                         << "quorvane-cli: in.csv:4: contact \"Ann\": Friends.lst holds another "
+                                            "\"Ann\", so it is named \"Ann (2)\"\n";
 }
 
 void QuorvaneCliTest::importUpdatesNames()
@@ -1230,6 +1235,7 @@ void QuorvaneCliTest::importUpdatesNames()
     QFETCH(QByteArray, added);
     QFETCH(QString, out);
     QFETCH(QString, shown);
+    QFETCH(QString, err);
     const QByteArray before = fileBytes(subfolder("whole").filePath(QStringLiteral("Friends.lst")));
     QByteArray input;
     if (file.endsWith(QStringLiteral(".vcf"))) {
@@ -1239,7 +1245,7 @@ void QuorvaneCliTest::importUpdatesNames()
     }
     QVERIFY(writeBytes(m_root->filePath(file), input + added));
     const Run run = runCli({"--dir", "whole", "import", "Friends", file, "--update"});
-    QCOMPARE(QString::fromUtf8(run.err), QString());
+    QCOMPARE(QString::fromUtf8(run.err), err);
     QCOMPARE(QString::fromUtf8(run.out), out + u'\n');
     QCOMPARE(run.status, 0);
     QCOMPARE(QString::fromUtf8(runCli({"--dir", "whole", "show", "Friends"}).out), shown);

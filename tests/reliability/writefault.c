@@ -17,6 +17,10 @@
  *                          EOPNOTSUPP everywhere, as on a file system without them
  *   QUORVANE_FAULT_NO_LINK  when set, a hard link to a named file fails with EPERM everywhere, as
  *                          on a file system without them (naming an unnamed file still works)
+ *   QUORVANE_KILL_AT_STEP  N: the process kills itself with SIGKILL just before its Nth step that
+ *                          changes a file in QUORVANE_FAULT_FOLDER or below it (opening one to
+ *                          write, writing, syncing, linking, renaming, removing), so that a test
+ *                          ends a command before each of its steps in turn
  *   QUORVANE_FAULT_SWAP    a path: the first time an unnamed temporary file is opened (the first
  *                          step of a save), the file at that path is replaced, as another program
  *                          in a shared folder might do, by a symbolic link to
@@ -29,6 +33,7 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <limits.h>
+#include <signal.h>
 #include <stdarg.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -45,6 +50,10 @@ typedef int (*sync_fn)(int);
 typedef int (*open_fn)(const char *, int, ...);
 typedef int (*openat_fn)(int, const char *, int, ...);
 typedef int (*linkat_fn)(int, const char *, int, const char *, int);
+typedef int (*renameat_fn)(int, const char *, int, const char *);
+typedef int (*rename_fn)(const char *, const char *);
+typedef int (*unlinkat_fn)(int, const char *, int);
+typedef int (*unlink_fn)(const char *);
 
 static const char *setting(const char *name)
 {
@@ -80,6 +89,39 @@ static int in_folder(int fd)
     return strncmp(target, folder, length) == 0 && (target[length] == '\0' || target[length] == '/');
 }
 
+/* Whether path, taken from the folder fd (AT_FDCWD: the current one), is in the folder or below. */
+static int path_in_folder(int fd, const char *path)
+{
+    const char *folder = setting("QUORVANE_FAULT_FOLDER");
+    const size_t length = strlen(folder);
+    if (length == 0 || path == NULL)
+        return 0;
+    if (path[0] == '/')
+        return strncmp(path, folder, length) == 0 && (path[length] == '\0' || path[length] == '/');
+    if (fd != AT_FDCWD)
+        return in_folder(fd);
+    char cwd[PATH_MAX];
+    return getcwd(cwd, sizeof cwd) != NULL && strncmp(cwd, folder, length) == 0 &&
+           (cwd[length] == '\0' || cwd[length] == '/');
+}
+
+/* One step that changes a file of the folder: the one QUORVANE_KILL_AT_STEP names ends the
+ * process before it is taken. */
+static void step(int counts)
+{
+    static long taken;
+    const long at = atol(setting("QUORVANE_KILL_AT_STEP"));
+    if (!counts || at <= 0)
+        return;
+    if (++taken == at)
+        kill(getpid(), SIGKILL);
+}
+
+static int writes(int flags)
+{
+    return (flags & (O_WRONLY | O_RDWR | O_CREAT)) != 0 || (flags & O_TMPFILE) == O_TMPFILE;
+}
+
 /* How many of count bytes at position (-1: the file's current one) may be written: count when no
  * fault applies, fewer for the short write, -1 (errno set) when the call fails. */
 static ssize_t allowed(int fd, off_t position, size_t count)
@@ -103,6 +145,7 @@ ssize_t write(int fd, const void *data, size_t count)
     static write_fn real;
     if (!real)
         real = (write_fn)dlsym(RTLD_NEXT, "write");
+    step(count > 0 && in_folder(fd));
     const ssize_t granted = allowed(fd, -1, count);
     return granted < 0 ? -1 : real(fd, data, (size_t)granted);
 }
@@ -124,6 +167,7 @@ static ssize_t positioned_write(const char *call, pwrite_fn *real, int fd, const
 {
     if (!*real)
         *real = (pwrite_fn)dlsym(RTLD_NEXT, call);
+    step(count > 0 && in_folder(fd));
     const ssize_t granted = allowed(fd, position, count);
     return granted < 0 ? -1 : (*real)(fd, data, (size_t)granted, position);
 }
@@ -190,6 +234,7 @@ static int opened(const char *call, open_fn *real, const char *path, int flags, 
     const mode_t mode = mode_of(flags, rest);
     if (!*real)
         *real = (open_fn)dlsym(RTLD_NEXT, call);
+    step(writes(flags) && path_in_folder(AT_FDCWD, path));
     if (refused_tmpfile(flags))
         return -1;
     return (*real)(path, flags, mode);
@@ -200,6 +245,7 @@ static int opened_at(const char *call, openat_fn *real, int folder, const char *
     const mode_t mode = mode_of(flags, rest);
     if (!*real)
         *real = (openat_fn)dlsym(RTLD_NEXT, call);
+    step(writes(flags) && path_in_folder(folder, path));
     if (refused_tmpfile(flags))
         return -1;
     return (*real)(folder, path, flags, mode);
@@ -230,6 +276,7 @@ int linkat(int fromFolder, const char *from, int toFolder, const char *to, int f
     static linkat_fn real;
     if (!real)
         real = (linkat_fn)dlsym(RTLD_NEXT, "linkat");
+    step(path_in_folder(toFolder, to));
     if (*setting("QUORVANE_FAULT_NO_LINK") && strncmp(from, "/proc/self/fd/", 14) != 0) {
         errno = EPERM;
         return -1;
@@ -277,6 +324,7 @@ static int failing_sync(const char *call, int fd, sync_fn *real)
 {
     if (!*real)
         *real = (sync_fn)dlsym(RTLD_NEXT, call);
+    step(in_folder(fd));
     if (call_is(call) && in_folder(fd)) {
         errno = fault_errno();
         return -1;
@@ -294,4 +342,40 @@ int fdatasync(int fd)
 {
     static sync_fn real;
     return failing_sync("fdatasync", fd, &real);
+}
+
+int renameat(int fromFolder, const char *from, int toFolder, const char *to)
+{
+    static renameat_fn real;
+    if (!real)
+        real = (renameat_fn)dlsym(RTLD_NEXT, "renameat");
+    step(path_in_folder(toFolder, to));
+    return real(fromFolder, from, toFolder, to);
+}
+
+int rename(const char *from, const char *to)
+{
+    static rename_fn real;
+    if (!real)
+        real = (rename_fn)dlsym(RTLD_NEXT, "rename");
+    step(path_in_folder(AT_FDCWD, to));
+    return real(from, to);
+}
+
+int unlinkat(int folder, const char *path, int flags)
+{
+    static unlinkat_fn real;
+    if (!real)
+        real = (unlinkat_fn)dlsym(RTLD_NEXT, "unlinkat");
+    step(path_in_folder(folder, path));
+    return real(folder, path, flags);
+}
+
+int unlink(const char *path)
+{
+    static unlink_fn real;
+    if (!real)
+        real = (unlink_fn)dlsym(RTLD_NEXT, "unlink");
+    step(path_in_folder(AT_FDCWD, path));
+    return real(path);
 }

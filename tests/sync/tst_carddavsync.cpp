@@ -18,6 +18,17 @@ enum class Step
     EditJaneOnServer,
     DeleteJaneOnServer,
     FillList,
+    // The phone changes Jane's mobile number, or her company, or adds a note.
+    PhoneChangesJanesCell,
+    PhoneChangesJanesOrg,
+    PhoneAddsJanesNote,
+    // A second Jane Doe, another person, put by the phone.
+    PutSecondJane,
+    // Jane's mobile number back as it was: the newest kept version restored, an import --update
+    // of her card as a mail program exports it, the window's Save.
+    RestoreNewest,
+    ImportJanesCellBack,
+    TypeJanesCellBack,
     // vdirsyncer sync, quorvane-cli sync, vdirsyncer sync: what the timer runs.
     Sync,
 };
@@ -120,6 +131,40 @@ void CardDavSyncTest::run(Step step)
             AddName(state, dir);
         }
         break;
+    case Step::PhoneChangesJanesCell:
+    case Step::PhoneChangesJanesOrg:
+    case Step::PhoneAddsJanesNote: {
+        QByteArray card = m_book->get(QStringLiteral("4F3A-99B1.vcf"));
+        if (step == Step::PhoneChangesJanesCell)
+            card.replace("TEL;TYPE=CELL:+41 79 123 45 67", "TEL;TYPE=CELL:+41 79 666 66 66");
+        else if (step == Step::PhoneChangesJanesOrg)
+            card.replace("ORG:Acme Inc.", "ORG:Beta Ltd.");
+        else
+            card.replace("END:VCARD", "NOTE:Met at the fair\r\nEND:VCARD");
+        QCOMPARE(m_book->put(QStringLiteral("4F3A-99B1.vcf"), card), QStringLiteral("201"));
+        break;
+    }
+    case Step::PutSecondJane:
+        QCOMPARE(m_book->put(QStringLiteral("77C0-12AB.vcf"),
+                             "BEGIN:VCARD\r\nVERSION:3.0\r\nPRODID:-//Phone//Contacts 2.1//EN\r\nUID:77C0-12AB\r\n"
+                             "N:Doe;Jane;;;\r\nFN:Jane Doe\r\nORG:Other Co.\r\nBDAY:1985-12-24\r\n"
+                             "TEL;TYPE=CELL:+1 555 0100\r\nX-PHONE-RINGTONE:bells\r\nEND:VCARD\r\n"),
+                 QStringLiteral("201"));
+        break;
+    case Step::RestoreNewest:
+        QCOMPARE(cli({"restore", "Friends", "1"}), 0);
+        break;
+    case Step::ImportJanesCellBack: {
+        const QString file = m_root->filePath(QStringLiteral("jane.vcf"));
+        QVERIFY(writeBytes(file, "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Jane Doe\r\nN:Doe;Jane;;;\r\n"
+                                 "TEL;TYPE=CELL:+41 79 123 45 67\r\nTEL;TYPE=WORK,VOICE:+41 44 987 65 43\r\n"
+                                 "END:VCARD\r\n"));
+        QCOMPARE(cli({"import", "Friends", file, "--update"}), 0);
+        break;
+    }
+    case Step::TypeJanesCellBack:
+        savePhone(QStringLiteral("Jane Doe"), QStringLiteral("+41 79 123 45 67 (cell), +41 44 987 65 43 (work)"));
+        break;
     case Step::Sync:
         QVERIFY2(m_book->sync(&error), qPrintable(error));
         QVERIFY(cli({"sync", "Friends", "phone"}) != 2);
@@ -179,13 +224,43 @@ void CardDavSyncTest::listAndPhone_data()
     QTest::newRow("a card deleted on the server")
         << QList<Step>{S::PutJane, S::AddAnn, S::Sync, S::DeleteJaneOnServer, S::Sync} << "1\tAnn\t\n"
         << QByteArrayList{"FN:Ann"} << 1 << 0;
-    QTest::newRow("changed on both sides: the list's phone, the server's organisation")
+    QTest::newRow("changed on both sides: the list's phone, the server's name and organisation, each kept")
         << QList<Step>{S::PutJane, S::Sync, S::EditJaneOnServer, S::SaveJanesPhone, S::Sync}
-        << "1\tJane Doe\t+41 79 000 00 00 (cell), +41 44 987 65 43 (work)\n"
-        << QByteArrayList{"FN:Jane Doe", "ORG:Beta Ltd.", "TEL;TYPE=CELL:+41 79 000 00 00"} << 1 << 0;
+        << "1\tJane Smith\t+41 79 000 00 00 (cell), +41 44 987 65 43 (work)\n"
+        << QByteArrayList{"FN:Jane Smith", "ORG:Beta Ltd.", "TEL;TYPE=CELL:+41 79 000 00 00"} << 1 << 0;
     QTest::newRow("a full list leaves the phone's card on the server as it is")
         << QList<Step>{S::FillList, S::PutJane, S::Sync} << "" << QByteArrayList{"FN:Jane Doe", "ORG:Acme Inc."} << 51
         << 1;
+
+    // A value that one side had before, brought back on the other: vdirsyncer must see the card
+    // as changed, though it may be byte for byte a card it had before.
+    const QString janeAsPut = QStringLiteral("1\tJane Doe\t+41 79 123 45 67 (cell), +41 44 987 65 43 (work)\n");
+    const QByteArrayList janesCellAsPut{"TEL;TYPE=CELL:+41 79 123 45 67", "ORG:Beta Ltd.", "UID:4F3A-99B1"};
+    for (Step undo : {S::RestoreNewest, S::ImportJanesCellBack, S::TypeJanesCellBack}) {
+        const char *how = undo == S::RestoreNewest         ? "restored"
+                          : undo == S::ImportJanesCellBack ? "imported with --update"
+                                                           : "typed back in the window";
+        QTest::addRow("a phone's change undone in the list, %s, is undone on the server", how)
+            << QList<Step>{S::PutJane, S::Sync, S::PhoneChangesJanesCell, S::Sync,
+                           undo,       S::Sync, S::PhoneChangesJanesOrg,  S::Sync}
+            << janeAsPut << janesCellAsPut << 1 << 0;
+    }
+    QTest::newRow("a note added on the phone and a number changed in the list: both kept")
+        << QList<Step>{S::PutJane, S::Sync, S::PhoneAddsJanesNote, S::SaveJanesPhone, S::Sync}
+        << "1\tJane Doe\t+41 79 000 00 00 (cell), +41 44 987 65 43 (work)\n"
+        << QByteArrayList{"NOTE:Met at the fair", "TEL;TYPE=CELL:+41 79 000 00 00", "ORG:Acme Inc."} << 1 << 0;
+    QTest::newRow("two people of one name stay two, and a Save changes only the one shown")
+        << QList<Step>{S::PutJane, S::Sync, S::PutSecondJane, S::Sync, S::SaveJanesPhone, S::Sync}
+        << "1\tJane Doe\t+41 79 000 00 00 (cell), +41 44 987 65 43 (work)\n2\tJane Doe (2)\t+1 555 0100 (cell)\n"
+        << QByteArrayList{"TEL;TYPE=CELL:+41 79 000 00 00", "UID:77C0-12AB", "ORG:Other Co.", "BDAY:1985-12-24",
+                          "TEL;TYPE=CELL:+1 555 0100"}
+        << 2 << 0;
+    QTest::newRow("a phone's card deleted by a restore comes back whole when the restore is undone")
+        << QList<Step>{S::AddAnn, S::PutJane, S::Sync, S::RestoreNewest, S::Sync, S::RestoreNewest, S::Sync}
+        << QStringLiteral("1\tAnn\t\n2\tJane Doe\t+41 79 123 45 67 (cell), +41 44 987 65 43 (work)\n")
+        << QByteArrayList{"UID:4F3A-99B1", "ORG:Acme Inc.",
+                          "PHOTO;ENCODING=b;TYPE=GIF:R0lGODlhAQABAIAAAP///wAAACH5BAEAAAAALAAAAAABAAEAAAICRAEAOw=="}
+        << 2 << 0;
 }
 
 void CardDavSyncTest::listAndPhone()
@@ -210,8 +285,10 @@ void CardDavSyncTest::listAndPhone()
     const QStringList elsewhere = m_book->namesElsewhere(m_root->filePath(QStringLiteral("elsewhere")), &error);
     QCOMPARE(error, QString());
     QCOMPARE(elsewhere.size(), servedCards);
+    // A name that the list holds apart from another of the same name is that name on the cards.
+    static const QRegularExpression apart(QStringLiteral(" \\(\\d+\\)$"));
     for (const QString &line : names.split(u'\n', Qt::SkipEmptyParts))
-        QVERIFY2(elsewhere.contains(line.section(u'\t', 1, 1)), qPrintable(line));
+        QVERIFY2(elsewhere.contains(line.section(u'\t', 1, 1).remove(apart)), qPrintable(line));
 
     // In step: one more sync writes nothing, not even its status.
     const auto before = writtenState(m_root->path(), QStringLiteral("/status/"));
