@@ -81,7 +81,8 @@ public:
                                .arg(m_fileName, status.vdir, vdirPath, statusName));
         if (!QDir().mkpath(vdirPath))
             throw CliError(QStringLiteral("Cannot make the folder %1").arg(m_vdir.path()));
-        for (const CardFile &file : listCardFiles(m_vdir))
+        m_cards.emplace(m_vdir);
+        for (const CardFile &file : m_cards->cards())
             m_files.insert(file.fileName, file.stamp);
         for (int slot = 1; slot <= kNameSlots; ++slot)
             refreshSlot(slot);
@@ -264,7 +265,8 @@ private:
         // A card that a phone changed in any property, even one the list does not hold, is kept.
         const bool cardTouched = cardChanged || (pair.card == Side::Same && pair.stamp != entry.stamp);
         if (pair.list == Side::Deleted && pair.card == Side::Same && !cardTouched) {
-            removeCardFile(m_vdir, pair.fileName);
+            if (m_cards->remove(pair.fileName, pair.stamp) == CardWrite::ChangedMeanwhile)
+                return leaveChanged(pair);
             ++m_report.cardsRemoved;
             m_report.sent.append(QStringLiteral("sent: card %1 deleted").arg(shown(pair.fileName)));
         } else if (pair.list == Side::Deleted && cardTouched) {
@@ -300,17 +302,22 @@ private:
         const Contact &contact = contactAt(pair.slot);
         const QByteArray bytes = patchCard(pair.read->lines, pair.read->contact, contact, m_list);
         // vdirsyncer takes no lock: a card it wrote since it was read is not written over.
-        if (cardFileStamp(m_vdir, pair.fileName) != pair.stamp) {
-            m_report.left.append(QStringLiteral("left %1: it changed while this sync ran; the next sync takes it")
-                                     .arg(shown(pair.fileName)));
-            m_kept.append(pair.entry);
-            return;
-        }
-        writeCardFile(m_vdir, pair.fileName, bytes);
+        QByteArray stamp;
+        if (m_cards->replace(pair.fileName, bytes, pair.stamp, &stamp) == CardWrite::ChangedMeanwhile)
+            return leaveChanged(pair);
         ++m_report.cardsWritten;
         m_report.sent.append(message.arg(quoted(contact.name)).arg(pair.slot).arg(shown(pair.fileName)));
-        m_kept.append({pair.entry.uid, pair.fileName, pair.slot, m_fingerprints[pair.slot - 1],
-                       cardFileStamp(m_vdir, pair.fileName)});
+        m_kept.append({pair.entry.uid, pair.fileName, pair.slot, m_fingerprints[pair.slot - 1], stamp});
+    }
+
+    // A card changed by another program between this sync's look at it and its write stays as that
+    // program left it, and so does what the last sync saw: the next sync finds it changed on both
+    // sides.
+    void leaveChanged(const Pair &pair)
+    {
+        m_report.left.append(QStringLiteral("left %1: it changed while this sync ran; the next sync takes it")
+                                 .arg(shown(pair.fileName)));
+        m_kept.append(pair.entry);
     }
 
     QString conflict(const Contact &kept, const Contact &card, const QString &fileName) const
@@ -366,12 +373,13 @@ private:
         if (uid != lines.uid)
             bytes = withUid(lines, uid);
         QString fileName = cardFileName(uid);
-        // A card that comes back keeps its UID, but never takes another card's file.
-        while (m_files.contains(fileName))
+        QByteArray stamp;
+        // A card that comes back keeps its UID, but never takes another card's file, nor the name of
+        // anything else in the folder (a link, a pipe, a folder).
+        while (m_files.contains(fileName) || m_cards->create(fileName, bytes, &stamp) == CardWrite::ChangedMeanwhile)
             fileName = QUuid::createUuid().toString(QUuid::WithoutBraces) + kCardFileExtension;
-        writeCardFile(m_vdir, fileName, bytes);
         ++m_report.cardsWritten;
-        m_files.insert(fileName, cardFileStamp(m_vdir, fileName));
+        m_files.insert(fileName, stamp);
         m_report.sent.append(
             QStringLiteral("sent %1 (slot %2): new card %3").arg(quoted(contact.name)).arg(slot).arg(shown(fileName)));
         m_kept.append({uid, fileName, slot, m_fingerprints[slot - 1], m_files.value(fileName)});
@@ -447,7 +455,7 @@ private:
     {
         const QString where = shown(fileName);
         try {
-            Card card{fileName, stamp, readCardLines(readCardFile(m_vdir, fileName), where), {}, {}};
+            Card card{fileName, stamp, readCardLines(m_cards->read(fileName), where), {}, {}};
             card.contact = mappedContact(card.lines, where);
             card.fingerprint = fingerprintOf(card.contact);
             return card;
@@ -465,6 +473,7 @@ private:
     QString m_list;
     QString m_fileName;
     QDir m_vdir;
+    std::optional<CardFolder> m_cards;
     ListFile m_listFile;
     bool m_listChanged = false;
     std::array<std::optional<Contact>, kNameSlots> m_contacts;

@@ -1,5 +1,6 @@
 #include "storage/regularfile.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -50,6 +51,12 @@ using Kind = StorageError::Kind;
     }
 }
 
+QString sizeText(qint64 bytes)
+{
+    return bytes >= (qint64(1) << 30) && bytes % (qint64(1) << 30) == 0 ? QStringLiteral("%1 GiB").arg(bytes >> 30)
+                                                                        : QStringLiteral("%1 MiB").arg(bytes >> 20);
+}
+
 ssize_t readSome(int fd, char *into, qsizetype room, const QString &shownName)
 {
     bool cleared = false;
@@ -77,7 +84,7 @@ ssize_t readSome(int fd, char *into, qsizetype room, const QString &shownName)
 // met the end of the file, so a file that has not changed since it was measured takes one read and
 // no call more. Any other file is read until read() gives nothing, as some file systems give
 // files out a page at a time.
-FileBuffer readToEnd(int fd, qint64 expectedSize, const QString &shownName)
+FileBuffer readToEnd(int fd, qint64 expectedSize, qint64 largest, const QString &shownName)
 {
     FileBuffer bytes = FileBuffer::withSize(qsizetype(expectedSize));
     qsizetype filled = 0;
@@ -92,9 +99,10 @@ FileBuffer readToEnd(int fd, qint64 expectedSize, const QString &shownName)
         }
         // The file grew; it is read on, within the same bound. What went into the padding is kept
         // aside while the bytes move.
-        if (filled > kLargestReadFile)
-            throw StorageError(Kind::TooLarge,
-                               QStringLiteral("File too large: %1 (more than 1 GiB)").arg(quoted(shownName)));
+        if (filled > largest)
+            throw StorageError(
+                Kind::TooLarge,
+                QStringLiteral("File too large: %1 (more than %2)").arg(quoted(shownName), sizeText(largest)));
         char past[FileBuffer::kPadding];
         const qsizetype pastSize = filled - bytes.size();
         std::memcpy(past, bytes.data() + bytes.size(), std::size_t(pastSize));
@@ -107,14 +115,10 @@ FileBuffer readToEnd(int fd, qint64 expectedSize, const QString &shownName)
     return bytes;
 }
 
-} // namespace
-
-FileBuffer readRegularFile(const QString &path, const QString &shownName, FileIdentity *readFrom)
+// The whole of the file open as fd, which path names, refused unless it is a regular file of at most
+// largest bytes: the size is looked at before anything is read.
+FileBuffer readOpened(int fd, const QString &path, const QString &shownName, qint64 largest, FileIdentity *readFrom)
 {
-    // Without O_NONBLOCK, opening a pipe waits for a writer, for ever.
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        throwOpenError(path, shownName, errno);
     const Descriptor file(fd);
     struct stat status;
     if (::fstat(fd, &status) != 0)
@@ -124,20 +128,46 @@ FileBuffer readRegularFile(const QString &path, const QString &shownName, FileId
         throw StorageError(Kind::NotRegularFile, QStringLiteral("Not a file but a folder: %1").arg(quoted(shownName)));
     if (!S_ISREG(status.st_mode))
         throw StorageError(Kind::NotRegularFile, QStringLiteral("Not a regular file: %1").arg(quoted(shownName)));
-    if (status.st_size > kLargestReadFile)
-        throw StorageError(Kind::TooLarge,
-                           QStringLiteral("File too large: %1 (%2 MiB; files of at most 1 GiB are read)")
-                               .arg(quoted(shownName))
-                               .arg(status.st_size >> 20));
+    if (status.st_size > largest)
+        throw StorageError(Kind::TooLarge, QStringLiteral("File too large: %1 (%2 MiB; files of at most %3 are read)")
+                                               .arg(quoted(shownName))
+                                               .arg(status.st_size >> 20)
+                                               .arg(sizeText(largest)));
     if (readFrom)
         *readFrom = FileIdentity::of(status, QFileInfo(path).absoluteFilePath());
     try {
-        return readToEnd(fd, status.st_size, shownName);
+        return readToEnd(fd, status.st_size, largest, shownName);
     } catch (const std::bad_alloc &) {
         throw StorageError(
             Kind::OutOfMemory,
             QStringLiteral("Not enough memory to read %1 (%2 MiB)").arg(quoted(shownName)).arg(status.st_size >> 20));
     }
+}
+
+} // namespace
+
+FileBuffer readRegularFile(const QString &path, const QString &shownName, FileIdentity *readFrom)
+{
+    // Without O_NONBLOCK, opening a pipe waits for a writer, for ever.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        throwOpenError(path, shownName, errno);
+    return readOpened(fd, path, shownName, kLargestReadFile, readFrom);
+}
+
+FileBuffer readRegularFileIn(int folderFd, const QString &folderPath, const QString &fileName, const QString &shownName,
+                             qint64 largest)
+{
+    const QString path = QDir(folderPath).filePath(fileName);
+    const int fd =
+        ::openat(folderFd, QFile::encodeName(fileName).constData(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0 && errno == ELOOP)
+        throw StorageError(
+            Kind::NotRegularFile,
+            QStringLiteral("Not a file but a symbolic link: %1; it is not followed").arg(quoted(shownName)));
+    if (fd < 0)
+        throwOpenError(path, shownName, errno);
+    return readOpened(fd, path, shownName, largest, nullptr);
 }
 
 bool isAbsent(const QString &path, const QString &shownName)

@@ -15,6 +15,12 @@ inline constexpr qint64 kLargestReadFile = qint64(1) << 30;
 // given, it is set to the file that was read.
 FileBuffer readRegularFile(const QString &path, const QString &shownName, FileIdentity *readFrom = nullptr);
 
+// The same for the entry fileName of the folder open as folderFd (whose path is folderPath), opened
+// through that descriptor without following a link: a symbolic link there is refused, as is a file
+// larger than largest, by its size before anything is read.
+FileBuffer readRegularFileIn(int folderFd, const QString &folderPath, const QString &fileName, const QString &shownName,
+                             qint64 largest);
+
 // Whether nothing at all stands at path, while its folder is there and may be searched; throws
 // StorageError when the folder is gone or may not be searched, so that neither passes for a
 // missing file.

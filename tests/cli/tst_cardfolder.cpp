@@ -1,0 +1,194 @@
+#include <QtTest>
+
+#include <map>
+#include <unistd.h>
+
+#include "cli/listsync.h"
+#include "cli/vcard.h"
+#include "cli/vdir.h"
+#include "organizer/listoperations.h"
+#include "tests/common/listbuilder.h"
+#include "tests/common/syncedfolder.h"
+
+// What stands in the folder of cards when a sync runs, put there by a person, another program or a
+// mishap.
+enum class LinkCase
+{
+    DanglingAtNewCardsName,
+    ToACardOutside,
+    SyncedCardBecomesALink,
+    LinkedCardsNameDeleted,
+};
+Q_DECLARE_METATYPE(LinkCase)
+
+// The file work of a sync in a folder of cards that holds more than cards, on real folders: links. A decoy folder
+// beside it stands for everything outside.
+class CardFolderTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void linksAreNeverFollowed_data();
+    void linksAreNeverFollowed();
+
+private:
+    QDir dir() const { return QDir(m_root->path()); }
+    QDir vdir() const { return QDir(m_root->filePath(QStringLiteral("phone"))); }
+    QString decoy() const { return m_root->filePath(QStringLiteral("decoy")); }
+    SyncReport sync() const { return syncList(dir(), QStringLiteral("Friends"), vdir()); }
+    // The file of the card that a sync makes for name in slot.
+    static QString cardOf(int slot, const QString &name)
+    {
+        return cardFileName(cardUid(QStringLiteral("Friends"), slot, name));
+    }
+    // Saves the phone of name in the list, as the window's Save does.
+    void savePhone(const QString &name, const QString &phone) const;
+    void addName(const QString &name) const;
+    void deleteName(const QString &name) const;
+    // The decoy's entries, with the bytes and times of its files.
+    std::map<QString, QByteArray> decoyState() const;
+
+    std::unique_ptr<QTemporaryDir> m_root;
+};
+
+// A card as a phone writes it, kept outside the folder.
+const QByteArray kEve = "BEGIN:VCARD\r\nVERSION:3.0\r\nPRODID:-//Phone//Contacts 2.1//EN\r\nUID:eve-1\r\n"
+                        "N:Doe;Eve;;;\r\nFN:Eve Doe\r\nTEL;TYPE=CELL:+41 79 555 00 00\r\nEND:VCARD\r\n";
+
+void CardFolderTest::init()
+{
+    m_root = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_root->isValid());
+    ListBuilder()
+        .name(1, QStringLiteral("Ann"))
+        .details(1, {{}, {}, {}, QStringLiteral("555 1234")})
+        .name(3, QStringLiteral("Bob"))
+        .writeTo(dir(), QStringLiteral("Friends.lst"));
+    QVERIFY(dir().mkdir(QStringLiteral("phone")));
+    QVERIFY(dir().mkdir(QStringLiteral("decoy")));
+    QVERIFY(writeBytes(decoy() + QStringLiteral("/eve.vcf"), kEve));
+    QVERIFY(writeBytes(decoy() + QStringLiteral("/notes.txt"), "kept as it is\n"));
+    const SyncReport first = sync();
+    QCOMPARE(first.cardsWritten, 2);
+}
+
+void CardFolderTest::cleanup()
+{
+    m_root.reset();
+}
+
+void CardFolderTest::savePhone(const QString &name, const QString &phone) const
+{
+    MainWindowState state;
+    state.txtList = QStringLiteral("Friends.lst");
+    state.cmbName.text = name;
+    SelectName(state, dir());
+    state.txtPhone = phone;
+    SaveList(state, dir());
+}
+
+void CardFolderTest::addName(const QString &name) const
+{
+    MainWindowState state;
+    state.txtList = QStringLiteral("Friends.lst");
+    state.cmbName.text = name;
+    AddName(state, dir());
+}
+
+void CardFolderTest::deleteName(const QString &name) const
+{
+    MainWindowState state;
+    state.txtList = QStringLiteral("Friends.lst");
+    state.cmbName.text = name;
+    DeleteName(state, dir());
+}
+
+std::map<QString, QByteArray> CardFolderTest::decoyState() const
+{
+    std::map<QString, QByteArray> state = writtenState(decoy());
+    state[QStringLiteral("entries")] =
+        QDir(decoy())
+            .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)
+            .join(u'/')
+            .toUtf8();
+    return state;
+}
+
+void CardFolderTest::linksAreNeverFollowed_data()
+{
+    QTest::addColumn<LinkCase>("linkCase");
+    // The list's names with their phones after the sync.
+    QTest::addColumn<QString>("names");
+    QTest::newRow("a link leading nowhere at the file name a new card gets")
+        << LinkCase::DanglingAtNewCardsName << QStringLiteral("1\tAnn\t555 1234\n2\tCy\t\n3\tBob\t\n");
+    QTest::newRow("a link to a card outside, then a name added")
+        << LinkCase::ToACardOutside << QStringLiteral("1\tAnn\t555 1234\n2\tCy\t\n3\tBob\t\n");
+    QTest::newRow("a synced card replaced by a link to a card outside, then changed in the list")
+        << LinkCase::SyncedCardBecomesALink << QStringLiteral("1\tAnn\t555 9999\n3\tBob\t\n");
+    QTest::newRow("a synced card replaced by a link to a card outside, then its name deleted")
+        << LinkCase::LinkedCardsNameDeleted << QStringLiteral("3\tBob\t\n");
+}
+
+// Nothing outside the folder is created, read as a card or written, and the link is named.
+void CardFolderTest::linksAreNeverFollowed()
+{
+    QFETCH(LinkCase, linkCase);
+    QFETCH(QString, names);
+    const QString outside = decoy() + QStringLiteral("/eve.vcf");
+    QString link;
+    switch (linkCase) {
+    case LinkCase::DanglingAtNewCardsName:
+        link = cardOf(2, QStringLiteral("Cy"));
+        QCOMPARE(::symlink(QFile::encodeName(decoy() + QStringLiteral("/planted.vcf")).constData(),
+                           QFile::encodeName(vdir().filePath(link)).constData()),
+                 0);
+        addName(QStringLiteral("Cy"));
+        break;
+    case LinkCase::ToACardOutside:
+        link = QStringLiteral("eve-1.vcf");
+        QVERIFY(QFile::link(outside, vdir().filePath(link)));
+        // The link is named and not taken; the name added next is sent beside it.
+        QCOMPARE(sync().left.size(), 1);
+        addName(QStringLiteral("Cy"));
+        break;
+    case LinkCase::SyncedCardBecomesALink:
+    case LinkCase::LinkedCardsNameDeleted:
+        link = cardOf(1, QStringLiteral("Ann"));
+        QVERIFY(QFile::remove(vdir().filePath(link)));
+        QVERIFY(QFile::link(outside, vdir().filePath(link)));
+        if (linkCase == LinkCase::SyncedCardBecomesALink)
+            savePhone(QStringLiteral("Ann"), QStringLiteral("555 9999"));
+        else
+            deleteName(QStringLiteral("Ann"));
+        break;
+    }
+    const auto before = decoyState();
+    const SyncReport report = sync();
+    QCOMPARE(namesAndPhones(dir(), QStringLiteral("Friends.lst")), names);
+    QCOMPARE(report.left.size(), 1);
+    QVERIFY2(report.left.first().contains(vdir().filePath(link)) && report.left.first().contains("symbolic link"),
+             qPrintable(report.left.first()));
+    QVERIFY(QFileInfo(vdir().filePath(link)).isSymLink());
+    QVERIFY(decoyState() == before);
+    // Each card a regular file of the folder, and the name added has one of its own.
+    const QByteArray cards = [&] {
+        QByteArray all;
+        for (const QFileInfo &file : vdir().entryInfoList({QStringLiteral("*.vcf")}, QDir::Files | QDir::System)) {
+            if (!file.isSymLink())
+                all += fileBytes(file.filePath());
+        }
+        return all;
+    }();
+    QCOMPARE(cards.count("FN:Cy\r\n"), names.contains(QStringLiteral("Cy")) ? 1 : 0);
+    // The next sync finds the same and writes nothing.
+    const auto folder = writtenState(m_root->path());
+    const SyncReport next = sync();
+    QCOMPARE(next.left, report.left);
+    QCOMPARE(next.cardsWritten + next.cardsRemoved, 0);
+    QVERIFY(writtenState(m_root->path()) == folder);
+}
+
+QTEST_GUILESS_MAIN(CardFolderTest)
+#include "tst_cardfolder.moc"
