@@ -140,6 +140,7 @@ CardWrite CardFolder::remove(const QString &fileName, const QByteArray &readStam
     const QByteArray now = stampAt(name);
     if (now.isEmpty())
         return CardWrite::Done;
+    // Looked at right before: what another program wrote there since it was read stays.
     if (now != readStamp)
         return CardWrite::ChangedMeanwhile;
     if (::unlinkat(m_folder.fd(), name.constData(), 0) != 0 && errno != ENOENT)

@@ -435,6 +435,10 @@ FolderSave saveFileInFolder(int folderFd, const QString &folderPath, const QStri
         if (!save.placeNew(name))
             return FolderSave::Changed;
     } else {
+        // Looked at again once the new file is on disk, the slow part, right before it takes the
+        // name: what another program put there meanwhile is left to it.
+        if (!stillAsRead(look()))
+            return FolderSave::Changed;
         save.replace(name);
     }
     syncFolder(folderFd, folderName, fileName, shownName);

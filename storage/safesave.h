@@ -44,8 +44,9 @@ enum class FolderSave
 // Makes or replaces the entry fileName of the folder open as folderFd (whose path is folderPath),
 // as saveFileAtomically does, but through that descriptor alone, so that no link is ever followed:
 // neither one put in the folder's place meanwhile nor one at the name. stillAsRead is shown what
-// stands at the name, its status taken without following a link (nullptr when nothing does), before
-// anything is written; when it says no, nothing is written and Changed is returned. Where nothing stood at first, the
+// stands at the name, its status taken without following a link (nullptr when nothing does), once
+// before anything is written and again right before the new file takes the name; when it says no,
+// nothing is written and Changed is returned. Where nothing stood at first, the
 // new file never takes the place of anything that came meanwhile. Only a regular file that is not read-only is
 // replaced, never a link or the file it leads to (StorageError). saved, when given, gets the
 // status of the file written as its name holds it, or a zeroed one when another program replaced

@@ -9,6 +9,7 @@
 #include "organizer/listoperations.h"
 #include "tests/common/listbuilder.h"
 #include "tests/common/syncedfolder.h"
+#include "tests/reliability/folderfiles.h"
 
 // What stands in the folder of cards when a sync runs, put there by a person, another program or a
 // mishap.
@@ -19,9 +20,17 @@ enum class LinkCase
     SyncedCardBecomesALink,
     LinkedCardsNameDeleted,
 };
+// How another program rewrites a card while a sync is between its look at the card and its write.
+enum class Rewrite
+{
+    RenamedOver,
+    InPlace,
+};
 Q_DECLARE_METATYPE(LinkCase)
+Q_DECLARE_METATYPE(Rewrite)
 
-// The file work of a sync in a folder of cards that holds more than cards, on real folders: links. A decoy folder
+// The file work of a sync in a folder of cards that holds more than cards, on real folders: links,
+// and cards that change under it. A decoy folder
 // beside it stands for everything outside.
 class CardFolderTest : public QObject
 {
@@ -32,6 +41,8 @@ private slots:
     void cleanup();
     void linksAreNeverFollowed_data();
     void linksAreNeverFollowed();
+    void cardChangedMeanwhileIsKept_data();
+    void cardChangedMeanwhileIsKept();
 
 private:
     QDir dir() const { return QDir(m_root->path()); }
@@ -188,6 +199,51 @@ void CardFolderTest::linksAreNeverFollowed()
     QCOMPARE(next.left, report.left);
     QCOMPARE(next.cardsWritten + next.cardsRemoved, 0);
     QVERIFY(writtenState(m_root->path()) == folder);
+}
+
+void CardFolderTest::cardChangedMeanwhileIsKept_data()
+{
+    QTest::addColumn<Rewrite>("rewrite");
+    QTest::newRow("a new file renamed over it, as vdirsyncer writes") << Rewrite::RenamedOver;
+    QTest::newRow("written in place") << Rewrite::InPlace;
+}
+
+// vdirsyncer takes no lock: a card it writes while the sync is between its look at the card and
+// its write stays as vdirsyncer wrote it, and the next sync finds it changed on both sides.
+void CardFolderTest::cardChangedMeanwhileIsKept()
+{
+    QFETCH(Rewrite, rewrite);
+    const QString card = vdir().filePath(cardOf(1, QStringLiteral("Ann")));
+    const QByteArray rewritten = fileBytes(card).replace("TEL:555 1234", "TEL:555 7777");
+    savePhone(QStringLiteral("Ann"), QStringLiteral("555 9999"));
+    const QString pause = m_root->filePath(QStringLiteral("paused"));
+    QProcess sync;
+    sync.setProcessEnvironment(shimEnvironment({{QStringLiteral("QUORVANE_FAULT_PAUSE"), pause}}));
+    sync.start(QStringLiteral(QUORVANE_CLI), {"--dir", dir().path(), "sync", "Friends", vdir().path()});
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(pause), 20000);
+    if (rewrite == Rewrite::RenamedOver) {
+        QVERIFY(writeBytes(card + QStringLiteral(".tmp"), rewritten));
+        QCOMPARE(
+            ::rename(QFile::encodeName(card + QStringLiteral(".tmp")).constData(), QFile::encodeName(card).constData()),
+            0);
+    } else {
+        QFile file(card);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QCOMPARE(file.write(rewritten), rewritten.size());
+        QVERIFY(file.resize(rewritten.size()));
+    }
+    QVERIFY(QFile::remove(pause));
+    QVERIFY(sync.waitForFinished(20000));
+    QCOMPARE(sync.exitCode(), 1);
+    QCOMPARE(QString::fromUtf8(sync.readAllStandardError()),
+             QStringLiteral("quorvane-cli: left %1: it changed while this sync ran; the next sync takes it\n")
+                 .arg(vdir().filePath(QFileInfo(card).fileName())));
+    QCOMPARE(fileBytes(card), rewritten);
+    // Both changed the phone: the next sync says so, and neither change was lost unseen.
+    const SyncReport next = this->sync();
+    QCOMPARE(next.conflicts.size(), 1);
+    QVERIFY2(next.conflicts.first().contains("555 7777") && next.conflicts.first().contains("555 9999"),
+             qPrintable(next.conflicts.first()));
 }
 
 QTEST_GUILESS_MAIN(CardFolderTest)

@@ -21,6 +21,10 @@
  *                          step of a save), the file at that path is replaced, as another program
  *                          in a shared folder might do, by a symbolic link to
  *                          QUORVANE_FAULT_SWAP_LINK or else by a copy of QUORVANE_FAULT_SWAP_FILE
+ *   QUORVANE_FAULT_PAUSE   a path: the first time an unnamed temporary file is opened, the shim
+ *                          makes a file there and waits until it is gone (a minute at most), so
+ *                          that a test can change a folder between a program's look at a file and
+ *                          its save, as another program that takes no lock may do
  *
  * write, writev, pwrite and pwrite64 are all caught, whichever of them the library uses. */
 
@@ -168,12 +172,29 @@ static void swap_once(void)
         fclose(from);
 }
 
+/* Waits, once, while the test changes the folder. */
+static void pause_once(void)
+{
+    static int paused;
+    const char *path = setting("QUORVANE_FAULT_PAUSE");
+    if (paused || !*path)
+        return;
+    paused = 1;
+    FILE *mark = fopen(path, "w");
+    if (!mark)
+        return;
+    fclose(mark);
+    for (int waited = 0; waited < 6000 && access(path, F_OK) == 0; ++waited)
+        usleep(10000);
+}
+
 /* Without unnamed temporary files, as on file systems that do not offer them. */
 static int refused_tmpfile(int flags)
 {
     if ((flags & O_TMPFILE) != O_TMPFILE)
         return 0;
     swap_once();
+    pause_once();
     if (!*setting("QUORVANE_FAULT_NO_TMPFILE"))
         return 0;
     errno = EOPNOTSUPP;
