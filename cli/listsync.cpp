@@ -1,5 +1,6 @@
 #include "cli/listsync.h"
 
+#include <QFileInfo>
 #include <QUuid>
 
 #include <algorithm>
@@ -58,8 +59,9 @@ struct Pair
 class ListSync
 {
 public:
-    ListSync(const QDir &workingDir, const QString &list, const QDir &vdir)
-        : m_workingDir(workingDir), m_list(list), m_fileName(listFileName(ListName(list)).text()), m_vdir(vdir)
+    ListSync(const QDir &workingDir, const QString &list, const QDir &vdir, const SyncOptions &options)
+        : m_workingDir(workingDir), m_list(list), m_fileName(listFileName(ListName(list)).text()), m_vdir(vdir),
+          m_options(options)
     {
     }
 
@@ -79,11 +81,16 @@ public:
             throw CliError(QStringLiteral("%1 was last synced with the folder %2, not %3: sync it with that folder, "
                                           "or remove %4 to sync it with this one anew")
                                .arg(m_fileName, status.vdir, vdirPath, statusName));
+        if (!status.entries.isEmpty() && !QFileInfo(vdirPath).isDir())
+            refuseEmptied(status);
         if (!QDir().mkpath(vdirPath))
             throw CliError(QStringLiteral("Cannot make the folder %1").arg(m_vdir.path()));
         m_cards.emplace(m_vdir);
         for (const CardFile &file : m_cards->cards())
             m_files.insert(file.fileName, file.stamp);
+        if (std::none_of(status.entries.begin(), status.entries.end(),
+                         [&](const SyncEntry &entry) { return m_files.contains(entry.fileName); }))
+            refuseEmptied(status);
         for (int slot = 1; slot <= kNameSlots; ++slot)
             refreshSlot(slot);
         for (const SyncEntry &entry : status.entries) {
@@ -117,6 +124,19 @@ public:
     }
 
 private:
+    // An unmounted disk or a moved link shows an empty folder, or none, where every card would look
+    // deleted on the phone, and so every name would be deleted; vdirsyncer refuses the same.
+    void refuseEmptied(const SyncStatus &status) const
+    {
+        if (status.entries.isEmpty() || m_options.forceDelete)
+            return;
+        throw CliError(QStringLiteral("Every card that the last sync of %1 saw in %2 is gone (%3 of them): is a disk "
+                                      "not mounted, or a link moved? Nothing was changed. If the cards were deleted "
+                                      "on purpose, sync with --force-delete to delete their names from the list too")
+                           .arg(m_fileName, m_vdir.path())
+                           .arg(status.entries.size()));
+    }
+
     static bool sameEntries(const QList<SyncEntry> &a, const QList<SyncEntry> &b)
     {
         return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const SyncEntry &x, const SyncEntry &y) {
@@ -473,6 +493,7 @@ private:
     QString m_list;
     QString m_fileName;
     QDir m_vdir;
+    SyncOptions m_options;
     std::optional<CardFolder> m_cards;
     ListFile m_listFile;
     bool m_listChanged = false;
@@ -488,7 +509,7 @@ private:
 
 } // namespace
 
-SyncReport syncList(const QDir &workingDir, const QString &list, const QDir &vdir)
+SyncReport syncList(const QDir &workingDir, const QString &list, const QDir &vdir, const SyncOptions &options)
 {
-    return ListSync(workingDir, list, vdir).run();
+    return ListSync(workingDir, list, vdir, options).run();
 }

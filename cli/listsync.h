@@ -21,6 +21,13 @@ struct SyncReport
     bool statusSaved = false;
 };
 
+struct SyncOptions
+{
+    // A folder in which every card that the last sync saw is gone is synced all the same, and
+    // every name that had a card is deleted; without it such a sync is refused.
+    bool forceDelete = false;
+};
+
 // Keeps the list LIST.lst in workingDir and the vdir in step, both ways, against what the last
 // sync saw (syncstatus.h), under the folder's lock:
 // - a name added, changed or deleted in the list since then is added, changed or deleted in the
@@ -35,5 +42,7 @@ struct SyncReport
 // - nothing is written when nothing changed; the cards are written first, one at a time, then the
 //   list, then the status, so that a sync ended at any point is finished by the next one.
 // The vdir is made when it is missing. Throws CliError or StorageError when the list or the vdir
-// cannot be read, or the status is another folder's.
-SyncReport syncList(const QDir &workingDir, const QString &list, const QDir &vdir);
+// cannot be read, or the status is another folder's; throws CliError, writing nothing, when every
+// card the last sync saw is gone from the vdir (or the vdir itself is), unless options say
+// forceDelete.
+SyncReport syncList(const QDir &workingDir, const QString &list, const QDir &vdir, const SyncOptions &options = {});

@@ -36,13 +36,15 @@ int runSync(const Invocation &invocation)
 {
     const QStringList &positional = invocation.arguments.positional;
     const bool all = invocation.arguments.has(QStringLiteral("--all"));
+    const SyncOptions options{invocation.arguments.has(QStringLiteral("--force-delete"))};
     if (positional.size() != (all ? 1 : 2))
         throw CliError(QStringLiteral("Usage: quorvane-cli [--dir DIR] sync LIST DIR | sync --all ROOT; see "
                                       "quorvane-cli sync --help"));
     if (!all) {
         const QDir vdir(positional[1]);
         const QString list = checkedListName(positional[0]).text();
-        return report(invocation, list, vdir, syncList(invocation.workingDir, list, vdir)) ? kExitDone : kExitNothing;
+        return report(invocation, list, vdir, syncList(invocation.workingDir, list, vdir, options)) ? kExitDone
+                                                                                                    : kExitNothing;
     }
     QStringList lists;
     for (StoredText entry : ReadRegister(invocation.workingDir).Entries) {
@@ -54,7 +56,7 @@ int runSync(const Invocation &invocation)
     for (const QString &list : std::as_const(lists)) {
         const QString folder = QDir(positional[0]).filePath(list);
         try {
-            if (!report(invocation, list, QDir(folder), syncList(invocation.workingDir, list, QDir(folder))))
+            if (!report(invocation, list, QDir(folder), syncList(invocation.workingDir, list, QDir(folder), options)))
                 status = std::max(status, int(kExitNothing));
         } catch (const CliError &error) {
             invocation.warn(QStringLiteral("passed over %1: %2").arg(list, error.message()));
@@ -73,7 +75,7 @@ const Command &syncCommand()
 {
     static const Command command{
         QStringLiteral("sync"),
-        QStringLiteral("LIST DIR | --all ROOT"),
+        QStringLiteral("[--force-delete] LIST DIR | --all ROOT"),
         QStringLiteral("keeps a list and a folder of vCard files in step, both ways"),
         QStringLiteral(
             "Keeps LIST.lst and DIR, a vdir (one .vcf file a card, as vdirsyncer keeps a CardDAV address book\n"
@@ -92,12 +94,19 @@ const Command &syncCommand()
             "the change. A card the list cannot take (no free slot, a character outside Windows-1252, more\n"
             "than 50 aliases, a damaged file) is named and left as it is; the next sync tries it again.\n"
             "Nothing is written when nothing changed. The sync holds the folder's lock, as the program's\n"
-            "commands do; one that is ended half way is finished by the next.\n"
+            "commands do; one that is ended half way is finished by the next. A card is read and written\n"
+            "only as a file of DIR itself, never through a link, and one that another program changes\n"
+            "while the sync runs is left as that program wrote it, for the next sync.\n"
             "\n"
-            "  --all ROOT   every registered list, each with the folder ROOT/LIST (made when missing)\n"
+            "A DIR in which every card the last sync saw is gone (or DIR itself), as an unmounted disk or\n"
+            "a moved link shows it, is refused and nothing is written.\n"
+            "\n"
+            "  --all ROOT      every registered list, each with the folder ROOT/LIST (made when missing)\n"
+            "  --force-delete  sync a DIR whose every card is gone all the same, deleting every name that\n"
+            "                  had a card\n"
             "\n"
             "Exit status: 0 in step, 1 when a card was left as it is, 2 on an error."),
-        {{QStringLiteral("--all"), false}},
+        {{QStringLiteral("--all"), false}, {QStringLiteral("--force-delete"), false}},
         1,
         2,
         &runSync,

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include "cli/listsync.h"
+#include "cli/quorvanecli.h"
 #include "cli/vcard.h"
 #include "cli/vdir.h"
 #include "organizer/listoperations.h"
@@ -26,7 +27,15 @@ enum class Rewrite
     RenamedOver,
     InPlace,
 };
+// How every card of a synced folder went.
+enum class Emptied
+{
+    CardsDeleted,
+    FolderGone,
+    LinkMovedToAnEmptyFolder,
+};
 Q_DECLARE_METATYPE(LinkCase)
+Q_DECLARE_METATYPE(Emptied)
 Q_DECLARE_METATYPE(Rewrite)
 
 // The file work of a sync in a folder of cards that holds more than cards, on real folders: links,
@@ -43,6 +52,8 @@ private slots:
     void linksAreNeverFollowed();
     void cardChangedMeanwhileIsKept_data();
     void cardChangedMeanwhileIsKept();
+    void emptiedFolderIsRefused_data();
+    void emptiedFolderIsRefused();
 
 private:
     QDir dir() const { return QDir(m_root->path()); }
@@ -244,6 +255,58 @@ void CardFolderTest::cardChangedMeanwhileIsKept()
     QCOMPARE(next.conflicts.size(), 1);
     QVERIFY2(next.conflicts.first().contains("555 7777") && next.conflicts.first().contains("555 9999"),
              qPrintable(next.conflicts.first()));
+}
+
+void CardFolderTest::emptiedFolderIsRefused_data()
+{
+    QTest::addColumn<Emptied>("emptied");
+    QTest::newRow("every card deleted") << Emptied::CardsDeleted;
+    QTest::newRow("the folder gone, as on a disk not mounted") << Emptied::FolderGone;
+    QTest::newRow("the folder a link, moved to an empty folder") << Emptied::LinkMovedToAnEmptyFolder;
+}
+
+// A folder that lost every card the last sync saw deletes no name, unless the user says so.
+void CardFolderTest::emptiedFolderIsRefused()
+{
+    QFETCH(Emptied, emptied);
+    const QString phone = vdir().path();
+    switch (emptied) {
+    case Emptied::CardsDeleted:
+        for (const QString &card : vdir().entryList({QStringLiteral("*.vcf")}, QDir::Files))
+            QVERIFY(vdir().remove(card));
+        break;
+    case Emptied::FolderGone:
+        QVERIFY(QDir(phone).removeRecursively());
+        break;
+    case Emptied::LinkMovedToAnEmptyFolder:
+        QVERIFY(QDir(phone).rename(phone, phone + QStringLiteral(".old")));
+        QVERIFY(dir().mkdir(QStringLiteral("empty")));
+        QVERIFY(QFile::link(dir().filePath(QStringLiteral("empty")), phone));
+        break;
+    }
+    const auto before = writtenState(m_root->path());
+    const QStringList arguments{"--dir", dir().path(), "sync", "Friends", phone};
+    QBuffer out;
+    QBuffer err;
+    out.open(QIODevice::WriteOnly);
+    err.open(QIODevice::WriteOnly);
+    QCOMPARE(runQuorvaneCli(arguments, out, err), 2);
+    QCOMPARE(QString::fromUtf8(err.data()),
+             QStringLiteral("quorvane-cli: Every card that the last sync of Friends.lst saw in %1 is gone (2 of them): "
+                            "is a disk not mounted, or a link moved? Nothing was changed. If the cards were deleted on "
+                            "purpose, sync with --force-delete to delete their names from the list too\n")
+                 .arg(phone));
+    QCOMPARE(out.data(), QByteArray());
+    QVERIFY(writtenState(m_root->path()) == before);
+    QCOMPARE(QFileInfo::exists(phone), emptied != Emptied::FolderGone);
+
+    QBuffer forcedOut;
+    QBuffer forcedErr;
+    forcedOut.open(QIODevice::WriteOnly);
+    forcedErr.open(QIODevice::WriteOnly);
+    QCOMPARE(runQuorvaneCli(arguments + QStringList{"--force-delete"}, forcedOut, forcedErr), 0);
+    QCOMPARE(forcedErr.data(), QByteArray());
+    QCOMPARE(namesAndPhones(dir(), QStringLiteral("Friends.lst")), QString());
 }
 
 QTEST_GUILESS_MAIN(CardFolderTest)
