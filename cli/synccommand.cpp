@@ -8,15 +8,17 @@
 
 namespace {
 
-// Prints what one sync did; returns whether every card could be taken.
+// Prints what one sync did; returns whether every card could be taken. Every line is escaped as
+// show escapes a text: the names and the texts in it come from cards and file names that anyone
+// may have written, and none may drive a terminal or forge a line.
 bool report(const Invocation &invocation, const QString &list, const QDir &vdir, const SyncReport &done)
 {
     for (const QStringList *lines : {&done.sent, &done.taken})
         for (const QString &line : *lines)
-            invocation.print(line);
+            invocation.print(oneLine(line));
     for (const QStringList *lines : {&done.conflicts, &done.left})
         for (const QString &line : *lines)
-            invocation.warn(line);
+            invocation.warn(oneLine(line));
     const bool wrote = done.listSaved || done.statusSaved || done.cardsWritten > 0 || done.cardsRemoved > 0;
     QString summary = QStringLiteral("%1 and %2: ").arg(listFileName(ListName(list)).text(), vdir.path());
     if (!wrote && done.left.isEmpty()) {
@@ -28,7 +30,7 @@ bool report(const Invocation &invocation, const QString &list, const QDir &vdir,
                        .arg(done.conflicts.size())
                        .arg(done.left.size());
     }
-    invocation.print(summary);
+    invocation.print(oneLine(summary));
     return done.left.isEmpty();
 }
 
@@ -59,10 +61,10 @@ int runSync(const Invocation &invocation)
             if (!report(invocation, list, QDir(folder), syncList(invocation.workingDir, list, QDir(folder), options)))
                 status = std::max(status, int(kExitNothing));
         } catch (const CliError &error) {
-            invocation.warn(QStringLiteral("passed over %1: %2").arg(list, error.message()));
+            invocation.warn(oneLine(QStringLiteral("passed over %1: %2").arg(list, error.message())));
             status = kExitError;
         } catch (const StorageError &error) {
-            invocation.warn(QStringLiteral("passed over %1: %2").arg(list, error.message()));
+            invocation.warn(oneLine(QStringLiteral("passed over %1: %2").arg(list, error.message())));
             status = kExitError;
         }
     }

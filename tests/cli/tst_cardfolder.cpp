@@ -54,6 +54,7 @@ private slots:
     void cardChangedMeanwhileIsKept();
     void emptiedFolderIsRefused_data();
     void emptiedFolderIsRefused();
+    void namesArePrintedEscaped();
 
 private:
     QDir dir() const { return QDir(m_root->path()); }
@@ -307,6 +308,26 @@ void CardFolderTest::emptiedFolderIsRefused()
     QCOMPARE(runQuorvaneCli(arguments + QStringList{"--force-delete"}, forcedOut, forcedErr), 0);
     QCOMPARE(forcedErr.data(), QByteArray());
     QCOMPARE(namesAndPhones(dir(), QStringLiteral("Friends.lst")), QString());
+}
+
+// A card's name and its file name may hold anything, escape sequences and line breaks too: each is
+// printed as show prints a text, on the line it belongs to.
+void CardFolderTest::namesArePrintedEscaped()
+{
+    const QString fileName = QStringLiteral("evil\x1b[2J\nsent \"Forged\" (slot 9).vcf");
+    QVERIFY(writeBytes(vdir().filePath(fileName),
+                       "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:evil\r\nFN:Red\x1b[31m Alert\x07\r\nEND:VCARD\r\n"));
+    QBuffer out;
+    QBuffer err;
+    out.open(QIODevice::WriteOnly);
+    err.open(QIODevice::WriteOnly);
+    QCOMPARE(runQuorvaneCli({"--dir", dir().path(), "sync", "Friends", vdir().path()}, out, err), 0);
+    QCOMPARE(QString::fromUtf8(out.data()),
+             QStringLiteral("took \"Red\\x1b[31m Alert\\x07\" (%1/evil\\x1b[2J\\nsent \"Forged\" (slot 9).vcf): new in "
+                            "slot 2\n"
+                            "Friends.lst and %1: 0 sent, 1 taken, 0 conflicts, 0 left as they are\n")
+                 .arg(vdir().path()));
+    QCOMPARE(err.data(), QByteArray());
 }
 
 QTEST_GUILESS_MAIN(CardFolderTest)
