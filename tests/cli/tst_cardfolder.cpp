@@ -34,7 +34,14 @@ enum class Emptied
     FolderGone,
     LinkMovedToAnEmptyFolder,
 };
+// What stands, no card, at the file name that a new card gets.
+enum class InTheWay
+{
+    Pipe,
+    Folder,
+};
 Q_DECLARE_METATYPE(LinkCase)
+Q_DECLARE_METATYPE(InTheWay)
 Q_DECLARE_METATYPE(Emptied)
 Q_DECLARE_METATYPE(Rewrite)
 
@@ -54,7 +61,10 @@ private slots:
     void cardChangedMeanwhileIsKept();
     void emptiedFolderIsRefused_data();
     void emptiedFolderIsRefused();
+    void newCardPassesWhatIsInTheWay_data();
+    void newCardPassesWhatIsInTheWay();
     void namesArePrintedEscaped();
+    void oversizedCardIsRefusedBySize();
 
 private:
     QDir dir() const { return QDir(m_root->path()); }
@@ -310,6 +320,37 @@ void CardFolderTest::emptiedFolderIsRefused()
     QCOMPARE(namesAndPhones(dir(), QStringLiteral("Friends.lst")), QString());
 }
 
+void CardFolderTest::newCardPassesWhatIsInTheWay_data()
+{
+    QTest::addColumn<InTheWay>("inTheWay");
+    QTest::newRow("a named pipe") << InTheWay::Pipe;
+    QTest::newRow("a folder") << InTheWay::Folder;
+}
+
+// The new card gets another file name, and the sync neither waits on a pipe nor stops.
+void CardFolderTest::newCardPassesWhatIsInTheWay()
+{
+    QFETCH(InTheWay, inTheWay);
+    const QString taken = vdir().filePath(cardOf(2, QStringLiteral("Cy")));
+    if (inTheWay == InTheWay::Pipe)
+        QCOMPARE(::mkfifo(QFile::encodeName(taken).constData(), 0644), 0);
+    else
+        QVERIFY(QDir().mkdir(taken));
+    addName(QStringLiteral("Cy"));
+    const SyncReport report = sync();
+    QCOMPARE(report.left, QStringList());
+    QCOMPARE(report.cardsWritten, 1);
+    QCOMPARE(report.sent.size(), 1);
+    QVERIFY2(!report.sent.first().contains(taken), qPrintable(report.sent.first()));
+    QCOMPARE(QFileInfo(taken).isDir(), inTheWay == InTheWay::Folder);
+    QCOMPARE(QFileInfo(taken).isFile(), false);
+    const auto folder = writtenState(m_root->path());
+    const SyncReport next = sync();
+    QCOMPARE(next.cardsWritten + next.cardsRemoved, 0);
+    QCOMPARE(next.left, QStringList());
+    QVERIFY(writtenState(m_root->path()) == folder);
+}
+
 // A card's name and its file name may hold anything, escape sequences and line breaks too: each is
 // printed as show prints a text, on the line it belongs to.
 void CardFolderTest::namesArePrintedEscaped()
@@ -328,6 +369,33 @@ void CardFolderTest::namesArePrintedEscaped()
                             "Friends.lst and %1: 0 sent, 1 taken, 0 conflicts, 0 left as they are\n")
                  .arg(vdir().path()));
     QCOMPARE(err.data(), QByteArray());
+}
+
+// A card far larger than a list could take is refused by its size: its bytes are never read, and a
+// sparse gigabyte takes no gigabyte of memory.
+void CardFolderTest::oversizedCardIsRefusedBySize()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    QSKIP("the address sanitizer reserves more address space than the limit allows");
+#endif
+    const QString huge = vdir().filePath(QStringLiteral("huge.vcf"));
+    QFile file(huge);
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.resize(qint64(1) << 30));
+    file.close();
+    QProcess sync;
+    QElapsedTimer clock;
+    clock.start();
+    sync.start(QStringLiteral("prlimit"),
+               {QStringLiteral("--as=%1").arg(qint64(600) << 20), QStringLiteral(QUORVANE_CLI), "--dir", dir().path(),
+                "sync", "Friends", vdir().path()});
+    QVERIFY(sync.waitForFinished(60000));
+    QCOMPARE(sync.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(QString::fromUtf8(sync.readAllStandardError()),
+             QStringLiteral("quorvane-cli: left %1 as it is: File too large: \"%1\" (1024 MiB; files of at most 32 "
+                            "MiB are read)\n")
+                 .arg(huge));
+    QCOMPARE(sync.exitCode(), 1);
+    QVERIFY2(clock.elapsed() < 10000, qPrintable(QStringLiteral("took %1 ms").arg(clock.elapsed())));
 }
 
 QTEST_GUILESS_MAIN(CardFolderTest)
