@@ -65,6 +65,8 @@ private slots:
     void newCardPassesWhatIsInTheWay();
     void namesArePrintedEscaped();
     void oversizedCardIsRefusedBySize();
+    void manyLabelledPhonesTakeLinearTime_data();
+    void manyLabelledPhonesTakeLinearTime();
 
 private:
     QDir dir() const { return QDir(m_root->path()); }
@@ -396,6 +398,39 @@ void CardFolderTest::oversizedCardIsRefusedBySize()
                  .arg(huge));
     QCOMPARE(sync.exitCode(), 1);
     QVERIFY2(clock.elapsed() < 10000, qPrintable(QStringLiteral("took %1 ms").arg(clock.elapsed())));
+}
+
+void CardFolderTest::manyLabelledPhonesTakeLinearTime_data()
+{
+    QTest::addColumn<int>("phones");
+    QTest::newRow("1,000") << 1000;
+    QTest::newRow("10,000") << 10000;
+}
+
+// A phone's card of many numbers, each in a group with its label as Apple's address book writes
+// them, taken and then changed in the list: a few seconds at most, where time growing with the
+// square of the numbers took minutes.
+void CardFolderTest::manyLabelledPhonesTakeLinearTime()
+{
+    QFETCH(int, phones);
+    QByteArray card = "BEGIN:VCARD\r\nVERSION:3.0\r\nPRODID:-//Apple Inc.//iPhone OS 17.2//EN\r\nUID:many-1\r\n"
+                      "N:Many;Max;;;\r\nFN:Max Many\r\n";
+    for (int i = 1; i <= phones; ++i) {
+        const QByteArray group = "item" + QByteArray::number(i);
+        card += group + ".TEL;type=pref:+1 555 " + QByteArray::number(1000000 + i) + "\r\n" + group +
+                ".X-ABLabel:_$!<Mobile>!$_\r\n";
+    }
+    QVERIFY(writeBytes(vdir().filePath(QStringLiteral("many-1.vcf")), card + "END:VCARD\r\n"));
+    QElapsedTimer clock;
+    clock.start();
+    QCOMPARE(sync().taken.size(), 1);
+    savePhone(QStringLiteral("Max Many"), QStringLiteral("+1 555 0000000 (cell)"));
+    const SyncReport sent = sync();
+    QCOMPARE(sent.sent.size(), 1);
+    QVERIFY2(clock.elapsed() < 20000, qPrintable(QStringLiteral("took %1 ms").arg(clock.elapsed())));
+    const QByteArray written = fileBytes(vdir().filePath(QStringLiteral("many-1.vcf")));
+    QCOMPARE(written.count(".TEL;"), 1);
+    QVERIFY(written.contains("TEL;type=pref:+1 555 0000000\r\n"));
 }
 
 QTEST_GUILESS_MAIN(CardFolderTest)
