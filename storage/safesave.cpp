@@ -255,7 +255,15 @@ public:
         if (::linkat(m_folderFd, m_temporary.constData(), m_folderFd, target.constData(), 0) != 0) {
             if (errno == EEXIST)
                 return false;
-            failWithErrno();
+            if (errno != EPERM && errno != EOPNOTSUPP)
+                failWithErrno();
+            // Nor links: the name is looked at right before the rename, which leaves a moment's
+            // window where no lock is taken.
+            struct stat status;
+            if (::fstatat(m_folderFd, target.constData(), &status, AT_SYMLINK_NOFOLLOW) == 0 || errno != ENOENT)
+                return false;
+            replace(target);
+            return true;
         }
         ::unlinkat(m_folderFd, m_temporary.constData(), 0);
         m_temporary.clear();

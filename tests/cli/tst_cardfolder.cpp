@@ -325,25 +325,43 @@ void CardFolderTest::emptiedFolderIsRefused()
 void CardFolderTest::newCardPassesWhatIsInTheWay_data()
 {
     QTest::addColumn<InTheWay>("inTheWay");
-    QTest::newRow("a named pipe") << InTheWay::Pipe;
-    QTest::newRow("a folder") << InTheWay::Folder;
+    // The fault shim's settings for the sync: file systems that cannot rename without replacing
+    // (RENAME_NOREPLACE), and that have no hard links either.
+    QTest::addColumn<QStringList>("faults");
+    const QStringList noRenameFlags{QStringLiteral("QUORVANE_FAULT_NO_RENAME_FLAGS")};
+    const QStringList neither = noRenameFlags + QStringList{QStringLiteral("QUORVANE_FAULT_NO_LINK")};
+    QTest::newRow("a named pipe") << InTheWay::Pipe << QStringList();
+    QTest::newRow("a folder") << InTheWay::Folder << QStringList();
+    QTest::newRow("a named pipe, no renaming without replacing") << InTheWay::Pipe << noRenameFlags;
+    QTest::newRow("a named pipe, nor hard links") << InTheWay::Pipe << neither;
 }
 
 // The new card gets another file name, and the sync neither waits on a pipe nor stops.
 void CardFolderTest::newCardPassesWhatIsInTheWay()
 {
     QFETCH(InTheWay, inTheWay);
+    QFETCH(QStringList, faults);
     const QString taken = vdir().filePath(cardOf(2, QStringLiteral("Cy")));
     if (inTheWay == InTheWay::Pipe)
         QCOMPARE(::mkfifo(QFile::encodeName(taken).constData(), 0644), 0);
     else
         QVERIFY(QDir().mkdir(taken));
     addName(QStringLiteral("Cy"));
-    const SyncReport report = sync();
-    QCOMPARE(report.left, QStringList());
-    QCOMPARE(report.cardsWritten, 1);
-    QCOMPARE(report.sent.size(), 1);
-    QVERIFY2(!report.sent.first().contains(taken), qPrintable(report.sent.first()));
+    QMap<QString, QString> settings;
+    for (const QString &fault : faults)
+        settings.insert(fault, QStringLiteral("1"));
+    QProcess first;
+    first.setProcessEnvironment(shimEnvironment(settings));
+    first.start(QStringLiteral(QUORVANE_CLI), {"--dir", dir().path(), "sync", "Friends", vdir().path()});
+    QVERIFY(first.waitForFinished(20000));
+    QCOMPARE(QString::fromUtf8(first.readAllStandardError()), QString());
+    QCOMPARE(first.exitCode(), 0);
+    const QStringList out = QString::fromUtf8(first.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+    QCOMPARE(out.size(), 2);
+    QVERIFY2(out.first().startsWith(QStringLiteral("sent \"Cy\" (slot 2): new card ")) && !out.first().contains(taken),
+             qPrintable(out.first()));
+    const QString card = out.first().section(QStringLiteral("new card "), 1);
+    QVERIFY(fileBytes(card).contains("\r\nFN:Cy\r\n"));
     QCOMPARE(QFileInfo(taken).isDir(), inTheWay == InTheWay::Folder);
     QCOMPARE(QFileInfo(taken).isFile(), false);
     const auto folder = writtenState(m_root->path());

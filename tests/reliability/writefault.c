@@ -21,6 +21,8 @@
  *                          step of a save), the file at that path is replaced, as another program
  *                          in a shared folder might do, by a symbolic link to
  *                          QUORVANE_FAULT_SWAP_LINK or else by a copy of QUORVANE_FAULT_SWAP_FILE
+ *   QUORVANE_FAULT_NO_RENAME_FLAGS  when set, renameat2 with flags (RENAME_NOREPLACE) fails with
+ *                          EINVAL everywhere, as on a file system that cannot rename so
  *   QUORVANE_FAULT_PAUSE   a path: the first time an unnamed temporary file is opened, the shim
  *                          makes a file there and waits until it is gone (a minute at most), so
  *                          that a test can change a folder between a program's look at a file and
@@ -49,6 +51,7 @@ typedef int (*sync_fn)(int);
 typedef int (*open_fn)(const char *, int, ...);
 typedef int (*openat_fn)(int, const char *, int, ...);
 typedef int (*linkat_fn)(int, const char *, int, const char *, int);
+typedef int (*renameat2_fn)(int, const char *, int, const char *, unsigned int);
 
 static const char *setting(const char *name)
 {
@@ -253,6 +256,18 @@ int linkat(int fromFolder, const char *from, int toFolder, const char *to, int f
         real = (linkat_fn)dlsym(RTLD_NEXT, "linkat");
     if (*setting("QUORVANE_FAULT_NO_LINK") && strncmp(from, "/proc/self/fd/", 14) != 0) {
         errno = EPERM;
+        return -1;
+    }
+    return real(fromFolder, from, toFolder, to, flags);
+}
+
+int renameat2(int fromFolder, const char *from, int toFolder, const char *to, unsigned int flags)
+{
+    static renameat2_fn real;
+    if (!real)
+        real = (renameat2_fn)dlsym(RTLD_NEXT, "renameat2");
+    if (flags != 0 && *setting("QUORVANE_FAULT_NO_RENAME_FLAGS")) {
+        errno = EINVAL;
         return -1;
     }
     return real(fromFolder, from, toFolder, to, flags);
