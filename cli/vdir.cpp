@@ -53,7 +53,7 @@ CardFolder::CardFolder(const QDir &vdir)
         throw CliError(QStringLiteral("Cannot read the folder %1: %2").arg(vdir.path(), systemErrorText(errno)));
 }
 
-QList<CardFile> CardFolder::cards() const
+QList<CardFile> CardFolder::cards()
 {
     // Listed through a descriptor of its own, as listing through a copy would move the offset of
     // the one kept.
@@ -73,8 +73,12 @@ QList<CardFile> CardFolder::cards() const
         if (::fstatat(m_folder.fd(), entry->d_name, &status, AT_SYMLINK_NOFOLLOW) != 0)
             continue;
         // A pipe, a device or a folder is no card; its name is passed over, also for a new card.
-        if (S_ISREG(status.st_mode) || S_ISLNK(status.st_mode))
-            files.append({QFile::decodeName(entry->d_name), stampOf(status), S_ISLNK(status.st_mode)});
+        if (!S_ISREG(status.st_mode) && !S_ISLNK(status.st_mode))
+            continue;
+        const QString name = QFile::decodeName(entry->d_name);
+        if (QFile::encodeName(name) != entry->d_name)
+            m_undecodable.insert(name);
+        files.append({name, stampOf(status), S_ISLNK(status.st_mode)});
     }
     ::closedir(entries);
     std::sort(files.begin(), files.end(), [](const CardFile &a, const CardFile &b) { return a.fileName < b.fileName; });
@@ -83,6 +87,9 @@ QList<CardFile> CardFolder::cards() const
 
 QByteArray CardFolder::read(const QString &fileName) const
 {
+    // Its name, decoded, would lead nowhere, and could not be kept in the sync's status.
+    if (m_undecodable.contains(fileName))
+        throw CliError(QStringLiteral("its file name is not UTF-8; rename it to sync it"));
     const QByteArray name = QFile::encodeName(fileName);
     struct stat status;
     if (::fstatat(m_folder.fd(), name.constData(), &status, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(status.st_mode)) {

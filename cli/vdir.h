@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QDir>
 #include <QList>
+#include <QSet>
 #include <QString>
 
 #include "cli/contact.h"
@@ -43,10 +44,10 @@ public:
     explicit CardFolder(const QDir &vdir);
 
     // The cards by file name, the links among them too.
-    QList<CardFile> cards() const;
-    // A card file's bytes; throws CliError for a link (naming where it leads) and StorageError for
-    // anything else that is no regular file or is larger than any card a list could take, known by
-    // its size before anything is read.
+    QList<CardFile> cards();
+    // A card file's bytes; throws CliError for a link (naming where it leads) or a file whose name
+    // is not UTF-8, and StorageError for anything else that is no regular file or is larger than
+    // any card a list could take, known by its size before anything is read.
     QByteArray read(const QString &fileName) const;
     // A new card, only where nothing at all stands at fileName (a card, a link that leads nowhere,
     // a pipe, a folder): ChangedMeanwhile otherwise, and the caller picks another name. stamp, when
@@ -70,6 +71,8 @@ private:
 
     QDir m_dir;
     Descriptor m_folder;
+    // Names of cards() that are not UTF-8, as they were decoded: they lead to no file.
+    QSet<QString> m_undecodable;
 };
 
 // A card's file name from its UID: the UID itself where it is safe in a file name on every system

@@ -1,5 +1,6 @@
 #include <QtTest>
 
+#include <fcntl.h>
 #include <map>
 #include <unistd.h>
 
@@ -82,6 +83,14 @@ private:
     void savePhone(const QString &name, const QString &phone) const;
     void addName(const QString &name) const;
     void deleteName(const QString &name) const;
+    // What the companion's sync of the list with the folder gave, its further arguments after it.
+    struct Run
+    {
+        int status = -1;
+        QString out;
+        QString err;
+    };
+    Run runSync(const QStringList &more = {}) const;
     // The decoy's entries, with the bytes and times of its files.
     std::map<QString, QByteArray> decoyState() const;
 
@@ -138,6 +147,17 @@ void CardFolderTest::deleteName(const QString &name) const
     state.txtList = QStringLiteral("Friends.lst");
     state.cmbName.text = name;
     DeleteName(state, dir());
+}
+
+CardFolderTest::Run CardFolderTest::runSync(const QStringList &more) const
+{
+    QBuffer out;
+    QBuffer err;
+    out.open(QIODevice::WriteOnly);
+    err.open(QIODevice::WriteOnly);
+    const int status =
+        runQuorvaneCli(QStringList{"--dir", dir().path(), "sync", "Friends", vdir().path()} + more, out, err);
+    return {status, QString::fromUtf8(out.data()), QString::fromUtf8(err.data())};
 }
 
 std::map<QString, QByteArray> CardFolderTest::decoyState() const
@@ -298,27 +318,20 @@ void CardFolderTest::emptiedFolderIsRefused()
         break;
     }
     const auto before = writtenState(m_root->path());
-    const QStringList arguments{"--dir", dir().path(), "sync", "Friends", phone};
-    QBuffer out;
-    QBuffer err;
-    out.open(QIODevice::WriteOnly);
-    err.open(QIODevice::WriteOnly);
-    QCOMPARE(runQuorvaneCli(arguments, out, err), 2);
-    QCOMPARE(QString::fromUtf8(err.data()),
+    const Run refused = runSync();
+    QCOMPARE(refused.status, 2);
+    QCOMPARE(refused.err,
              QStringLiteral("quorvane-cli: Every card that the last sync of Friends.lst saw in %1 is gone (2 of them): "
                             "is a disk not mounted, or a link moved? Nothing was changed. If the cards were deleted on "
                             "purpose, sync with --force-delete to delete their names from the list too\n")
                  .arg(phone));
-    QCOMPARE(out.data(), QByteArray());
+    QCOMPARE(refused.out, QString());
     QVERIFY(writtenState(m_root->path()) == before);
     QCOMPARE(QFileInfo::exists(phone), emptied != Emptied::FolderGone);
 
-    QBuffer forcedOut;
-    QBuffer forcedErr;
-    forcedOut.open(QIODevice::WriteOnly);
-    forcedErr.open(QIODevice::WriteOnly);
-    QCOMPARE(runQuorvaneCli(arguments + QStringList{"--force-delete"}, forcedOut, forcedErr), 0);
-    QCOMPARE(forcedErr.data(), QByteArray());
+    const Run forced = runSync({"--force-delete"});
+    QCOMPARE(forced.status, 0);
+    QCOMPARE(forced.err, QString());
     QCOMPARE(namesAndPhones(dir(), QStringLiteral("Friends.lst")), QString());
 }
 
@@ -378,17 +391,28 @@ void CardFolderTest::namesArePrintedEscaped()
     const QString fileName = QStringLiteral("evil\x1b[2J\nsent \"Forged\" (slot 9).vcf");
     QVERIFY(writeBytes(vdir().filePath(fileName),
                        "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:evil\r\nFN:Red\x1b[31m Alert\x07\r\nEND:VCARD\r\n"));
-    QBuffer out;
-    QBuffer err;
-    out.open(QIODevice::WriteOnly);
-    err.open(QIODevice::WriteOnly);
-    QCOMPARE(runQuorvaneCli({"--dir", dir().path(), "sync", "Friends", vdir().path()}, out, err), 0);
-    QCOMPARE(QString::fromUtf8(out.data()),
+    const Run taken = runSync();
+    QCOMPARE(taken.status, 0);
+    QCOMPARE(taken.out,
              QStringLiteral("took \"Red\\x1b[31m Alert\\x07\" (%1/evil\\x1b[2J\\nsent \"Forged\" (slot 9).vcf): new in "
                             "slot 2\n"
                             "Friends.lst and %1: 0 sent, 1 taken, 0 conflicts, 0 left as they are\n")
                  .arg(vdir().path()));
-    QCOMPARE(err.data(), QByteArray());
+    QCOMPARE(taken.err, QString());
+
+    // A file name that is not UTF-8 cannot be kept in the status: it is named as well as it can be,
+    // and left as it is.
+    const QByteArray latin1 = QFile::encodeName(vdir().path()) + "/Z\xfcrich.vcf";
+    const QByteArray kurt = "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:kurt\r\nFN:Kurt\r\nEND:VCARD\r\n";
+    const int fd = ::open(latin1.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    QVERIFY(fd >= 0);
+    QCOMPARE(::write(fd, kurt.constData(), std::size_t(kurt.size())), ssize_t(kurt.size()));
+    QCOMPARE(::close(fd), 0);
+    const Run left = runSync();
+    QCOMPARE(left.status, 1);
+    QCOMPARE(left.err,
+             QStringLiteral("quorvane-cli: left %1 as it is: its file name is not UTF-8; rename it to sync it\n")
+                 .arg(QFile::decodeName(latin1)));
 }
 
 // A card far larger than a list could take is refused by its size: its bytes are never read, and a
