@@ -248,18 +248,28 @@ void CardFolderTest::linksAreNeverFollowed()
 void CardFolderTest::cardChangedMeanwhileIsKept_data()
 {
     QTest::addColumn<Rewrite>("rewrite");
-    QTest::newRow("a new file renamed over it, as vdirsyncer writes") << Rewrite::RenamedOver;
-    QTest::newRow("written in place") << Rewrite::InPlace;
+    // Whether the card rewritten is one the sync removes (its name was deleted) rather than one it
+    // replaces.
+    QTest::addColumn<bool>("removed");
+    QTest::newRow("replaced: a new file renamed over it, as vdirsyncer writes") << Rewrite::RenamedOver << false;
+    QTest::newRow("replaced: written in place") << Rewrite::InPlace << false;
+    QTest::newRow("removed: a new file renamed over it") << Rewrite::RenamedOver << true;
+    QTest::newRow("removed: written in place") << Rewrite::InPlace << true;
 }
 
 // vdirsyncer takes no lock: a card it writes while the sync is between its look at the card and
-// its write stays as vdirsyncer wrote it, and the next sync finds it changed on both sides.
+// its write stays as vdirsyncer wrote it, and the next sync finds it changed on both sides. The
+// sync waits in its first save, Ann's card, and a card it removes is removed after that one.
 void CardFolderTest::cardChangedMeanwhileIsKept()
 {
     QFETCH(Rewrite, rewrite);
-    const QString card = vdir().filePath(cardOf(1, QStringLiteral("Ann")));
-    const QByteArray rewritten = fileBytes(card).replace("TEL:555 1234", "TEL:555 7777");
+    QFETCH(bool, removed);
+    const QString card = vdir().filePath(removed ? cardOf(3, QStringLiteral("Bob")) : cardOf(1, QStringLiteral("Ann")));
+    const QByteArray rewritten = removed ? fileBytes(card).replace("END:VCARD", "NOTE:met at the fair\r\nEND:VCARD")
+                                         : fileBytes(card).replace("TEL:555 1234", "TEL:555 7777");
     savePhone(QStringLiteral("Ann"), QStringLiteral("555 9999"));
+    if (removed)
+        deleteName(QStringLiteral("Bob"));
     const QString pause = m_root->filePath(QStringLiteral("paused"));
     QProcess sync;
     sync.setProcessEnvironment(shimEnvironment({{QStringLiteral("QUORVANE_FAULT_PAUSE"), pause}}));
@@ -283,11 +293,17 @@ void CardFolderTest::cardChangedMeanwhileIsKept()
              QStringLiteral("quorvane-cli: left %1: it changed while this sync ran; the next sync takes it\n")
                  .arg(vdir().filePath(QFileInfo(card).fileName())));
     QCOMPARE(fileBytes(card), rewritten);
-    // Both changed the phone: the next sync says so, and neither change was lost unseen.
     const SyncReport next = this->sync();
     QCOMPARE(next.conflicts.size(), 1);
-    QVERIFY2(next.conflicts.first().contains("555 7777") && next.conflicts.first().contains("555 9999"),
-             qPrintable(next.conflicts.first()));
+    if (removed) {
+        // Deleted in the list, changed on the phone: the name comes back, with the phone's change.
+        QVERIFY2(namesAndPhones(dir(), QStringLiteral("Friends.lst")).contains(QStringLiteral("\tBob\t")),
+                 qPrintable(namesAndPhones(dir(), QStringLiteral("Friends.lst"))));
+    } else {
+        // Both changed the phone: the next sync says so, and neither change was lost unseen.
+        QVERIFY2(next.conflicts.first().contains("555 7777") && next.conflicts.first().contains("555 9999"),
+                 qPrintable(next.conflicts.first()));
+    }
 }
 
 void CardFolderTest::emptiedFolderIsRefused_data()
