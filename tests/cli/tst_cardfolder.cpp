@@ -58,6 +58,7 @@ private slots:
     void cleanup();
     void linksAreNeverFollowed_data();
     void linksAreNeverFollowed();
+    void exportWritesNoLink();
     void cardChangedMeanwhileIsKept_data();
     void cardChangedMeanwhileIsKept();
     void emptiedFolderIsRefused_data();
@@ -243,6 +244,28 @@ void CardFolderTest::linksAreNeverFollowed()
     QCOMPARE(next.left, report.left);
     QCOMPARE(next.cardsWritten + next.cardsRemoved, 0);
     QVERIFY(writtenState(m_root->path()) == folder);
+}
+
+// export --vdir writes its cards through the folder as the sync does: a link at a card's name is
+// refused, and nothing is made where it leads.
+void CardFolderTest::exportWritesNoLink()
+{
+    const QString out = m_root->filePath(QStringLiteral("export"));
+    QVERIFY(dir().mkdir(QStringLiteral("export")));
+    const QString link = out + u'/' + cardOf(1, QStringLiteral("Ann"));
+    QVERIFY(QFile::link(decoy() + QStringLiteral("/planted.vcf"), link));
+    const auto before = decoyState();
+    QBuffer written;
+    QBuffer err;
+    written.open(QIODevice::WriteOnly);
+    err.open(QIODevice::WriteOnly);
+    QCOMPARE(runQuorvaneCli({"--dir", dir().path(), "export", "Friends", "--vdir", out}, written, err), 2);
+    QCOMPARE(QString::fromUtf8(err.data()),
+             QStringLiteral("quorvane-cli: Cannot write the card %1: something that is no card file (a link, a pipe, a "
+                            "folder) stands at its name\n")
+                 .arg(link));
+    QVERIFY(QFileInfo(link).isSymLink());
+    QVERIFY(decoyState() == before);
 }
 
 void CardFolderTest::cardChangedMeanwhileIsKept_data()
