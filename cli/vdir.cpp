@@ -113,32 +113,31 @@ QByteArray CardFolder::stampAt(const QByteArray &name) const
                                                                                          : QByteArray();
 }
 
-CardWrite CardFolder::create(const QString &fileName, QByteArrayView bytes, QByteArray *stamp)
+CardWrite CardFolder::save(const QString &fileName, QByteArrayView bytes,
+                           const std::function<bool(const struct stat *)> &stillAsRead, QByteArray *stamp)
 {
     struct stat saved;
-    const FolderSave result = saveFileInFolder(
-        m_folder.fd(), m_dir.absolutePath(), fileName, shown(fileName), bytes,
-        [](const struct stat *found) { return found == nullptr; }, &saved);
-    if (result == FolderSave::Changed)
+    if (saveFileInFolder(m_folder.fd(), m_dir.absolutePath(), fileName, shown(fileName), bytes, stillAsRead, &saved) ==
+        FolderSave::Changed)
         return CardWrite::ChangedMeanwhile;
     if (stamp)
         *stamp = saved.st_ino != 0 ? stampOf(saved) : QByteArray();
     return CardWrite::Done;
 }
 
+CardWrite CardFolder::create(const QString &fileName, QByteArrayView bytes, QByteArray *stamp)
+{
+    return save(
+        fileName, bytes, [](const struct stat *found) { return found == nullptr; }, stamp);
+}
+
 CardWrite CardFolder::replace(const QString &fileName, QByteArrayView bytes, const QByteArray &readStamp,
                               QByteArray *stamp)
 {
-    struct stat saved;
-    const FolderSave result = saveFileInFolder(
-        m_folder.fd(), m_dir.absolutePath(), fileName, shown(fileName), bytes,
+    return save(
+        fileName, bytes,
         [&](const struct stat *found) { return found && S_ISREG(found->st_mode) && stampOf(*found) == readStamp; },
-        &saved);
-    if (result == FolderSave::Changed)
-        return CardWrite::ChangedMeanwhile;
-    if (stamp)
-        *stamp = saved.st_ino != 0 ? stampOf(saved) : QByteArray();
-    return CardWrite::Done;
+        stamp);
 }
 
 CardWrite CardFolder::remove(const QString &fileName, const QByteArray &readStamp)
@@ -157,10 +156,9 @@ CardWrite CardFolder::remove(const QString &fileName, const QByteArray &readStam
 
 void CardFolder::put(const QString &fileName, QByteArrayView bytes)
 {
-    const FolderSave result =
-        saveFileInFolder(m_folder.fd(), m_dir.absolutePath(), fileName, shown(fileName), bytes,
-                         [](const struct stat *found) { return found == nullptr || S_ISREG(found->st_mode); });
-    if (result == FolderSave::Changed)
+    const CardWrite result =
+        save(fileName, bytes, [](const struct stat *found) { return found == nullptr || S_ISREG(found->st_mode); });
+    if (result == CardWrite::ChangedMeanwhile)
         throw CliError(QStringLiteral("Cannot write the card %1: something that is no card file (a link, a pipe, a "
                                       "folder) stands at its name")
                            .arg(shown(fileName)));

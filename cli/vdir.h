@@ -6,6 +6,9 @@
 #include <QSet>
 #include <QString>
 
+#include <functional>
+#include <sys/stat.h>
+
 #include "cli/contact.h"
 #include "cli/vcard.h"
 #include "storage/descriptor.h"
@@ -68,6 +71,9 @@ public:
 
 private:
     QByteArray stampAt(const QByteArray &name) const;
+    // Saves through storage's saveFileInFolder, which asks stillAsRead about what stands at the name.
+    CardWrite save(const QString &fileName, QByteArrayView bytes,
+                   const std::function<bool(const struct stat *)> &stillAsRead, QByteArray *stamp = nullptr);
 
     QDir m_dir;
     Descriptor m_folder;
