@@ -40,7 +40,11 @@ struct SyncOptions
 // - a card the list cannot take (no free slot, a character outside Windows-1252, more than 50
 //   aliases, a damaged file) stays as it is in the vdir and is reported;
 // - nothing is written when nothing changed; the cards are written first, one at a time, then the
-//   list, then the status, so that a sync ended at any point is finished by the next one.
+//   list, then the status, so that a sync ended at any point is finished by the next one;
+// - the cards are read and written through the vdir's descriptor (vdir.h, CardFolder), never
+//   through a link; a card that another program changed after the sync looked at it is left as it
+//   is and reported, and what the last sync saw of it is kept, so the next sync finds it changed on
+//   both sides.
 // The vdir is made when it is missing. Throws CliError or StorageError when the list or the vdir
 // cannot be read, or the status is another folder's; throws CliError, writing nothing, when every
 // card the last sync saw is gone from the vdir (or the vdir itself is), unless options say
