@@ -45,8 +45,16 @@ int runSync(const Invocation &invocation)
     if (!all) {
         const QDir vdir(positional[1]);
         const QString list = checkedListName(positional[0]).text();
-        return report(invocation, list, vdir, syncList(invocation.workingDir, list, vdir, options)) ? kExitDone
-                                                                                                    : kExitNothing;
+        // What a failed sync says may name a card's file too: it is escaped as the report is.
+        try {
+            return report(invocation, list, vdir, syncList(invocation.workingDir, list, vdir, options)) ? kExitDone
+                                                                                                        : kExitNothing;
+        } catch (const CliError &error) {
+            invocation.warn(oneLine(error.message()));
+        } catch (const StorageError &error) {
+            invocation.warn(oneLine(error.message()));
+        }
+        return kExitError;
     }
     QStringList lists;
     for (StoredText entry : ReadRegister(invocation.workingDir).Entries) {

@@ -452,6 +452,16 @@ void CardFolderTest::namesArePrintedEscaped()
     QCOMPARE(left.err,
              QStringLiteral("quorvane-cli: left %1 as it is: its file name is not UTF-8; rename it to sync it\n")
                  .arg(QFile::decodeName(latin1)));
+
+    // A sync that fails names the card too: the card is read-only, and the list changed its phone.
+    QVERIFY(QFile::setPermissions(vdir().filePath(fileName), QFileDevice::ReadOwner));
+    savePhone(QStringLiteral("Red\x1b[31m Alert\x07"), QStringLiteral("555 0000"));
+    const Run failed = runSync();
+    QCOMPARE(failed.status, 2);
+    QCOMPARE(failed.err,
+             QStringLiteral("quorvane-cli: Cannot save \"%1/evil\\x1b[2J\\nsent \"Forged\" (slot 9).vcf\": the file is "
+                            "read-only.\n")
+                 .arg(vdir().path()));
 }
 
 // A card far larger than a list could take is refused by its size: its bytes are never read, and a
