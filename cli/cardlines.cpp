@@ -15,8 +15,10 @@ void nameLine(CardLine &line, const QString &text)
         ++end;
     QString name = text.first(end);
     const qsizetype dot = name.lastIndexOf(u'.');
-    if (dot >= 0)
+    if (dot >= 0) {
+        line.group = name.first(dot).toUpper();
         name = name.sliced(dot + 1);
+    }
     line.name = name.toUpper();
     if (line.name != kDetailProperties[0].name)
         return;

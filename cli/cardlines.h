@@ -11,6 +11,9 @@ struct CardLine
 {
     // The property's name in upper case, without a group ("TEL" for "item1.TEL;TYPE=CELL:...").
     QString name;
+    // Its group in upper case ("ITEM1" for "item1.TEL"), which Apple's labels (X-ABLABEL) name;
+    // empty when it has none.
+    QString group;
     // Whether it is a NICKNAME that holds an alias (TYPE=x-alias).
     bool alias = false;
     // The line's physical lines (a folded line has several), without their line ends.

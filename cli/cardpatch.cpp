@@ -1,5 +1,7 @@
 #include "cli/cardpatch.h"
 
+#include <QHash>
+
 #include <algorithm>
 #include <array>
 #include <optional>
@@ -180,17 +182,27 @@ std::optional<CardLine> structuredName(const CardLine &own, const QString &oldNa
     return withComponents(own, at, parts);
 }
 
-// What a property reads as by itself, with the labels of card that may give it a kind, in a card
-// of card's version; nothing when it cannot be read alone.
-std::optional<Contact> readAlone(const CardLines &card, const CardLine &line)
+// The X-ABLABEL lines of card by the group they label, each with its line end, found once a card:
+// a card of many labelled properties is then read in time linear in its size.
+QHash<QString, QByteArray> labelsByGroup(const CardLines &card)
+{
+    QHash<QString, QByteArray> labels;
+    for (const CardLine &line : card.lines) {
+        if (line.name == u"X-ABLABEL" && !line.group.isEmpty())
+            labels[line.group] += unfolded(line) + "\r\n";
+    }
+    return labels;
+}
+
+// What a property reads as by itself, with the label of its group (of labelsByGroup) that may give
+// it a kind, in a card of card's version; nothing when it cannot be read alone.
+std::optional<Contact> readAlone(const CardLines &card, const QHash<QString, QByteArray> &labels, const CardLine &line)
 {
     QByteArray text = "BEGIN:VCARD\r\n";
     if (!card.version.isEmpty())
         text += "VERSION:" + card.version.toUtf8() + "\r\n";
-    for (const CardLine &other : card.lines) {
-        if (other.name == u"X-ABLABEL")
-            text += unfolded(other) + "\r\n";
-    }
+    if (!line.group.isEmpty())
+        text += labels.value(line.group);
     if (line.name != u"FN" && line.name != u"N")
         text += "FN:-\r\n";
     text += unfolded(line) + "\r\nEND:VCARD\r\n";
@@ -258,6 +270,16 @@ QByteArray patchCard(const CardLines &card, const Contact &before, const Contact
         readCardLines(writeVCards({written}, card.version == u"3.0" ? VCardVersion::V3 : VCardVersion::V4, list), list);
     const std::array<QList<qsizetype>, kGroups> old = mappedLines(card);
     const std::array<QList<qsizetype>, kGroups> replacement = mappedLines(fresh);
+    const QHash<QString, QByteArray> labels = labelsByGroup(card);
+    // Each of the card's own properties is read alone once, however many written ones it is
+    // compared with.
+    QHash<qsizetype, std::optional<Contact>> ownAlone;
+    const auto readOwn = [&](qsizetype at) -> const std::optional<Contact> & {
+        auto read = ownAlone.find(at);
+        if (read == ownAlone.end())
+            read = ownAlone.insert(at, readAlone(card, labels, card.lines[at]));
+        return *read;
+    };
 
     CardLines patched = card;
     patched.lines.clear();
@@ -273,13 +295,13 @@ QByteArray patchCard(const CardLines &card, const Contact &before, const Contact
         QList<std::optional<Contact>> wanted;
         for (qsizetype at : replacement[group]) {
             lines.append(fresh.lines[at]);
-            wanted.append(group == kAliasGroup ? std::nullopt : readAlone(card, fresh.lines[at]));
+            wanted.append(group == kAliasGroup ? std::nullopt : readAlone(card, labels, fresh.lines[at]));
         }
         QList<qsizetype> unused = group == kAliasGroup ? QList<qsizetype>() : old[group];
         QList<bool> settled(lines.size(), false);
         for (qsizetype w = 0; w < lines.size(); ++w) {
             const auto same = std::find_if(unused.begin(), unused.end(), [&](qsizetype o) {
-                return card.lines[o].name == lines[w].name && readsAlike(readAlone(card, card.lines[o]), wanted[w]);
+                return card.lines[o].name == lines[w].name && readsAlike(readOwn(o), wanted[w]);
             });
             if (same != unused.end()) {
                 lines[w] = card.lines[*same];
@@ -301,7 +323,7 @@ QByteArray patchCard(const CardLines &card, const Contact &before, const Contact
                 else if (group == 1 + kLocationDetail)
                     structured = structuredAddress(ownLine, after.details[kLocationDetail]);
                 for (const CardLine &kept : {structured.value_or(CardLine()), withValueOf(ownLine, lines[w], scheme)}) {
-                    if (!kept.physical.isEmpty() && readsAlike(readAlone(card, kept), wanted[w])) {
+                    if (!kept.physical.isEmpty() && readsAlike(readAlone(card, labels, kept), wanted[w])) {
                         lines[w] = kept;
                         settled[w] = true;
                         break;

@@ -66,11 +66,14 @@ void refuseFolderOfASync(const QDir &workingDir, const QString &list, const QDir
                            .arg(shownFolder, quoted(keeping), quoted(syncStatusFileName(keeping)), useSync));
     if (!vdir.exists())
         return;
-    for (const CardFile &file : listCardFiles(vdir)) {
+    CardFolder cards(vdir);
+    for (const CardFile &file : cards.cards()) {
         QByteArray bytes;
+        // A card that cannot be read, a link among them, is no card this export wrote.
         try {
-            bytes = readCardFile(vdir, file.fileName);
+            bytes = cards.read(file.fileName);
         } catch (const StorageError &) {
+        } catch (const CliError &) {
         }
         if (!isThisExportsCard(bytes, list, file.fileName))
             throw CliError(QStringLiteral("Cannot export into %1: it holds %2, a card that no export of %3 wrote, "

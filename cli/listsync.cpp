@@ -72,7 +72,7 @@ QByteArray withRevision(QByteArrayView bytes, const QString &shownName)
     CardLines card = readCardLines(bytes, shownName);
     card.lines.removeIf([](const CardLine &line) { return line.name == kRevisionProperty; });
     const QByteArray now = QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMddThhmmss.zzzZ")).toUtf8();
-    card.lines.append({kRevisionProperty, false, {kRevisionProperty.toUtf8() + ':' + now}, 0});
+    card.lines.append({kRevisionProperty, QString(), false, {kRevisionProperty.toUtf8() + ':' + now}, 0});
     return card.bytes();
 }
 
@@ -116,14 +116,20 @@ public:
             throw CliError(QStringLiteral("%1 was last synced with the folder %2, not %3: sync it with that folder, "
                                           "or remove %4 to sync it with this one anew")
                                .arg(m_fileName, status.vdir, vdirPath, statusName));
+        if (!status.entries.isEmpty() && !QFileInfo(vdirPath).isDir())
+            refuseEmptied(status);
         if (!m_options.dryRun && !QDir().mkpath(vdirPath))
             throw CliError(QStringLiteral("Cannot make the folder %1").arg(m_vdir.path()));
         m_gone = status.gone;
         // A dry run makes no folder: one that is missing holds no cards.
-        if (!m_options.dryRun || QFileInfo(vdirPath).isDir()) {
-            for (const CardFile &file : listCardFiles(m_vdir))
+        if (QFileInfo(vdirPath).isDir()) {
+            m_cards.emplace(m_vdir);
+            for (const CardFile &file : m_cards->cards())
                 m_files.insert(file.fileName, file.stamp);
         }
+        if (std::none_of(status.entries.begin(), status.entries.end(),
+                         [&](const SyncEntry &entry) { return m_files.contains(entry.fileName); }))
+            refuseEmptied(status);
         for (int slot = 1; slot <= kNameSlots; ++slot)
             refreshSlot(slot);
         for (const SyncEntry &entry : status.entries) {
@@ -177,6 +183,19 @@ public:
     }
 
 private:
+    // An unmounted disk or a moved link shows an empty folder, or none, where every card would look
+    // deleted on the phone, and so every name would be deleted; vdirsyncer refuses the same.
+    void refuseEmptied(const SyncStatus &status) const
+    {
+        if (status.entries.isEmpty() || m_options.forceDelete)
+            return;
+        throw CliError(QStringLiteral("Every card that the last sync of %1 saw in %2 is gone (%3 of them): is a disk "
+                                      "not mounted, or a link moved? Nothing was changed. If the cards were deleted "
+                                      "on purpose, sync with --force-delete to delete their names from the list too")
+                           .arg(m_fileName, m_vdir.path())
+                           .arg(status.entries.size()));
+    }
+
     bool used(int slot) const { return slot >= 1 && slot <= kNameSlots && !m_fingerprints[slot - 1].isEmpty(); }
 
     void refreshSlot(int slot)
@@ -401,7 +420,7 @@ private:
         QByteArray bytes;
         QString name = pair.entry.base ? pair.entry.base->name : QString();
         try {
-            bytes = readCardFile(m_vdir, pair.fileName);
+            bytes = m_cards->read(pair.fileName);
             if (name.isEmpty())
                 name = mappedContact(readCardLines(bytes, shown(pair.fileName)), shown(pair.fileName)).name;
         } catch (const CliError &) {
@@ -411,8 +430,8 @@ private:
         } catch (const StorageError &) {
             bytes.clear();
         }
-        if (!m_options.dryRun)
-            removeCardFile(m_vdir, pair.fileName);
+        if (!m_options.dryRun && m_cards->remove(pair.fileName, pair.stamp) == CardWrite::ChangedMeanwhile)
+            return leaveChanged(pair);
         ++m_report.cardsRemoved;
         if (!bytes.isEmpty())
             m_gone.append({pair.entry.uid, pair.fileName, pair.entry.fingerprint, bytes});
@@ -442,12 +461,8 @@ private:
         const int slot = pair.slot;
         // vdirsyncer takes no lock: a card it wrote since it was read is not written over, and
         // nothing of it goes into the list before the next sync reads it again.
-        if (merged.texts != inCard && cardFileStamp(m_vdir, pair.fileName) != pair.stamp) {
-            m_report.left.append(QStringLiteral("left %1: it changed while this sync ran; the next sync takes it")
-                                     .arg(shown(pair.fileName)));
-            m_kept.append(entry);
-            return;
-        }
+        if (merged.texts != inCard && m_cards->stamp(pair.fileName) != pair.stamp)
+            return leaveChanged(pair);
         // The list keeps its own name for the card while the name is not changed on either side.
         const QString storedName =
             merged.texts.name == inList.name ? contactAt(slot).name : distinctName(merged.texts.name, slot);
@@ -469,13 +484,25 @@ private:
             const QByteArray bytes =
                 withRevision(patchCard(pair.read->lines, pair.read->contact, contactOfTexts(merged.texts, 0), m_list),
                              shown(pair.fileName));
-            stamp = writeCard(pair.fileName, bytes);
+            // What changed in the short while since the look above is left for the next sync too.
+            if (writeCard(pair.fileName, bytes, pair.stamp, &stamp) == CardWrite::ChangedMeanwhile)
+                return leaveChanged(pair);
             m_report.sent.append(QStringLiteral("wrote %1 (slot %2) to the folder: card %3 changed")
                                      .arg(quoted(contactAt(slot).name))
                                      .arg(slot)
                                      .arg(shown(pair.fileName)));
         }
         m_kept.append({entry.uid, pair.fileName, slot, m_fingerprints[slot - 1], stamp, merged.texts, listName});
+    }
+
+    // A card changed by another program between this sync's look at it and its write stays as that
+    // program left it, and so does what the last sync saw: the next sync finds it changed on both
+    // sides.
+    void leaveChanged(const Pair &pair)
+    {
+        m_report.left.append(QStringLiteral("left %1: it changed while this sync ran; the next sync takes it")
+                                 .arg(shown(pair.fileName)));
+        m_kept.append(pair.entry);
     }
 
     QString conflict(const MergedTexts &merged, int slot, const QString &fileName)
@@ -526,8 +553,11 @@ private:
             } catch (const CliError &) {
                 continue;
             }
+            QByteArray stamp;
+            if (writeCard(gone.fileName, bytes, {}, &stamp) == CardWrite::ChangedMeanwhile)
+                continue;
             m_gone.remove(g);
-            m_files.insert(gone.fileName, writeCard(gone.fileName, bytes));
+            m_files.insert(gone.fileName, stamp);
             m_report.sent.append(QStringLiteral("wrote %1 (slot %2) back to the folder as it was: card %3")
                                      .arg(quoted(contactAt(slot).name))
                                      .arg(slot)
@@ -557,16 +587,17 @@ private:
             bytes = withUid(lines, uid);
         bytes = withRevision(bytes, m_fileName);
         QString fileName = cardFileName(uid);
-        // A card that comes back keeps its UID, but never takes another card's file.
-        while (m_files.contains(fileName))
+        QByteArray stamp;
+        // A card that comes back keeps its UID, but never takes another card's file, nor the name of
+        // anything else in the folder (a link, a pipe, a folder).
+        while (m_files.contains(fileName) || writeCard(fileName, bytes, {}, &stamp) == CardWrite::ChangedMeanwhile)
             fileName = QUuid::createUuid().toString(QUuid::WithoutBraces) + kCardFileExtension;
-        m_files.insert(fileName, writeCard(fileName, bytes));
+        m_files.insert(fileName, stamp);
         m_report.sent.append(QStringLiteral("wrote %1 (slot %2) to the folder as a new card %3")
                                  .arg(quoted(contact.name))
                                  .arg(slot)
                                  .arg(shown(fileName)));
-        m_kept.append(
-            {uid, fileName, slot, m_fingerprints[slot - 1], m_files.value(fileName), syncTextsOf(contact), {}});
+        m_kept.append({uid, fileName, slot, m_fingerprints[slot - 1], stamp, syncTextsOf(contact), {}});
     }
 
     bool uidTaken(const QString &uid) const
@@ -660,8 +691,10 @@ private:
     std::optional<Card> readCard(const QString &fileName, const QByteArray &stamp)
     {
         const QString where = shown(fileName);
+        if (!m_cards)
+            return std::nullopt;
         try {
-            Card card{fileName, stamp, readCardLines(readCardFile(m_vdir, fileName), where), {}, {}, {}};
+            Card card{fileName, stamp, readCardLines(m_cards->read(fileName), where), {}, {}, {}};
             card.contact = mappedContact(card.lines, where);
             card.fingerprint = fingerprintOf(card.contact);
             card.texts = syncTextsOf(card.contact);
@@ -676,14 +709,19 @@ private:
 
     QString shown(const QString &fileName) const { return m_vdir.filePath(fileName); }
 
-    // The card written, and its new stamp; in a dry run neither.
-    QByteArray writeCard(const QString &fileName, QByteArrayView bytes)
+    // The card written in place of the file of readStamp, or as a new file where readStamp is empty,
+    // with its new stamp in stamp; in a dry run neither.
+    CardWrite writeCard(const QString &fileName, QByteArrayView bytes, const QByteArray &readStamp, QByteArray *stamp)
     {
-        ++m_report.cardsWritten;
+        CardWrite written = CardWrite::Done;
         if (m_options.dryRun)
-            return QByteArray();
-        writeCardFile(m_vdir, fileName, bytes);
-        return cardFileStamp(m_vdir, fileName);
+            stamp->clear();
+        else
+            written = readStamp.isEmpty() ? m_cards->create(fileName, bytes, stamp)
+                                          : m_cards->replace(fileName, bytes, readStamp, stamp);
+        if (written == CardWrite::Done)
+            ++m_report.cardsWritten;
+        return written;
     }
 
     // A dry run's lines say what the sync would do: each begins with what it did.
@@ -713,6 +751,8 @@ private:
     QString m_fileName;
     QDir m_vdir;
     SyncOptions m_options;
+    // Empty in a dry run of a folder that is not there yet.
+    std::optional<CardFolder> m_cards;
     ListFile m_listFile;
     bool m_listChanged = false;
     std::array<std::optional<Contact>, kNameSlots> m_contacts;

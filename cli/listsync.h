@@ -29,6 +29,9 @@ struct SyncOptions
     bool dryRun = false;
     // A text of a card that list files cannot hold is stored with close letters, and named.
     bool replace = false;
+    // A folder in which every card that the last sync saw is gone is synced all the same, and
+    // every name that had a card is deleted; without it such a sync is refused.
+    bool forceDelete = false;
 };
 
 // Keeps the list LIST.lst in workingDir and the vdir in step, both ways, against what the last
@@ -49,7 +52,13 @@ struct SyncOptions
 //   aliases, a damaged file) stays as it is in the vdir and is reported;
 // - nothing is written when nothing changed; the cards are written first, one at a time, then the
 //   status that fits the new list beside the status, then the list, then the status, so that a
-//   sync ended at any point is finished by the next one.
+//   sync ended at any point is finished by the next one;
+// - the cards are read and written through the vdir's descriptor (vdir.h, CardFolder), never
+//   through a link; a card that another program changed after the sync looked at it is left as it
+//   is and reported, and what the last sync saw of it is kept, so the next sync finds it changed on
+//   both sides.
 // The vdir is made when it is missing. Throws CliError or StorageError when the list or the vdir
-// cannot be read, or the status is another folder's.
+// cannot be read, or the status is another folder's; throws CliError, writing nothing, when every
+// card the last sync saw is gone from the vdir (or the vdir itself is), unless options say
+// forceDelete.
 SyncReport syncList(const QDir &workingDir, const QString &list, const QDir &vdir, const SyncOptions &options = {});

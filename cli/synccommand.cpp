@@ -14,15 +14,17 @@ QString counted(qsizetype count, const QString &one, const QString &many)
     return QStringLiteral("%1 %2").arg(count).arg(count == 1 ? one : many);
 }
 
-// Prints what one sync did; returns whether every card could be taken.
+// Prints what one sync did; returns whether every card could be taken. Every line is escaped as
+// show escapes a text: the names and the texts in it come from cards and file names that anyone
+// may have written, and none may drive a terminal or forge a line.
 bool report(const Invocation &invocation, const QString &list, const QDir &vdir, const SyncReport &done, bool dryRun)
 {
     for (const QStringList *lines : {&done.sent, &done.taken})
         for (const QString &line : *lines)
-            invocation.print(line);
+            invocation.print(oneLine(line));
     for (const QStringList *lines : {&done.replaced, &done.conflicts, &done.left})
         for (const QString &line : *lines)
-            invocation.warn(line);
+            invocation.warn(oneLine(line));
     const bool wrote = done.listSaved || done.statusSaved || done.cardsWritten > 0 || done.cardsRemoved > 0;
     const bool changes = !done.sent.isEmpty() || !done.taken.isEmpty() || !done.conflicts.isEmpty();
     QString summary = QStringLiteral("%1 and %2").arg(listFileName(ListName(list)).text(), vdir.path());
@@ -49,7 +51,7 @@ bool report(const Invocation &invocation, const QString &list, const QDir &vdir,
                        .arg(counted(done.left.size(), QStringLiteral("card"), QStringLiteral("cards")))
                        .arg(done.left.size() == 1 ? QStringLiteral("it is") : QStringLiteral("they are"));
     }
-    invocation.print(summary);
+    invocation.print(oneLine(summary));
     return done.left.isEmpty();
 }
 
@@ -57,17 +59,27 @@ int runSync(const Invocation &invocation)
 {
     const QStringList &positional = invocation.arguments.positional;
     const bool all = invocation.arguments.has(QStringLiteral("--all"));
-    const SyncOptions options{invocation.arguments.has(QStringLiteral("--dry-run")),
-                              invocation.arguments.has(QStringLiteral("--replace"))};
+    SyncOptions options;
+    options.dryRun = invocation.arguments.has(QStringLiteral("--dry-run"));
+    options.replace = invocation.arguments.has(QStringLiteral("--replace"));
+    options.forceDelete = invocation.arguments.has(QStringLiteral("--force-delete"));
     if (positional.size() != (all ? 1 : 2))
         throw CliError(QStringLiteral("Usage: quorvane-cli [--dir DIR] sync LIST DIR | sync --all ROOT; see "
                                       "quorvane-cli sync --help"));
     if (!all) {
         const QDir vdir(positional[1]);
         const QString list = checkedListName(positional[0]).text();
-        return report(invocation, list, vdir, syncList(invocation.workingDir, list, vdir, options), options.dryRun)
-                   ? kExitDone
-                   : kExitNothing;
+        // What a failed sync says may name a card's file too: it is escaped as the report is.
+        try {
+            return report(invocation, list, vdir, syncList(invocation.workingDir, list, vdir, options), options.dryRun)
+                       ? kExitDone
+                       : kExitNothing;
+        } catch (const CliError &error) {
+            invocation.warn(oneLine(error.message()));
+        } catch (const StorageError &error) {
+            invocation.warn(oneLine(error.message()));
+        }
+        return kExitError;
     }
     QStringList lists;
     // One list that cannot be synced does not keep the others from it.
@@ -89,10 +101,10 @@ int runSync(const Invocation &invocation)
                         options.dryRun))
                 status = std::max(status, int(kExitNothing));
         } catch (const CliError &error) {
-            invocation.warn(QStringLiteral("passed over %1: %2").arg(oneLine(list), error.message()));
+            invocation.warn(oneLine(QStringLiteral("passed over %1: %2").arg(list, error.message())));
             status = kExitError;
         } catch (const StorageError &error) {
-            invocation.warn(QStringLiteral("passed over %1: %2").arg(oneLine(list), error.message()));
+            invocation.warn(oneLine(QStringLiteral("passed over %1: %2").arg(list, error.message())));
             status = kExitError;
         }
     }
@@ -105,7 +117,7 @@ const Command &syncCommand()
 {
     static const Command command{
         QStringLiteral("sync"),
-        QStringLiteral("LIST DIR | --all ROOT [--dry-run] [--replace]"),
+        QStringLiteral("[--force-delete] LIST DIR | --all ROOT [--dry-run] [--replace]"),
         QStringLiteral("keeps a list and a folder of vCard files in step, both ways"),
         QStringLiteral(
             "Keeps LIST.lst and DIR, a vdir (one .vcf file a card, as vdirsyncer keeps a CardDAV address book\n"
@@ -128,15 +140,25 @@ const Command &syncCommand()
             "A card the list cannot take (no free slot, a character outside Windows-1252, more\n"
             "than 50 aliases, a damaged file) is named and left as it is; the next sync tries it again.\n"
             "Nothing is written when nothing changed. The sync holds the folder's lock, as the program's\n"
-            "commands do; one that is ended half way is finished by the next.\n"
+            "commands do; one that is ended half way is finished by the next. A card is read and written\n"
+            "only as a file of DIR itself, never through a link, and one that another program changes\n"
+            "while the sync runs is left as that program wrote it, for the next sync.\n"
             "\n"
-            "  --all ROOT   every registered list, each with the folder ROOT/LIST (made when missing)\n"
-            "  --dry-run    print what the sync would write and take, and write nothing\n"
-            "  --replace    store a character of a card that list files cannot hold as a close one (Ł as\n"
-            "               L, else ?), naming each text so stored, rather than leave the card as it is\n"
+            "A DIR in which every card the last sync saw is gone (or DIR itself), as an unmounted disk or\n"
+            "a moved link shows it, is refused and nothing is written.\n"
+            "\n"
+            "  --all ROOT      every registered list, each with the folder ROOT/LIST (made when missing)\n"
+            "  --dry-run       print what the sync would write and take, and write nothing\n"
+            "  --replace       store a character of a card that list files cannot hold as a close one (Ł as\n"
+            "                  L, else ?), naming each text so stored, rather than leave the card as it is\n"
+            "  --force-delete  sync a DIR whose every card is gone all the same, deleting every name that\n"
+            "                  had a card\n"
             "\n"
             "Exit status: 0 in step, 1 when a card was left as it is, 2 on an error."),
-        {{QStringLiteral("--all"), false}, {QStringLiteral("--dry-run"), false}, {QStringLiteral("--replace"), false}},
+        {{QStringLiteral("--all"), false},
+         {QStringLiteral("--dry-run"), false},
+         {QStringLiteral("--replace"), false},
+         {QStringLiteral("--force-delete"), false}},
         1,
         2,
         &runSync,

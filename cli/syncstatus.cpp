@@ -45,8 +45,10 @@ QString decoded(QByteArrayView text)
 // file for the sync to read, replace or remove.
 void refuseForeignCardFile(const QString &shownName, int line, const QString &card)
 {
-    const bool plain = !card.isEmpty() && card != u"." && card != u".." && !card.contains(u'/') &&
-                       std::none_of(card.begin(), card.end(), [](QChar c) { return c.unicode() < 0x20; });
+    // Other control characters may stand in a file's name, which a sync only prints escaped; a NUL
+    // would cut the name short.
+    const bool plain =
+        !card.isEmpty() && card != u"." && card != u".." && !card.contains(u'/') && !card.contains(QChar(0));
     if (!plain)
         throw CliError(atLine(shownName, line,
                               QStringLiteral("the card file %1 is not a file of the card folder itself; remove the "

@@ -1,13 +1,16 @@
 #include "cli/vdir.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QUuid>
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -42,32 +45,123 @@ bool isCardName(const char *name)
 
 } // namespace
 
-QList<CardFile> listCardFiles(const QDir &vdir)
+CardFolder::CardFolder(const QDir &vdir)
+    : m_dir(vdir),
+      m_folder(::open(QFile::encodeName(vdir.absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC))
 {
-    const QByteArray folder = QFile::encodeName(vdir.absolutePath());
-    DIR *entries = ::opendir(folder.constData());
-    if (!entries)
+    if (m_folder.fd() < 0)
         throw CliError(QStringLiteral("Cannot read the folder %1: %2").arg(vdir.path(), systemErrorText(errno)));
+}
+
+QList<CardFile> CardFolder::cards()
+{
+    // Listed through a descriptor of its own, as listing through a copy would move the offset of
+    // the one kept.
+    const int listed = ::openat(m_folder.fd(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR *entries = listed >= 0 ? ::fdopendir(listed) : nullptr;
+    if (!entries) {
+        const int error = errno;
+        if (listed >= 0)
+            ::close(listed);
+        throw CliError(QStringLiteral("Cannot read the folder %1: %2").arg(m_dir.path(), systemErrorText(error)));
+    }
     QList<CardFile> files;
     while (const struct dirent *entry = ::readdir(entries)) {
         if (!isCardName(entry->d_name))
             continue;
         struct stat status;
-        if (::fstatat(::dirfd(entries), entry->d_name, &status, 0) != 0 || !S_ISREG(status.st_mode))
+        if (::fstatat(m_folder.fd(), entry->d_name, &status, AT_SYMLINK_NOFOLLOW) != 0)
             continue;
-        files.append({QFile::decodeName(entry->d_name), stampOf(status)});
+        // A pipe, a device or a folder is no card; its name is passed over, also for a new card.
+        if (!S_ISREG(status.st_mode) && !S_ISLNK(status.st_mode))
+            continue;
+        const QString name = QFile::decodeName(entry->d_name);
+        if (QFile::encodeName(name) != entry->d_name)
+            m_undecodable.insert(name);
+        files.append({name, stampOf(status), S_ISLNK(status.st_mode)});
     }
     ::closedir(entries);
     std::sort(files.begin(), files.end(), [](const CardFile &a, const CardFile &b) { return a.fileName < b.fileName; });
     return files;
 }
 
-QByteArray cardFileStamp(const QDir &vdir, const QString &fileName)
+QByteArray CardFolder::read(const QString &fileName) const
+{
+    // Its name, decoded, would lead nowhere, and could not be kept in the sync's status.
+    if (m_undecodable.contains(fileName))
+        throw CliError(QStringLiteral("its file name is not UTF-8; rename it to sync it"));
+    const QByteArray name = QFile::encodeName(fileName);
+    struct stat status;
+    if (::fstatat(m_folder.fd(), name.constData(), &status, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(status.st_mode)) {
+        QByteArray target(PATH_MAX, '\0');
+        const ssize_t length = ::readlinkat(m_folder.fd(), name.constData(), target.data(), std::size_t(target.size()));
+        target.resize(std::max<ssize_t>(length, 0));
+        throw CliError(QStringLiteral("a symbolic link to %1, not a card file: a sync reads and writes the folder's "
+                                      "own files, never through a link")
+                           .arg(quoted(QFile::decodeName(target))));
+    }
+    // A card larger than an import takes is refused by its size, before a byte of it is read.
+    return readRegularFileIn(m_folder.fd(), m_dir.absolutePath(), fileName, shown(fileName), kLargestInput)
+        .view()
+        .toByteArray();
+}
+
+QByteArray CardFolder::stampAt(const QByteArray &name) const
 {
     struct stat status;
-    if (::stat(QFile::encodeName(vdir.filePath(fileName)).constData(), &status) != 0)
-        return QByteArray();
-    return stampOf(status);
+    return ::fstatat(m_folder.fd(), name.constData(), &status, AT_SYMLINK_NOFOLLOW) == 0 ? stampOf(status)
+                                                                                         : QByteArray();
+}
+
+CardWrite CardFolder::save(const QString &fileName, QByteArrayView bytes,
+                           const std::function<bool(const struct stat *)> &stillAsRead, QByteArray *stamp)
+{
+    struct stat saved;
+    if (saveFileInFolder(m_folder.fd(), m_dir.absolutePath(), fileName, shown(fileName), bytes, stillAsRead, &saved) ==
+        FolderSave::Changed)
+        return CardWrite::ChangedMeanwhile;
+    if (stamp)
+        *stamp = saved.st_ino != 0 ? stampOf(saved) : QByteArray();
+    return CardWrite::Done;
+}
+
+CardWrite CardFolder::create(const QString &fileName, QByteArrayView bytes, QByteArray *stamp)
+{
+    return save(
+        fileName, bytes, [](const struct stat *found) { return found == nullptr; }, stamp);
+}
+
+CardWrite CardFolder::replace(const QString &fileName, QByteArrayView bytes, const QByteArray &readStamp,
+                              QByteArray *stamp)
+{
+    return save(
+        fileName, bytes,
+        [&](const struct stat *found) { return found && S_ISREG(found->st_mode) && stampOf(*found) == readStamp; },
+        stamp);
+}
+
+CardWrite CardFolder::remove(const QString &fileName, const QByteArray &readStamp)
+{
+    const QByteArray name = QFile::encodeName(fileName);
+    const QByteArray now = stampAt(name);
+    if (now.isEmpty())
+        return CardWrite::Done;
+    // Looked at right before: what another program wrote there since it was read stays.
+    if (now != readStamp)
+        return CardWrite::ChangedMeanwhile;
+    if (::unlinkat(m_folder.fd(), name.constData(), 0) != 0 && errno != ENOENT)
+        throw CliError(QStringLiteral("Cannot remove the card %1: %2").arg(shown(fileName), systemErrorText(errno)));
+    return CardWrite::Done;
+}
+
+void CardFolder::put(const QString &fileName, QByteArrayView bytes)
+{
+    const CardWrite result =
+        save(fileName, bytes, [](const struct stat *found) { return found == nullptr || S_ISREG(found->st_mode); });
+    if (result == CardWrite::ChangedMeanwhile)
+        throw CliError(QStringLiteral("Cannot write the card %1: something that is no card file (a link, a pipe, a "
+                                      "folder) stands at its name")
+                           .arg(shown(fileName)));
 }
 
 QString cardFileName(const QString &uid)
@@ -85,32 +179,14 @@ QString cardFileName(const QString &uid)
     return name + kCardFileExtension;
 }
 
-QByteArray readCardFile(const QDir &vdir, const QString &fileName)
-{
-    const FileBuffer bytes = readRegularFile(vdir.filePath(fileName), vdir.filePath(fileName));
-    return bytes.view().toByteArray();
-}
-
-void writeCardFile(const QDir &vdir, const QString &fileName, QByteArrayView bytes)
-{
-    saveFileAtomically(vdir.absoluteFilePath(fileName), vdir.filePath(fileName), bytes);
-}
-
-void removeCardFile(const QDir &vdir, const QString &fileName)
-{
-    const QByteArray path = QFile::encodeName(vdir.absoluteFilePath(fileName));
-    if (::unlink(path.constData()) != 0 && errno != ENOENT)
-        throw CliError(
-            QStringLiteral("Cannot remove the card %1: %2").arg(vdir.filePath(fileName), systemErrorText(errno)));
-}
-
 QStringList exportCards(const QList<Contact> &contacts, VCardVersion version, const QString &list, const QDir &vdir)
 {
+    CardFolder folder(vdir);
     QStringList written;
     for (const Contact &contact : contacts) {
         const QByteArray card = writeVCards({contact}, version, list);
         const QString fileName = cardFileName(readCardLines(card, list).uid);
-        writeCardFile(vdir, fileName, card);
+        folder.put(fileName, card);
         written.append(fileName);
     }
     return written;
@@ -119,8 +195,11 @@ QStringList exportCards(const QList<Contact> &contacts, VCardVersion version, co
 void readCards(const QString &folder, const ContactSink &sink)
 {
     const QDir vdir(folder);
-    for (const CardFile &file : listCardFiles(vdir)) {
+    for (const CardFile &file : CardFolder(vdir).cards()) {
+        // An import reads a card that a link leads to, as a file named on its command line would be.
         const QString shown = vdir.filePath(file.fileName);
+        if (file.link && !QFileInfo(shown).isFile())
+            continue;
         ImportInput input = ImportInput::fromBytes(readRegularFile(shown, shown).view().toByteArray(), shown);
         readVCards(input, sink);
     }

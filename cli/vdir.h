@@ -2,11 +2,17 @@
 
 #include <QByteArray>
 #include <QDir>
+#include <QFile>
 #include <QList>
+#include <QSet>
 #include <QString>
+
+#include <functional>
+#include <sys/stat.h>
 
 #include "cli/contact.h"
 #include "cli/vcard.h"
+#include "storage/descriptor.h"
 
 // A folder of contacts as vdirsyncer and khard keep it: one card a file, named after the card's
 // UID and ending in .vcf; files whose names begin with a dot are no cards (vdirsyncer's and our
@@ -19,22 +25,68 @@ struct CardFile
     // Changes whenever the file is replaced or written: its inode, size and time of change, as
     // vdirsyncer tells a changed file.
     QByteArray stamp;
+    // A symbolic link, which a sync never follows: it is named, and its name is no new card's.
+    bool link = false;
 };
 
-// The cards of vdir, by file name.
-QList<CardFile> listCardFiles(const QDir &vdir);
-// The stamp of one card file; empty when it is not there.
-QByteArray cardFileStamp(const QDir &vdir, const QString &fileName);
+// What a write of a card found: done, or the file was not the one the sync read (another program,
+// such as vdirsyncer, which takes no lock, changed, removed or put it there meanwhile), and nothing
+// was written.
+enum class CardWrite
+{
+    Done,
+    ChangedMeanwhile
+};
+
+// A vdir, open for as long as this lives: every card is read, made, replaced and removed through
+// the folder's own descriptor and never through a link, so that nothing outside the folder is read
+// as a card or written, whatever links stand in it or take its place meanwhile.
+class CardFolder
+{
+public:
+    // Throws CliError when vdir is not a folder that can be read.
+    explicit CardFolder(const QDir &vdir);
+
+    // The cards by file name, the links among them too.
+    QList<CardFile> cards();
+    // What stands at fileName now, as cards() stamps it; empty when nothing does.
+    QByteArray stamp(const QString &fileName) const { return stampAt(QFile::encodeName(fileName)); }
+    // A card file's bytes; throws CliError for a link (naming where it leads) or a file whose name
+    // is not UTF-8, and StorageError for anything else that is no regular file or is larger than
+    // any card a list could take, known by its size before anything is read.
+    QByteArray read(const QString &fileName) const;
+    // A new card, only where nothing at all stands at fileName (a card, a link that leads nowhere,
+    // a pipe, a folder): ChangedMeanwhile otherwise, and the caller picks another name. stamp, when
+    // given, gets the new file's stamp (empty when another program replaced it already).
+    [[nodiscard]] CardWrite create(const QString &fileName, QByteArrayView bytes, QByteArray *stamp = nullptr);
+    // Replaces the card only while it is still the file of readStamp, looked at right before the
+    // new file takes its place.
+    [[nodiscard]] CardWrite replace(const QString &fileName, QByteArrayView bytes, const QByteArray &readStamp,
+                                    QByteArray *stamp = nullptr);
+    // Removes the card only while it is still the file of readStamp; a card already gone is Done.
+    [[nodiscard]] CardWrite remove(const QString &fileName, const QByteArray &readStamp);
+    // Makes or replaces the card whatever file holds its name, as export does; throws CliError
+    // when a link or anything else that is no regular file stands there.
+    void put(const QString &fileName, QByteArrayView bytes);
+
+    // How a card file is named in messages.
+    QString shown(const QString &fileName) const { return m_dir.filePath(fileName); }
+
+private:
+    QByteArray stampAt(const QByteArray &name) const;
+    // Saves through storage's saveFileInFolder, which asks stillAsRead about what stands at the name.
+    CardWrite save(const QString &fileName, QByteArrayView bytes,
+                   const std::function<bool(const struct stat *)> &stillAsRead, QByteArray *stamp = nullptr);
+
+    QDir m_dir;
+    Descriptor m_folder;
+    // Names of cards() that are not UTF-8, as they were decoded: they lead to no file.
+    QSet<QString> m_undecodable;
+};
 
 // A card's file name from its UID: the UID itself where it is safe in a file name on every system
 // (without a leading urn:uuid:), else a name made from it.
 QString cardFileName(const QString &uid);
-
-QByteArray readCardFile(const QDir &vdir, const QString &fileName);
-// Replaces or makes the file in one step, as every save does.
-void writeCardFile(const QDir &vdir, const QString &fileName, QByteArrayView bytes);
-// Throws CliError when the file is there and cannot be removed.
-void removeCardFile(const QDir &vdir, const QString &fileName);
 
 // Writes each contact as one card file into vdir, one file after another; returns the files.
 QStringList exportCards(const QList<Contact> &contacts, VCardVersion version, const QString &list, const QDir &vdir);

@@ -51,6 +51,12 @@ using Kind = StorageError::Kind;
     }
 }
 
+QString sizeText(qint64 bytes)
+{
+    return bytes >= (qint64(1) << 30) && bytes % (qint64(1) << 30) == 0 ? QStringLiteral("%1 GiB").arg(bytes >> 30)
+                                                                        : QStringLiteral("%1 MiB").arg(bytes >> 20);
+}
+
 ssize_t readSome(int fd, char *into, qsizetype room, const QString &shownName)
 {
     bool cleared = false;
@@ -76,11 +82,11 @@ ssize_t readSome(int fd, char *into, qsizetype room, const QString &shownName)
 
 [[noreturn]] void throwTooLarge(const QString &shownName, qint64 size, qint64 largest)
 {
-    if (largest == kLargestReadFile)
-        throw StorageError(Kind::TooLarge,
-                           QStringLiteral("File too large: %1 (%2 MiB; files of at most 1 GiB are read)")
-                               .arg(quoted(shownName))
-                               .arg(size >> 20));
+    if (largest % (qint64(1) << 20) == 0)
+        throw StorageError(Kind::TooLarge, QStringLiteral("File too large: %1 (%2 MiB; files of at most %3 are read)")
+                                               .arg(quoted(shownName))
+                                               .arg(size >> 20)
+                                               .arg(sizeText(largest)));
     const QString sizeText =
         size >= (1 << 20) ? QStringLiteral("%1 MiB").arg(size >> 20) : QStringLiteral("%1 bytes").arg(size);
     throw StorageError(Kind::TooLarge,
@@ -172,8 +178,18 @@ void throwLinkRefused(const QString &shownName)
             .arg(quoted(shownName)));
 }
 
-FileBuffer readFileAt(int folderFd, const QString &folderPath, const QString &fileName, const QString &shownName,
-                      FileIdentity *readFrom, qint64 largest)
+namespace {
+
+[[noreturn]] void throwLinkNotFollowed(const QString &shownName)
+{
+    throw StorageError(Kind::NotRegularFile,
+                       QStringLiteral("Not a file but a symbolic link: %1; it is not followed").arg(quoted(shownName)));
+}
+
+// fileName in the folder open as folderFd, read without following a link on its last step; a link
+// there is refused by refuseLink.
+FileBuffer readWithoutLink(int folderFd, const QString &folderPath, const QString &fileName, const QString &shownName,
+                           FileIdentity *readFrom, qint64 largest, void (*refuseLink)(const QString &))
 {
     const QString path = QDir(folderPath).filePath(fileName);
     const Descriptor file(
@@ -184,10 +200,24 @@ FileBuffer readFileAt(int folderFd, const QString &folderPath, const QString &fi
         if (error == ELOOP &&
             ::fstatat(folderFd, QFile::encodeName(fileName).constData(), &status, AT_SYMLINK_NOFOLLOW) == 0 &&
             S_ISLNK(status.st_mode))
-            throwLinkRefused(shownName);
+            refuseLink(shownName);
         throwOpenError(path, shownName, error);
     }
     return readOpened(file, path, shownName, readFrom, largest);
+}
+
+} // namespace
+
+FileBuffer readFileAt(int folderFd, const QString &folderPath, const QString &fileName, const QString &shownName,
+                      FileIdentity *readFrom, qint64 largest)
+{
+    return readWithoutLink(folderFd, folderPath, fileName, shownName, readFrom, largest, throwLinkRefused);
+}
+
+FileBuffer readRegularFileIn(int folderFd, const QString &folderPath, const QString &fileName, const QString &shownName,
+                             qint64 largest)
+{
+    return readWithoutLink(folderFd, folderPath, fileName, shownName, nullptr, largest, throwLinkNotFollowed);
 }
 
 FileBuffer readStateFile(const QDir &folder, const QString &fileName, FileIdentity *readFrom, qint64 largest)

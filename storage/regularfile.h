@@ -29,6 +29,11 @@ FileBuffer readFileAt(int folderFd, const QString &folderPath, const QString &fi
                       FileIdentity *readFrom = nullptr, qint64 largest = kLargestReadFile);
 // Throws the refusal of a symbolic link standing where a file the program keeps for itself belongs.
 [[noreturn]] void throwLinkRefused(const QString &shownName);
+// The same for the entry fileName of the folder open as folderFd (whose path is folderPath), opened
+// through that descriptor without following a link: a symbolic link there is refused, as is a file
+// larger than largest, by its size before anything is read.
+FileBuffer readRegularFileIn(int folderFd, const QString &folderPath, const QString &fileName, const QString &shownName,
+                             qint64 largest);
 
 // Whether nothing at all stands at path, while its folder is there and may be searched; throws
 // StorageError when the folder is gone or may not be searched, so that neither passes for a

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
@@ -96,15 +97,21 @@ void rememberSavedFolder(const QByteArray &key, const struct stat &status)
 }
 
 // Looks through the folder only when it changed since this program's last save of the file in it,
-// by name alone (no entry is looked at more closely, nothing is sorted).
-void removeLeftovers(const QByteArray &folder, const QString &fileName)
+// by name alone (no entry is looked at more closely, nothing is sorted). The folder is the one open
+// as folderFd, whose path is folder.
+void removeLeftovers(int folderFd, const QByteArray &folder, const QString &fileName)
 {
     struct stat status;
-    if (::stat(folder.constData(), &status) == 0 && unchangedSinceLastSave(stampKey(folder, fileName), status))
+    if (::fstat(folderFd, &status) == 0 && unchangedSinceLastSave(stampKey(folder, fileName), status))
         return;
-    DIR *entries = ::opendir(folder.constData());
-    if (!entries)
+    // Opened anew, as a listing through a copy of folderFd would move the offset they share.
+    const int listed = ::openat(folderFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR *entries = listed >= 0 ? ::fdopendir(listed) : nullptr;
+    if (!entries) {
+        if (listed >= 0)
+            ::close(listed);
         return;
+    }
     const QByteArray prefix = QFile::encodeName(temporaryPrefix(fileName));
     while (const struct dirent *entry = ::readdir(entries)) {
         if (entry->d_name[0] == '.' && isTemporaryOf(entry->d_name, prefix))
@@ -235,6 +242,47 @@ public:
         m_temporary.clear();
     }
 
+    // Gives the named file the target's name only while nothing at all stands there, not even a
+    // link that leads nowhere; false, with nothing written, when something does.
+    bool placeNew(const QByteArray &target)
+    {
+        if (::renameat2(m_folderFd, m_temporary.constData(), m_folderFd, target.constData(), RENAME_NOREPLACE) == 0) {
+            m_temporary.clear();
+            return true;
+        }
+        if (errno == EEXIST)
+            return false;
+        if (errno != EINVAL && errno != ENOSYS)
+            failWithErrno();
+        // A file system that cannot rename so (some network and FUSE ones): a second link fails
+        // in the same way, and the temporary name then goes.
+        if (::linkat(m_folderFd, m_temporary.constData(), m_folderFd, target.constData(), 0) != 0) {
+            if (errno == EEXIST)
+                return false;
+            if (errno != EPERM && errno != EOPNOTSUPP)
+                failWithErrno();
+            // Nor links: the name is looked at right before the rename, which leaves a moment's
+            // window where no lock is taken.
+            struct stat status;
+            if (::fstatat(m_folderFd, target.constData(), &status, AT_SYMLINK_NOFOLLOW) == 0 || errno != ENOENT)
+                return false;
+            replace(target);
+            return true;
+        }
+        ::unlinkat(m_folderFd, m_temporary.constData(), 0);
+        m_temporary.clear();
+        return true;
+    }
+
+    // The named file's own status, before it takes the target's name.
+    struct stat namedStatus() const
+    {
+        struct stat status;
+        if (::fstatat(m_folderFd, m_temporary.constData(), &status, AT_SYMLINK_NOFOLLOW) != 0)
+            failWithErrno();
+        return status;
+    }
+
 private:
     static QByteArray newTemporaryName(const QString &fileName)
     {
@@ -343,7 +391,7 @@ void saveFileAtomically(const QString &path, const QString &shownName, QByteArra
                    !FileIdentity::of(status).isOf(last)))
         throwReplaced(shownName, false);
 
-    removeLeftovers(folderName, info.fileName());
+    removeLeftovers(folder.fd(), folderName, info.fileName());
     // A file that is replaced keeps its permissions; a new one gets the usual ones.
     save.open(info.fileName(), exists ? &status : nullptr, replacing.mode);
     save.write(bytes);
@@ -362,4 +410,59 @@ void saveFileAtomically(const QString &path, const QString &shownName, QByteArra
     syncFolder(folder.fd(), folderName, info.fileName(), shownName);
     if (replacing.keeping == Replacing::kKeepVersion)
         pruneHistory(historyFolder, given.fileName(), bytes.size());
+}
+
+FolderSave saveFileInFolder(int folderFd, const QString &folderPath, const QString &fileName, const QString &shownName,
+                            QByteArrayView bytes, const std::function<bool(const struct stat *)> &stillAsRead,
+                            struct stat *saved)
+{
+    const QByteArray name = QFile::encodeName(fileName);
+    PendingSave save(shownName, folderPath, folderFd);
+    struct stat status;
+    const auto look = [&]() -> const struct stat *
+    {
+        if (::fstatat(folderFd, name.constData(), &status, AT_SYMLINK_NOFOLLOW) == 0)
+            return &status;
+        if (errno != ENOENT)
+            save.failWithErrno();
+        return nullptr;
+    };
+    const struct stat *found = look();
+    if (!stillAsRead(found))
+        return FolderSave::Changed;
+    // Whatever stillAsRead allows, only a regular file is ever replaced.
+    if (found && !S_ISREG(found->st_mode))
+        throw StorageError(StorageError::Kind::NotRegularFile,
+                           QStringLiteral("Not a regular file: %1").arg(quoted(shownName)));
+    if (found && !(found->st_mode & 0222))
+        throw StorageError(StorageError::Kind::NotWritable,
+                           QStringLiteral("Cannot save %1: the file is read-only.").arg(quoted(shownName)));
+    const bool replacing = found != nullptr;
+    const struct stat replaced = status;
+    const QByteArray folderName = QFile::encodeName(folderPath);
+    removeLeftovers(folderFd, folderName, fileName);
+    save.open(fileName, replacing ? &replaced : nullptr, 0);
+    save.write(bytes);
+    save.name(fileName);
+    const struct stat written = save.namedStatus();
+    if (!replacing) {
+        if (!save.placeNew(name))
+            return FolderSave::Changed;
+    } else {
+        // Looked at again once the new file is on disk, the slow part, right before it takes the
+        // name: what another program put there meanwhile is left to it.
+        if (!stillAsRead(look()))
+            return FolderSave::Changed;
+        save.replace(name);
+    }
+    syncFolder(folderFd, folderName, fileName, shownName);
+    if (saved) {
+        // The file under the name is the one written unless another program replaced it already.
+        const struct stat *now = look();
+        if (now && now->st_dev == written.st_dev && now->st_ino == written.st_ino)
+            *saved = *now;
+        else
+            *saved = {};
+    }
+    return FolderSave::Saved;
 }

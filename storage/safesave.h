@@ -3,6 +3,8 @@
 #include <QByteArrayView>
 #include <QString>
 
+#include <functional>
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include "storage/fileidentity.h"
@@ -44,3 +46,26 @@ inline constexpr qsizetype kTemporaryNameExtra = 15;
 // synced after the new file took its place is that reported with the new file in place.
 void saveFileAtomically(const QString &path, const QString &shownName, QByteArrayView bytes,
                         const Replacing &replacing = {});
+
+// What a save into a folder's descriptor found at the name it saves under.
+enum class FolderSave
+{
+    Saved,
+    // Not what stillAsRead allows, or something came to a new file's name meanwhile: nothing was
+    // written.
+    Changed
+};
+
+// Makes or replaces the entry fileName of the folder open as folderFd (whose path is folderPath),
+// as saveFileAtomically does, but through that descriptor alone, so that no link is ever followed:
+// neither one put in the folder's place meanwhile nor one at the name. stillAsRead is shown what
+// stands at the name, its status taken without following a link (nullptr when nothing does), once
+// before anything is written and again right before the new file takes the name; when it says no,
+// nothing is written and Changed is returned. Where nothing stood at first, the
+// new file never takes the place of anything that came meanwhile. Only a regular file that is not read-only is
+// replaced, never a link or the file it leads to (StorageError). saved, when given, gets the
+// status of the file written as its name holds it, or a zeroed one when another program replaced
+// it already.
+FolderSave saveFileInFolder(int folderFd, const QString &folderPath, const QString &fileName, const QString &shownName,
+                            QByteArrayView bytes, const std::function<bool(const struct stat *)> &stillAsRead,
+                            struct stat *saved = nullptr);

@@ -25,6 +25,12 @@
  *                          step of a save), the file at that path is replaced, as another program
  *                          in a shared folder might do, by a symbolic link to
  *                          QUORVANE_FAULT_SWAP_LINK or else by a copy of QUORVANE_FAULT_SWAP_FILE
+ *   QUORVANE_FAULT_NO_RENAME_FLAGS  when set, renameat2 with flags (RENAME_NOREPLACE) fails with
+ *                          EINVAL everywhere, as on a file system that cannot rename so
+ *   QUORVANE_FAULT_PAUSE   a path: the first time an unnamed temporary file is opened, the shim
+ *                          makes a file there and waits until it is gone (a minute at most), so
+ *                          that a test can change a folder between a program's look at a file and
+ *                          its save, as another program that takes no lock may do
  *
  * write, writev, pwrite and pwrite64 are all caught, whichever of them the library uses. */
 
@@ -54,6 +60,7 @@ typedef int (*renameat_fn)(int, const char *, int, const char *);
 typedef int (*rename_fn)(const char *, const char *);
 typedef int (*unlinkat_fn)(int, const char *, int);
 typedef int (*unlink_fn)(const char *);
+typedef int (*renameat2_fn)(int, const char *, int, const char *, unsigned int);
 
 static const char *setting(const char *name)
 {
@@ -212,12 +219,29 @@ static void swap_once(void)
         fclose(from);
 }
 
+/* Waits, once, while the test changes the folder. */
+static void pause_once(void)
+{
+    static int paused;
+    const char *path = setting("QUORVANE_FAULT_PAUSE");
+    if (paused || !*path)
+        return;
+    paused = 1;
+    FILE *mark = fopen(path, "w");
+    if (!mark)
+        return;
+    fclose(mark);
+    for (int waited = 0; waited < 6000 && access(path, F_OK) == 0; ++waited)
+        usleep(10000);
+}
+
 /* Without unnamed temporary files, as on file systems that do not offer them. */
 static int refused_tmpfile(int flags)
 {
     if ((flags & O_TMPFILE) != O_TMPFILE)
         return 0;
     swap_once();
+    pause_once();
     if (!*setting("QUORVANE_FAULT_NO_TMPFILE"))
         return 0;
     errno = EOPNOTSUPP;
@@ -279,6 +303,18 @@ int linkat(int fromFolder, const char *from, int toFolder, const char *to, int f
     step(path_in_folder(toFolder, to));
     if (*setting("QUORVANE_FAULT_NO_LINK") && strncmp(from, "/proc/self/fd/", 14) != 0) {
         errno = EPERM;
+        return -1;
+    }
+    return real(fromFolder, from, toFolder, to, flags);
+}
+
+int renameat2(int fromFolder, const char *from, int toFolder, const char *to, unsigned int flags)
+{
+    static renameat2_fn real;
+    if (!real)
+        real = (renameat2_fn)dlsym(RTLD_NEXT, "renameat2");
+    if (flags != 0 && *setting("QUORVANE_FAULT_NO_RENAME_FLAGS")) {
+        errno = EINVAL;
         return -1;
     }
     return real(fromFolder, from, toFolder, to, flags);
