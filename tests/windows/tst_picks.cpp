@@ -7,8 +7,10 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include "tests/common/listbuilder.h"
 #include "tests/common/workingfoldertest.h"
@@ -34,6 +36,8 @@ enum class BoxPick
     ShownItemFromList, // the item the box showed before the typing, from its open list
     OtherItemFromList, // another item, from its open list
     ArrowDown,         // Down, onto the next item
+    OpenListReturn,    // Alt+Down opens the list, Down moves in it, Return takes the item
+    OpenListEnter,     // the same, with the keypad's Enter
 };
 
 QPoint centerOf(const QListWidget *files, const QString &entry)
@@ -54,6 +58,42 @@ void pickFromOpenList(QComboBox *box, const QString &item)
     QTRY_VERIFY(!view->isVisible());
 }
 
+// Opens the box's list with Alt+Down, moves one item down in it and takes that item with Return or
+// Enter. The keys come through the window system, as a user's do: they reach the open list because
+// it is the window that has the keyboard, not because a test hands them to it.
+void pickFromListByKeys(QComboBox *box, BoxPick pick)
+{
+    QTest::keyClick(box->window()->windowHandle(), Qt::Key_Down, Qt::AltModifier);
+    QTRY_VERIFY(box->view()->isVisible());
+    QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key_Down);
+    if (pick == BoxPick::OpenListEnter)
+        QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key_Enter, Qt::KeypadModifier);
+    else
+        QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key_Return);
+    QTRY_VERIFY(!box->view()->isVisible());
+}
+
+// Runs action and answers every message box that opens meanwhile, or shortly after, with OK. Returns
+// their texts in the order they came.
+template <typename Action>
+QStringList answerEveryMessageBox(Action action)
+{
+    QStringList texts;
+    QTimer poll;
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget()); box && box->isVisible()) {
+            texts << box->text();
+            QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
+        }
+    });
+    poll.start();
+    action();
+    // A box that a queued event raises comes after the keys have been handled.
+    QTest::qWait(300);
+    return texts;
+}
+
 } // namespace
 
 class PicksTest : public WorkingFolderTest
@@ -68,6 +108,8 @@ private slots:
     void aliasPicks_data();
     void aliasPicks();
     void swatchPickedAgainAfterLoadList();
+    void failedNamePickReportedOnce_data();
+    void failedNamePickReportedOnce();
 
 private:
     void setUp() override;
@@ -174,6 +216,10 @@ void PicksTest::namePicks_data()
                                                       << "Bobby";
     QTest::newRow("Down onto the next name") << BoxPick::ArrowDown << "Bob"
                                              << "Bobby";
+    QTest::newRow("Alt+Down, Down, Return") << BoxPick::OpenListReturn << "Bob"
+                                            << "Bobby";
+    QTest::newRow("Alt+Down, Down, Enter") << BoxPick::OpenListEnter << "Bob"
+                                           << "Bobby";
 }
 
 void PicksTest::namePicks()
@@ -196,6 +242,10 @@ void PicksTest::namePicks()
     case BoxPick::ArrowDown:
         QTest::keyClick(names, Qt::Key_Down);
         break;
+    case BoxPick::OpenListReturn:
+    case BoxPick::OpenListEnter:
+        pickFromListByKeys(names, pick);
+        break;
     }
     // SelectName ran for the picked name: its details replace what was typed.
     QCOMPARE(names->currentText(), nameText);
@@ -211,6 +261,7 @@ void PicksTest::aliasPicks_data()
     QTest::newRow("the first alias, from the open list") << BoxPick::ShownItemFromList << "Nan";
     QTest::newRow("another alias, from the open list") << BoxPick::OtherItemFromList << "Anka";
     QTest::newRow("Down onto the next alias") << BoxPick::ArrowDown << "Anka";
+    QTest::newRow("Alt+Down, Down, Return") << BoxPick::OpenListReturn << "Anka";
 }
 
 void PicksTest::aliasPicks()
@@ -236,6 +287,10 @@ void PicksTest::aliasPicks()
     case BoxPick::ArrowDown:
         QTest::keyClick(aliases, Qt::Key_Down);
         break;
+    case BoxPick::OpenListReturn:
+    case BoxPick::OpenListEnter:
+        pickFromListByKeys(aliases, pick);
+        break;
     }
     // A pick of an alias changes only the box's text.
     QCOMPARE(aliases->currentText(), aliasText);
@@ -260,6 +315,44 @@ void PicksTest::swatchPickedAgainAfterLoadList()
     QCOMPARE(backColor(label), stored);
     QTest::mouseClick(swatch, Qt::LeftButton);
     QCOMPARE(backColor(label), picked);
+}
+
+void PicksTest::failedNamePickReportedOnce_data()
+{
+    QTest::addColumn<BoxPick>("pick");
+
+    QTest::newRow("another name, from the open list") << BoxPick::OtherItemFromList;
+    QTest::newRow("Down onto the next name") << BoxPick::ArrowDown;
+    QTest::newRow("Alt+Down, Down, Return") << BoxPick::OpenListReturn;
+    QTest::newRow("Alt+Down, Down, Enter") << BoxPick::OpenListEnter;
+}
+
+// A pick of a name reads the list that txtList names; where it is missing the pick fails, and the
+// user is told so once, however the pick was made.
+void PicksTest::failedNamePickReportedOnce()
+{
+    QFETCH(BoxPick, pick);
+
+    Main *main = openLoaded();
+    typeInto(main, "txtList", "Nope");
+    auto *names = controlOf<QComboBox>(main, "cmbName");
+    names->setFocus();
+    const QStringList messages = answerEveryMessageBox([&] {
+        switch (pick) {
+        case BoxPick::ShownItemFromList:
+        case BoxPick::OtherItemFromList:
+            pickFromOpenList(names, "Bob");
+            break;
+        case BoxPick::ArrowDown:
+            QTest::keyClick(names, Qt::Key_Down);
+            break;
+        case BoxPick::OpenListReturn:
+        case BoxPick::OpenListEnter:
+            pickFromListByKeys(names, pick);
+            break;
+        }
+    });
+    QCOMPARE(messages, QStringList{QStringLiteral("File not found: \"Nope\"")});
 }
 
 QTEST_MAIN(PicksTest)
