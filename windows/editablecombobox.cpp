@@ -4,10 +4,12 @@
 #include <QLineEdit>
 #include <QWheelEvent>
 
+#include "windows/accessibility.h"
 #include "windows/textbox.h"
 
 EditableComboBox::EditableComboBox(QWidget *parent) : QComboBox(parent)
 {
+    provideAccessibleInterfaces();
     setEditable(true);
     setInsertPolicy(QComboBox::NoInsert);
     setCompleter(nullptr);

@@ -80,6 +80,8 @@ frmHelp::frmHelp(QWidget *parent) : QWidget(parent), m_surface(new TextSurface(t
         left += kButtonPitch;
     }
     useProgramFont(this);
+    m_surface->setReadingName(QStringLiteral("Help topic"));
+    m_surface->takeScrollKeysFrom(this);
 }
 
 void frmHelp::drawTopic(const HelpTopic &topic)

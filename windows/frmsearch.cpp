@@ -81,6 +81,8 @@ frmSearch::frmSearch(const QDir &workingDir, QWidget *parent)
     // Made first, so that it lies below every control; below the rule the results scroll.
     m_surface->setGeometry(rect());
     m_surface->keepClearAbove(kRuleTop + 1, kLinesAboveHeader);
+    m_surface->setReadingName(QStringLiteral("Search results"));
+    m_surface->takeScrollKeysFrom(this);
 
     connect(m_search, &QPushButton::clicked, this, &frmSearch::search);
 }

@@ -1,11 +1,15 @@
 #include "windows/textsurface.h"
 
+#include <QAccessible>
 #include <QCoreApplication>
 #include <QFontMetrics>
+#include <QKeyEvent>
 #include <QPaintEvent>
 #include <QPainter>
 
 #include <algorithm>
+
+#include "windows/accessibility.h"
 
 namespace {
 
@@ -19,6 +23,80 @@ TextSurface::TextSurface(QWidget *parent) : QWidget(parent), m_scrollBar(new QSc
     setAttribute(Qt::WA_OpaquePaintEvent);
     m_scrollBar->hide();
     connect(m_scrollBar, &QScrollBar::valueChanged, this, qOverload<>(&TextSurface::update));
+    connect(m_scrollBar, &QScrollBar::valueChanged, this, &TextSurface::announceScroll);
+    provideAccessibleInterfaces();
+}
+
+QString TextSurface::lineText(const DrawnLine &line)
+{
+    QStringList texts;
+    for (const DrawnText &text : line)
+        texts.append(text.text);
+    return texts.join(QLatin1Char('\t'));
+}
+
+QString TextSurface::text() const
+{
+    QStringList lines;
+    for (const DrawnLine &line : m_lines)
+        lines.append(lineText(line));
+    return lines.join(QLatin1Char('\n'));
+}
+
+QRect TextSurface::lineRect(qsizetype index) const
+{
+    const int top = firstLineTop() + int(index) * lineHeight();
+    const int shift = top < m_clearTop ? 0 : m_scrollBar->value();
+    return QRect(0, top - shift, textWidth(), lineHeight());
+}
+
+qsizetype TextSurface::firstShownLine() const
+{
+    if (m_lines.isEmpty())
+        return 0;
+    const int top = m_clearTop + m_scrollBar->value() - firstLineTop();
+    return std::clamp<qsizetype>((std::max(0, top) + lineHeight() - 1) / lineHeight(), 0, m_lines.size() - 1);
+}
+
+void TextSurface::scrollToLine(qsizetype index)
+{
+    const int unscrolledTop = firstLineTop() + int(index) * lineHeight();
+    if (unscrolledTop >= m_clearTop)
+        m_scrollBar->setValue(unscrolledTop - m_clearTop);
+}
+
+void TextSurface::takeScrollKeysFrom(QWidget *window)
+{
+    for (QWidget *control : window->findChildren<QWidget *>())
+        if (control->focusPolicy() != Qt::NoFocus)
+            control->installEventFilter(this);
+}
+
+void TextSurface::setReadingName(const QString &name)
+{
+    setAccessibleName(name);
+    m_scrollBar->setAccessibleName(name);
+}
+
+bool TextSurface::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return QWidget::eventFilter(watched, event);
+    const auto *key = static_cast<QKeyEvent *>(event);
+    const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
+    QAbstractSlider::SliderAction action = QAbstractSlider::SliderNoAction;
+    if (key->key() == Qt::Key_PageUp && modifiers == Qt::NoModifier)
+        action = QAbstractSlider::SliderPageStepSub;
+    else if (key->key() == Qt::Key_PageDown && modifiers == Qt::NoModifier)
+        action = QAbstractSlider::SliderPageStepAdd;
+    else if (key->key() == Qt::Key_Home && modifiers == Qt::ControlModifier)
+        action = QAbstractSlider::SliderToMinimum;
+    else if (key->key() == Qt::Key_End && modifiers == Qt::ControlModifier)
+        action = QAbstractSlider::SliderToMaximum;
+    if (action == QAbstractSlider::SliderNoAction)
+        return QWidget::eventFilter(watched, event);
+    m_scrollBar->triggerAction(action);
+    return true;
 }
 
 void TextSurface::keepClearAbove(int clearTop, int emptyLines)
@@ -31,7 +109,14 @@ void TextSurface::keepClearAbove(int clearTop, int emptyLines)
 
 void TextSurface::clear()
 {
+    if (QAccessible::isActive() && !m_lines.isEmpty()) {
+        QAccessibleTextRemoveEvent removed(this, 0, text());
+        m_lines.clear();
+        QAccessible::updateAccessibility(&removed);
+    }
     m_lines.clear();
+    m_textLength = 0;
+    m_announcedLine = 0;
     fitScrollBar();
     update();
 }
@@ -126,7 +211,14 @@ void TextSurface::wheelEvent(QWheelEvent *event)
 
 void TextSurface::append(DrawnLine line)
 {
+    const QString added = m_lines.isEmpty() ? lineText(line) : QLatin1Char('\n') + lineText(line);
+    const int position = int(m_textLength);
+    m_textLength += added.size();
     m_lines.append(std::move(line));
+    if (QAccessible::isActive() && !added.isEmpty()) {
+        QAccessibleTextInsertEvent inserted(this, position, added);
+        QAccessible::updateAccessibility(&inserted);
+    }
     fitScrollBar();
     // Drawn at once, so that each line shows the moment it is drawn, even in the middle of a long run.
     const int top = contentHeight() - lineHeight();
@@ -146,4 +238,19 @@ void TextSurface::fitScrollBar()
     m_scrollBar->setPageStep(std::max(1, height() - m_clearTop));
     m_scrollBar->setSingleStep(lineHeight());
     m_scrollBar->setVisible(hidden > 0);
+}
+
+// The caret of what assistive tools read stands at the start of the first line shown, so that a
+// reader that follows the caret reads on from what the scrolling brought into view.
+void TextSurface::announceScroll()
+{
+    const qsizetype shown = firstShownLine();
+    if (shown == m_announcedLine || !QAccessible::isActive())
+        return;
+    m_announcedLine = shown;
+    int offset = 0;
+    for (qsizetype index = 0; index < shown; ++index)
+        offset += int(lineText(m_lines.at(index)).size()) + 1;
+    QAccessibleTextCursorEvent moved(this, offset);
+    QAccessible::updateAccessibility(&moved);
 }

@@ -1,0 +1,207 @@
+#include "windows/accessibility.h"
+
+#include <QAbstractItemView>
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QFontMetrics>
+#include <QLineEdit>
+
+#include <algorithm>
+
+#include "windows/editablecombobox.h"
+#include "windows/textsurface.h"
+
+namespace {
+
+// The drawn lines as read-only text, a line of text a drawn line. Qt's own default finds the
+// words and lines in it; the places of its characters follow the drawing and its scrolling.
+class TextSurfaceAccessible : public QAccessibleWidget, public QAccessibleTextInterface
+{
+public:
+    explicit TextSurfaceAccessible(TextSurface *surface) : QAccessibleWidget(surface, QAccessible::EditableText) {}
+
+    void *interface_cast(QAccessible::InterfaceType type) override
+    {
+        if (type == QAccessible::TextInterface)
+            return static_cast<QAccessibleTextInterface *>(this);
+        return QAccessibleWidget::interface_cast(type);
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.readOnly = true;
+        state.multiLine = true;
+        return state;
+    }
+
+    QString text(QAccessible::Text kind) const override
+    {
+        if (kind == QAccessible::Value)
+            return surface()->text();
+        return QAccessibleWidget::text(kind);
+    }
+
+    // No part of the drawing can be selected.
+    void selection(int, int *startOffset, int *endOffset) const override { *startOffset = *endOffset = 0; }
+    int selectionCount() const override { return 0; }
+    void addSelection(int, int) override {}
+    void removeSelection(int) override {}
+    void setSelection(int, int, int) override {}
+
+    int cursorPosition() const override { return lineStart(surface()->firstShownLine()); }
+    void setCursorPosition(int position) override { surface()->scrollToLine(lineAt(position)); }
+    QString text(int startOffset, int endOffset) const override
+    {
+        return surface()->text().mid(startOffset, endOffset - startOffset);
+    }
+    int characterCount() const override { return int(surface()->textLength()); }
+
+    QRect characterRect(int offset) const override
+    {
+        const qsizetype line = lineAt(offset);
+        if (line >= surface()->lines().size())
+            return {};
+        const DrawnLine &drawn = surface()->lines().at(line);
+        const QRect place = surface()->lineRect(line);
+        const QFontMetrics metrics = surface()->fontMetrics();
+        int column = offset - lineStart(line);
+        for (const DrawnText &text : drawn) {
+            if (column <= text.text.size()) {
+                const int x = text.x + metrics.horizontalAdvance(text.text.left(column));
+                const int width = column < text.text.size() ? metrics.horizontalAdvance(text.text.at(column))
+                                                            : metrics.averageCharWidth();
+                return QRect(surface()->mapToGlobal(QPoint(x, place.top())), QSize(width, place.height()));
+            }
+            column -= int(text.text.size()) + 1;
+        }
+        return QRect(surface()->mapToGlobal(place.topLeft()), QSize(0, place.height()));
+    }
+
+    int offsetAtPoint(const QPoint &point) const override
+    {
+        const QPoint local = surface()->mapFromGlobal(point);
+        const QList<DrawnLine> &lines = surface()->lines();
+        for (qsizetype line = 0; line < lines.size(); ++line) {
+            if (!surface()->lineRect(line).contains(local))
+                continue;
+            const QFontMetrics metrics = surface()->fontMetrics();
+            int offset = lineStart(line);
+            for (const DrawnText &text : lines.at(line)) {
+                for (qsizetype column = 0; column < text.text.size(); ++column) {
+                    const int left = text.x + metrics.horizontalAdvance(text.text.left(column));
+                    if (local.x() >= left && local.x() < left + metrics.horizontalAdvance(text.text.at(column)))
+                        return offset + int(column);
+                }
+                offset += int(text.text.size()) + 1;
+            }
+            return -1;
+        }
+        return -1;
+    }
+
+    void scrollToSubstring(int startIndex, int) override { surface()->scrollToLine(lineAt(startIndex)); }
+    QString attributes(int offset, int *startOffset, int *endOffset) const override
+    {
+        *startOffset = offset;
+        *endOffset = offset;
+        return {};
+    }
+
+private:
+    TextSurface *surface() const { return static_cast<TextSurface *>(widget()); }
+
+    int lineStart(qsizetype line) const
+    {
+        int offset = 0;
+        const QList<DrawnLine> &lines = surface()->lines();
+        for (qsizetype index = 0; index < std::min(line, lines.size()); ++index)
+            offset += int(TextSurface::lineText(lines.at(index)).size()) + 1;
+        return offset;
+    }
+
+    qsizetype lineAt(int offset) const
+    {
+        const QList<DrawnLine> &lines = surface()->lines();
+        int start = 0;
+        for (qsizetype index = 0; index < lines.size(); ++index) {
+            start += int(TextSurface::lineText(lines.at(index)).size()) + 1;
+            if (offset < start)
+                return index;
+        }
+        return lines.size();
+    }
+};
+
+// Qt's own combo box takes its text for its name on this desktop, so that "Name" and "Alias'"
+// would be gone as soon as a name shows: this one keeps its name and gives its text as its value.
+// Its two parts are those of Qt's: the list that opens, and the text field.
+class EditableComboBoxAccessible : public QAccessibleWidget
+{
+public:
+    explicit EditableComboBoxAccessible(EditableComboBox *box) : QAccessibleWidget(box, QAccessible::ComboBox) {}
+
+    QString text(QAccessible::Text kind) const override
+    {
+        if (kind == QAccessible::Value)
+            return box()->currentText();
+        return QAccessibleWidget::text(kind);
+    }
+
+    int childCount() const override { return 2; }
+    QAccessibleInterface *child(int index) const override
+    {
+        if (index == 0)
+            return QAccessible::queryAccessibleInterface(box()->view());
+        if (index == 1)
+            return QAccessible::queryAccessibleInterface(box()->lineEdit());
+        return nullptr;
+    }
+    int indexOfChild(const QAccessibleInterface *child) const override
+    {
+        if (child->object() == box()->view())
+            return 0;
+        if (child->object() == box()->lineEdit())
+            return 1;
+        return -1;
+    }
+    QAccessibleInterface *focusChild() const override { return child(1); }
+
+    QStringList actionNames() const override
+    {
+        return {QAccessibleActionInterface::showMenuAction(), QAccessibleActionInterface::pressAction()};
+    }
+    void doAction(const QString &action) override
+    {
+        if (action == QAccessibleActionInterface::showMenuAction() ||
+            action == QAccessibleActionInterface::pressAction()) {
+            if (box()->view()->isVisible())
+                box()->hidePopup();
+            else
+                box()->showPopup();
+        }
+    }
+
+private:
+    EditableComboBox *box() const { return static_cast<EditableComboBox *>(widget()); }
+};
+
+QAccessibleInterface *accessibleFor(const QString &className, QObject *object)
+{
+    if (className == QLatin1String("TextSurface"))
+        return new TextSurfaceAccessible(static_cast<TextSurface *>(object));
+    if (className == QLatin1String("EditableComboBox"))
+        return new EditableComboBoxAccessible(static_cast<EditableComboBox *>(object));
+    return nullptr;
+}
+
+} // namespace
+
+void provideAccessibleInterfaces()
+{
+    static const bool installed = [] {
+        QAccessible::installFactory(&accessibleFor);
+        return true;
+    }();
+    Q_UNUSED(installed);
+}
