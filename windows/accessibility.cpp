@@ -1,5 +1,6 @@
 #include "windows/accessibility.h"
 
+#include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -186,12 +187,41 @@ private:
     EditableComboBox *box() const { return static_cast<EditableComboBox *>(widget()); }
 };
 
+// Qt tells a push button that can be checked as a check box; these are pressed as push buttons
+// and only say whether what they stand for is the one shown.
+class ShowingButtonAccessible : public QAccessibleWidget
+{
+public:
+    explicit ShowingButtonAccessible(QAbstractButton *button) : QAccessibleWidget(button, QAccessible::Button) {}
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.checkable = true;
+        state.checked = button()->isChecked();
+        state.pressed = button()->isDown();
+        return state;
+    }
+
+    QStringList actionNames() const override { return {QAccessibleActionInterface::pressAction()}; }
+    void doAction(const QString &action) override
+    {
+        if (action == QAccessibleActionInterface::pressAction())
+            button()->click();
+    }
+
+private:
+    QAbstractButton *button() const { return static_cast<QAbstractButton *>(widget()); }
+};
+
 QAccessibleInterface *accessibleFor(const QString &className, QObject *object)
 {
     if (className == QLatin1String("TextSurface"))
         return new TextSurfaceAccessible(static_cast<TextSurface *>(object));
     if (className == QLatin1String("EditableComboBox"))
         return new EditableComboBoxAccessible(static_cast<EditableComboBox *>(object));
+    if (className == QLatin1String("ShowingButton") || className == QLatin1String("SwatchButton"))
+        return new ShowingButtonAccessible(static_cast<QAbstractButton *>(object));
     return nullptr;
 }
 

@@ -6,6 +6,7 @@ topics as text, and what changes after a search, a scroll by the keys, a topic a
 Usage: tst_atspi.py PROGRAM. Run by with-atspi.sh, which gives it a desktop and a private bus."""
 
 import os
+import re
 import subprocess
 import sys
 import tempfile
@@ -16,6 +17,8 @@ import pyatspi
 
 PROGRAM = None
 SLOTS, ALIASES, ENTRIES = 50, 50, 100
+# Qt tells a button that can be checked as a push button with the state checkable.
+BUTTON = pyatspi.ROLE_PUSH_BUTTON
 
 
 def list_file(people):
@@ -120,7 +123,9 @@ class ProgramUnderReader(unittest.TestCase):
 
     def open_window(self, entry, title):
         main = self.window("Quorvane")
-        press(named(main, pyatspi.ROLE_MENU_ITEM, entry))
+        # The entry of a menu, not the menu of the same caption in the menu bar.
+        press(next(item for item in descendants(main) if item.getRole() == pyatspi.ROLE_MENU_ITEM and
+                   item.name == entry and item.parent.getRole() == pyatspi.ROLE_POPUP_MENU))
         shown = self.window(title)
         self.assertIsNotNone(shown, title)
         return shown
@@ -165,6 +170,34 @@ class SearchTest(ProgramUnderReader):
         keys("Prior")
         self.assertEqual(bar.currentValue, 0)
         self.assertIn(pyatspi.STATE_FOCUSED, states(box))
+
+
+def help_topics():
+    """The topics' captions and lines, as the program holds them."""
+    source = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "windows", "helptopics.cpp")
+    with open(source, encoding="utf-8") as code:
+        topics = re.findall(r'\{QStringLiteral\("cmd\w+"\),\s*QStringLiteral\("([^"]+)"\),\s*\{(.*?)\}\}', code.read(), re.S)
+    return [(caption, re.findall(r'QStringLiteral\("([^"]*)"\)|QString\(\)', body)) for caption, body in topics]
+
+
+class HelpTest(ProgramUnderReader):
+    def test_topic_lines_are_text_and_its_button_checked(self):
+        help_window = self.open_window("Help", "Help...")
+        topics = help_topics()
+        self.assertEqual([caption for caption, _ in topics], ["Lists", "Names", "Alias'", "Colors", "Search"])
+        for caption, lines in topics:
+            with self.subTest(topic=caption):
+                press(named(help_window, BUTTON, caption))
+                shown = wait_for(lambda: named(help_window, pyatspi.ROLE_TEXT, "Help topic: " + caption))
+                self.assertIsNotNone(shown)
+                text = text_of(shown).split("\n")
+                # Four empty lines stand behind the buttons; a line too wide for the window goes on
+                # in the next, with its own indent, so the words are the topic's, in its order.
+                self.assertEqual(text[:5], ["", "", "", "", lines[0]])
+                self.assertEqual(" ".join(text).split(), " ".join(lines).split())
+                buttons = [button for button in descendants(help_window) if button.getRole() == BUTTON]
+                checked = [button.name for button in buttons if pyatspi.STATE_CHECKED in states(button)]
+                self.assertEqual(checked, [caption])
 
 
 if __name__ == "__main__":
