@@ -5,7 +5,10 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QFontMetrics>
+#include <QFrame>
+#include <QLabel>
 #include <QLineEdit>
+#include <QStyle>
 
 #include <algorithm>
 
@@ -203,6 +206,21 @@ public:
         return state;
     }
 
+    QList<std::pair<QAccessibleInterface *, QAccessible::Relation>>
+    relations(QAccessible::Relation match) const override
+    {
+        auto related = QAccessibleWidget::relations(match);
+        auto *label = button()->property(kLabelledByProperty).value<QObject *>();
+        if (label && (match & QAccessible::Label)) {
+            QAccessibleInterface *labelInterface = QAccessible::queryAccessibleInterface(label);
+            const bool known = std::any_of(related.begin(), related.end(),
+                                           [labelInterface](const auto &pair) { return pair.first == labelInterface; });
+            if (!known)
+                related.append({labelInterface, QAccessible::Label});
+        }
+        return related;
+    }
+
     QStringList actionNames() const override { return {QAccessibleActionInterface::pressAction()}; }
     void doAction(const QString &action) override
     {
@@ -214,8 +232,122 @@ private:
     QAbstractButton *button() const { return static_cast<QAbstractButton *>(widget()); }
 };
 
+// A label is read as text as well as by its name, so that a reader can go through the lines of
+// About and Notes as through other text; a label that shows a picture is a picture. Its buddy is
+// the control it is the label for, as with Qt's own.
+class LabelAccessible : public QAccessibleWidget, public QAccessibleTextInterface
+{
+public:
+    explicit LabelAccessible(QLabel *label) : QAccessibleWidget(label, QAccessible::StaticText) {}
+
+    QAccessible::Role role() const override
+    {
+        return label()->pixmap().isNull() ? QAccessible::StaticText : QAccessible::Graphic;
+    }
+
+    void *interface_cast(QAccessible::InterfaceType type) override
+    {
+        if (type == QAccessible::TextInterface && role() == QAccessible::StaticText)
+            return static_cast<QAccessibleTextInterface *>(this);
+        return QAccessibleWidget::interface_cast(type);
+    }
+
+    QList<std::pair<QAccessibleInterface *, QAccessible::Relation>>
+    relations(QAccessible::Relation match) const override
+    {
+        auto related = QAccessibleWidget::relations(match);
+        if ((match & QAccessible::Labelled) && label()->buddy())
+            related.append({QAccessible::queryAccessibleInterface(label()->buddy()), QAccessible::Labelled});
+        return related;
+    }
+
+    QString text(QAccessible::Text kind) const override
+    {
+        if (kind == QAccessible::Name && label()->accessibleName().isEmpty())
+            return label()->text();
+        return QAccessibleWidget::text(kind);
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.readOnly = true;
+        return state;
+    }
+
+    void selection(int, int *startOffset, int *endOffset) const override { *startOffset = *endOffset = 0; }
+    int selectionCount() const override { return 0; }
+    void addSelection(int, int) override {}
+    void removeSelection(int) override {}
+    void setSelection(int, int, int) override {}
+    int cursorPosition() const override { return 0; }
+    void setCursorPosition(int) override {}
+    QString text(int startOffset, int endOffset) const override
+    {
+        return label()->text().mid(startOffset, endOffset - startOffset);
+    }
+    int characterCount() const override { return int(label()->text().size()); }
+
+    // Where a one-line label draws the character, after its alignment; a label that breaks its
+    // text over lines answers with its whole face.
+    QRect characterRect(int offset) const override
+    {
+        const QRect face = label()->contentsRect();
+        if (label()->wordWrap() || offset < 0 || offset >= characterCount())
+            return QRect(label()->mapToGlobal(face.topLeft()), face.size());
+        const QFontMetrics metrics = label()->fontMetrics();
+        const QString text = label()->text();
+        const QRect drawn = QStyle::alignedRect(label()->layoutDirection(), label()->alignment(),
+                                                QSize(metrics.horizontalAdvance(text), metrics.height()), face);
+        const int x = drawn.left() + metrics.horizontalAdvance(text.left(offset));
+        return QRect(label()->mapToGlobal(QPoint(x, drawn.top())),
+                     QSize(metrics.horizontalAdvance(text.at(offset)), drawn.height()));
+    }
+    int offsetAtPoint(const QPoint &point) const override
+    {
+        for (int offset = 0; offset < characterCount(); ++offset)
+            if (characterRect(offset).contains(point))
+                return offset;
+        return -1;
+    }
+    void scrollToSubstring(int, int) override {}
+    QString attributes(int offset, int *startOffset, int *endOffset) const override
+    {
+        *startOffset = offset;
+        *endOffset = offset;
+        return {};
+    }
+
+private:
+    QLabel *label() const { return static_cast<QLabel *>(widget()); }
+};
+
+// A frame drawn as a line is a separator; its shape is often set after it is made, so the role
+// is read each time. Qt tells any other frame as a border.
+class FrameAccessible : public QAccessibleWidget
+{
+public:
+    explicit FrameAccessible(QFrame *frame) : QAccessibleWidget(frame, QAccessible::Border) {}
+
+    QAccessible::Role role() const override
+    {
+        const QFrame::Shape shape = static_cast<QFrame *>(widget())->frameShape();
+        return shape == QFrame::HLine || shape == QFrame::VLine ? QAccessible::Separator : QAccessible::Border;
+    }
+};
+
 QAccessibleInterface *accessibleFor(const QString &className, QObject *object)
 {
+    // Qt asks for each class an object derives from in turn; only the object's own class is
+    // answered here, so that a label is never taken for the frame it also is.
+    if (className != QLatin1String(object->metaObject()->className()))
+        return nullptr;
+    if (className == QLatin1String("QLabel"))
+        return new LabelAccessible(static_cast<QLabel *>(object));
+    if (object->property(kToolWindowProperty).toBool())
+        return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::Dialog);
+    if (className == QLatin1String("QFrame"))
+        return new FrameAccessible(static_cast<QFrame *>(object));
     if (className == QLatin1String("TextSurface"))
         return new TextSurfaceAccessible(static_cast<TextSurface *>(object));
     if (className == QLatin1String("EditableComboBox"))

@@ -37,7 +37,7 @@ def wait_for(find, timeout=10.0):
         found = find()
         if found:
             return found
-        time.sleep(0.1)
+        time.sleep(0.2)
     return find()
 
 
@@ -128,12 +128,122 @@ class ProgramUnderReader(unittest.TestCase):
                    item.name == entry and item.parent.getRole() == pyatspi.ROLE_POPUP_MENU))
         shown = self.window(title)
         self.assertIsNotNone(shown, title)
+        # The bus learns of a new window's controls one by one; it is read once they have all come.
+        counts = []
+
+        def settled():
+            counts.append(len(list(descendants(shown))))
+            return counts[-1] > 0 and counts[-3:] == [counts[-1]] * 3
+        wait_for(settled)
         return shown
+
+
+def controls(window):
+    """Every control of window that a reader lists, as (role, name), menus and popups left out."""
+    return [(node.getRoleName(), node.name) for node in descendants(window)
+            if node.getRole() not in (pyatspi.ROLE_MENU_BAR, pyatspi.ROLE_MENU, pyatspi.ROLE_MENU_ITEM,
+                                      pyatspi.ROLE_POPUP_MENU, pyatspi.ROLE_FILLER, pyatspi.ROLE_LIST_ITEM)
+            and node.parent.getRole() != pyatspi.ROLE_COMBO_BOX]
+
+
+def labelled(window):
+    """Each label of window and the names of what it is the label for, and back."""
+    label_for, labelled_by = {}, {}
+    for node in descendants(window):
+        for target in relation_targets(node, pyatspi.RELATION_LABEL_FOR):
+            label_for.setdefault(node.name, []).append(target.name)
+        for target in relation_targets(node, pyatspi.RELATION_LABELLED_BY):
+            labelled_by.setdefault(node.name, []).append(target.name)
+    return label_for, labelled_by
+
+
+MAIN_LABELS = [("Name", "Name"), ("Nickname", "Nickname"), ("Height", "Height"), ("Weight", "Weight"),
+               ("Phone #", "Phone #"), ("Email", "Email"), ("Description", "Description"),
+               ("Location", "Location"), ("Alias'", "Alias'"), ("List", "List")]
+
+
+class MainWindowTest(ProgramUnderReader):
+    def test_controls_roles_names_and_relations(self):
+        main = self.window("Quorvane")
+        self.assertEqual(main.getRole(), pyatspi.ROLE_FRAME)
+        found = controls(main)
+        labels = [name for role, name in found if role == "label"]
+        self.assertEqual(sorted(labels), sorted(label for label, _ in MAIN_LABELS))
+        for role, name in [("combo box", "Name"), ("combo box", "Alias'"), ("text", "Nickname"), ("text", "Height"),
+                           ("text", "Weight"), ("text", "Phone #"), ("text", "Email"), ("text", "Description"),
+                           ("text", "Location"), ("text", "List"), ("list", "Lists"), ("push button", "Add Name"),
+                           ("push button", "Del Name"), ("push button", "Add Alias"),
+                           ("push button", "Delete Alias"), ("push button", "Add List"),
+                           ("push button", "Load List"), ("image", "Logo"), ("separator", "")]:
+            self.assertIn((role, name), found)
+        label_for, labelled_by = labelled(main)
+        for label, control in MAIN_LABELS:
+            self.assertEqual(label_for.get(label), [control], label)
+            self.assertEqual(labelled_by.get(control), [label], control)
+        picture = named(main, pyatspi.ROLE_IMAGE, "Logo")
+        self.assertIn("picture", picture.description)
+
+    def test_combo_boxes_keep_their_names_when_a_name_shows(self):
+        main = self.window("Quorvane")
+        named(main, pyatspi.ROLE_TEXT, "List").queryEditableText().setTextContents("List01.lst")
+        press(named(main, pyatspi.ROLE_PUSH_BUTTON, "Load List"))
+        names = named(main, pyatspi.ROLE_COMBO_BOX, "Name")
+        self.assertIsNotNone(names)
+        field = next(node for node in descendants(names) if node.getRole() == pyatspi.ROLE_TEXT)
+        wait_for(lambda: text_of(field) == "Ann")
+        self.assertEqual(text_of(field), "Ann")
+        self.assertEqual(names.name, "Name")
+        self.assertIsNotNone(named(main, pyatspi.ROLE_COMBO_BOX, "Alias'"))
+
+
+class PaletteTest(ProgramUnderReader):
+    def test_current_colour_checked_after_a_pick(self):
+        palette = self.open_window("Colors", "Edit Colors")
+        self.assertEqual(palette.getRole(), pyatspi.ROLE_DIALOG)
+        swatches = [node for node in descendants(palette) if node.getRole() == BUTTON]
+        self.assertEqual(len(swatches), 96)
+
+        def checked():
+            return [node.name for node in swatches if pyatspi.STATE_CHECKED in states(node)]
+        # A fresh window is white, its labels in the button face colour, which the palette lacks.
+        self.assertEqual(checked(), ["Background colour: white (#FFFFFF)"])
+        press(named(palette, BUTTON, "Background colour: orange (#FF8000)"))
+        wait_for(lambda: checked() == ["Background colour: orange (#FF8000)"])
+        self.assertEqual(checked(), ["Background colour: orange (#FF8000)"])
+        press(named(palette, BUTTON, "Label colour: red (#FF0000)"))
+        wait_for(lambda: len(checked()) == 2)
+        self.assertEqual(checked(), ["Background colour: orange (#FF8000)", "Label colour: red (#FF0000)"])
+        label_for, labelled_by = labelled(palette)
+        self.assertEqual(set(labelled_by), {node.name for node in swatches})
+        self.assertEqual({name for names in labelled_by.values() for name in names}, {"Background Color", "Label Color"})
+        self.assertEqual(labelled_by["Label colour: red (#FF0000)"], ["Label Color"])
+
+
+class AboutAndNotesTest(ProgramUnderReader):
+    def test_lines_are_text(self):
+        for entry, title, first, last in [
+                ("About", "About...", "Quorvane", "the Quorvane developers"),
+                ("Notes", "Notes...", "Version 1.0 -- Known Bugs", "Please write to ")]:
+            with self.subTest(window=title):
+                window = self.open_window(entry, title)
+                self.assertEqual(window.getRole(), pyatspi.ROLE_DIALOG)
+                lines = [text_of(node) for node in descendants(window) if node.getRole() == pyatspi.ROLE_LABEL]
+                self.assertEqual(lines[0], first)
+                self.assertTrue(lines[-1].startswith(last), lines[-1])
+        about = self.window("About...")
+        self.assertIsNotNone(named(about, pyatspi.ROLE_IMAGE, "Quorvane logo"))
 
 
 class SearchTest(ProgramUnderReader):
     def test_hits_are_text_and_scroll_by_keys(self):
         search = self.open_window("Search", "Search...")
+        self.assertEqual(search.getRole(), pyatspi.ROLE_DIALOG)
+        self.assertEqual(controls(search), [
+            ("text", "Search results"), ("scroll bar", "Search results"), ("label", "Search for what?..."),
+            ("label", "Name"), ("text", "Name"), ("label", "Alias"), ("text", "Alias"), ("push button", "Search"),
+            ("separator", "")])
+        self.assertEqual(labelled(search), ({"Name": ["Name"], "Alias": ["Alias"]},
+                                            {"Name": ["Name"], "Alias": ["Alias"]}))
         results = named(search, pyatspi.ROLE_TEXT, "Search results")
         self.assertIsNotNone(results)
         self.assertIn(pyatspi.STATE_READ_ONLY, states(results))
