@@ -105,10 +105,12 @@ public:
     }
 
     void scrollToSubstring(int startIndex, int) override { surface()->scrollToLine(lineAt(startIndex)); }
-    QString attributes(int offset, int *startOffset, int *endOffset) const override
+    // The whole text is one run without attributes. A run must hold the character it is asked
+    // for: Orca joins the runs it is given, and one that ends where it starts leaves a character out.
+    QString attributes(int, int *startOffset, int *endOffset) const override
     {
-        *startOffset = offset;
-        *endOffset = offset;
+        *startOffset = 0;
+        *endOffset = characterCount();
         return {};
     }
 
@@ -311,10 +313,10 @@ public:
         return -1;
     }
     void scrollToSubstring(int, int) override {}
-    QString attributes(int offset, int *startOffset, int *endOffset) const override
+    QString attributes(int, int *startOffset, int *endOffset) const override
     {
-        *startOffset = offset;
-        *endOffset = offset;
+        *startOffset = 0;
+        *endOffset = characterCount();
         return {};
     }
 
@@ -346,6 +348,8 @@ QAccessibleInterface *accessibleFor(const QString &className, QObject *object)
         return new LabelAccessible(static_cast<QLabel *>(object));
     if (object->property(kToolWindowProperty).toBool())
         return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::Dialog);
+    if (className == QLatin1String("AccessibleNotice"))
+        return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::Notification);
     if (className == QLatin1String("QFrame"))
         return new FrameAccessible(static_cast<QFrame *>(object));
     if (className == QLatin1String("TextSurface"))

@@ -106,4 +106,5 @@ void frmHelp::drawTopic(const HelpTopic &topic)
         else
             m_surface->drawLine(line);
     }
+    m_surface->announceShown();
 }

@@ -121,6 +121,8 @@ void frmSearch::search()
         failure = error.message();
     }
     QCoreApplication::sendPostedEvents(m_surface, QEvent::MetaCall);
+    const qsizetype hits = m_surface->lines().size() - kLinesAboveHeader - 1;
+    m_surface->announceShown(hits == 1 ? QStringLiteral("1 hit.") : QStringLiteral("%1 hits.").arg(hits));
     if (failure)
         reportError(this, *failure);
     else if (!passedOver.isEmpty())

@@ -18,7 +18,11 @@ constexpr int kZoneCharacters = 14;
 
 } // namespace
 
-TextSurface::TextSurface(QWidget *parent) : QWidget(parent), m_scrollBar(new QScrollBar(Qt::Vertical, this))
+TextSurface::TextSurface(QWidget *parent)
+    : QWidget(parent), m_scrollBar(new QScrollBar(Qt::Vertical, this)),
+      // Beside the drawing, not in it: a screen reader speaks a notice's place first, and in the
+      // drawing that would be the text with the line at its caret.
+      m_notice(new AccessibleNotice(parent ? parent : this))
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
     m_scrollBar->hide();
@@ -70,6 +74,24 @@ void TextSurface::takeScrollKeysFrom(QWidget *window)
     for (QWidget *control : window->findChildren<QWidget *>())
         if (control->focusPolicy() != Qt::NoFocus)
             control->installEventFilter(this);
+}
+
+void TextSurface::announceShown(const QString &lead)
+{
+    QStringList shown;
+    if (!lead.isEmpty())
+        shown.append(lead);
+    for (qsizetype index = 0; index < m_lines.size(); ++index) {
+        // A line behind the controls never scrolls; one below them shows while it stands whole
+        // between them and the bottom edge.
+        const QRect place = lineRect(index);
+        const bool behindControls = firstLineTop() + int(index) * lineHeight() < m_clearTop;
+        const bool whole = behindControls || (place.top() >= m_clearTop && place.bottom() < height());
+        const QString line = lineText(m_lines.at(index));
+        if (whole && !line.isEmpty())
+            shown.append(line);
+    }
+    m_notice->announce(accessibleName(), shown.join(QLatin1Char('\n')));
 }
 
 void TextSurface::setReadingName(const QString &name)
@@ -240,17 +262,14 @@ void TextSurface::fitScrollBar()
     m_scrollBar->setVisible(hidden > 0);
 }
 
-// The caret of what assistive tools read stands at the start of the first line shown, so that a
-// reader that follows the caret reads on from what the scrolling brought into view.
+// What the scrolling brought into view is told once for each first line shown. The caret of the
+// text stands at that line's start, but is not told as moved: Orca would take the text for the
+// focus and read its first line before the notice.
 void TextSurface::announceScroll()
 {
     const qsizetype shown = firstShownLine();
     if (shown == m_announcedLine || !QAccessible::isActive())
         return;
     m_announcedLine = shown;
-    int offset = 0;
-    for (qsizetype index = 0; index < shown; ++index)
-        offset += int(lineText(m_lines.at(index)).size()) + 1;
-    QAccessibleTextCursorEvent moved(this, offset);
-    QAccessible::updateAccessibility(&moved);
+    announceShown();
 }

@@ -6,6 +6,8 @@
 #include <QStringList>
 #include <QWidget>
 
+#include "windows/accessiblenotice.h"
+
 // One text of a drawn line and the x position, in pixels, where it starts.
 struct DrawnText
 {
@@ -61,6 +63,8 @@ public:
     void takeScrollKeysFrom(QWidget *window);
     // The name assistive tools give the drawing and its scroll bar.
     void setReadingName(const QString &name);
+    // Tells assistive tools lead and then the lines that show now; scrolling tells them by itself.
+    void announceShown(const QString &lead = QString());
     int zoneWidth() const;
     int lineHeight() const;
     // Where the first line starts, and where the last one ends.
@@ -83,6 +87,7 @@ private:
 
     QList<DrawnLine> m_lines;
     QScrollBar *m_scrollBar;
+    AccessibleNotice *m_notice;
     int m_clearTop = 0;
     int m_emptyLines = 0;
     qsizetype m_announcedLine = 0;

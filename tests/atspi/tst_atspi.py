@@ -227,7 +227,10 @@ class AboutAndNotesTest(ProgramUnderReader):
             with self.subTest(window=title):
                 window = self.open_window(entry, title)
                 self.assertEqual(window.getRole(), pyatspi.ROLE_DIALOG)
-                lines = [text_of(node) for node in descendants(window) if node.getRole() == pyatspi.ROLE_LABEL]
+                labels = [node for node in descendants(window) if node.getRole() == pyatspi.ROLE_LABEL]
+                lines = [text_of(node) for node in labels]
+                _, start, end = labels[0].queryText().getAttributeRun(len(lines[0]) - 1)
+                self.assertEqual((start, end), (0, len(lines[0])))
                 self.assertEqual(lines[0], first)
                 self.assertTrue(lines[-1].startswith(last), lines[-1])
         about = self.window("About...")
@@ -239,7 +242,8 @@ class SearchTest(ProgramUnderReader):
         search = self.open_window("Search", "Search...")
         self.assertEqual(search.getRole(), pyatspi.ROLE_DIALOG)
         self.assertEqual(controls(search), [
-            ("text", "Search results"), ("scroll bar", "Search results"), ("label", "Search for what?..."),
+            ("text", "Search results"), ("scroll bar", "Search results"), ("notification", ""),
+            ("label", "Search for what?..."),
             ("label", "Name"), ("text", "Name"), ("label", "Alias"), ("text", "Alias"), ("push button", "Search"),
             ("separator", "")])
         self.assertEqual(labelled(search), ({"Name": ["Name"], "Alias": ["Alias"]},
@@ -257,6 +261,19 @@ class SearchTest(ProgramUnderReader):
             expected += ["List%02d\tAnn\t--" % number, "List%02d\tBobby\tRob" % number]
         wait_for(lambda: text_of(results).count("\n") == len(expected) - 1)
         self.assertEqual(text_of(results).split("\n"), expected)
+        # Orca speaks a line as the attribute runs over it join up: each run holds the character
+        # it was asked for, so that the last one of a line is spoken too.
+        for offset in (0, 7, text_of(results).index("Bobby") + 4, len(text_of(results)) - 1):
+            _, start, end = results.queryText().getAttributeRun(offset)
+            self.assertLessEqual(start, offset)
+            self.assertGreater(end, offset)
+        # The search tells how many hits it found, and the ones that show.
+        notice = wait_for(lambda: named(search, pyatspi.ROLE_NOTIFICATION, "Search results"))
+        self.assertIsNotNone(notice)
+        told = notice.description.split("\n")
+        self.assertEqual(told[:4], ["60 hits.", expected[7], expected[8], expected[9]])
+        self.assertGreater(len(told), 10)
+        shown_first = told[1:]
 
         # The keys scroll the results while the focus stays in the name box.
         bar = named(search, pyatspi.ROLE_SCROLL_BAR, "Search results").queryValue()
@@ -264,16 +281,20 @@ class SearchTest(ProgramUnderReader):
         wait_for(lambda: pyatspi.STATE_FOCUSED in states(box))
         text = results.queryText()
         self.assertEqual(bar.currentValue, 0)
-        first_shown = text.getTextAtOffset(text.caretOffset, pyatspi.TEXT_BOUNDARY_LINE_START)[0]
+        first_shown = text.getTextAtOffset(text.caretOffset, pyatspi.TEXT_BOUNDARY_LINE_START)[0].rstrip("\n")
         keys("Next")
         self.assertGreater(bar.currentValue, 0)
-        after_page = text.getTextAtOffset(text.caretOffset, pyatspi.TEXT_BOUNDARY_LINE_START)[0]
+        after_page = text.getTextAtOffset(text.caretOffset, pyatspi.TEXT_BOUNDARY_LINE_START)[0].rstrip("\n")
         self.assertNotEqual(after_page, first_shown)
         self.assertRegex(after_page, r"^List\d\d\t")
+        # What the page brought into view is told, from the first line shown on.
+        wait_for(lambda: notice.description.split("\n")[0] == after_page)
+        self.assertEqual(notice.description.split("\n")[0], after_page)
+        self.assertEqual(len(notice.description.split("\n")), len(shown_first))
         keys("ctrl+End")
         self.assertEqual(bar.currentValue, bar.maximumValue)
         # What shows at the bottom is the last hit, read where the reader finds it on the screen.
-        last = text.getTextAtOffset(text.characterCount - 1, pyatspi.TEXT_BOUNDARY_LINE_START)[0]
+        last = text.getTextAtOffset(text.characterCount - 1, pyatspi.TEXT_BOUNDARY_LINE_START)[0].rstrip("\n")
         self.assertEqual(last, "List30\tBobby\tRob")
         keys("ctrl+Home")
         self.assertEqual(bar.currentValue, 0)
@@ -305,6 +326,10 @@ class HelpTest(ProgramUnderReader):
                 # in the next, with its own indent, so the words are the topic's, in its order.
                 self.assertEqual(text[:5], ["", "", "", "", lines[0]])
                 self.assertEqual(" ".join(text).split(), " ".join(lines).split())
+                # The topic is told as it shows, every line of it.
+                notice = named(help_window, pyatspi.ROLE_NOTIFICATION, "Help topic: " + caption)
+                self.assertIsNotNone(notice)
+                self.assertEqual(notice.description.split("\n"), [line for line in text if line])
                 buttons = [button for button in descendants(help_window) if button.getRole() == BUTTON]
                 checked = [button.name for button in buttons if pyatspi.STATE_CHECKED in states(button)]
                 self.assertEqual(checked, [caption])

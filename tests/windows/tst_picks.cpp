@@ -73,8 +73,8 @@ void pickFromListByKeys(QComboBox *box, BoxPick pick)
     QTRY_VERIFY(!box->view()->isVisible());
 }
 
-// Runs action and answers every message box that opens meanwhile, or shortly after, with OK. Returns
-// their texts in the order they came.
+// Runs action and answers every message box that opens meanwhile, or shortly after, with Return,
+// as a user at the keyboard does. Returns their texts in the order they came.
 template <typename Action>
 QStringList answerEveryMessageBox(Action action)
 {
@@ -84,7 +84,7 @@ QStringList answerEveryMessageBox(Action action)
     QObject::connect(&poll, &QTimer::timeout, [&] {
         if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget()); box && box->isVisible()) {
             texts << box->text();
-            QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
+            QTest::keyClick(box->windowHandle(), Qt::Key_Return);
         }
     });
     poll.start();
