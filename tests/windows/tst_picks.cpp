@@ -5,6 +5,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
@@ -33,11 +34,12 @@ enum class PickPath
 // How an item is taken from a combo box.
 enum class BoxPick
 {
-    ShownItemFromList, // the item the box showed before the typing, from its open list
-    OtherItemFromList, // another item, from its open list
-    ArrowDown,         // Down, onto the next item
-    OpenListReturn,    // Alt+Down opens the list, Down moves in it, Return takes the item
-    OpenListEnter,     // the same, with the keypad's Enter
+    ShownItemFromList,  // the item the box showed before the typing, from its open list
+    OtherItemFromList,  // another item, from its open list
+    ArrowDown,          // Down, onto the next item
+    OpenListReturn,     // Alt+Down opens the list, Down moves in it, Return takes the item
+    OpenListEnter,      // the same, with the keypad's Enter
+    OpenListReturnRead, // Alt+Down, Down, Return, with a screen reader that hands each key back
 };
 
 QPoint centerOf(const QListWidget *files, const QString &entry)
@@ -66,6 +68,14 @@ void pickFromListByKeys(QComboBox *box, BoxPick pick)
     QTest::keyClick(box->window()->windowHandle(), Qt::Key_Down, Qt::AltModifier);
     QTRY_VERIFY(box->view()->isVisible());
     QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key_Down);
+    if (pick == BoxPick::OpenListReturnRead) {
+        // Qt's bridge to a screen reader holds each key the window system brings back from the
+        // widget, asks the reader whether it wants it, and when it does not, sends it on again to
+        // the widget that had the focus: the list gets Return a second time, by then closed.
+        QWidget *list = QApplication::focusWidget();
+        QCoreApplication::postEvent(list, new QKeyEvent(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier));
+        QCoreApplication::postEvent(list, new QKeyEvent(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier));
+    }
     if (pick == BoxPick::OpenListEnter)
         QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key_Enter, Qt::KeypadModifier);
     else
@@ -244,6 +254,7 @@ void PicksTest::namePicks()
         break;
     case BoxPick::OpenListReturn:
     case BoxPick::OpenListEnter:
+    case BoxPick::OpenListReturnRead:
         pickFromListByKeys(names, pick);
         break;
     }
@@ -289,6 +300,7 @@ void PicksTest::aliasPicks()
         break;
     case BoxPick::OpenListReturn:
     case BoxPick::OpenListEnter:
+    case BoxPick::OpenListReturnRead:
         pickFromListByKeys(aliases, pick);
         break;
     }
@@ -325,6 +337,7 @@ void PicksTest::failedNamePickReportedOnce_data()
     QTest::newRow("Down onto the next name") << BoxPick::ArrowDown;
     QTest::newRow("Alt+Down, Down, Return") << BoxPick::OpenListReturn;
     QTest::newRow("Alt+Down, Down, Enter") << BoxPick::OpenListEnter;
+    QTest::newRow("Alt+Down, Down, Return, a screen reader on") << BoxPick::OpenListReturnRead;
 }
 
 // A pick of a name reads the list that txtList names; where it is missing the pick fails, and the
@@ -348,6 +361,7 @@ void PicksTest::failedNamePickReportedOnce()
             break;
         case BoxPick::OpenListReturn:
         case BoxPick::OpenListEnter:
+        case BoxPick::OpenListReturnRead:
             pickFromListByKeys(names, pick);
             break;
         }
