@@ -33,7 +33,7 @@ key alt; key Right Right Down; key Return
 sleep 1
 step "Name Ann, alias Rob, Search"
 xdotool type --delay 80 Ann; key Tab; xdotool type --delay 80 Rob; key Tab; key space
-sleep 2
+sleep 3
 step "Page Down through the hits, then Ctrl+Home"
 for _ in $(seq 6); do key Next; done
 key ctrl+Home
