@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Walks the program with the Orca screen reader as a blind user would, on a desktop of its own
 # (Xvfb, openbox, a private session bus with the accessibility bus), and prints what Orca spoke:
-# the main window by Tab, a search with its hits paged through by Page Down, and each help topic.
+# the main window by Tab, a list loaded and a name picked, a search with its hits paged through by
+# Page Down, and each help topic.
 # Orca's speech goes to its debug log, from which the spoken lines are taken.
 # Usage: scripts/orca-walk.sh [PROGRAM]  (default build/test/app/quorvane)
 set -euo pipefail
@@ -23,11 +24,24 @@ for _ in $(seq 100); do grep -q "Screen reader on" "$work/orca.log" 2>/dev/null 
 quorvane=$!
 timeout 20 xdotool search --sync --onlyvisible --name "^Quorvane$" >/dev/null
 sleep 2
-# A step's heading marks the place in the log where its speech begins, once Orca has spoken the last.
-step() { sleep 1; echo "=== $1" >>"$work/steps"; grep -c '' "$work/orca.log" >>"$work/steps"; }
+# A step's heading marks the place in the log where its speech begins, once Orca has done with the
+# last step's keys: its log has stood still for two seconds.
+step() {
+    local before=-1 now
+    while now=$(grep -c '' "$work/orca.log"); [ "$now" != "$before" ]; do before=$now; sleep 2; done
+    echo "=== $1" >>"$work/steps"
+    echo "$now" >>"$work/steps"
+}
 key() { xdotool key --delay 400 "$@"; sleep 1; }
 step "The main window, Tab through every control"
 for _ in $(seq 18); do key Tab; done
+step "List01.lst typed into the list box and loaded; Down in the name box picks the next name"
+for _ in $(seq 9); do key Tab; done
+xdotool type --delay 80 List01.lst
+for _ in $(seq 7); do key Tab; done
+key space
+for _ in $(seq 16); do key shift+Tab; done
+key Down
 step "Tools > Search from the menu bar"
 key alt; key Right Right Down; key Return
 sleep 1
@@ -41,7 +55,7 @@ step "Back to the main window, F1, each help topic"
 xdotool windowactivate --sync "$(xdotool search --onlyvisible --name '^Quorvane$' | head -n 1)"; sleep 1
 key F1; sleep 1
 key space; for _ in $(seq 4); do key Tab space; sleep 1; done
-sleep 1
+step "end"
 kill "$quorvane" "$orca"
 wait "$orca" 2>/dev/null || true
 WALK
