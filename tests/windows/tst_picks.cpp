@@ -325,8 +325,12 @@ void PicksTest::swatchPickedAgainAfterLoadList()
     QVERIFY(picked != stored);
     QTest::mouseClick(controlOf<QPushButton>(main, "cmdLoadList"), Qt::LeftButton);
     QCOMPARE(backColor(label), stored);
+    // The palette tells assistive tools which swatch stands for the colour shown: the stored red.
+    QVERIFY(!swatch->isChecked());
+    QVERIFY(controlOf<QPushButton>(palette, "Command57")->isChecked());
     QTest::mouseClick(swatch, Qt::LeftButton);
     QCOMPARE(backColor(label), picked);
+    QVERIFY(swatch->isChecked());
 }
 
 void PicksTest::failedNamePickReportedOnce_data()
