@@ -1,9 +1,10 @@
 #pragma once
 
-// What assistive tools are told of the program's own controls, beyond what Qt tells of its own:
-// the drawn lines of a TextSurface as text, an EditableComboBox named by its label whatever it
-// shows, a SwatchButton saying whether its colour is the one shown. Installed once, by the first
-// such control made. The properties below mark what Qt's own classes stand for.
+// What assistive tools are told of the program's controls where Qt tells too little or amiss: the
+// drawn lines of a TextSurface as text, an EditableComboBox named by its label whatever it shows,
+// a ShowingButton or SwatchButton checked while what it stands for is shown, a label as text, a
+// line as a separator, a tool window as a dialog, an AccessibleNotice as a notification. Installed
+// once, by the first such control made; the properties below mark what Qt's own classes stand for.
 void provideAccessibleInterfaces();
 
 // A control whose label is not its buddy names it in this property, a QObject pointer.
