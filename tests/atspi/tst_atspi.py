@@ -169,6 +169,8 @@ class MainWindowTest(ProgramUnderReader):
         found = controls(main)
         labels = [name for role, name in found if role == "label"]
         self.assertEqual(sorted(labels), sorted(label for label, _ in MAIN_LABELS))
+        self.assertEqual([text_of(node) for node in descendants(main) if node.getRole() == pyatspi.ROLE_LABEL],
+                         labels)
         for role, name in [("combo box", "Name"), ("combo box", "Alias'"), ("text", "Nickname"), ("text", "Height"),
                            ("text", "Weight"), ("text", "Phone #"), ("text", "Email"), ("text", "Description"),
                            ("text", "Location"), ("text", "List"), ("list", "Lists"), ("push button", "Add Name"),
