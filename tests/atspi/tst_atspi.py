@@ -87,8 +87,13 @@ def keys(*names):
 class ProgramUnderReader(unittest.TestCase):
     """The program, started in a folder of its own with 30 registered lists that hold Ann and Bob."""
 
+    # Once the program has not shown on the bus, the other classes do not wait for it again.
+    unseen = False
+
     @classmethod
     def setUpClass(cls):
+        if ProgramUnderReader.unseen:
+            raise unittest.SkipTest("the program did not show on the accessibility bus")
         cls.folder = tempfile.TemporaryDirectory()
         names = ["List%02d" % number for number in range(1, 31)]
         for name in names:
@@ -108,7 +113,10 @@ class ProgramUnderReader(unittest.TestCase):
             return None
         cls.app = wait_for(application, 20)
         if cls.app is None:
+            ProgramUnderReader.unseen = True
             cls.program.kill()
+            cls.program.wait()
+            cls.folder.cleanup()
             raise unittest.SkipTest("the program did not show on the accessibility bus")
 
     @classmethod
@@ -339,4 +347,8 @@ class HelpTest(ProgramUnderReader):
 
 if __name__ == "__main__":
     PROGRAM = os.path.abspath(sys.argv.pop(1))
-    unittest.main(verbosity=2)
+    result = unittest.main(verbosity=2, exit=False).result
+    if not result.wasSuccessful():
+        sys.exit(1)
+    # Where the program never showed on the bus nothing was read: CTest counts 77 as skipped.
+    sys.exit(77 if result.skipped and len(result.skipped) >= result.testsRun else 0)
