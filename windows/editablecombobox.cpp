@@ -1,19 +1,36 @@
 #include "windows/editablecombobox.h"
 
+#include <QAbstractItemView>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QWheelEvent>
 
+#include "windows/accessibility.h"
 #include "windows/textbox.h"
 
 EditableComboBox::EditableComboBox(QWidget *parent) : QComboBox(parent)
 {
+    provideAccessibleInterfaces();
     setEditable(true);
     setInsertPolicy(QComboBox::NoInsert);
     setCompleter(nullptr);
     holdAnyLength(lineEdit());
     // The box's own reaction to a finished edit is the pick of the item that equals the text.
     disconnect(lineEdit(), &QLineEdit::editingFinished, this, nullptr);
+    // After the list's own filter, so that this one sees its keys first.
+    view()->installEventFilter(this);
+}
+
+bool EditableComboBox::eventFilter(QObject *watched, QEvent *event)
+{
+    // The list picks on the shortcut check of Return as well as on the key itself.
+    if (watched == view() && !view()->isVisible() &&
+        (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress)) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter)
+            return true;
+    }
+    return QComboBox::eventFilter(watched, event);
 }
 
 void EditableComboBox::keyPressEvent(QKeyEvent *event)

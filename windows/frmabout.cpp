@@ -26,5 +26,6 @@ frmAbout::frmAbout(QWidget *parent) : QWidget(parent)
     logo->setGeometry(twipRect(840, 1680, 1935, 975));
     logo->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     logo->setPixmap(logoPicture(devicePixelRatioF()));
+    logo->setAccessibleName(QStringLiteral("Quorvane logo"));
     useProgramFont(this);
 }

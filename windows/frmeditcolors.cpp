@@ -2,6 +2,7 @@
 
 #include <QColor>
 
+#include "windows/accessibility.h"
 #include "windows/backcolor.h"
 #include "windows/captionfont.h"
 #include "windows/label.h"
@@ -14,19 +15,20 @@ frmEditColors::frmEditColors(QWidget *parent) : QWidget(parent)
 {
     setUpToolWindow(this, QStringLiteral("frmEditColors"), QStringLiteral("Edit Colors"),
                     twipRect(3000, 4335, 6135, 2295), WindowBorder::Fixed);
-    addLabel(this, QStringLiteral("Background Color"), twipRect(120, 120, 1455, 255), kPlainWhite)
-        ->setObjectName(QStringLiteral("Label1"));
-    addLabel(this, QStringLiteral("Label Color"), twipRect(120, 1200, 1455, 255), kPlainWhite)
-        ->setObjectName(QStringLiteral("Label2"));
+    QLabel *upper = addLabel(this, QStringLiteral("Background Color"), twipRect(120, 120, 1455, 255), kPlainWhite);
+    upper->setObjectName(QStringLiteral("Label1"));
+    QLabel *lower = addLabel(this, QStringLiteral("Label Color"), twipRect(120, 1200, 1455, 255), kPlainWhite);
+    lower->setObjectName(QStringLiteral("Label2"));
 
     // Made in number order, which is also the tab order.
-    addGrid(1, 120, QStringLiteral("Background colour"), &frmEditColors::windowColorPicked);
-    addGrid(1 + kPaletteSize, 1200, QStringLiteral("Label colour"), &frmEditColors::labelColorPicked);
+    addGrid(1, 120, upper, QStringLiteral("Background colour"), &frmEditColors::windowColorPicked);
+    addGrid(1 + kPaletteSize, 1200, lower, QStringLiteral("Label colour"), &frmEditColors::labelColorPicked);
     useProgramFont(this);
     findChild<QWidget *>(QStringLiteral("Command1"))->setFocus();
 }
 
-void frmEditColors::addGrid(int firstNumber, int top, const QString &purpose, void (frmEditColors::*picked)(ColorValue))
+void frmEditColors::addGrid(int firstNumber, int top, QLabel *label, const QString &purpose,
+                            void (frmEditColors::*picked)(ColorValue))
 {
     for (int number = 1; number <= kPaletteSize; ++number) {
         const GridPlace place = swatchPlace(number);
@@ -37,7 +39,29 @@ void frmEditColors::addGrid(int firstNumber, int top, const QString &purpose, vo
         swatch->setAccessibleName(
             QStringLiteral("%1: %2 (%3)")
                 .arg(purpose, QString::fromLatin1(color.name), toQColor(color.value).name().toUpper()));
+        // Each swatch is labelled by its grid's heading; the heading names the first for its own part.
+        swatch->setProperty(kLabelledByProperty, QVariant::fromValue<QObject *>(label));
+        if (number == 1)
+            label->setBuddy(swatch);
         connect(swatch, &SwatchButton::clicked, this,
                 [this, picked, value = color.value] { emit(this->*picked)(value); });
+    }
+}
+
+void frmEditColors::showWindowColor(ColorValue color)
+{
+    showColor(1, color);
+}
+
+void frmEditColors::showLabelColor(ColorValue color)
+{
+    showColor(1 + kPaletteSize, color);
+}
+
+void frmEditColors::showColor(int firstNumber, ColorValue color)
+{
+    for (int number = firstNumber; number < firstNumber + kPaletteSize; ++number) {
+        auto *swatch = findChild<SwatchButton *>(QStringLiteral("Command%1").arg(number));
+        swatch->setChecked(swatch->color() == color);
     }
 }

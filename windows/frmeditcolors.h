@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QLabel>
 #include <QWidget>
 
 #include "storage/colorvalue.h"
@@ -13,10 +14,16 @@ class frmEditColors : public QWidget
 public:
     explicit frmEditColors(QWidget *parent = nullptr);
 
+    // Checks the swatch of the colour the main window or its labels show, for assistive tools.
+    void showWindowColor(ColorValue color);
+    void showLabelColor(ColorValue color);
+
 signals:
     void windowColorPicked(ColorValue color);
     void labelColorPicked(ColorValue color);
 
 private:
-    void addGrid(int firstNumber, int top, const QString &purpose, void (frmEditColors::*picked)(ColorValue));
+    void addGrid(int firstNumber, int top, QLabel *label, const QString &purpose,
+                 void (frmEditColors::*picked)(ColorValue));
+    void showColor(int firstNumber, ColorValue color);
 };

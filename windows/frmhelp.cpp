@@ -70,8 +70,9 @@ frmHelp::frmHelp(QWidget *parent) : QWidget(parent), m_surface(new TextSurface(t
     QWidget *previous = nullptr;
     int left = kButtonLeft;
     for (const HelpTopic &topic : helpTopics()) {
-        QPushButton *button = addPushButton(this, topic.buttonName, topic.caption, twipRect(left, 360, 1095, 375));
+        auto *button = new ShowingButton(topic.buttonName, topic.caption, twipRect(left, 360, 1095, 375), this);
         connect(button, &QPushButton::clicked, this, [this, &topic] { drawTopic(topic); });
+        m_buttons.append(button);
         if (previous)
             setTabOrder(previous, button);
         else
@@ -80,6 +81,8 @@ frmHelp::frmHelp(QWidget *parent) : QWidget(parent), m_surface(new TextSurface(t
         left += kButtonPitch;
     }
     useProgramFont(this);
+    m_surface->setReadingName(QStringLiteral("Help topic"));
+    m_surface->takeScrollKeysFrom(this);
 }
 
 void frmHelp::drawTopic(const HelpTopic &topic)
@@ -90,6 +93,10 @@ void frmHelp::drawTopic(const HelpTopic &topic)
     if (height > m_surface->height())
         lines = wrappedTopic(topic, m_surface->fontMetrics(), m_surface->textWidth());
 
+    // Only the button of the topic shown says so.
+    for (QPushButton *button : m_buttons)
+        button->setChecked(button->objectName() == topic.buttonName);
+    m_surface->setReadingName(QStringLiteral("Help topic: %1").arg(topic.caption));
     m_surface->clear();
     for (int line = 0; line < kLinesAboveTopic; ++line)
         m_surface->drawEmptyLine();
@@ -99,4 +106,5 @@ void frmHelp::drawTopic(const HelpTopic &topic)
         else
             m_surface->drawLine(line);
     }
+    m_surface->announceShown();
 }

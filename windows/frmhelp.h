@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QList>
+#include <QPushButton>
 #include <QWidget>
 
 #include "windows/helptopics.h"
@@ -17,4 +19,5 @@ private:
     void drawTopic(const HelpTopic &topic);
 
     TextSurface *m_surface;
+    QList<QPushButton *> m_buttons;
 };

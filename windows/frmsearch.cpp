@@ -59,10 +59,12 @@ frmSearch::frmSearch(const QDir &workingDir, QWidget *parent)
                     WindowBorder::Sizable);
 
     addLabel(this, QStringLiteral("Search for what?..."), twipRect(120, 120, 4455, 255), kButtonFaceColor);
-    addLabel(this, QStringLiteral("Name"), twipRect(120, 480, 735, 255), kButtonFaceColor);
+    QLabel *nameLabel = addLabel(this, QStringLiteral("Name"), twipRect(120, 480, 735, 255), kButtonFaceColor);
     m_name = addTextBox(this, QStringLiteral("txtSName"), QStringLiteral("Name"), twipRect(960, 480, 2775, 285));
-    addLabel(this, QStringLiteral("Alias"), twipRect(120, 840, 735, 255), kButtonFaceColor);
+    nameLabel->setBuddy(m_name);
+    QLabel *aliasLabel = addLabel(this, QStringLiteral("Alias"), twipRect(120, 840, 735, 255), kButtonFaceColor);
     m_alias = addTextBox(this, QStringLiteral("txtSAlias"), QStringLiteral("Alias"), twipRect(960, 840, 2775, 285));
+    aliasLabel->setBuddy(m_alias);
 
     m_search =
         addPushButton(this, QStringLiteral("cmdSearch"), QStringLiteral("Search"), twipRect(3840, 480, 735, 615));
@@ -81,6 +83,8 @@ frmSearch::frmSearch(const QDir &workingDir, QWidget *parent)
     // Made first, so that it lies below every control; below the rule the results scroll.
     m_surface->setGeometry(rect());
     m_surface->keepClearAbove(kRuleTop + 1, kLinesAboveHeader);
+    m_surface->setReadingName(QStringLiteral("Search results"));
+    m_surface->takeScrollKeysFrom(this);
 
     connect(m_search, &QPushButton::clicked, this, &frmSearch::search);
 }
@@ -117,6 +121,8 @@ void frmSearch::search()
         failure = error.message();
     }
     QCoreApplication::sendPostedEvents(m_surface, QEvent::MetaCall);
+    const qsizetype hits = m_surface->lines().size() - kLinesAboveHeader - 1;
+    m_surface->announceShown(hits == 1 ? QStringLiteral("1 hit.") : QStringLiteral("%1 hits.").arg(hits));
     if (failure)
         reportError(this, *failure);
     else if (!passedOver.isEmpty())

@@ -13,6 +13,7 @@
 #include <iterator>
 #include <optional>
 #include <string_view>
+#include <utility>
 
 #include "assets/pictures.h"
 #include "organizer/listoperations.h"
@@ -60,6 +61,19 @@ constexpr Place kLabels[] = {
     {"lblPhone", "Phone #", 120, 1320, 855, 255},
     {"lblWeight", "Weight", 3000, 960, 615, 255, Qt::AlignRight},
     {"lblLocation", "Location", 120, 2400, 855, 255},
+};
+// The control that each label names, told to assistive tools.
+constexpr std::pair<const char *, const char *> kLabelledControls[] = {
+    {"lblName", "cmbName"},
+    {"lblNickname", "txtNickname"},
+    {"lblHeight", "txtHeight"},
+    {"lblWeight", "txtWeight"},
+    {"lblPhone", "txtPhone"},
+    {"lblEmail", "txtEmail"},
+    {"lblDescription", "txtDescription"},
+    {"lblLocation", "txtLocation"},
+    {"lblAlias", "cmbAlias"},
+    {"lblList", "txtList"},
 };
 // lblName's back colour answers for all ten.
 constexpr std::size_t kNameLabel = 5;
@@ -212,10 +226,16 @@ void Main::createControls()
     auto *picture =
         addControl<PictureBox>(m_client, "Picture1", twipRect(840, 3720, 1935, 975), QStringLiteral("Logo"));
     picture->setPicture(logoPicture(picture->devicePixelRatioF()));
+    picture->setAccessibleDescription(QStringLiteral("The Quorvane logo, a picture; it does nothing"));
     tabOrder[kPictureTab] = picture;
 
     for (std::size_t i = 1; i < tabOrder.size(); ++i)
         QWidget::setTabOrder(tabOrder[i - 1], tabOrder[i]);
+
+    // No caption has an access key, so a buddy only relates the two.
+    for (const auto &[label, control] : kLabelledControls)
+        m_client->findChild<QLabel *>(QString::fromLatin1(label))
+            ->setBuddy(m_client->findChild<QWidget *>(QString::fromLatin1(control)));
 }
 
 void Main::createMenus()
@@ -295,19 +315,25 @@ void Main::writeState(const MainWindowState &state)
     m_shownDetails = state.shownDetails;
 }
 
-void Main::listenTo(const frmEditColors *palette)
+void Main::listenTo(frmEditColors *palette)
 {
     connect(palette, &frmEditColors::windowColorPicked, this, &Main::PickWindowColor);
     connect(palette, &frmEditColors::labelColorPicked, this, &Main::PickLabelColor);
+    connect(this, &Main::windowColorShown, palette, &frmEditColors::showWindowColor);
+    connect(this, &Main::labelColorShown, palette, &frmEditColors::showLabelColor);
+    palette->showWindowColor(backColor(m_client));
+    palette->showLabelColor(backColor(m_lblName));
 }
 
 void Main::PickWindowColor(ColorValue color)
 {
     setBackColor(m_client, color);
+    emit windowColorShown(color);
 }
 
 void Main::PickLabelColor(ColorValue color)
 {
     for (QLabel *label : m_labels)
         setBackColor(label, color);
+    emit labelColorShown(color);
 }

@@ -28,12 +28,16 @@ class Main : public QMainWindow
 public:
     explicit Main(const QDir &workingDir = QDir::current(), QWidget *parent = nullptr);
 
-    // Takes the colours that palette reports as picked.
-    void listenTo(const frmEditColors *palette);
+    // Takes the colours that palette reports as picked, and tells it which colours are shown.
+    void listenTo(frmEditColors *palette);
 
     // The palette's two operations; each sets one of the window's colours and nothing else.
     void PickWindowColor(ColorValue color);
     void PickLabelColor(ColorValue color);
+
+signals:
+    void windowColorShown(ColorValue color);
+    void labelColorShown(ColorValue color);
 
 private:
     using Operation = void (*)(MainWindowState &, const QDir &);

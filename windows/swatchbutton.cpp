@@ -3,13 +3,16 @@
 #include <QPainter>
 #include <qdrawutil.h>
 
+#include "windows/accessibility.h"
 #include "windows/backcolor.h"
 #include "windows/focusframe.h"
 #include "windows/pushbutton.h"
 
 SwatchButton::SwatchButton(ColorValue color, QWidget *parent) : QPushButton(parent), m_color(color)
 {
+    provideAccessibleInterfaces();
     keepFromBeingDefault(this);
+    setCheckable(true);
     // Swatches touch: a ring around one would cover its neighbours.
     markDrawsOwnFocus(this);
 }

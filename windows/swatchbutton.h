@@ -4,7 +4,9 @@
 
 #include "storage/colorvalue.h"
 
-// A caption-less push button whose whole face shows one colour, inside a thin bevel.
+// A caption-less push button whose whole face shows one colour, inside a thin bevel. It is checked,
+// for assistive tools only, while its colour is the one the main window shows; a click does not
+// change that on its own.
 class SwatchButton : public QPushButton
 {
     Q_OBJECT
@@ -16,6 +18,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void nextCheckState() override {}
 
 private:
     ColorValue m_color;

@@ -1,11 +1,15 @@
 #include "windows/textsurface.h"
 
+#include <QAccessible>
 #include <QCoreApplication>
 #include <QFontMetrics>
+#include <QKeyEvent>
 #include <QPaintEvent>
 #include <QPainter>
 
 #include <algorithm>
+
+#include "windows/accessibility.h"
 
 namespace {
 
@@ -14,11 +18,107 @@ constexpr int kZoneCharacters = 14;
 
 } // namespace
 
-TextSurface::TextSurface(QWidget *parent) : QWidget(parent), m_scrollBar(new QScrollBar(Qt::Vertical, this))
+TextSurface::TextSurface(QWidget *parent)
+    : QWidget(parent), m_scrollBar(new QScrollBar(Qt::Vertical, this)),
+      // Beside the drawing, not in it: a screen reader speaks a notice's place first, and in the
+      // drawing that would be the text with the line at its caret.
+      m_notice(new AccessibleNotice(parent ? parent : this))
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
     m_scrollBar->hide();
     connect(m_scrollBar, &QScrollBar::valueChanged, this, qOverload<>(&TextSurface::update));
+    connect(m_scrollBar, &QScrollBar::valueChanged, this, &TextSurface::announceScroll);
+    provideAccessibleInterfaces();
+}
+
+QString TextSurface::lineText(const DrawnLine &line)
+{
+    QStringList texts;
+    for (const DrawnText &text : line)
+        texts.append(text.text);
+    return texts.join(QLatin1Char('\t'));
+}
+
+QString TextSurface::text() const
+{
+    QStringList lines;
+    for (const DrawnLine &line : m_lines)
+        lines.append(lineText(line));
+    return lines.join(QLatin1Char('\n'));
+}
+
+QRect TextSurface::lineRect(qsizetype index) const
+{
+    const int top = firstLineTop() + int(index) * lineHeight();
+    const int shift = top < m_clearTop ? 0 : m_scrollBar->value();
+    return QRect(0, top - shift, textWidth(), lineHeight());
+}
+
+qsizetype TextSurface::firstShownLine() const
+{
+    if (m_lines.isEmpty())
+        return 0;
+    const int top = m_clearTop + m_scrollBar->value() - firstLineTop();
+    return std::clamp<qsizetype>((std::max(0, top) + lineHeight() - 1) / lineHeight(), 0, m_lines.size() - 1);
+}
+
+void TextSurface::scrollToLine(qsizetype index)
+{
+    const int unscrolledTop = firstLineTop() + int(index) * lineHeight();
+    if (unscrolledTop >= m_clearTop)
+        m_scrollBar->setValue(unscrolledTop - m_clearTop);
+}
+
+void TextSurface::takeScrollKeysFrom(QWidget *window)
+{
+    for (QWidget *control : window->findChildren<QWidget *>())
+        if (control->focusPolicy() != Qt::NoFocus)
+            control->installEventFilter(this);
+}
+
+void TextSurface::announceShown(const QString &lead)
+{
+    QStringList shown;
+    if (!lead.isEmpty())
+        shown.append(lead);
+    for (qsizetype index = 0; index < m_lines.size(); ++index) {
+        // A line behind the controls never scrolls; one below them shows while it stands whole
+        // between them and the bottom edge.
+        const QRect place = lineRect(index);
+        const bool behindControls = firstLineTop() + int(index) * lineHeight() < m_clearTop;
+        const bool whole = behindControls || (place.top() >= m_clearTop && place.bottom() < height());
+        const QString line = lineText(m_lines.at(index));
+        if (whole && !line.isEmpty())
+            shown.append(line);
+    }
+    m_notice->announce(accessibleName(), shown.join(QLatin1Char('\n')));
+}
+
+void TextSurface::setReadingName(const QString &name)
+{
+    setAccessibleName(name);
+    m_scrollBar->setAccessibleName(name);
+}
+
+bool TextSurface::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return QWidget::eventFilter(watched, event);
+    const auto *key = static_cast<QKeyEvent *>(event);
+    const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
+    QAbstractSlider::SliderAction action = QAbstractSlider::SliderNoAction;
+    if (key->key() == Qt::Key_PageUp && modifiers == Qt::NoModifier)
+        action = QAbstractSlider::SliderPageStepSub;
+    else if (key->key() == Qt::Key_PageDown && modifiers == Qt::NoModifier)
+        action = QAbstractSlider::SliderPageStepAdd;
+    else if (key->key() == Qt::Key_Home && modifiers == Qt::ControlModifier)
+        action = QAbstractSlider::SliderToMinimum;
+    else if (key->key() == Qt::Key_End && modifiers == Qt::ControlModifier)
+        action = QAbstractSlider::SliderToMaximum;
+    if (action == QAbstractSlider::SliderNoAction)
+        return QWidget::eventFilter(watched, event);
+    m_scrollBar->triggerAction(action);
+    return true;
 }
 
 void TextSurface::keepClearAbove(int clearTop, int emptyLines)
@@ -31,7 +131,14 @@ void TextSurface::keepClearAbove(int clearTop, int emptyLines)
 
 void TextSurface::clear()
 {
+    if (QAccessible::isActive() && !m_lines.isEmpty()) {
+        QAccessibleTextRemoveEvent removed(this, 0, text());
+        m_lines.clear();
+        QAccessible::updateAccessibility(&removed);
+    }
     m_lines.clear();
+    m_textLength = 0;
+    m_announcedLine = 0;
     fitScrollBar();
     update();
 }
@@ -126,7 +233,14 @@ void TextSurface::wheelEvent(QWheelEvent *event)
 
 void TextSurface::append(DrawnLine line)
 {
+    const QString added = m_lines.isEmpty() ? lineText(line) : QLatin1Char('\n') + lineText(line);
+    const int position = int(m_textLength);
+    m_textLength += added.size();
     m_lines.append(std::move(line));
+    if (QAccessible::isActive() && !added.isEmpty()) {
+        QAccessibleTextInsertEvent inserted(this, position, added);
+        QAccessible::updateAccessibility(&inserted);
+    }
     fitScrollBar();
     // Drawn at once, so that each line shows the moment it is drawn, even in the middle of a long run.
     const int top = contentHeight() - lineHeight();
@@ -146,4 +260,16 @@ void TextSurface::fitScrollBar()
     m_scrollBar->setPageStep(std::max(1, height() - m_clearTop));
     m_scrollBar->setSingleStep(lineHeight());
     m_scrollBar->setVisible(hidden > 0);
+}
+
+// What the scrolling brought into view is told once for each first line shown. The caret of the
+// text stands at that line's start, but is not told as moved: Orca would take the text for the
+// focus and read its first line before the notice.
+void TextSurface::announceScroll()
+{
+    const qsizetype shown = firstShownLine();
+    if (shown == m_announcedLine || !QAccessible::isActive())
+        return;
+    m_announcedLine = shown;
+    announceShown();
 }

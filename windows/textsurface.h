@@ -6,6 +6,8 @@
 #include <QStringList>
 #include <QWidget>
 
+#include "windows/accessiblenotice.h"
+
 // One text of a drawn line and the x position, in pixels, where it starts.
 struct DrawnText
 {
@@ -44,6 +46,25 @@ public:
     void drawZoned(const QStringList &texts);
 
     const QList<DrawnLine> &lines() const { return m_lines; }
+    // What assistive tools read: one line of text a drawn line, its texts apart by a tab, as the
+    // zones set them apart on the screen.
+    static QString lineText(const DrawnLine &line);
+    QString text() const;
+    qsizetype textLength() const { return m_textLength; }
+    // Where the line stands on the surface now, the scrolling taken into account; the lines behind
+    // the controls never scroll.
+    QRect lineRect(qsizetype index) const;
+    // The first line that shows whole at the top of the part that scrolls.
+    qsizetype firstShownLine() const;
+    void scrollToLine(qsizetype index);
+
+    // Page Up and Page Down, Ctrl+Home and Ctrl+End anywhere in window scroll the surface, wherever
+    // the focus is, and leave the focus there.
+    void takeScrollKeysFrom(QWidget *window);
+    // The name assistive tools give the drawing and its scroll bar.
+    void setReadingName(const QString &name);
+    // Tells assistive tools lead and then the lines that show now; scrolling tells them by itself.
+    void announceShown(const QString &lead = QString());
     int zoneWidth() const;
     int lineHeight() const;
     // Where the first line starts, and where the last one ends.
@@ -56,14 +77,20 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void wheelEvent(QWheelEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void append(DrawnLine line);
     void paintLines(QPainter &painter, QRect area, int offset) const;
     void fitScrollBar();
+    void announceScroll();
 
     QList<DrawnLine> m_lines;
     QScrollBar *m_scrollBar;
+    AccessibleNotice *m_notice;
     int m_clearTop = 0;
     int m_emptyLines = 0;
+    qsizetype m_announcedLine = 0;
+    // The length of text(), kept as lines come, so that a long search does not count it again for each hit.
+    qsizetype m_textLength = 0;
 };

@@ -2,6 +2,7 @@
 
 #include "assets/pictures.h"
 #include "storage/colorvalue.h"
+#include "windows/accessibility.h"
 #include "windows/backcolor.h"
 #include "windows/focusframe.h"
 #include "windows/screenplace.h"
@@ -9,7 +10,9 @@
 void setUpToolWindow(QWidget *window, const QString &objectName, const QString &caption, QRect clientArea,
                      WindowBorder border)
 {
+    provideAccessibleInterfaces();
     window->setObjectName(objectName);
+    window->setProperty(kToolWindowProperty, true);
     window->setWindowTitle(caption);
     window->setWindowIcon(programIcon());
     window->setAttribute(Qt::WA_DeleteOnClose);

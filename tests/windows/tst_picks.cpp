@@ -5,10 +5,13 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include "tests/common/listbuilder.h"
 #include "tests/common/workingfoldertest.h"
@@ -31,9 +34,12 @@ enum class PickPath
 // How an item is taken from a combo box.
 enum class BoxPick
 {
-    ShownItemFromList, // the item the box showed before the typing, from its open list
-    OtherItemFromList, // another item, from its open list
-    ArrowDown,         // Down, onto the next item
+    ShownItemFromList,  // the item the box showed before the typing, from its open list
+    OtherItemFromList,  // another item, from its open list
+    ArrowDown,          // Down, onto the next item
+    OpenListReturn,     // Alt+Down opens the list, Down moves in it, Return takes the item
+    OpenListEnter,      // the same, with the keypad's Enter
+    OpenListReturnRead, // Alt+Down, Down, Return, with a screen reader that hands each key back
 };
 
 QPoint centerOf(const QListWidget *files, const QString &entry)
@@ -54,6 +60,50 @@ void pickFromOpenList(QComboBox *box, const QString &item)
     QTRY_VERIFY(!view->isVisible());
 }
 
+// Opens the box's list with Alt+Down, moves one item down in it and takes that item with Return or
+// Enter. The keys come through the window system, as a user's do: they reach the open list because
+// it is the window that has the keyboard, not because a test hands them to it.
+void pickFromListByKeys(QComboBox *box, BoxPick pick)
+{
+    QTest::keyClick(box->window()->windowHandle(), Qt::Key_Down, Qt::AltModifier);
+    QTRY_VERIFY(box->view()->isVisible());
+    QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key_Down);
+    if (pick == BoxPick::OpenListReturnRead) {
+        // Qt's bridge to a screen reader holds each key the window system brings back from the
+        // widget, asks the reader whether it wants it, and when it does not, sends it on again to
+        // the widget that had the focus: the list gets Return a second time, by then closed.
+        QWidget *list = QApplication::focusWidget();
+        QCoreApplication::postEvent(list, new QKeyEvent(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier));
+        QCoreApplication::postEvent(list, new QKeyEvent(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier));
+    }
+    if (pick == BoxPick::OpenListEnter)
+        QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key_Enter, Qt::KeypadModifier);
+    else
+        QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key_Return);
+    QTRY_VERIFY(!box->view()->isVisible());
+}
+
+// Runs action and answers every message box that opens meanwhile, or shortly after, with Return,
+// as a user at the keyboard does. Returns their texts in the order they came.
+template <typename Action>
+QStringList answerEveryMessageBox(Action action)
+{
+    QStringList texts;
+    QTimer poll;
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget()); box && box->isVisible()) {
+            texts << box->text();
+            QTest::keyClick(box->windowHandle(), Qt::Key_Return);
+        }
+    });
+    poll.start();
+    action();
+    // A box that a queued event raises comes after the keys have been handled.
+    QTest::qWait(300);
+    return texts;
+}
+
 } // namespace
 
 class PicksTest : public WorkingFolderTest
@@ -68,6 +118,8 @@ private slots:
     void aliasPicks_data();
     void aliasPicks();
     void swatchPickedAgainAfterLoadList();
+    void failedNamePickReportedOnce_data();
+    void failedNamePickReportedOnce();
 
 private:
     void setUp() override;
@@ -174,6 +226,10 @@ void PicksTest::namePicks_data()
                                                       << "Bobby";
     QTest::newRow("Down onto the next name") << BoxPick::ArrowDown << "Bob"
                                              << "Bobby";
+    QTest::newRow("Alt+Down, Down, Return") << BoxPick::OpenListReturn << "Bob"
+                                            << "Bobby";
+    QTest::newRow("Alt+Down, Down, Enter") << BoxPick::OpenListEnter << "Bob"
+                                           << "Bobby";
 }
 
 void PicksTest::namePicks()
@@ -196,6 +252,11 @@ void PicksTest::namePicks()
     case BoxPick::ArrowDown:
         QTest::keyClick(names, Qt::Key_Down);
         break;
+    case BoxPick::OpenListReturn:
+    case BoxPick::OpenListEnter:
+    case BoxPick::OpenListReturnRead:
+        pickFromListByKeys(names, pick);
+        break;
     }
     // SelectName ran for the picked name: its details replace what was typed.
     QCOMPARE(names->currentText(), nameText);
@@ -211,6 +272,7 @@ void PicksTest::aliasPicks_data()
     QTest::newRow("the first alias, from the open list") << BoxPick::ShownItemFromList << "Nan";
     QTest::newRow("another alias, from the open list") << BoxPick::OtherItemFromList << "Anka";
     QTest::newRow("Down onto the next alias") << BoxPick::ArrowDown << "Anka";
+    QTest::newRow("Alt+Down, Down, Return") << BoxPick::OpenListReturn << "Anka";
 }
 
 void PicksTest::aliasPicks()
@@ -236,6 +298,11 @@ void PicksTest::aliasPicks()
     case BoxPick::ArrowDown:
         QTest::keyClick(aliases, Qt::Key_Down);
         break;
+    case BoxPick::OpenListReturn:
+    case BoxPick::OpenListEnter:
+    case BoxPick::OpenListReturnRead:
+        pickFromListByKeys(aliases, pick);
+        break;
     }
     // A pick of an alias changes only the box's text.
     QCOMPARE(aliases->currentText(), aliasText);
@@ -258,8 +325,52 @@ void PicksTest::swatchPickedAgainAfterLoadList()
     QVERIFY(picked != stored);
     QTest::mouseClick(controlOf<QPushButton>(main, "cmdLoadList"), Qt::LeftButton);
     QCOMPARE(backColor(label), stored);
+    // The palette tells assistive tools which swatch stands for the colour shown: the stored red.
+    QVERIFY(!swatch->isChecked());
+    QVERIFY(controlOf<QPushButton>(palette, "Command57")->isChecked());
     QTest::mouseClick(swatch, Qt::LeftButton);
     QCOMPARE(backColor(label), picked);
+    QVERIFY(swatch->isChecked());
+}
+
+void PicksTest::failedNamePickReportedOnce_data()
+{
+    QTest::addColumn<BoxPick>("pick");
+
+    QTest::newRow("another name, from the open list") << BoxPick::OtherItemFromList;
+    QTest::newRow("Down onto the next name") << BoxPick::ArrowDown;
+    QTest::newRow("Alt+Down, Down, Return") << BoxPick::OpenListReturn;
+    QTest::newRow("Alt+Down, Down, Enter") << BoxPick::OpenListEnter;
+    QTest::newRow("Alt+Down, Down, Return, a screen reader on") << BoxPick::OpenListReturnRead;
+}
+
+// A pick of a name reads the list that txtList names; where it is missing the pick fails, and the
+// user is told so once, however the pick was made.
+void PicksTest::failedNamePickReportedOnce()
+{
+    QFETCH(BoxPick, pick);
+
+    Main *main = openLoaded();
+    typeInto(main, "txtList", "Nope");
+    auto *names = controlOf<QComboBox>(main, "cmbName");
+    names->setFocus();
+    const QStringList messages = answerEveryMessageBox([&] {
+        switch (pick) {
+        case BoxPick::ShownItemFromList:
+        case BoxPick::OtherItemFromList:
+            pickFromOpenList(names, "Bob");
+            break;
+        case BoxPick::ArrowDown:
+            QTest::keyClick(names, Qt::Key_Down);
+            break;
+        case BoxPick::OpenListReturn:
+        case BoxPick::OpenListEnter:
+        case BoxPick::OpenListReturnRead:
+            pickFromListByKeys(names, pick);
+            break;
+        }
+    });
+    QCOMPARE(messages, QStringList{QStringLiteral("File not found: \"Nope\"")});
 }
 
 QTEST_MAIN(PicksTest)
