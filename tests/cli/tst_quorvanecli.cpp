@@ -189,16 +189,18 @@ void QuorvaneCliTest::commandLine_data()
         << "{\"alias\":\"--\",\"list\":\"Friends\",\"name\":\"Ann\"}\n"
            "{\"alias\":null,\"list\":\"Friends\",\"name\":\"Bob\"}\n"
         << "" << 0;
+    // What search says of the damaged/ folder's lists it passes over.
+    const QString damagedPassedOver =
+        QStringLiteral("quorvane-cli: passed over Gone: File not found: \"Gone.lst\"\n"
+                       "quorvane-cli: passed over Cut: Damaged file: \"Cut.lst\" (line 1124, item 1286 of 2902): a "
+                       "text has no closing double quote\n"
+                       "quorvane-cli: passed over Quote: Damaged file: \"Quote.lst\" (line 53, item 61 of 2902): a "
+                       "comma or a line end (CR LF) was expected after an item\n");
     // Hits are written as they are read, so a list cut short still gives those before the cut.
     QTest::newRow("search: lists passed over are named, and make it an error")
         << QStringList{"--dir", "damaged", "search", "Ann"}
         << "Friends\tAnn\t--\nFriends\tAnn\t--\nCut\tAnn\t--\nClub\tAnn\t--\n"
-        << "quorvane-cli: passed over Gone: File not found: \"Gone.lst\"\n"
-           "quorvane-cli: passed over Cut: Damaged file: \"Cut.lst\" (line 1124, item 1286 of 2902): a text has no "
-           "closing double quote\n"
-           "quorvane-cli: passed over Quote: Damaged file: \"Quote.lst\" (line 53, item 61 of 2902): a comma or a line "
-           "end (CR LF) was expected after an item\n"
-        << 2;
+        << damagedPassedOver << 2;
     QTest::newRow("search: a damaged register")
         << QStringList{"--dir", "badregister", "search", "Ann"} << ""
         << "quorvane-cli: Input past end of file: \"Lists.dat\" (item 51 of 100)\n"
@@ -207,6 +209,11 @@ void QuorvaneCliTest::commandLine_data()
         << QStringList{"--dir", "fresh", "search", "Ann"} << ""
         << "quorvane-cli: File not found: \"Lists.dat\" (no list is registered in this folder yet)\n"
         << 2;
+    // The loose search reads a damaged list as the exact one does: the hits before the damage.
+    QTest::newRow("search -i: a damaged list gives the hits before the damage, as search does")
+        << QStringList{"--dir", "damaged", "search", "-i", "ann"}
+        << "Friends\tAnn\t--\nFriends\tAnn\t--\nCut\tAnn\t--\nCut\tann\t--\nClub\tAnn\t--\nClub\tann\t--\n"
+        << damagedPassedOver << 2;
     QTest::newRow("search -i: letters of either case")
         << QStringList{"--dir", whole, "search", "-i", "aNN"}
         << "Friends\tAnn\t--\nFriends\tAnn\t--\nClub\tAnn\t--\nClub\tann\t--\n"
