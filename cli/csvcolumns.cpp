@@ -2,7 +2,7 @@
 
 #include <QRegularExpression>
 
-#include "cli/contact.h"
+#include "contacts/contact.h"
 #include "search/foldedtext.h"
 
 namespace {

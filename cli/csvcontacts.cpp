@@ -6,9 +6,9 @@
 
 #include "cli/clierror.h"
 #include "cli/csvcolumns.h"
-#include "cli/detailvalues.h"
-#include "cli/importinput.h"
-#include "cli/textinput.h"
+#include "contacts/detailvalues.h"
+#include "contacts/importinput.h"
+#include "contacts/textinput.h"
 
 namespace {
 

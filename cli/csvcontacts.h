@@ -5,7 +5,7 @@
 
 #include <optional>
 
-#include "cli/contact.h"
+#include "contacts/contact.h"
 
 class ImportInput;
 
