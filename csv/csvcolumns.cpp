@@ -1,4 +1,4 @@
-#include "cli/csvcolumns.h"
+#include "csv/csvcolumns.h"
 
 #include <QRegularExpression>
 
