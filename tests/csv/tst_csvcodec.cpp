@@ -1,0 +1,232 @@
+#include <QtTest>
+
+#include "contacts/importinput.h"
+#include "contacts/inputerror.h"
+#include "csv/csvcontacts.h"
+
+// The CSV codec at its own API: the exports of other programs, byte for byte as they write them
+// (tests/csv/data/), with the contact each must give; the damage it refuses, and how; and what
+// the companion's own export writes.
+class CsvCodecTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void readsTheExportsOfOtherPrograms_data();
+    void readsTheExportsOfOtherPrograms();
+    void refusesADamagedFile_data();
+    void refusesADamagedFile();
+    void writesWhatItReadsBack();
+
+private:
+    QList<Contact> read(const QString &path, InputEncoding encoding = InputEncoding::Utf8) const;
+    QString written(const QByteArray &bytes) const;
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+};
+
+void CsvCodecTest::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+}
+
+void CsvCodecTest::cleanup()
+{
+    m_dir.reset();
+}
+
+QList<Contact> CsvCodecTest::read(const QString &path, InputEncoding encoding) const
+{
+    QList<Contact> contacts;
+    ImportInput input = ImportInput::open(path, encoding);
+    readCsv(input, std::nullopt, [&contacts](Contact &&contact) { contacts.append(std::move(contact)); });
+    return contacts;
+}
+
+// A file of the temporary folder holding bytes, as a program would have saved them.
+QString CsvCodecTest::written(const QByteArray &bytes) const
+{
+    const QString path = m_dir->filePath(QStringLiteral("in.csv"));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        return {};
+    return path;
+}
+
+void CsvCodecTest::readsTheExportsOfOtherPrograms_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<InputEncoding>("encoding");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("phone");
+    QTest::addColumn<QString>("email");
+    QTest::addColumn<QString>("location");
+
+    QTest::newRow("Google, its oldest layout (Section 1 - ...)")
+        << "google-section.csv" << InputEncoding::Utf8 << "Ann Stone"
+        << "044 555 01 01, 079 555 01 02 (cell)"
+        << "ann@gmail.example, ann@home.example"
+        << "Hauptstr. 3, 3000 Bern";
+    QTest::newRow("Google, numbered values")
+        << "google-numbered.csv" << InputEncoding::Utf8 << "José Núñez"
+        << "+41 79 555 01 02 (cell), +41 79 555 01 09 (cell), +41 44 555 01 03 (work)"
+        << "jose@example.org (home), jn@work.example (work)"
+        << "Bahnhofstrasse 1\n8001 Zürich";
+    QTest::newRow("Google, the new layout (First Name, Label), with a byte order mark")
+        << "google-labels.csv" << InputEncoding::Utf8 << "Chloé Legère"
+        << "01 55 55 01 01 (fax)"
+        << "chloe@example.net (other)"
+        << "12 rue de la Paix, Paris";
+    QTest::newRow("Outlook, English, Windows-1252")
+        << "outlook-english.csv" << InputEncoding::Windows1252 << "Dr. Zoë Dubois"
+        << "022 555 01 09 (fax), 022 555 01 01 (work), 079 555 01 07, 079 555 01 02 (cell)"
+        << "zoe@acme.example, zoe@home.example"
+        << "1 Quai, Genève, 1201, Suisse";
+    QTest::newRow("Outlook, German, Windows-1252")
+        << "outlook-german.csv" << InputEncoding::Windows1252 << "Jürgen Weiß"
+        << "+49 89 555 02 (fax), +49 89 555 01 (work), 0171 555 03, 0172 555 04 (cell)"
+        << "juergen@firma.example, jw@privat.example"
+        << "Industriestraße 5, München, Bayern, 80331, Deutschland";
+    QTest::newRow("Outlook, French, Windows-1252")
+        << "outlook-french.csv" << InputEncoding::Windows1252 << "Émile Lefèvre"
+        << "04 55 55 01 01 (work), 04 55 55 01 02 (home), 06 55 55 01 03 (cell)"
+        << "emile@exemple.fr"
+        << "3 rue Haute, Lyon, 69001, France";
+    QTest::newRow("Outlook, Spanish, Windows-1252")
+        << "outlook-spanish.csv" << InputEncoding::Windows1252 << "Marta Rossi García"
+        << "91 555 01 01 (work), 600 555 01 02 (cell)"
+        << "marta@ejemplo.es"
+        << "Calle Mayor 1, Madrid, 28013, España";
+    QTest::newRow("Thunderbird, English, a comma ending each row")
+        << "thunderbird-english.csv" << InputEncoding::Utf8 << "Noah Berg"
+        << "+46 8 555 01 01 (home), +46 70 555 01 02 (cell)"
+        << "noah@example.org, noah@old.example"
+        << "Storgatan 1, Stockholm, 111 22, Sverige";
+    QTest::newRow("Thunderbird, German") << "thunderbird-german.csv" << InputEncoding::Utf8 << "Anna Novak"
+                                         << "030 555 01 01 (work), 0151 555 01 02 (cell)"
+                                         << "anna@example.de"
+                                         << "Unter den Linden 1, Berlin, 10117, Deutschland";
+    QTest::newRow("Yahoo: First and Last before Company, its Title a job")
+        << "yahoo.csv" << InputEncoding::Utf8 << "Ann Stone"
+        << "044 555 01 01 (home), 044 555 01 02 (work), 079 555 01 03 (cell)"
+        << "ann@yahoo.example, ann.stone@alt.example (other)"
+        << "Hauptstr. 3, Bern, BE, 3000, Schweiz";
+    QTest::newRow("Apple Contacts, Phone : mobile") << "apple-contacts.csv" << InputEncoding::Utf8 << "Sabine Weber"
+                                                    << "+43 660 555 01 01 (cell), +43 1 555 01 02 (home)"
+                                                    << "sabine@home.example (home), sabine@work.example (work)"
+                                                    << "Ringstraße 1, Wien, 1010, Österreich";
+    QTest::newRow("a web mail export: Email Home, Home Mobile, Phone Video, Car Phone, Home Address")
+        << "webmail.csv" << InputEncoding::Utf8 << "Bob Rossi"
+        << "06 555 01 01 (home), 333 555 01 02 (cell), 06 555 01 03 (video), 333 555 01 04"
+        << "bob@home.example (home), bob@work.example (work), bob@third.example"
+        << "Via Roma 1, Roma, 00184, Italia";
+}
+
+void CsvCodecTest::readsTheExportsOfOtherPrograms()
+{
+    QFETCH(QString, file);
+    QFETCH(InputEncoding, encoding);
+    QFETCH(QString, name);
+    QFETCH(QString, phone);
+    QFETCH(QString, email);
+    QFETCH(QString, location);
+    const QList<Contact> contacts = read(QStringLiteral(QUORVANE_CSV_DATA "/") + file, encoding);
+    QCOMPARE(contacts.size(), 1);
+    const Contact &contact = contacts.first();
+    QCOMPARE(contact.name, name);
+    QCOMPARE(contact.details[kPhoneDetail], phone);
+    QCOMPARE(contact.details[kEmailDetail], email);
+    QCOMPARE(contact.details[kLocationDetail], location);
+    // What is left out is no phone, e-mail or address column, but for a name shown beside an address
+    // and the kind of an address ("SMTP").
+    for (const QString &column : contact.leftOut.keys()) {
+        const bool passable =
+            column.contains(QStringLiteral("Display Name")) || column.contains(QStringLiteral("Angezeigter")) ||
+            column.contains(QStringLiteral("Nom complet")) || column.contains(QStringLiteral("para mostrar")) ||
+            column.endsWith(QStringLiteral("Type")) || column.endsWith(QStringLiteral("Typ"));
+        for (const char *kept : {"Phone", "Mobile", "Mail", "Address", "Street", "Telefon", "Adresse"})
+            QVERIFY2(passable || !column.contains(QLatin1String(kept), Qt::CaseInsensitive), qPrintable(column));
+    }
+}
+
+void CsvCodecTest::refusesADamagedFile_data()
+{
+    QTest::addColumn<QByteArray>("csv");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("a slot that is no number") << QByteArray("Slot,Name\r\n1,Ann\r\n1.5,Bob\r\n")
+                                              << "in.csv:3: contact 2, Slot: \"1.5\" is not a slot number from 1 to 50";
+    QTest::newRow("a row with a field too many") << QByteArray("Name,Phone\r\nAnn,1\r\n\"Bob\nthe second\",2,3\r\n")
+                                                 << "in.csv:3: 3 fields where the header has 2";
+    QTest::newRow("no column for the name")
+        << QByteArray("Phone,Birthday\r\n1,1 May\r\n")
+        << "in.csv:1: the header has no column for the name: Name, Display Name, First Name, Last Name or Company "
+           "was expected";
+    QTest::newRow("a quote left open") << QByteArray("Name,Description\r\nAnn,\"open\r\nBob,x\r\n")
+                                       << "in.csv:2: a quoted field has no closing quote";
+    QTest::newRow("an empty name") << QByteArray("Name,Alias 1\r\n,lost\r\n")
+                                   << "in.csv:2: contact 1, Name: the name is empty, and an empty name would be a "
+                                      "free slot";
+    QTest::newRow("a quote inside a field") << QByteArray("Name,Phone\r\nAnn \"Nan\" Smith,1\r\n")
+                                            << "in.csv:2: a double quote inside a field that does not begin with one";
+    QTest::newRow("text after a closing quote")
+        << QByteArray("Name,Phone\r\n\"Ann\" Smith,1\r\n") << "in.csv:2: a closing quote must end its field";
+    QTest::newRow("a column twice") << QByteArray("Name,Phone,phone\r\nAnn,1,2\r\n")
+                                    << "in.csv:1: column \"phone\" stands twice";
+    QTest::newRow("no header") << QByteArray("\r\n\r\n")
+                               << "in.csv:1: the file is empty: a header row naming the columns was expected";
+}
+
+void CsvCodecTest::refusesADamagedFile()
+{
+    QFETCH(QByteArray, csv);
+    QFETCH(QString, message);
+    ImportInput input = ImportInput::fromBytes(csv, QStringLiteral("in.csv"));
+    int taken = 0;
+    try {
+        readCsv(input, std::nullopt, [&taken](Contact &&) { ++taken; });
+        QFAIL("the damaged file was read");
+    } catch (const InputError &error) {
+        QCOMPARE(error.message(), message);
+        QCOMPARE(error.kind(), InputError::Kind::Malformed);
+    }
+    // The rows before the damage are given as they are read.
+    QCOMPARE(taken, message.startsWith(QStringLiteral("in.csv:3")) ? 1 : 0);
+}
+
+void CsvCodecTest::writesWhatItReadsBack()
+{
+    Contact ann;
+    ann.name = QStringLiteral("Ann \"Nan\" Smith");
+    ann.slot = 3;
+    ann.details[kPhoneDetail] = QStringLiteral("044 555 01 01, 079 555 01 02 (cell)");
+    ann.details[kLocationDetail] = QStringLiteral("Hauptstr. 3\n3000 Bern");
+    ann.aliases = {QStringLiteral("Nan"), QStringLiteral("Annie")};
+    ann.aliasSlots = {1, 4};
+    Contact bob;
+    bob.name = QStringLiteral("Bob");
+    bob.slot = 7;
+    bob.details[kEmailDetail] = QStringLiteral("bob@example.org");
+    const QByteArray csv = writeCsv({ann, bob});
+    QCOMPARE(csv, QByteArray("Slot,Name,Nickname,Height,Weight,Phone,Email,Description,Location,Alias 1,Alias "
+                             "2,Alias 3,Alias 4\r\n"
+                             "3,\"Ann \"\"Nan\"\" Smith\",,,,\"044 555 01 01, 079 555 01 02 (cell)\",,,\"Hauptstr. "
+                             "3\n3000 Bern\",Nan,,,Annie\r\n"
+                             "7,Bob,,,,,bob@example.org,,,,,,\r\n"));
+    const QList<Contact> back = read(written(csv));
+    QCOMPARE(back.size(), 2);
+    for (qsizetype i = 0; i < back.size(); ++i) {
+        const Contact &original = i == 0 ? ann : bob;
+        QCOMPARE(back[i].name, original.name);
+        QCOMPARE(back[i].slot, original.slot);
+        QCOMPARE(back[i].details, original.details);
+        QCOMPARE(back[i].aliases, original.aliases);
+        QCOMPARE(back[i].aliasSlots, original.aliasSlots);
+    }
+}
+
+QTEST_GUILESS_MAIN(CsvCodecTest)
+#include "tst_csvcodec.moc"
