@@ -3,42 +3,26 @@
 #include "contacts/importinput.h"
 #include "contacts/inputerror.h"
 #include "csv/csvcontacts.h"
+#include "tests/common/workingfoldertest.h"
 
 // The CSV codec at its own API: the exports of other programs, byte for byte as they write them
 // (tests/csv/data/), with the contact each must give; the damage it refuses, and how; and what
 // the companion's own export writes.
-class CsvCodecTest : public QObject
+class CsvCodecTest : public WorkingFolderTest
 {
     Q_OBJECT
 
 private slots:
-    void init();
-    void cleanup();
     void readsTheExportsOfOtherPrograms_data();
     void readsTheExportsOfOtherPrograms();
     void refusesADamagedFile_data();
     void refusesADamagedFile();
     void writesWhatItReadsBack();
-
-private:
-    QList<Contact> read(const QString &path, InputEncoding encoding = InputEncoding::Utf8) const;
-    QString written(const QByteArray &bytes) const;
-
-    std::unique_ptr<QTemporaryDir> m_dir;
 };
 
-void CsvCodecTest::init()
-{
-    m_dir = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_dir->isValid());
-}
+namespace {
 
-void CsvCodecTest::cleanup()
-{
-    m_dir.reset();
-}
-
-QList<Contact> CsvCodecTest::read(const QString &path, InputEncoding encoding) const
+QList<Contact> read(const QString &path, InputEncoding encoding = InputEncoding::Utf8)
 {
     QList<Contact> contacts;
     ImportInput input = ImportInput::open(path, encoding);
@@ -46,15 +30,7 @@ QList<Contact> CsvCodecTest::read(const QString &path, InputEncoding encoding) c
     return contacts;
 }
 
-// A file of the temporary folder holding bytes, as a program would have saved them.
-QString CsvCodecTest::written(const QByteArray &bytes) const
-{
-    const QString path = m_dir->filePath(QStringLiteral("in.csv"));
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
-        return {};
-    return path;
-}
+} // namespace
 
 void CsvCodecTest::readsTheExportsOfOtherPrograms_data()
 {
@@ -216,7 +192,8 @@ void CsvCodecTest::writesWhatItReadsBack()
                              "3,\"Ann \"\"Nan\"\" Smith\",,,,\"044 555 01 01, 079 555 01 02 (cell)\",,,\"Hauptstr. "
                              "3\n3000 Bern\",Nan,,,Annie\r\n"
                              "7,Bob,,,,,bob@example.org,,,,,,\r\n"));
-    const QList<Contact> back = read(written(csv));
+    QVERIFY(folder().write(QStringLiteral("out.csv"), csv));
+    const QList<Contact> back = read(folder().path(QStringLiteral("out.csv")));
     QCOMPARE(back.size(), 2);
     for (qsizetype i = 0; i < back.size(); ++i) {
         const Contact &original = i == 0 ? ann : bob;
