@@ -15,6 +15,8 @@ class CsvCodecTest : public WorkingFolderTest
 private slots:
     void readsTheExportsOfOtherPrograms_data();
     void readsTheExportsOfOtherPrograms();
+    void readsAddressBookRows_data();
+    void readsAddressBookRows();
     void refusesADamagedFile_data();
     void refusesADamagedFile();
     void writesWhatItReadsBack();
@@ -126,6 +128,68 @@ void CsvCodecTest::readsTheExportsOfOtherPrograms()
         for (const char *kept : {"Phone", "Mobile", "Mail", "Address", "Street", "Telefon", "Adresse"})
             QVERIFY2(passable || !column.contains(QLatin1String(kept), Qt::CaseInsensitive), qPrintable(column));
     }
+}
+
+// What address books write, each read and written again as the companion's export writes it, its
+// contacts in slots from 1, as a new list takes them; with what no part of a contact holds.
+void CsvCodecTest::readsAddressBookRows_data()
+{
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<QString>("rows");
+    // Each contact's columns left out, after the line it begins on.
+    QTest::addColumn<QString>("leftOut");
+
+    QTest::newRow("Google CSV")
+        << QByteArray("Name,Given Name,Additional Name,Family Name,Nickname,Birthday,Notes,Group Membership,"
+                      "E-mail 1 - Type,E-mail 1 - Value,E-mail 2 - Type,E-mail 2 - Value,Phone 1 - Type,"
+                      "Phone 1 - Value,Phone 2 - Type,Phone 2 - Value,Address 1 - Type,Address 1 - Formatted,"
+                      "Address 1 - Street,Address 1 - City\r\n"
+                      "Ann Smith,Ann,,Smith,Annie,1980-04-01,\"Met at the fair, 2019\",* myContacts,* Home,"
+                      "ann@example.org,Work,ann@work.example,Mobile,+1 555 0100 ::: +1 555 0101,Work,+1 555 0199,"
+                      "Home,\"1 Main St\nSpringfield\",1 Main St,Springfield\r\n")
+        << "1,Ann Smith,Annie,,,\"+1 555 0100 (cell), +1 555 0101 (cell), +1 555 0199 (work)\",\"ann@example.org "
+           "(home), ann@work.example (work)\",\"Met at the fair, 2019\",\"1 Main St\nSpringfield\"\r\n"
+        << "in.csv:2: contact \"Ann Smith\": Birthday, Group Membership\n";
+    QTest::newRow("Outlook CSV")
+        << QByteArray("First Name,Middle Name,Last Name,Title,Suffix,Nickname,E-mail Address,E-mail 2 Address,"
+                      "Home Phone,Business Phone,Mobile Phone,Business Fax,Company,Job Title,Business Street,"
+                      "Business City,Business Postal Code,Business Country/Region,Home Street,Home City,Notes\r\n"
+                      "Bob,,Stone,Mr.,,Bobby,bob@example.com,bob@stone.example,555 0111,555 0122,555 0133,,"
+                      "Stone & Co,Owner,1 Works Rd,Leeds,LS1 1AA,United Kingdom,2 Home Ln,York,\r\n")
+        << "1,Mr. Bob Stone,Bobby,,,\"555 0111 (home), 555 0122 (work), 555 0133 (cell)\",\"bob@example.com, "
+           "bob@stone.example\",,\"1 Works Rd, Leeds, LS1 1AA, United Kingdom\"\r\n"
+        << "in.csv:2: contact \"Mr. Bob Stone\": Company, Home City, Home Street, Job Title\n";
+    QTest::newRow("Thunderbird CSV")
+        << QByteArray("First Name,Last Name,Display Name,Nickname,Primary Email,Secondary Email,Work Phone,"
+                      "Home Phone,Mobile Number,Home Address,Home City,Home ZipCode,Home Country,Web Page 1,Notes\r\n"
+                      "Cleo,Park,Cleo Park,,cleo@example.net,,,,+44 7700 900123,3 High St,Bath,BA1 1AA,UK,"
+                      "https://cleo.example,\r\n")
+        << "1,Cleo Park,,,,+44 7700 900123 (cell),cleo@example.net,,\"3 High St, Bath, BA1 1AA, UK\"\r\n"
+        << "in.csv:2: contact \"Cleo Park\": Web Page 1\n";
+    QTest::newRow("semicolons, found from the header")
+        << QByteArray("Name;Phone;Email\r\nDan;555 1;dan@example.org\r\n") << "1,Dan,,,,555 1,dan@example.org,,\r\n"
+        << "";
+}
+
+void CsvCodecTest::readsAddressBookRows()
+{
+    QFETCH(QByteArray, input);
+    QFETCH(QString, rows);
+    QFETCH(QString, leftOut);
+    ImportInput file = ImportInput::fromBytes(input, QStringLiteral("in.csv"));
+    QList<Contact> contacts;
+    QString left;
+    readCsv(file, std::nullopt, [&](Contact &&contact) {
+        contact.slot = int(contacts.size()) + 1;
+        if (!contact.leftOut.isEmpty())
+            left += QStringLiteral("in.csv:%1: contact \"%2\": %3\n")
+                        .arg(contact.line)
+                        .arg(contact.name, QStringList(contact.leftOut.keys()).join(QStringLiteral(", ")));
+        contacts.append(std::move(contact));
+    });
+    QCOMPARE(left, leftOut);
+    QCOMPARE(QString::fromUtf8(writeCsv(contacts)),
+             QStringLiteral("Slot,Name,Nickname,Height,Weight,Phone,Email,Description,Location\r\n") + rows);
 }
 
 void CsvCodecTest::refusesADamagedFile_data()
