@@ -2,9 +2,9 @@
 
 #include "cli/addsender.h"
 #include "cli/clierror.h"
-#include "cli/closeletters.h"
 #include "cli/command.h"
 #include "cli/mailsender.h"
+#include "contacts/closeletters.h"
 #include "storage/folderlock.h"
 #include "storage/listfile.h"
 #include "storage/windows1252.h"

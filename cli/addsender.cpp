@@ -1,8 +1,8 @@
 #include "cli/addsender.h"
 
 #include "cli/clierror.h"
-#include "cli/contact.h"
-#include "cli/detailvalues.h"
+#include "contacts/contact.h"
+#include "contacts/detailvalues.h"
 #include "storage/windows1252.h"
 
 SenderPlacement placeSender(ListFile &list, const QString &name, const QString &address, const QString &listFile)

@@ -5,10 +5,10 @@
 
 #include "cli/clierror.h"
 #include "cli/command.h"
-#include "cli/csvcontacts.h"
 #include "cli/exportfolder.h"
 #include "cli/vcard.h"
 #include "cli/vdir.h"
+#include "csv/csvcontacts.h"
 #include "storage/listfile.h"
 #include "storage/listregister.h"
 #include "storage/safesave.h"

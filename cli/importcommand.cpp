@@ -4,12 +4,12 @@
 
 #include "cli/clierror.h"
 #include "cli/command.h"
-#include "cli/csvcontacts.h"
 #include "cli/importcontacts.h"
-#include "cli/importinput.h"
-#include "cli/textinput.h"
 #include "cli/vcard.h"
 #include "cli/vdir.h"
+#include "contacts/importinput.h"
+#include "contacts/textinput.h"
+#include "csv/csvcontacts.h"
 #include "storage/listfile.h"
 #include "storage/storageerror.h"
 

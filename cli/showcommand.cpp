@@ -1,7 +1,7 @@
 #include <QJsonArray>
 
 #include "cli/command.h"
-#include "cli/contact.h"
+#include "contacts/contact.h"
 #include "organizer/soughttext.h"
 #include "storage/listfile.h"
 #include "storage/windows1252.h"

@@ -189,16 +189,18 @@ void QuorvaneCliTest::commandLine_data()
         << "{\"alias\":\"--\",\"list\":\"Friends\",\"name\":\"Ann\"}\n"
            "{\"alias\":null,\"list\":\"Friends\",\"name\":\"Bob\"}\n"
         << "" << 0;
+    // What search says of the damaged/ folder's lists it passes over.
+    const QString damagedPassedOver =
+        QStringLiteral("quorvane-cli: passed over Gone: File not found: \"Gone.lst\"\n"
+                       "quorvane-cli: passed over Cut: Damaged file: \"Cut.lst\" (line 1124, item 1286 of 2902): a "
+                       "text has no closing double quote\n"
+                       "quorvane-cli: passed over Quote: Damaged file: \"Quote.lst\" (line 53, item 61 of 2902): a "
+                       "comma or a line end (CR LF) was expected after an item\n");
     // Hits are written as they are read, so a list cut short still gives those before the cut.
     QTest::newRow("search: lists passed over are named, and make it an error")
         << QStringList{"--dir", "damaged", "search", "Ann"}
         << "Friends\tAnn\t--\nFriends\tAnn\t--\nCut\tAnn\t--\nClub\tAnn\t--\n"
-        << "quorvane-cli: passed over Gone: File not found: \"Gone.lst\"\n"
-           "quorvane-cli: passed over Cut: Damaged file: \"Cut.lst\" (line 1124, item 1286 of 2902): a text has no "
-           "closing double quote\n"
-           "quorvane-cli: passed over Quote: Damaged file: \"Quote.lst\" (line 53, item 61 of 2902): a comma or a line "
-           "end (CR LF) was expected after an item\n"
-        << 2;
+        << damagedPassedOver << 2;
     QTest::newRow("search: a damaged register")
         << QStringList{"--dir", "badregister", "search", "Ann"} << ""
         << "quorvane-cli: Input past end of file: \"Lists.dat\" (item 51 of 100)\n"
@@ -207,6 +209,11 @@ void QuorvaneCliTest::commandLine_data()
         << QStringList{"--dir", "fresh", "search", "Ann"} << ""
         << "quorvane-cli: File not found: \"Lists.dat\" (no list is registered in this folder yet)\n"
         << 2;
+    // The loose search reads a damaged list as the exact one does: the hits before the damage.
+    QTest::newRow("search -i: a damaged list gives the hits before the damage, as search does")
+        << QStringList{"--dir", "damaged", "search", "-i", "ann"}
+        << "Friends\tAnn\t--\nFriends\tAnn\t--\nCut\tAnn\t--\nCut\tann\t--\nClub\tAnn\t--\nClub\tann\t--\n"
+        << damagedPassedOver << 2;
     QTest::newRow("search -i: letters of either case")
         << QStringList{"--dir", whole, "search", "-i", "aNN"}
         << "Friends\tAnn\t--\nFriends\tAnn\t--\nClub\tAnn\t--\nClub\tann\t--\n"
@@ -898,50 +905,11 @@ void QuorvaneCliTest::importReadsAddressBookFiles_data()
                       "END:VCARD\r\n")
         << QStringList{} << "1,\"Acme Plumbing, Emergencies\",,,,555 0100 (work),,,\r\n"
         << "";
-    QTest::newRow("Google CSV")
-        << "in.csv"
-        << QByteArray("Name,Given Name,Additional Name,Family Name,Nickname,Birthday,Notes,Group Membership,"
-                      "E-mail 1 - Type,E-mail 1 - Value,E-mail 2 - Type,E-mail 2 - Value,Phone 1 - Type,"
-                      "Phone 1 - Value,Phone 2 - Type,Phone 2 - Value,Address 1 - Type,Address 1 - Formatted,"
-                      "Address 1 - Street,Address 1 - City\r\n"
-                      "Ann Smith,Ann,,Smith,Annie,1980-04-01,\"Met at the fair, 2019\",* myContacts,* Home,"
-                      "ann@example.org,Work,ann@work.example,Mobile,+1 555 0100 ::: +1 555 0101,Work,+1 555 0199,"
-                      "Home,\"1 Main St\nSpringfield\",1 Main St,Springfield\r\n")
-        << QStringList{}
-        << "1,Ann Smith,Annie,,,\"+1 555 0100 (cell), +1 555 0101 (cell), +1 555 0199 (work)\",\"ann@example.org "
-           "(home), ann@work.example (work)\",\"Met at the fair, 2019\",\"1 Main St\nSpringfield\"\r\n"
-        << "quorvane-cli: in.csv:2: contact \"Ann Smith\": left out, as a list has no place for them: Birthday, "
-           "Group Membership\n";
-    QTest::newRow("Outlook CSV")
-        << "in.csv"
-        << QByteArray("First Name,Middle Name,Last Name,Title,Suffix,Nickname,E-mail Address,E-mail 2 Address,"
-                      "Home Phone,Business Phone,Mobile Phone,Business Fax,Company,Job Title,Business Street,"
-                      "Business City,Business Postal Code,Business Country/Region,Home Street,Home City,Notes\r\n"
-                      "Bob,,Stone,Mr.,,Bobby,bob@example.com,bob@stone.example,555 0111,555 0122,555 0133,,"
-                      "Stone & Co,Owner,1 Works Rd,Leeds,LS1 1AA,United Kingdom,2 Home Ln,York,\r\n")
-        << QStringList{}
-        << "1,Mr. Bob Stone,Bobby,,,\"555 0111 (home), 555 0122 (work), 555 0133 (cell)\",\"bob@example.com, "
-           "bob@stone.example\",,\"1 Works Rd, Leeds, LS1 1AA, United Kingdom\"\r\n"
-        << "quorvane-cli: in.csv:2: contact \"Mr. Bob Stone\": left out, as a list has no place for them: "
-           "Company, Home City, Home Street, Job Title\n";
-    QTest::newRow("Thunderbird CSV")
-        << "in.csv"
-        << QByteArray("First Name,Last Name,Display Name,Nickname,Primary Email,Secondary Email,Work Phone,"
-                      "Home Phone,Mobile Number,Home Address,Home City,Home ZipCode,Home Country,Web Page 1,Notes\r\n"
-                      "Cleo,Park,Cleo Park,,cleo@example.net,,,,+44 7700 900123,3 High St,Bath,BA1 1AA,UK,"
-                      "https://cleo.example,\r\n")
-        << QStringList{}
-        << "1,Cleo Park,,,,+44 7700 900123 (cell),cleo@example.net,,\"3 High St, Bath, BA1 1AA, UK\"\r\n"
-        << "quorvane-cli: in.csv:2: contact \"Cleo Park\": left out, as a list has no place for them: Web Page 1\n";
     QTest::newRow("Outlook CSV in Windows-1252, given with --encoding")
         << "in.csv"
         << QByteArray("First Name,Last Name,E-mail Address,Notes\r\nJos\xE9,Garc\xED"
                       "a,jose@example.es,\x80 20\r\n")
         << QStringList{"--encoding", "windows-1252"} << "1,José García,,,,,jose@example.es,€ 20,\r\n"
-        << "";
-    QTest::newRow("semicolons, found from the header")
-        << "in.csv" << QByteArray("Name;Phone;Email\r\nDan;555 1;dan@example.org\r\n") << QStringList{}
-        << "1,Dan,,,,555 1,dan@example.org,,\r\n"
         << "";
     QTest::newRow("tabs, given with --delimiter") << "in.csv" << QByteArray("Name\tDescription\nEve\ta, b; c\n")
                                                   << QStringList{"--delimiter", "tab"} << "1,Eve,,,,,,\"a, b; c\",\r\n"

@@ -1,4 +1,4 @@
-#include "cli/contact.h"
+#include "contacts/contact.h"
 
 #include "storage/windows1252.h"
 

@@ -1,8 +1,8 @@
-#include "cli/textinput.h"
+#include "contacts/textinput.h"
 
 #include <QStringDecoder>
 
-#include "cli/clierror.h"
+#include "contacts/inputerror.h"
 #include "storage/windows1252.h"
 
 QString inputText(QByteArrayView bytes, InputEncoding encoding, const QString &shownName, int line)
@@ -18,9 +18,10 @@ QString inputText(QByteArrayView bytes, InputEncoding encoding, const QString &s
                            QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
     QString text = decoder(bytes);
     if (decoder.hasError())
-        throw CliError(atLine(shownName, line,
-                              QStringLiteral("not UTF-8 text; save the file as UTF-8, or give the code page it is "
-                                             "in with --encoding windows-1252 or --encoding iso-8859-1")));
+        throw InputError(InputError::Kind::NotText,
+                         atLine(shownName, line,
+                                QStringLiteral("not UTF-8 text; save the file as UTF-8, or give the code page it is "
+                                               "in with --encoding windows-1252 or --encoding iso-8859-1")));
     return text;
 }
 

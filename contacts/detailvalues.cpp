@@ -1,4 +1,4 @@
-#include "cli/detailvalues.h"
+#include "contacts/detailvalues.h"
 
 namespace {
 

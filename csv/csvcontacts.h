@@ -5,7 +5,7 @@
 
 #include <optional>
 
-#include "cli/contact.h"
+#include "contacts/contact.h"
 
 class ImportInput;
 
@@ -15,8 +15,8 @@ QByteArray writeCsv(const QList<Contact> &contacts);
 
 // Gives each row of a CSV file to sink as a contact as soon as it is read. The header row names
 // the columns, in any order: those that writeCsv writes, with any number of alias columns, and
-// those of the common address books' exports (cli/csvcolumns.h). The separator is the given one,
+// those of the common address books' exports (csv/csvcolumns.h). The separator is the given one,
 // or else the comma, semicolon or tab that the header row holds most of. A column that no part of
 // a contact holds goes into its leftOut. A row with another number of fields than the header, a
-// damaged quote or a contact without a name throws CliError naming the line.
+// damaged quote or a contact without a name throws InputError naming the line.
 void readCsv(ImportInput &input, std::optional<QChar> separator, const ContactSink &sink);

@@ -1,4 +1,4 @@
-#include "cli/importinput.h"
+#include "contacts/importinput.h"
 
 #include <QFileInfo>
 #include <QStringDecoder>
@@ -7,8 +7,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "cli/clierror.h"
-#include "cli/textinput.h"
+#include "contacts/inputerror.h"
+#include "contacts/textinput.h"
 #include "storage/regularfile.h"
 #include "storage/storageerror.h"
 
@@ -18,10 +18,11 @@ constexpr qsizetype kBlock = qsizetype(64) * 1024;
 
 [[noreturn]] void refuseSize(const QString &shownName)
 {
-    throw CliError(QStringLiteral("%1 is larger than %2 MiB, more than a list's 50 contacts could come from; "
-                                  "split it, or leave out what a list has no place for (photos)")
-                       .arg(shownName)
-                       .arg(kLargestInput >> 20));
+    throw InputError(InputError::Kind::TooLarge,
+                     QStringLiteral("%1 is larger than %2 MiB, more than a list's 50 contacts could come from; "
+                                    "split it, or leave out what a list has no place for (photos)")
+                         .arg(shownName)
+                         .arg(kLargestInput >> 20));
 }
 
 QByteArrayView withoutByteOrderMark(QByteArrayView bytes)
@@ -85,7 +86,8 @@ std::optional<QByteArray> ImportInput::utf8OfUtf16(QByteArrayView bytes, InputEn
                            QStringDecoder::Flag::Stateless);
     const QString text = decoder(bytes);
     if (decoder.hasError() || bytes.size() % 2 != 0)
-        throw CliError(
+        throw InputError(
+            InputError::Kind::NotText,
             QStringLiteral("%1 is not whole UTF-16 text (%2): a character is cut or damaged; save it "
                            "again, as UTF-8 or UTF-16")
                 .arg(shownName, littleEndian ? QStringLiteral("little-endian") : QStringLiteral("big-endian")));
@@ -108,10 +110,11 @@ void ImportInput::refuseBareUtf16(QByteArrayView line) const
     if (!line.contains('\0'))
         return;
     const bool littleEndian = line.size() > 1 && line[1] == '\0';
-    throw CliError(atLine(m_shownName, 1,
-                          QStringLiteral("holds NUL bytes, as UTF-16 text without a byte order mark does: give "
-                                         "--encoding %1, or save it as UTF-8")
-                              .arg(littleEndian ? QStringLiteral("utf-16le") : QStringLiteral("utf-16be"))));
+    throw InputError(InputError::Kind::NotText,
+                     atLine(m_shownName, 1,
+                            QStringLiteral("holds NUL bytes, as UTF-16 text without a byte order mark does: give "
+                                           "--encoding %1, or save it as UTF-8")
+                                .arg(littleEndian ? QStringLiteral("utf-16le") : QStringLiteral("utf-16be"))));
 }
 
 ImportInput ImportInput::fromBytes(QByteArray bytes, QString shownName)
@@ -139,7 +142,8 @@ void ImportInput::readMore()
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0)
-            throw CliError(QStringLiteral("Cannot read standard input: %1").arg(systemErrorText(errno)));
+            throw InputError(InputError::Kind::ReadFailed,
+                             QStringLiteral("Cannot read standard input: %1").arg(systemErrorText(errno)));
         m_buffer.resize(kept + got);
         m_ended = got == 0;
         m_read += got;

@@ -1,8 +1,8 @@
-#include "cli/csvcolumns.h"
+#include "csv/csvcolumns.h"
 
 #include <QRegularExpression>
 
-#include "cli/contact.h"
+#include "contacts/contact.h"
 #include "search/foldedtext.h"
 
 namespace {

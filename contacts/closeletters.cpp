@@ -1,4 +1,4 @@
-#include "cli/closeletters.h"
+#include "contacts/closeletters.h"
 
 #include <utility>
 

@@ -1,14 +1,14 @@
-#include "cli/csvcontacts.h"
+#include "csv/csvcontacts.h"
 
 #include <QSet>
 
 #include <optional>
 
-#include "cli/clierror.h"
-#include "cli/csvcolumns.h"
-#include "cli/detailvalues.h"
-#include "cli/importinput.h"
-#include "cli/textinput.h"
+#include "contacts/detailvalues.h"
+#include "contacts/importinput.h"
+#include "contacts/inputerror.h"
+#include "contacts/textinput.h"
+#include "csv/csvcolumns.h"
 
 namespace {
 
@@ -64,7 +64,8 @@ public:
             do {
                 if (!m_input.nextLine(bytes)) {
                     if (quoted)
-                        throw CliError(
+                        throw InputError(
+                            InputError::Kind::Malformed,
                             atLine(shownName(), line, QStringLiteral("a quoted field has no closing quote")));
                     if (text.isEmpty())
                         return false;
@@ -124,7 +125,8 @@ public:
             if (i < size && text[i] == u'"') {
                 for (++i;; ++i) {
                     if (i >= size)
-                        throw CliError(
+                        throw InputError(
+                            InputError::Kind::Malformed,
                             atLine(shownName(), firstLine, QStringLiteral("a quoted field has no closing quote")));
                     if (text[i] == u'"') {
                         if (i + 1 < size && text[i + 1] == u'"') {
@@ -139,12 +141,14 @@ public:
                     field += text[i];
                 }
                 if (i < size && text[i] != m_separator)
-                    throw CliError(atLine(shownName(), line, QStringLiteral("a closing quote must end its field")));
+                    throw InputError(InputError::Kind::Malformed,
+                                     atLine(shownName(), line, QStringLiteral("a closing quote must end its field")));
             } else {
                 const qsizetype end = text.indexOf(m_separator, i);
                 field = text.sliced(i, (end < 0 ? size : end) - i);
                 if (field.contains(u'"'))
-                    throw CliError(
+                    throw InputError(
+                        InputError::Kind::Malformed,
                         atLine(shownName(), line,
                                QStringLiteral("a double quote inside a field that does not begin with one")));
                 i += field.size();
@@ -177,16 +181,18 @@ QList<CsvColumn> columnsOf(const Row &header, const QString &shownName)
         if (!titleIsPrefix && title.compare(QStringLiteral("Title"), Qt::CaseInsensitive) == 0)
             column = {};
         if (column.role != Role::Unknown && seen.contains(title.toLower()))
-            throw CliError(atLine(shownName, header.line, QStringLiteral("column \"%1\" stands twice").arg(title)));
+            throw InputError(InputError::Kind::Malformed,
+                             atLine(shownName, header.line, QStringLiteral("column \"%1\" stands twice").arg(title)));
         seen.insert(title.toLower());
         named =
             named || column.role == Role::Name || column.role == Role::NamePart || column.role == Role::Organization;
         columns.append(column);
     }
     if (!named)
-        throw CliError(atLine(shownName, header.line,
-                              QStringLiteral("the header has no column for the name: Name, Display Name, First Name, "
-                                             "Last Name or Company was expected")));
+        throw InputError(InputError::Kind::Malformed,
+                         atLine(shownName, header.line,
+                                QStringLiteral("the header has no column for the name: Name, Display Name, First Name, "
+                                               "Last Name or Company was expected")));
     return columns;
 }
 
@@ -202,9 +208,11 @@ public:
     Contact read(const Row &row)
     {
         if (row.fields.size() != m_columns.size())
-            throw CliError(atLine(
-                m_shownName, row.line,
-                QStringLiteral("%1 fields where the header has %2").arg(row.fields.size()).arg(m_columns.size())));
+            throw InputError(
+                InputError::Kind::Malformed,
+                atLine(
+                    m_shownName, row.line,
+                    QStringLiteral("%1 fields where the header has %2").arg(row.fields.size()).arg(m_columns.size())));
         m_contact.line = row.line;
         // Aliases in the order of their column numbers, whatever the order of the columns.
         QMap<int, qsizetype> aliasFields;
@@ -274,7 +282,8 @@ private:
 
     [[noreturn]] void refuse(const QString &field, const QString &what) const
     {
-        throw CliError(
+        throw InputError(
+            InputError::Kind::Malformed,
             atLine(m_shownName, m_contact.line, QStringLiteral("contact %1, %2: %3").arg(m_ordinal).arg(field, what)));
     }
 
@@ -427,8 +436,9 @@ void readCsv(ImportInput &input, std::optional<QChar> separator, const ContactSi
     QString headerText;
     Row header;
     if (!rows.nextText(headerText, header.line))
-        throw CliError(atLine(input.shownName(), 1,
-                              QStringLiteral("the file is empty: a header row naming the columns was expected")));
+        throw InputError(InputError::Kind::Malformed,
+                         atLine(input.shownName(), 1,
+                                QStringLiteral("the file is empty: a header row naming the columns was expected")));
     rows.setSeparator(separator.value_or(RowReader::separatorOf(headerText)));
     header.fields = rows.fields(headerText, header.line);
     const QList<CsvColumn> columns = columnsOf(header, input.shownName());
