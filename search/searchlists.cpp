@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "search/foldedtext.h"
+#include "search/wholelists.h"
 #include "storage/itemreader.h"
 #include "storage/listfile.h"
 #include "storage/listlayout.h"
@@ -35,10 +36,45 @@ bool isSought(StoredText text, QByteArrayView sought)
            std::memcmp(text.data(), sought.data(), std::size_t(sought.size())) == 0;
 }
 
-ItemReader openList(const QDir &workingDir, const QString &listName)
+// Passes what a walk over a list gives on to a visitor, keeping a copy of it in into when given.
+template <typename Visitor>
+struct Recording
 {
-    const QString fileName = listFileName(ListName(listName)).text();
-    return ItemReader::open(workingDir.filePath(fileName), fileName, kListFileItems);
+    Visitor &inner;
+    WholeList *into;
+    void colors(ColorValue windowColor, ColorValue labelColor)
+    {
+        if (into) {
+            into->windowColor = windowColor;
+            into->labelColor = labelColor;
+        }
+        inner.colors(windowColor, labelColor);
+    }
+    void slot(int index, const SlotTexts &slot)
+    {
+        if (into)
+            into->slotTexts.push_back(slot);
+        inner.slot(index, slot);
+    }
+};
+
+// Walks the list in reader with visitor and, when the walk ends without damage, tells the process
+// that the file at path is whole (see search/wholelists.h).
+template <typename Visitor>
+void walkAndRemember(const QString &path, const WholeListLookup &lookup, ItemReader &reader, Visitor &visitor)
+{
+    if (!lookup.key) {
+        walkListFile(reader, visitor);
+        return;
+    }
+    WholeList list;
+    if (lookup.seenWhole)
+        list.slotTexts.reserve(kNameSlots);
+    walkListFile(reader, Recording<Visitor>{visitor, lookup.seenWhole ? &list : nullptr});
+    // A list that is only seen leaves its bytes to go back to the thread's reused memory.
+    if (lookup.seenWhole)
+        list.bytes = reader.takeBytes();
+    rememberWholeList(path, lookup, std::move(list));
 }
 
 // An empty name or alias is not looked for.
@@ -46,7 +82,9 @@ void searchOneList(const QDir &workingDir, StoredText entry, QByteArrayView name
                    const HitSink &onHit)
 {
     const QString listName = decodeText(entry);
-    ItemReader reader = openList(workingDir, listName);
+    const QString fileName = listFileName(ListName(listName)).text();
+    const QString path = workingDir.filePath(fileName);
+    const WholeListLookup lookup = lookUpWholeList(path);
     // A slot's hits go out as far as it was read, also when the file fails further on.
     struct HitReporter
     {
@@ -71,7 +109,13 @@ void searchOneList(const QDir &workingDir, StoredText entry, QByteArrayView name
             }
         }
     };
-    walkListFile(reader, HitReporter{listName, name, alias, onHit});
+    HitReporter reporter{listName, name, alias, onHit};
+    if (lookup.held) {
+        lookup.held->visit(reporter);
+        return;
+    }
+    ItemReader reader = ItemReader::open(path, fileName, kListFileItems);
+    walkAndRemember(path, lookup, reader, reporter);
 }
 
 // A name, alias or detail compared as a matcher says, the sought texts prepared once.
@@ -149,10 +193,8 @@ void searchOneList(const QDir &workingDir, StoredText entry, const TextComparer 
 {
     const QString listName = decodeText(entry);
     const QString fileName = listFileName(ListName(listName)).text();
-    FileBuffer bytes = readRegularFile(workingDir.filePath(fileName), fileName);
-    if (!comparer.mayBeIn(bytes.view()))
-        return;
-    ItemReader reader(std::move(bytes), fileName, kListFileItems);
+    const QString path = workingDir.filePath(fileName);
+    const WholeListLookup lookup = lookUpWholeList(path);
     struct HitReporter
     {
         const QString &listName;
@@ -190,7 +232,20 @@ void searchOneList(const QDir &workingDir, StoredText entry, const TextComparer 
             }
         }
     };
-    walkListFile(reader, HitReporter{listName, comparer, details, onHit});
+    HitReporter reporter{listName, comparer, details, onHit};
+    // A held list's bytes have their doubled quotes made single, which a sought text without a
+    // quote finds as in the file (mayBeIn passes over no text holding a quote); a whole list
+    // passed over or walked gives the same hits.
+    if (lookup.held) {
+        if (comparer.mayBeIn(lookup.held->bytes.view()))
+            lookup.held->visit(reporter);
+        return;
+    }
+    FileBuffer bytes = readRegularFile(path, fileName);
+    if (!comparer.mayBeIn(bytes.view()))
+        return;
+    ItemReader reader(std::move(bytes), fileName, kListFileItems);
+    walkAndRemember(path, lookup, reader, reporter);
 }
 
 // Runs search on every registered list, passing over those it cannot read.
