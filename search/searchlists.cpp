@@ -36,7 +36,7 @@ bool isSought(StoredText text, QByteArrayView sought)
            std::memcmp(text.data(), sought.data(), std::size_t(sought.size())) == 0;
 }
 
-// Passes what a walk over a list gives on to a visitor, keeping a copy of it in into when given.
+// Passes what a walk over a list gives on to a visitor, keeping a copy of it in into.
 template <typename Visitor>
 struct Recording
 {
@@ -44,22 +44,19 @@ struct Recording
     WholeList *into;
     void colors(ColorValue windowColor, ColorValue labelColor)
     {
-        if (into) {
-            into->windowColor = windowColor;
-            into->labelColor = labelColor;
-        }
+        into->windowColor = windowColor;
+        into->labelColor = labelColor;
         inner.colors(windowColor, labelColor);
     }
     void slot(int index, const SlotTexts &slot)
     {
-        if (into)
-            into->slotTexts.push_back(slot);
+        into->slotTexts.push_back(slot);
         inner.slot(index, slot);
     }
 };
 
-// Walks the list in reader with visitor and, when the walk ends without damage, tells the process
-// that the file at path is whole (see search/wholelists.h).
+// Walks the list in reader with visitor and, when the walk ends without damage, holds it for the
+// searches to come (see search/wholelists.h).
 template <typename Visitor>
 void walkAndRemember(const QString &path, const WholeListLookup &lookup, ItemReader &reader, Visitor &visitor)
 {
@@ -68,23 +65,20 @@ void walkAndRemember(const QString &path, const WholeListLookup &lookup, ItemRea
         return;
     }
     WholeList list;
-    if (lookup.seenWhole)
-        list.slotTexts.reserve(kNameSlots);
-    walkListFile(reader, Recording<Visitor>{visitor, lookup.seenWhole ? &list : nullptr});
-    // A list that is only seen leaves its bytes to go back to the thread's reused memory.
-    if (lookup.seenWhole)
-        list.bytes = reader.takeBytes();
-    rememberWholeList(path, lookup, std::move(list));
+    list.slotTexts.reserve(kNameSlots);
+    walkListFile(reader, Recording<Visitor>{visitor, &list});
+    list.bytes = reader.takeBytes();
+    rememberWholeList(path, *lookup.key, std::move(list));
 }
 
 // An empty name or alias is not looked for.
-void searchOneList(const QDir &workingDir, StoredText entry, QByteArrayView name, QByteArrayView alias,
+void searchOneList(const QDir &workingDir, StoredText entry, QByteArrayView name, QByteArrayView alias, bool mayHold,
                    const HitSink &onHit)
 {
     const QString listName = decodeText(entry);
     const QString fileName = listFileName(ListName(listName)).text();
     const QString path = workingDir.filePath(fileName);
-    const WholeListLookup lookup = lookUpWholeList(path);
+    const WholeListLookup lookup = mayHold ? lookUpWholeList(path) : WholeListLookup();
     // A slot's hits go out as far as it was read, also when the file fails further on.
     struct HitReporter
     {
@@ -189,12 +183,12 @@ private:
 };
 
 void searchOneList(const QDir &workingDir, StoredText entry, const TextComparer &comparer, const QList<int> &details,
-                   const HitSink &onHit)
+                   bool mayHold, const HitSink &onHit)
 {
     const QString listName = decodeText(entry);
     const QString fileName = listFileName(ListName(listName)).text();
     const QString path = workingDir.filePath(fileName);
-    const WholeListLookup lookup = lookUpWholeList(path);
+    const WholeListLookup lookup = mayHold ? lookUpWholeList(path) : WholeListLookup();
     struct HitReporter
     {
         const QString &listName;
@@ -275,8 +269,10 @@ QList<UnreadableList> SearchLists(const QDir &workingDir, const QString &name, c
     const ListRegister listRegister = ReadRegister(workingDir);
     const QByteArray soughtName = soughtBytes(name);
     const QByteArray soughtAlias = soughtBytes(alias);
-    return searchEachList(listRegister,
-                          [&](StoredText entry) { searchOneList(workingDir, entry, soughtName, soughtAlias, onHit); });
+    const bool mayHold = beginSearch();
+    return searchEachList(listRegister, [&](StoredText entry) {
+        searchOneList(workingDir, entry, soughtName, soughtAlias, mayHold, onHit);
+    });
 }
 
 QList<UnreadableList> SearchLists(const QDir &workingDir, const QString &name, const QString &alias,
@@ -284,6 +280,8 @@ QList<UnreadableList> SearchLists(const QDir &workingDir, const QString &name, c
 {
     const ListRegister listRegister = ReadRegister(workingDir);
     const TextComparer comparer(matcher, name, alias);
-    return searchEachList(
-        listRegister, [&](StoredText entry) { searchOneList(workingDir, entry, comparer, matcher.details, onHit); });
+    const bool mayHold = beginSearch();
+    return searchEachList(listRegister, [&](StoredText entry) {
+        searchOneList(workingDir, entry, comparer, matcher.details, mayHold, onHit);
+    });
 }

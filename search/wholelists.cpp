@@ -4,6 +4,7 @@
 #include <QHash>
 
 #include <mutex>
+#include <utility>
 
 #include "storage/regularfile.h"
 
@@ -26,6 +27,7 @@ struct Held
     // The path only finds an entry; its key decides whether the entry is still the file there.
     QHash<QString, Entry> entries;
     qint64 bytes = 0;
+    bool searched = false;
 };
 
 Held &held()
@@ -77,6 +79,13 @@ bool ListFileKey::operator==(const ListFileKey &other) const
            nanoseconds(modified) == nanoseconds(other.modified) && nanoseconds(changed) == nanoseconds(other.changed);
 }
 
+bool beginSearch()
+{
+    Held &cache = held();
+    const std::lock_guard lock(cache.mutex);
+    return std::exchange(cache.searched, true);
+}
+
 WholeListLookup lookUpWholeList(const QString &path)
 {
     WholeListLookup lookup;
@@ -87,31 +96,27 @@ WholeListLookup lookUpWholeList(const QString &path)
     if (entry != cache.entries.end()) {
         if (key && entry->key == *key) {
             lookup.held = entry->list;
-            lookup.seenWhole = true;
-        } else {
-            drop(cache, entry);
+            return lookup;
         }
+        drop(cache, entry);
     }
-    if (key && !lookup.held && oldEnough(*key))
+    if (key && oldEnough(*key))
         lookup.key = key;
     return lookup;
 }
 
-void rememberWholeList(const QString &path, const WholeListLookup &lookup, WholeList list)
+void rememberWholeList(const QString &path, const ListFileKey &key, WholeList list)
 {
-    if (!lookup.key || keyOf(path) != lookup.key)
-        return;
     Held &cache = held();
     const std::lock_guard lock(cache.mutex);
     const auto entry = cache.entries.find(path);
     if (entry != cache.entries.end())
         drop(cache, entry);
-    std::shared_ptr<const WholeList> kept;
-    if (lookup.seenWhole && cache.bytes + weightOf(list) <= kHeldBytes) {
-        cache.bytes += weightOf(list);
-        kept = std::make_shared<const WholeList>(std::move(list));
-    }
-    cache.entries.insert(path, Entry{*lookup.key, std::move(kept)});
+    const qint64 weight = weightOf(list);
+    if (cache.bytes + weight > kHeldBytes)
+        return;
+    cache.bytes += weight;
+    cache.entries.insert(path, Entry{key, std::make_shared<const WholeList>(std::move(list))});
 }
 
 void forgetWholeLists()
@@ -120,14 +125,12 @@ void forgetWholeLists()
     const std::lock_guard lock(cache.mutex);
     cache.entries.clear();
     cache.bytes = 0;
+    cache.searched = false;
 }
 
 int wholeListsHeld()
 {
     Held &cache = held();
     const std::lock_guard lock(cache.mutex);
-    int count = 0;
-    for (const Entry &entry : std::as_const(cache.entries))
-        count += entry.list != nullptr;
-    return count;
+    return int(cache.entries.size());
 }

@@ -21,10 +21,12 @@
 // were taken from a clock that has moved on since. That is why a list is held only when both its
 // times were more than a second old before it was read: a file system stamps with a clock that
 // lags the one read here by a tick at most, so a later change can never carry the stamp of the
-// version held. A list that is damaged, cut short or changed while it was read is never held.
+// version held. A list that is damaged or cut short is never held. The key is taken before the
+// list is read, and a list is served only while its file's present key is the same: a list that
+// changed while it was read is held under a key its file no longer has, and is never served.
 //
-// A list is held the second time a search finds it whole under the same key: a process that
-// searches once (the companion) keeps nothing and reads every list into the same reused memory.
+// The first search of a process holds nothing and asks for no status: a process that searches once
+// (the companion) reads every list into the same reused memory, as without the cache.
 struct ListFileKey
 {
     dev_t device = 0;
@@ -58,25 +60,26 @@ struct WholeList
     }
 };
 
-// What the process knows of the list file at path as it stands now.
+// What the process holds of the list file at path as it stands now.
 struct WholeListLookup
 {
     // The list, when it is held under the file's present key.
     std::shared_ptr<const WholeList> held;
-    // The file's key, when it is a regular file old enough to be held; else reading it is all.
+    // Else the file's key, when it is a regular file old enough to be held.
     std::optional<ListFileKey> key;
-    // Whether a search found it whole before under that key: this reading may hold it.
-    bool seenWhole = false;
 };
+
+// To be called once by every search: false for the first one of the process (or since
+// forgetWholeLists), which is to hold nothing.
+bool beginSearch();
 
 WholeListLookup lookUpWholeList(const QString &path);
 
-// To be called when a walk over the file at path, whose key lookUpWholeList gave before it was read,
-// ended without damage. Its key is taken again: a file that changed while it was read is not held.
-// list is held when lookup.seenWhole said so and it fits the bound; otherwise only the key is kept.
-void rememberWholeList(const QString &path, const WholeListLookup &lookup, WholeList list);
+// To be called when a walk over the file at path ended without damage, with the key that
+// lookUpWholeList gave before the file was read. list is held when it fits the bound.
+void rememberWholeList(const QString &path, const ListFileKey &key, WholeList list);
 
-// Lets go of every list held and every key: the process then searches as when it started.
+// Lets go of every list held: the process then searches as when it started.
 void forgetWholeLists();
 
 // How many lists are held, for tests.

@@ -202,8 +202,8 @@ void WholeListsTest::heldListsGiveTheSameResults_data()
     }
 }
 
-// The first search only sees the lists, the second holds those it found whole, the third is given
-// them as held: all three must give what a search of a process that holds nothing gives.
+// The first search of a process holds nothing, the second holds the lists it found whole, the
+// third and fourth are given them as held: all three must give what a search of a process that holds nothing gives.
 void WholeListsTest::heldListsGiveTheSameResults()
 {
     QFETCH(QString, folder);
@@ -213,6 +213,7 @@ void WholeListsTest::heldListsGiveTheSameResults()
     QFETCH(SearchMatcher, matcher);
     forgetWholeLists();
     const QStringList unheld = resultOf(dir(folder), Kind(kind), name, alias, matcher);
+    QCOMPARE(wholeListsHeld(), 0);
     for (int round = 0; round < 3; ++round)
         QCOMPARE(resultOf(dir(folder), Kind(kind), name, alias, matcher), unheld);
     // A folded search passes over lists without the text before reading them, and holds none.
