@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "search/foldedtext.h"
+#include "search/quickscan.h"
 #include "search/wholelists.h"
 #include "storage/itemreader.h"
 #include "storage/listfile.h"
@@ -108,7 +109,21 @@ void searchOneList(const QDir &workingDir, StoredText entry, QByteArrayView name
         lookup.held->visit(reporter);
         return;
     }
-    ItemReader reader = ItemReader::open(path, fileName, kListFileItems);
+    FileBuffer bytes = readRegularFile(path, fileName);
+    // A list to be held is walked, which keeps its texts; any other is checked and searched in one
+    // pass where it can be, and walked where it cannot.
+    thread_local QuickScan scan;
+    if (!lookup.key && quickScanList(bytes.view(), name, alias, widestScan(), scan)) {
+        for (const int item : scan.hits) {
+            const StoredText slotName = quickScanText(bytes.view(), scan.names[std::size_t(item / kSlotItems)]);
+            if (item % kSlotItems == 0)
+                onHit({listName, decodeText(slotName), kNameHit, true});
+            else
+                onHit({listName, decodeText(slotName), decodeText(alias)});
+        }
+        return;
+    }
+    ItemReader reader(std::move(bytes), fileName, kListFileItems);
     walkAndRemember(path, lookup, reader, reporter);
 }
 
