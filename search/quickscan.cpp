@@ -53,6 +53,22 @@ Q_ALWAYS_INLINE quint64 prefixParity(quint64 bits)
     return bits;
 }
 
+// The same in one carry-less multiply by all ones.
+__attribute__((target("pclmul"))) quint64 prefixParityClmul(quint64 bits)
+{
+    const __m128i product = _mm_clmulepi64_si128(_mm_set_epi64x(0, qint64(bits)), _mm_set1_epi8(-1), 0);
+    return quint64(_mm_cvtsi128_si64(product));
+}
+
+template <ScanWidth Width>
+quint64 parityOf(quint64 bits)
+{
+    if constexpr (Width == ScanWidth::Avx2)
+        return prefixParityClmul(bits);
+    else
+        return prefixParity(bits);
+}
+
 // The place of the set bit of bits that has index set bits below it.
 Q_ALWAYS_INLINE int nthBit(quint64 bits, int index)
 {
@@ -128,7 +144,7 @@ bool scan(QByteArrayView bytes, QByteArrayView name, QByteArrayView alias, Quick
         const char *block = data + base;
         quint64 valid = size - base >= 64 ? ~quint64(0) : (quint64(1) << (size - base)) - 1;
         const quint64 quotes = equal64<Width>(block, '"') & valid;
-        const quint64 parity = prefixParity(quotes) ^ (0 - inside);
+        const quint64 parity = parityOf<Width>(quotes) ^ (0 - inside);
         quint64 opening = quotes & parity;
         int opened = std::popcount(opening);
         // The end of the last item read: the next text's opening quote, or the end of the bytes.
@@ -182,8 +198,8 @@ bool scan(QByteArrayView bytes, QByteArrayView name, QByteArrayView alias, Quick
 }
 
 // Flattened, so that every step of the pass is compiled for the processor the function is for.
-__attribute__((target("avx2,popcnt"), flatten)) bool scanAvx2(QByteArrayView bytes, QByteArrayView name,
-                                                              QByteArrayView alias, QuickScan &out)
+__attribute__((target("avx2,popcnt,pclmul"), flatten)) bool scanAvx2(QByteArrayView bytes, QByteArrayView name,
+                                                                     QByteArrayView alias, QuickScan &out)
 {
     return scan<ScanWidth::Avx2>(bytes, name, alias, out);
 }
@@ -198,7 +214,9 @@ __attribute__((flatten)) bool scanSse2(QByteArrayView bytes, QByteArrayView name
 ScanWidth widestScan()
 {
     static const ScanWidth widest =
-        __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt") ? ScanWidth::Avx2 : ScanWidth::Sse2;
+        __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt") && __builtin_cpu_supports("pclmul")
+            ? ScanWidth::Avx2
+            : ScanWidth::Sse2;
     return widest;
 }
 
