@@ -143,7 +143,8 @@ void QuickScanTest::acceptsWhatTheWalkReadsWhole_data()
     QTest::newRow("the last item ends with a comma") << full.left(full.size() - 2) + ",";
     ListBuilder longTexts = fullList();
     for (int slot = 1; slot < kNameSlots; slot += 7)
-        longTexts.alias(slot, 50, QString(slot * 3, QLatin1Char('x'))).name(slot + 1, QString(60 + slot, u'y'));
+        longTexts.alias(slot, 50, QString(qsizetype(slot) * 3, QLatin1Char('x')))
+            .name(slot + 1, QString(60 + slot, u'y'));
     longTexts.alias(9, 9, QStringLiteral("Red"));
     QTest::newRow("texts across blocks") << longTexts.bytes();
 }
