@@ -55,8 +55,14 @@ std::optional<ListFileKey> keyOf(const QString &path)
     return ListFileKey::of(status);
 }
 
+// A file system that stamps whole seconds or coarser (FAT, ext3, some network mounts) may give
+// two versions written within the same stamp the same key, and its server's clock may lag this
+// one's: a time with no fraction of a second is taken for such a stamp, and the list is not held.
+// (On a file system that stamps nanoseconds, one list in about 500 million is passed over so.)
 bool oldEnough(const ListFileKey &key)
 {
+    if (key.modified.tv_nsec == 0 || key.changed.tv_nsec == 0)
+        return false;
     struct timespec now;
     if (::clock_gettime(CLOCK_REALTIME, &now) != 0)
         return false;

@@ -21,9 +21,10 @@
 // were taken from a clock that has moved on since. That is why a list is held only when both its
 // times were more than a second old before it was read: a file system stamps with a clock that
 // lags the one read here by a tick at most, so a later change can never carry the stamp of the
-// version held. A list that is damaged or cut short is never held. The key is taken before the
-// list is read, and a list is served only while its file's present key is the same: a list that
-// changed while it was read is held under a key its file no longer has, and is never served.
+// version held; nor is a list whose times have no fraction of a second, as a file system that
+// stamps whole seconds or coarser writes them (see wholelists.cpp). A list that is damaged or cut short is never held.
+// The key is taken before the list is read, and a list is served only while its file's present key is the same: a list
+// that changed while it was read is held under a key its file no longer has, and is never served.
 //
 // The first search of a process holds nothing and asks for no status: a process that searches once
 // (the companion) reads every list into the same reused memory, as without the cache.

@@ -23,6 +23,7 @@ private slots:
     void heldListsGiveTheSameResults_data();
     void heldListsGiveTheSameResults();
     void damagedListIsNeverHeld();
+    void listStampedInWholeSecondsIsNeverHeld();
     void changedListIsReadAgain_data();
     void changedListIsReadAgain();
     void listRewrittenWithinItsSecondIsReadAgain();
@@ -145,8 +146,17 @@ void WholeListsTest::initTestCase()
     makeFolder(QStringLiteral("damaged"),
                {{"Cut.lst", work.left(work.size() - 7)}, {"Bad.lst", bad}, {"Friends.lst", friends().bytes()}},
                {"Cut", "Gone", "Bad", "Friends", "Cut"});
-    for (const char *name : {"inode", "ctime"})
+    for (const char *name : {"inode", "ctime", "seconds"})
         makeFolder(QString::fromLatin1(name), {{"Friends.lst", friends().bytes()}}, {"Friends"});
+    // Stamped in whole seconds, as FAT or ext3 stamp.
+    struct timespec wholeSecond;
+    ::clock_gettime(CLOCK_REALTIME, &wholeSecond);
+    wholeSecond.tv_nsec = 0;
+    const struct timespec times[2] = {wholeSecond, wholeSecond};
+    QCOMPARE(::utimensat(AT_FDCWD,
+                         QFile::encodeName(dir(QStringLiteral("seconds")).filePath("Friends.lst")).constData(), times,
+                         0),
+             0);
     std::this_thread::sleep_for(std::chrono::milliseconds(1100));
 }
 
@@ -230,6 +240,17 @@ void WholeListsTest::damagedListIsNeverHeld()
         QCOMPARE(exactResult(dir(QStringLiteral("damaged")), QStringLiteral("Ann"), QStringLiteral("Red")), first);
     // Friends.lst alone.
     QCOMPARE(wholeListsHeld(), 1);
+}
+
+// Two versions written within a whole second would have the same stamps there.
+void WholeListsTest::listStampedInWholeSecondsIsNeverHeld()
+{
+    forgetWholeLists();
+    const QDir seconds = dir(QStringLiteral("seconds"));
+    QCOMPARE(statusOf(seconds.filePath(QStringLiteral("Friends.lst"))).st_mtim.tv_nsec, 0);
+    for (int round = 0; round < 3; ++round)
+        QCOMPARE(exactResult(seconds, QStringLiteral("Bob"), QString()).size(), 1);
+    QCOMPARE(wholeListsHeld(), 0);
 }
 
 void WholeListsTest::changedListIsReadAgain_data()
