@@ -28,8 +28,13 @@ private:
 };
 
 // How often either quoted text ("text", quotes included) stands in bytes, found in one pass that
-// looks only where a double quote is followed by the first byte of either text.
+// looks only where a double quote is followed by the first byte of either text: 32 bytes a step
+// with AVX2 where the processor has it, else as countQuotedSse2. The bytes must be followed by
+// 64 zeros, as FloorReader leaves them.
 qsizetype countQuoted(QByteArrayView bytes, QByteArrayView quotedName, QByteArrayView quotedAlias);
+// The same pass 16 bytes a step, which every x86-64 processor can take.
+qsizetype countQuotedSse2(QByteArrayView bytes, QByteArrayView quotedName, QByteArrayView quotedAlias);
+bool hasAvx2();
 
 // A text as it stands in a file: in double quotes, a quote inside doubled.
 QByteArray quoted(QByteArrayView text);

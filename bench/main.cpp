@@ -21,13 +21,18 @@ struct Ratio
 };
 
 // ReadBytes is read() into a reused page-aligned buffer sized by fstat; ReadAndFind is those bytes
-// for every file the search reads and one pass finding both quoted texts; SaveBytes is the finished
+// for every file the search reads and one pass finding both quoted texts, with AVX2 where the
+// processor has it (ReadAndFindSse2 the same pass with SSE2); SearchLists is the search repeated in
+// one process, SearchFirst the first search of a process; SaveBytes is the finished
 // bytes through the same atomic save; SaveByHand reads a list and saves it back with the save's
 // system calls alone; SaveKept and SaveUnkept are a list's bytes saved with the replaced version
 // kept and without. The floors' own growth is printed beside the measured one: a file or a folder
 // that no longer fits the processor's caches costs more per byte, floor or not.
 constexpr Ratio kRatios[] = {
     {"SearchLists/floor", "SearchLists/100", "ReadAndFind/100"},
+    {"SearchLists/sse2-floor", "SearchLists/100", "ReadAndFindSse2/100"},
+    {"SearchFirst/floor", "SearchFirst/100", "ReadAndFind/100"},
+    {"SearchFirst/sse2-floor", "SearchFirst/100", "ReadAndFindSse2/100"},
     {"SearchLists/100-vs-10", "SearchLists/100", "SearchLists/10"},
     {"ReadAndFind/100-vs-10", "ReadAndFind/100", "ReadAndFind/10"},
     {"ReadListFile/floor", "ReadListFile/1x", "ReadBytes/1x"},

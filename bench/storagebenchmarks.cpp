@@ -5,14 +5,18 @@
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
+#include <ctime>
 #include <functional>
 #include <string>
+#include <sys/stat.h>
+#include <thread>
 #include <vector>
 
 #include "bench/floors.h"
 #include "bench/timecapture.h"
 #include "organizer/listoperations.h"
 #include "search/searchlists.h"
+#include "search/wholelists.h"
 #include "storage/filehistory.h"
 #include "storage/listfile.h"
 #include "storage/listregister.h"
@@ -204,39 +208,120 @@ void registerListCommands(const QDir &dir, const std::string &where)
         ->Repetitions(1);
 }
 
+// Waits until every file of the folder's lists was last changed more than a second ago, so that
+// the search may hold them; a list command measured in between changes one of them.
+void waitUntilHoldable(const QList<QByteArray> &paths)
+{
+    for (;;) {
+        struct timespec now;
+        ::clock_gettime(CLOCK_REALTIME, &now);
+        double youngest = 0;
+        for (const QByteArray &path : paths) {
+            struct stat status;
+            if (::stat(path.constData(), &status) == 0)
+                youngest = std::max(youngest, double(status.st_ctim.tv_sec) + double(status.st_ctim.tv_nsec) * 1e-9);
+        }
+        const double wait = youngest + 1.05 - (double(now.tv_sec) + double(now.tv_nsec) * 1e-9);
+        if (wait <= 0)
+            return;
+        std::this_thread::sleep_for(std::chrono::duration<double>(wait));
+    }
+}
+
+// The register and every list the search reads.
+QList<QByteArray> searchedPaths(const QDir &dir)
+{
+    QList<QByteArray> paths{QFile::encodeName(dir.filePath(kRegisterFileName))};
+    const ListRegister listRegister = ReadRegister(dir);
+    for (StoredText entry : listRegister.Entries) {
+        if (!entry.isEmpty())
+            paths.append(QFile::encodeName(dir.filePath(decodeText(entry) + QStringLiteral(".lst"))));
+    }
+    return paths;
+}
+
+// Whether both passes of the floor find the same on every input: texts that stand at every place
+// of a block, across blocks, at the very end, and the fixture's own files.
+bool floorPassesAgree(const QList<QByteArray> &paths, const QByteArray &quotedName, const QByteArray &quotedAlias)
+{
+    FloorReader reader;
+    for (const QByteArray &path : paths) {
+        const QByteArrayView bytes = reader.read(path);
+        if (countQuoted(bytes, quotedName, quotedAlias) != countQuotedSse2(bytes, quotedName, quotedAlias))
+            return false;
+    }
+    for (int before = 0; before < 70; ++before) {
+        for (int after = 0; after < 3; ++after) {
+            QByteArray bytes = QByteArray(before, ',') + quotedName + QByteArray(after, ',') + quotedAlias;
+            bytes.append(QByteArray(64, '\0'));
+            const QByteArrayView view(bytes.constData(), bytes.size() - 64);
+            const qsizetype avx2 = countQuoted(view, quotedName, quotedAlias);
+            if (avx2 != 2 || avx2 != countQuotedSse2(view, quotedName, quotedAlias))
+                return false;
+        }
+    }
+    return true;
+}
+
 void registerSearch(const QDir &dir, const std::string &label, const QString &name, const QString &alias, int leastHits)
 {
-    measured(benchmark::RegisterBenchmark(("SearchLists/" + label).c_str(), [=](benchmark::State &state) {
+    const auto search = [=](benchmark::State &state, bool held) {
+        const QList<QByteArray> paths = searchedPaths(dir);
         int hits = 0;
         qsizetype unreadable = 0;
-        for (auto _ : state) {
+        const auto once = [&] {
             hits = 0;
             unreadable = SearchLists(dir, name, alias, [&](const SearchHit &) { ++hits; }).size();
+        };
+        if (held) {
+            // The first search sees the lists whole, the second holds them.
+            waitUntilHoldable(paths);
+            forgetWholeLists();
+            once();
+            once();
+        }
+        for (auto _ : state) {
+            if (!held)
+                forgetWholeLists();
+            once();
         }
         if (hits < leastHits || unreadable > 0)
             state.SkipWithError("the search did not find the name and the alias in every list it should read");
         state.counters["hits"] = hits;
-    }));
+        state.counters["held"] = wholeListsHeld();
+    };
+    // Searched again and again in one process, as in the window.
+    measured(benchmark::RegisterBenchmark(("SearchLists/" + label).c_str(),
+                                          [=](benchmark::State &state) { search(state, true); }));
+    // Every search as the first of a process, which holds nothing yet.
+    measured(benchmark::RegisterBenchmark(("SearchFirst/" + label).c_str(),
+                                          [=](benchmark::State &state) { search(state, false); }));
 
-    // Every file the search reads, read whole and searched for both quoted texts.
-    measured(benchmark::RegisterBenchmark(("ReadAndFind/" + label).c_str(), [=](benchmark::State &state) {
+    // Every file the search reads, read whole and searched for both quoted texts, with AVX2 where
+    // the processor has it and with SSE2.
+    const auto readAndFind = [=](benchmark::State &state, bool sse2) {
         const QByteArray quotedName = quoted(encodeText(name));
         const QByteArray quotedAlias = quoted(encodeText(alias));
-        QList<QByteArray> paths{QFile::encodeName(dir.filePath(kRegisterFileName))};
-        const ListRegister listRegister = ReadRegister(dir);
-        for (StoredText entry : listRegister.Entries) {
-            if (!entry.isEmpty())
-                paths.append(QFile::encodeName(dir.filePath(decodeText(entry) + QStringLiteral(".lst"))));
-        }
+        const QList<QByteArray> paths = searchedPaths(dir);
+        if (!floorPassesAgree(paths, quotedName, quotedAlias))
+            state.SkipWithError("the AVX2 and SSE2 passes of the floor found different counts");
         FloorReader reader;
         qsizetype found = 0;
         for (auto _ : state) {
             found = 0;
-            for (const QByteArray &path : paths)
-                found += countQuoted(reader.read(path), quotedName, quotedAlias);
+            for (const QByteArray &path : paths) {
+                const QByteArrayView bytes = reader.read(path);
+                found += sse2 ? countQuotedSse2(bytes, quotedName, quotedAlias)
+                              : countQuoted(bytes, quotedName, quotedAlias);
+            }
         }
         state.counters["hits"] = double(found);
-    }));
+        state.counters["avx2"] = !sse2 && hasAvx2();
+    };
+    measured(benchmark::RegisterBenchmark(("ReadAndFind/" + label).c_str(),
+                                          [=](benchmark::State &state) { readAndFind(state, false); }));
+    measured(benchmark::RegisterBenchmark(("ReadAndFindSse2/" + label).c_str(),
+                                          [=](benchmark::State &state) { readAndFind(state, true); }));
 }
 
 } // namespace

@@ -7,6 +7,8 @@
 #include <string_view>
 
 #include "search/foldedtext.h"
+#include "search/quickscan.h"
+#include "search/wholelists.h"
 #include "storage/itemreader.h"
 #include "storage/listfile.h"
 #include "storage/listlayout.h"
@@ -35,18 +37,49 @@ bool isSought(StoredText text, QByteArrayView sought)
            std::memcmp(text.data(), sought.data(), std::size_t(sought.size())) == 0;
 }
 
-ItemReader openList(const QDir &workingDir, const QString &listName)
+// Passes what a walk over a list gives on to a visitor, keeping a copy of it in into.
+template <typename Visitor>
+struct Recording
 {
-    const QString fileName = listFileName(ListName(listName)).text();
-    return ItemReader::open(workingDir.filePath(fileName), fileName, kListFileItems);
+    Visitor &inner;
+    WholeList *into;
+    void colors(ColorValue windowColor, ColorValue labelColor)
+    {
+        into->windowColor = windowColor;
+        into->labelColor = labelColor;
+        inner.colors(windowColor, labelColor);
+    }
+    void slot(int index, const SlotTexts &slot)
+    {
+        into->slotTexts.push_back(slot);
+        inner.slot(index, slot);
+    }
+};
+
+// Walks the list in reader with visitor and, when the walk ends without damage, holds it for the
+// searches to come (see search/wholelists.h).
+template <typename Visitor>
+void walkAndRemember(const QString &path, const WholeListLookup &lookup, ItemReader &reader, Visitor &visitor)
+{
+    if (!lookup.key) {
+        walkListFile(reader, visitor);
+        return;
+    }
+    WholeList list;
+    list.slotTexts.reserve(kNameSlots);
+    walkListFile(reader, Recording<Visitor>{visitor, &list});
+    list.bytes = reader.takeBytes();
+    rememberWholeList(path, *lookup.key, std::move(list));
 }
 
 // An empty name or alias is not looked for.
-void searchOneList(const QDir &workingDir, StoredText entry, QByteArrayView name, QByteArrayView alias,
+void searchOneList(const QDir &workingDir, StoredText entry, QByteArrayView name, QByteArrayView alias, bool mayHold,
                    const HitSink &onHit)
 {
     const QString listName = decodeText(entry);
-    ItemReader reader = openList(workingDir, listName);
+    const QString fileName = listFileName(ListName(listName)).text();
+    const QString path = workingDir.filePath(fileName);
+    const WholeListLookup lookup = mayHold ? lookUpWholeList(path) : WholeListLookup();
     // A slot's hits go out as far as it was read, also when the file fails further on.
     struct HitReporter
     {
@@ -71,7 +104,27 @@ void searchOneList(const QDir &workingDir, StoredText entry, QByteArrayView name
             }
         }
     };
-    walkListFile(reader, HitReporter{listName, name, alias, onHit});
+    HitReporter reporter{listName, name, alias, onHit};
+    if (lookup.held) {
+        lookup.held->visit(reporter);
+        return;
+    }
+    FileBuffer bytes = readRegularFile(path, fileName);
+    // A list to be held is walked, which keeps its texts; any other is checked and searched in one
+    // pass where it can be, and walked where it cannot.
+    thread_local QuickScan scan;
+    if (!lookup.key && quickScanList(bytes.view(), name, alias, widestScan(), scan)) {
+        for (const int item : scan.hits) {
+            const StoredText slotName = quickScanText(bytes.view(), scan.names[std::size_t(item / kSlotItems)]);
+            if (item % kSlotItems == 0)
+                onHit({listName, decodeText(slotName), kNameHit, true});
+            else
+                onHit({listName, decodeText(slotName), decodeText(alias)});
+        }
+        return;
+    }
+    ItemReader reader(std::move(bytes), fileName, kListFileItems);
+    walkAndRemember(path, lookup, reader, reporter);
 }
 
 // A name, alias or detail compared as a matcher says, the sought texts prepared once.
@@ -145,14 +198,12 @@ private:
 };
 
 void searchOneList(const QDir &workingDir, StoredText entry, const TextComparer &comparer, const QList<int> &details,
-                   const HitSink &onHit)
+                   bool mayHold, const HitSink &onHit)
 {
     const QString listName = decodeText(entry);
     const QString fileName = listFileName(ListName(listName)).text();
-    FileBuffer bytes = readRegularFile(workingDir.filePath(fileName), fileName);
-    if (!comparer.mayBeIn(bytes.view()))
-        return;
-    ItemReader reader(std::move(bytes), fileName, kListFileItems);
+    const QString path = workingDir.filePath(fileName);
+    const WholeListLookup lookup = mayHold ? lookUpWholeList(path) : WholeListLookup();
     struct HitReporter
     {
         const QString &listName;
@@ -190,7 +241,20 @@ void searchOneList(const QDir &workingDir, StoredText entry, const TextComparer 
             }
         }
     };
-    walkListFile(reader, HitReporter{listName, comparer, details, onHit});
+    HitReporter reporter{listName, comparer, details, onHit};
+    // A held list's bytes have their doubled quotes made single, which a sought text without a
+    // quote finds as in the file (mayBeIn passes over no text holding a quote); a whole list
+    // passed over or walked gives the same hits.
+    if (lookup.held) {
+        if (comparer.mayBeIn(lookup.held->bytes.view()))
+            lookup.held->visit(reporter);
+        return;
+    }
+    FileBuffer bytes = readRegularFile(path, fileName);
+    if (!comparer.mayBeIn(bytes.view()))
+        return;
+    ItemReader reader(std::move(bytes), fileName, kListFileItems);
+    walkAndRemember(path, lookup, reader, reporter);
 }
 
 // Runs search on every registered list, passing over those it cannot read.
@@ -224,8 +288,10 @@ QList<UnreadableList> SearchLists(const QDir &workingDir, const QString &name, c
     const ListRegister listRegister = ReadRegister(workingDir);
     const QByteArray soughtName = soughtBytes(name);
     const QByteArray soughtAlias = soughtBytes(alias);
-    return searchEachList(listRegister,
-                          [&](StoredText entry) { searchOneList(workingDir, entry, soughtName, soughtAlias, onHit); });
+    const bool mayHold = beginSearch();
+    return searchEachList(listRegister, [&](StoredText entry) {
+        searchOneList(workingDir, entry, soughtName, soughtAlias, mayHold, onHit);
+    });
 }
 
 QList<UnreadableList> SearchLists(const QDir &workingDir, const QString &name, const QString &alias,
@@ -233,6 +299,8 @@ QList<UnreadableList> SearchLists(const QDir &workingDir, const QString &name, c
 {
     const ListRegister listRegister = ReadRegister(workingDir);
     const TextComparer comparer(matcher, name, alias);
-    return searchEachList(
-        listRegister, [&](StoredText entry) { searchOneList(workingDir, entry, comparer, matcher.details, onHit); });
+    const bool mayHold = beginSearch();
+    return searchEachList(listRegister, [&](StoredText entry) {
+        searchOneList(workingDir, entry, comparer, matcher.details, mayHold, onHit);
+    });
 }

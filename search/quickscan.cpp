@@ -1,0 +1,235 @@
+#include "search/quickscan.h"
+
+#include <bit>
+#include <cstring>
+#include <emmintrin.h>
+#include <immintrin.h>
+#include <limits>
+
+namespace {
+
+constexpr int kItems = kNameSlots * kSlotItems;
+
+// The bytes equal to byte among the 64 from `from`, one bit a byte, 32 bytes a compare.
+__attribute__((target("avx2"))) quint64 equal64Avx2(const char *from, char byte)
+{
+    const __m256i wanted = _mm256_set1_epi8(byte);
+    const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(from));
+    const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(from + 32));
+    return quint64(quint32(_mm256_movemask_epi8(_mm256_cmpeq_epi8(low, wanted)))) |
+           quint64(quint32(_mm256_movemask_epi8(_mm256_cmpeq_epi8(high, wanted)))) << 32;
+}
+
+// The same, 16 bytes a compare.
+Q_ALWAYS_INLINE quint64 equal64Sse2(const char *from, char byte)
+{
+    const __m128i wanted = _mm_set1_epi8(byte);
+    quint64 bits = 0;
+    for (int offset = 0; offset < 64; offset += 16) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i *>(from + offset));
+        bits |= quint64(quint16(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, wanted)))) << offset;
+    }
+    return bits;
+}
+
+template <ScanWidth Width>
+quint64 equal64(const char *from, char byte)
+{
+    if constexpr (Width == ScanWidth::Avx2)
+        return equal64Avx2(from, byte);
+    else
+        return equal64Sse2(from, byte);
+}
+
+// Bit i is the parity of the bits 0 to i: set inside a quoted text and on its opening quote.
+Q_ALWAYS_INLINE quint64 prefixParity(quint64 bits)
+{
+    bits ^= bits << 1;
+    bits ^= bits << 2;
+    bits ^= bits << 4;
+    bits ^= bits << 8;
+    bits ^= bits << 16;
+    bits ^= bits << 32;
+    return bits;
+}
+
+// The same in one carry-less multiply by all ones.
+__attribute__((target("pclmul"))) quint64 prefixParityClmul(quint64 bits)
+{
+    const __m128i product = _mm_clmulepi64_si128(_mm_set_epi64x(0, qint64(bits)), _mm_set1_epi8(-1), 0);
+    return quint64(_mm_cvtsi128_si64(product));
+}
+
+template <ScanWidth Width>
+quint64 parityOf(quint64 bits)
+{
+    if constexpr (Width == ScanWidth::Avx2)
+        return prefixParityClmul(bits);
+    else
+        return prefixParity(bits);
+}
+
+// The place of the set bit of bits that has index set bits below it.
+Q_ALWAYS_INLINE int nthBit(quint64 bits, int index)
+{
+    for (int i = 0; i < index; ++i)
+        bits &= bits - 1;
+    return std::countr_zero(bits);
+}
+
+// The colour line: two numbers within the range of a colour value (as ItemReader::ReadNumber
+// takes them), each followed by a comma or CR LF. Returns where the texts begin, or -1 for
+// anything else, which the walk then words.
+qsizetype afterColors(const char *data, qsizetype size)
+{
+    constexpr qint64 kLimit = qint64(std::numeric_limits<qint32>::max()) + 1;
+    qsizetype at = 0;
+    for (int number = 0; number < 2; ++number) {
+        const bool negative = data[at] == '-';
+        if (negative)
+            ++at;
+        const qsizetype first = at;
+        qint64 value = 0;
+        while (at < size && data[at] >= '0' && data[at] <= '9') {
+            value = value * 10 + (data[at] - '0');
+            if (value > kLimit)
+                return -1;
+            ++at;
+        }
+        if (at == first || (!negative && value == kLimit))
+            return -1;
+        if (data[at] == ',')
+            at += 1;
+        else if (data[at] == '\r' && data[at + 1] == '\n')
+            at += 2;
+        else
+            return -1;
+    }
+    return at;
+}
+
+bool matchesAt(const char *data, qsizetype size, qsizetype open, QByteArrayView sought)
+{
+    return !sought.isEmpty() && open + 1 + sought.size() < size &&
+           std::memcmp(data + open + 1, sought.data(), std::size_t(sought.size())) == 0 &&
+           data[open + 1 + sought.size()] == '"';
+}
+
+// In the bytes from start, which are outside every text, each text must open with a quote right
+// at the start or after a delimiter, close at the next quote and be followed by a comma or CR LF;
+// outside the texts nothing else may stand. Each block of 64 bytes is checked as masks: where a
+// text closes, a comma or CR stands after it; each CR is followed by LF; a quote opens right after
+// each comma and LF. The items after the last one the walk reads are not looked at.
+template <ScanWidth Width>
+bool scan(QByteArrayView bytes, QByteArrayView name, QByteArrayView alias, QuickScan &out)
+{
+    const char *data = bytes.data();
+    const qsizetype size = bytes.size();
+    const qsizetype start = size > 0 ? afterColors(data, size) : -1;
+    if (start < 0 || start >= size)
+        return false;
+    // What the byte before each block left: inside a text, after a closing quote, after a CR,
+    // after a delimiter (as the start is).
+    quint64 inside = 0;
+    quint64 afterClose = 0;
+    quint64 afterCr = 0;
+    quint64 afterDelimiter = 1;
+    // An empty text is not looked for: the other one's first byte stands in for it.
+    const bool seeking = !name.isEmpty() || !alias.isEmpty();
+    const char nameFirst = name.isEmpty() ? (alias.isEmpty() ? '\0' : alias.front()) : name.front();
+    const char aliasFirst = alias.isEmpty() ? nameFirst : alias.front();
+    int count = 0;
+    out.hits.clear();
+    for (qsizetype base = start; base < size; base += 64) {
+        const char *block = data + base;
+        quint64 valid = size - base >= 64 ? ~quint64(0) : (quint64(1) << (size - base)) - 1;
+        const quint64 quotes = equal64<Width>(block, '"') & valid;
+        const quint64 parity = parityOf<Width>(quotes) ^ (0 - inside);
+        quint64 opening = quotes & parity;
+        int opened = std::popcount(opening);
+        // The end of the last item read: the next text's opening quote, or the end of the bytes.
+        int end = 64;
+        if (count + opened > kItems) {
+            end = nthBit(opening, kItems - count);
+            valid &= end == 0 ? 0 : ~quint64(0) >> (64 - end);
+            opening &= valid;
+            opened = kItems - count;
+        } else if (valid != ~quint64(0)) {
+            end = int(size - base);
+        }
+        const quint64 closing = quotes & ~parity & valid;
+        const quint64 outside = ~parity & ~quotes & valid;
+        const quint64 commas = equal64<Width>(block, ',') & outside;
+        const quint64 crs = equal64<Width>(block, '\r') & outside;
+        const quint64 lfs = equal64<Width>(block, '\n') & outside;
+        const quint64 delimiters = commas | lfs;
+        if ((outside & ~(commas | crs | lfs)) != 0 || (((closing << 1) | afterClose) & valid) != (commas | crs) ||
+            (((crs << 1) | afterCr) & valid) != lfs || (((delimiters << 1) | afterDelimiter) & valid) != opening)
+            return false;
+        // The sought texts: a quote that opens a text followed by the first byte of either.
+        quint64 candidates =
+            seeking ? opening & (equal64<Width>(block + 1, nameFirst) | equal64<Width>(block + 1, aliasFirst)) : 0;
+        while (candidates) {
+            const int bit = std::countr_zero(candidates);
+            candidates &= candidates - 1;
+            const int item = count + std::popcount(opening & ((quint64(1) << bit) - 1));
+            const bool isName = item % kSlotItems == 0;
+            const bool isAlias = item % kSlotItems >= kRecordLineItems;
+            if ((isName && matchesAt(data, size, base + bit, name)) ||
+                (isAlias && matchesAt(data, size, base + bit, alias)))
+                out.hits.push_back(item);
+        }
+        // A block holds fewer items than a slot, so at most one slot's name.
+        const int nextName = (count + kSlotItems - 1) / kSlotItems * kSlotItems;
+        if (nextName < count + opened)
+            out.names[std::size_t(nextName / kSlotItems)] = base + nthBit(opening, nextName - count);
+        count += opened;
+        if (end < 64) {
+            // The last item read must have ended with its delimiter.
+            const bool delimited = end == 0 ? afterDelimiter != 0 : (delimiters >> (end - 1) & 1) != 0;
+            return count == kItems && delimited;
+        }
+        inside = parity >> 63;
+        afterClose = closing >> 63;
+        afterCr = crs >> 63;
+        afterDelimiter = delimiters >> 63;
+    }
+    return count == kItems && afterDelimiter != 0;
+}
+
+// Flattened, so that every step of the pass is compiled for the processor the function is for.
+__attribute__((target("avx2,popcnt,pclmul"), flatten)) bool scanAvx2(QByteArrayView bytes, QByteArrayView name,
+                                                                     QByteArrayView alias, QuickScan &out)
+{
+    return scan<ScanWidth::Avx2>(bytes, name, alias, out);
+}
+
+__attribute__((flatten)) bool scanSse2(QByteArrayView bytes, QByteArrayView name, QByteArrayView alias, QuickScan &out)
+{
+    return scan<ScanWidth::Sse2>(bytes, name, alias, out);
+}
+
+} // namespace
+
+ScanWidth widestScan()
+{
+    static const ScanWidth widest =
+        __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt") && __builtin_cpu_supports("pclmul")
+            ? ScanWidth::Avx2
+            : ScanWidth::Sse2;
+    return widest;
+}
+
+bool quickScanList(QByteArrayView bytes, QByteArrayView name, QByteArrayView alias, ScanWidth width, QuickScan &out)
+{
+    if (name.contains('"') || alias.contains('"'))
+        return false;
+    return width == ScanWidth::Avx2 ? scanAvx2(bytes, name, alias, out) : scanSse2(bytes, name, alias, out);
+}
+
+QByteArrayView quickScanText(QByteArrayView bytes, qsizetype open)
+{
+    const char *text = bytes.data() + open + 1;
+    const void *close = std::memchr(text, '"', std::size_t(bytes.size() - open - 1));
+    return QByteArrayView(text, static_cast<const char *>(close) - text);
+}

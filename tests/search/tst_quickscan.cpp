@@ -1,0 +1,192 @@
+#include <QtTest>
+
+#include <optional>
+
+#include "search/quickscan.h"
+#include "storage/itemreader.h"
+#include "storage/listlayout.h"
+#include "storage/storageerror.h"
+#include "tests/common/listbuilder.h"
+
+// The one pass that checks and searches a list must accept only what the walk reads whole, and
+// find there what the walk finds; its SSE2 and AVX2 forms must agree on every input.
+class QuickScanTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void acceptsWhatTheWalkReadsWhole_data();
+    void acceptsWhatTheWalkReadsWhole();
+    void damageIsNeverTaken();
+};
+
+namespace {
+
+const QByteArray kName = "Ann";
+const QByteArray kAlias = "Red";
+
+// What the walk finds: the items hit, as the search compares them, each slot's name, and whether
+// the file was read whole.
+struct Walked
+{
+    QList<int> hits;
+    QList<QByteArray> names;
+    bool whole = false;
+};
+
+Walked walk(const QByteArray &bytes)
+{
+    struct Collector
+    {
+        Walked &walked;
+        void colors(ColorValue, ColorValue) {}
+        void slot(int index, const SlotTexts &slot)
+        {
+            if (!slot.recordLineRead())
+                return;
+            walked.names << slot.name().toByteArray();
+            if (slot.name() == kName)
+                walked.hits << index * kSlotItems;
+            int alias = kRecordLineItems;
+            for (StoredText text : slot.aliases()) {
+                if (text == kAlias)
+                    walked.hits << index * kSlotItems + alias;
+                ++alias;
+            }
+        }
+    };
+    Walked walked;
+    try {
+        ItemReader reader(bytes, QStringLiteral("t.lst"), kListFileItems);
+        walkListFile(reader, Collector{walked});
+        walked.whole = true;
+    } catch (const StorageError &) {
+    }
+    return walked;
+}
+
+QList<ScanWidth> widths()
+{
+    QList<ScanWidth> widths{ScanWidth::Sse2};
+    if (widestScan() == ScanWidth::Avx2)
+        widths << ScanWidth::Avx2;
+    return widths;
+}
+
+enum class Verdict
+{
+    Taken,
+    LeftToTheWalk,
+    Wrong
+};
+
+// Checks the pass in every width against the walk.
+Verdict verdictOn(const QByteArray &bytes)
+{
+    const Walked walked = walk(bytes);
+    const FileBuffer padded = FileBuffer::copyOf(bytes);
+    std::optional<bool> accepted;
+    for (ScanWidth width : widths()) {
+        QuickScan scan;
+        const bool took = quickScanList(padded.view(), kName, kAlias, width, scan);
+        if (accepted && *accepted != took) {
+            qWarning("the widths disagree on whether to take the file");
+            return Verdict::Wrong;
+        }
+        accepted = took;
+        if (!took)
+            continue;
+        if (!walked.whole) {
+            qWarning("taken, but the walk finds it damaged");
+            return Verdict::Wrong;
+        }
+        const QList<int> hits(scan.hits.begin(), scan.hits.end());
+        if (hits != walked.hits) {
+            qWarning("other hits");
+            return Verdict::Wrong;
+        }
+        for (int slot = 0; slot < kNameSlots; ++slot) {
+            if (quickScanText(padded.view(), scan.names[std::size_t(slot)]) != walked.names.value(slot)) {
+                qWarning("another name in slot %d", slot + 1);
+                return Verdict::Wrong;
+            }
+        }
+    }
+    return accepted.value_or(false) ? Verdict::Taken : Verdict::LeftToTheWalk;
+}
+
+ListBuilder fullList()
+{
+    ListBuilder list;
+    const QString words[] = {QStringLiteral("Ann"), QStringLiteral("Red"), QStringLiteral("Anne"),
+                             QStringLiteral("Rex"), QStringLiteral("An"),  QString()};
+    for (int slot = 1; slot <= kNameSlots; ++slot) {
+        list.name(slot, words[slot % 6]);
+        for (int alias = 1; alias <= kAliasSlots; alias += 1 + slot % 3)
+            list.alias(slot, alias, words[(slot + alias) % 6]);
+    }
+    list.details(3, {QStringLiteral("Ann"), QStringLiteral("Red"), QStringLiteral("a,b\r\nc")});
+    return list;
+}
+
+} // namespace
+
+void QuickScanTest::acceptsWhatTheWalkReadsWhole_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    const QByteArray full = fullList().bytes();
+    QTest::newRow("a list of many hits") << full;
+    QTest::newRow("an empty list") << ListBuilder().bytes();
+    QTest::newRow("colours of nine digits, one negative")
+        << ListBuilder().colors(-123456789, 987654321).name(1, QStringLiteral("Ann")).bytes();
+    QTest::newRow("bytes after the last item") << full + "\"Ann\",junk";
+    QTest::newRow("the last item ends with a comma") << full.left(full.size() - 2) + ",";
+    ListBuilder longTexts = fullList();
+    for (int slot = 1; slot < kNameSlots; slot += 7)
+        longTexts.alias(slot, 50, QString(qsizetype(slot) * 3, QLatin1Char('x')))
+            .name(slot + 1, QString(60 + slot, u'y'));
+    longTexts.alias(9, 9, QStringLiteral("Red"));
+    QTest::newRow("texts across blocks") << longTexts.bytes();
+}
+
+void QuickScanTest::acceptsWhatTheWalkReadsWhole()
+{
+    QFETCH(QByteArray, bytes);
+    QVERIFY(walk(bytes).whole);
+    QCOMPARE(verdictOn(bytes), Verdict::Taken);
+}
+
+// Every byte changed, removed or doubled, and the file cut at every place: what the pass takes
+// the walk must read whole, with the same hits; what the walk refuses the pass leaves to it.
+void QuickScanTest::damageIsNeverTaken()
+{
+    const QByteArray full = fullList().bytes();
+    int taken = 0;
+    int left = 0;
+    const auto check = [&](const QByteArray &bytes, const char *what, qsizetype at) {
+        const Verdict verdict = verdictOn(bytes);
+        taken += verdict == Verdict::Taken;
+        left += verdict == Verdict::LeftToTheWalk;
+        if (verdict == Verdict::Wrong)
+            QFAIL(qPrintable(QStringLiteral("%1 at %2").arg(QLatin1String(what)).arg(at)));
+    };
+    // Every place near both ends, every seventh between.
+    for (qsizetype at = 0; at < full.size(); at += at < 600 || at > full.size() - 600 ? 1 : 7) {
+        check(full.left(at), "cut", at);
+        for (char byte : {'"', ',', '\r', '\n', 'x', '-', '7'}) {
+            QByteArray changed = full;
+            changed[at] = byte;
+            check(changed, "changed", at);
+        }
+        check(QByteArray(full).remove(at, 1), "removed", at);
+        check(QByteArray(full).insert(at, full[at]), "doubled", at);
+        if (QTest::currentTestFailed())
+            return;
+    }
+    // Neither the check nor the walk is idle on these inputs.
+    QVERIFY(taken > 0);
+    QVERIFY(left > 1000);
+}
+
+QTEST_GUILESS_MAIN(QuickScanTest)
+#include "tst_quickscan.moc"
