@@ -7,12 +7,12 @@
 #include "cli/command.h"
 #include "cli/csvcontacts.h"
 #include "cli/exportfolder.h"
-#include "cli/vcard.h"
 #include "cli/vdir.h"
 #include "storage/listfile.h"
 #include "storage/listregister.h"
 #include "storage/safesave.h"
 #include "storage/storageerror.h"
+#include "vcard/vcard.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 
 #include "cli/clierror.h"
 #include "cli/syncstatus.h"
-#include "cli/vcard.h"
 #include "cli/vdir.h"
 #include "storage/regularfile.h"
 #include "storage/storageerror.h"
+#include "vcard/vcard.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <cstring>
 #include <string>
 
-#include "cli/cardpatch.h"
 #include "storage/windows1252.h"
+#include "vcard/cardpatch.h"
 
 namespace {
 

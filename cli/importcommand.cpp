@@ -8,10 +8,10 @@
 #include "cli/importcontacts.h"
 #include "cli/importinput.h"
 #include "cli/textinput.h"
-#include "cli/vcard.h"
 #include "cli/vdir.h"
 #include "storage/listfile.h"
 #include "storage/storageerror.h"
+#include "vcard/vcard.h"
 
 namespace {
 

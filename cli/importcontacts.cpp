@@ -8,13 +8,13 @@
 #include "cli/command.h"
 #include "cli/fingerprint.h"
 #include "cli/textinput.h"
-#include "cli/vcard.h"
 #include "organizer/listoperations.h"
 #include "storage/folderlock.h"
 #include "storage/listfile.h"
 #include "storage/listregister.h"
 #include "storage/storageerror.h"
 #include "storage/windows1252.h"
+#include "vcard/vcard.h"
 
 namespace {
 

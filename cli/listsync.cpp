@@ -8,16 +8,12 @@
 #include <array>
 #include <optional>
 
-#include "cli/cardlines.h"
-#include "cli/cardpatch.h"
 #include "cli/clierror.h"
 #include "cli/closeletters.h"
 #include "cli/fingerprint.h"
 #include "cli/syncmerge.h"
 #include "cli/syncstatus.h"
 #include "cli/textinput.h"
-#include "cli/vcard.h"
-#include "cli/vcardfields.h"
 #include "cli/vdir.h"
 #include "storage/folderlock.h"
 #include "storage/listfile.h"
@@ -25,6 +21,10 @@
 #include "storage/safesave.h"
 #include "storage/storageerror.h"
 #include "storage/windows1252.h"
+#include "vcard/cardlines.h"
+#include "vcard/cardpatch.h"
+#include "vcard/vcard.h"
+#include "vcard/vcardfields.h"
 
 namespace {
 

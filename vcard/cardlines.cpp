@@ -1,8 +1,8 @@
-#include "cli/cardlines.h"
+#include "vcard/cardlines.h"
 
 #include "cli/clierror.h"
 #include "cli/textinput.h"
-#include "cli/vcardfields.h"
+#include "vcard/vcardfields.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "cli/cardpatch.h"
+#include "vcard/cardpatch.h"
 
 #include <QHash>
 
@@ -7,8 +7,8 @@
 #include <optional>
 
 #include "cli/clierror.h"
-#include "cli/vcard.h"
-#include "cli/vcardfields.h"
+#include "vcard/vcard.h"
+#include "vcard/vcardfields.h"
 
 namespace {
 

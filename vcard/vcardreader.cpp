@@ -7,10 +7,10 @@
 #include "cli/detailvalues.h"
 #include "cli/importinput.h"
 #include "cli/textinput.h"
-#include "cli/vcard.h"
-#include "cli/vcardfields.h"
 #include "storage/oneline.h"
 #include "storage/windows1252.h"
+#include "vcard/vcard.h"
+#include "vcard/vcardfields.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <initializer_list>
 
 #include "cli/detailvalues.h"
-#include "cli/vcard.h"
-#include "cli/vcardfields.h"
+#include "vcard/vcard.h"
+#include "vcard/vcardfields.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include <QtTest>
 
-#include "cli/cardpatch.h"
-#include "cli/vcard.h"
+#include "vcard/cardpatch.h"
+#include "vcard/vcard.h"
 
 // A card that another program wrote, changed in what a list holds of it: read back, it holds the
 // list's texts, and every other line is the card's own, byte for byte.
