@@ -6,12 +6,12 @@
 #include "cli/clierror.h"
 #include "cli/command.h"
 #include "cli/csvcontacts.h"
-#include "cli/exportfolder.h"
-#include "cli/vdir.h"
 #include "storage/listfile.h"
 #include "storage/listregister.h"
 #include "storage/safesave.h"
 #include "storage/storageerror.h"
+#include "sync/exportfolder.h"
+#include "sync/vdir.h"
 #include "vcard/vcard.h"
 
 namespace {

@@ -8,9 +8,9 @@
 #include "cli/importcontacts.h"
 #include "cli/importinput.h"
 #include "cli/textinput.h"
-#include "cli/vdir.h"
 #include "storage/listfile.h"
 #include "storage/storageerror.h"
+#include "sync/vdir.h"
 #include "vcard/vcard.h"
 
 namespace {

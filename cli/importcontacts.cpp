@@ -6,7 +6,6 @@
 #include "cli/clierror.h"
 #include "cli/closeletters.h"
 #include "cli/command.h"
-#include "cli/fingerprint.h"
 #include "cli/textinput.h"
 #include "organizer/listoperations.h"
 #include "storage/folderlock.h"
@@ -14,6 +13,7 @@
 #include "storage/listregister.h"
 #include "storage/storageerror.h"
 #include "storage/windows1252.h"
+#include "sync/fingerprint.h"
 #include "vcard/vcard.h"
 
 namespace {

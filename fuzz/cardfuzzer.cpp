@@ -12,7 +12,7 @@
 #include <cstdlib>
 
 #include "cli/clierror.h"
-#include "cli/syncstatus.h"
+#include "sync/syncstatus.h"
 #include "vcard/cardpatch.h"
 
 namespace {

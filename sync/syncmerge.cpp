@@ -1,4 +1,4 @@
-#include "cli/syncmerge.h"
+#include "sync/syncmerge.h"
 
 #include "vcard/cardpatch.h"
 

@@ -4,10 +4,10 @@
 #include <map>
 #include <unistd.h>
 
-#include "cli/listsync.h"
 #include "cli/quorvanecli.h"
-#include "cli/vdir.h"
 #include "organizer/listoperations.h"
+#include "sync/listsync.h"
+#include "sync/vdir.h"
 #include "tests/common/listbuilder.h"
 #include "tests/common/syncedfolder.h"
 #include "tests/reliability/folderfiles.h"

@@ -1,4 +1,4 @@
-#include "cli/vdir.h"
+#include "sync/vdir.h"
 
 #include <QFile>
 #include <QFileInfo>

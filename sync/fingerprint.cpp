@@ -1,4 +1,4 @@
-#include "cli/fingerprint.h"
+#include "sync/fingerprint.h"
 
 #include <bit>
 #include <cstring>
