@@ -56,6 +56,29 @@ QByteArray unfolded(const CardLine &line)
     return text;
 }
 
+void LineFolder::add(QByteArrayView bytes)
+{
+    m_pending += bytes;
+    qsizetype at = 0;
+    while (m_pending.size() - at > m_room) {
+        qsizetype cut = at + m_room;
+        while ((static_cast<uchar>(m_pending[cut]) & 0xC0) == 0x80)
+            --cut;
+        m_out += QByteArrayView(m_pending).sliced(at, cut - at);
+        m_out += "\r\n ";
+        at = cut;
+        m_room = kOctets - 1;
+    }
+    m_pending.remove(0, at);
+}
+
+void LineFolder::end()
+{
+    m_out += m_pending;
+    m_out += "\r\n";
+    m_pending.clear();
+}
+
 QByteArray CardLines::bytes() const
 {
     QByteArray out = "BEGIN:VCARD\r\n";
