@@ -9,11 +9,11 @@
 
 #include "bench/floors.h"
 #include "bench/timecapture.h"
-#include "cli/listsync.h"
 #include "organizer/listoperations.h"
 #include "storage/listfile.h"
 #include "storage/listregister.h"
 #include "storage/windows1252.h"
+#include "sync/listsync.h"
 
 namespace {
 

@@ -6,6 +6,7 @@
 
 #include "cli/arguments.h"
 #include "storage/listname.h"
+#include "storage/oneline.h"
 
 // Exit statuses as grep has them.
 enum ExitStatus : int
@@ -65,16 +66,6 @@ QString historyFileName(const Invocation &invocation, bool isRegister, qsizetype
 // As grep says of a file that is not there: a folder without a register is no empty search. Throws
 // CliError when the register of the invocation's folder is not there.
 void requireRegister(const Invocation &invocation);
-
-// A text on one line of tab-separated output: backslash, tab, CR and LF written as \\, \t, \r, \n,
-// every other control character as \xHH, so that no text can drive a terminal.
-QString oneLine(const QString &text);
-
-// A line as it reaches a terminal: every control character that a file's text may bring along
-// (ESC, NUL, a line break that would forge a line of output) written as oneLine writes it, so that
-// a message naming a file's text cannot drive the terminal either; tabs stay where keepTabs says,
-// as they part the fields of a line. Invocation::print and warn, and every error, go through it.
-QString withoutControls(const QString &line, bool keepTabs);
 
 // A LIST given on the command line, refused (CliError) when its file would not be a file of the
 // folder itself: empty, beginning with a dot (a hidden file, or a way up), or holding a folder

@@ -5,14 +5,14 @@
 
 #include "cli/clierror.h"
 #include "cli/command.h"
-#include "cli/exportfolder.h"
-#include "cli/vcard.h"
-#include "cli/vdir.h"
 #include "csv/csvcontacts.h"
 #include "storage/listfile.h"
 #include "storage/listregister.h"
 #include "storage/safesave.h"
 #include "storage/storageerror.h"
+#include "sync/exportfolder.h"
+#include "sync/vdir.h"
+#include "vcard/vcard.h"
 
 namespace {
 

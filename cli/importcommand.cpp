@@ -5,13 +5,13 @@
 #include "cli/clierror.h"
 #include "cli/command.h"
 #include "cli/importcontacts.h"
-#include "cli/vcard.h"
-#include "cli/vdir.h"
 #include "contacts/importinput.h"
 #include "contacts/textinput.h"
 #include "csv/csvcontacts.h"
 #include "storage/listfile.h"
 #include "storage/storageerror.h"
+#include "sync/vdir.h"
+#include "vcard/vcard.h"
 
 namespace {
 

@@ -6,15 +6,15 @@
 #include "cli/clierror.h"
 #include "cli/closeletters.h"
 #include "cli/command.h"
-#include "cli/fingerprint.h"
 #include "cli/textinput.h"
-#include "cli/vcard.h"
 #include "organizer/listoperations.h"
 #include "storage/folderlock.h"
 #include "storage/listfile.h"
 #include "storage/listregister.h"
 #include "storage/storageerror.h"
 #include "storage/windows1252.h"
+#include "sync/fingerprint.h"
+#include "vcard/vcard.h"
 
 namespace {
 

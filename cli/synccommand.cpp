@@ -1,10 +1,10 @@
 #include "cli/clierror.h"
 #include "cli/command.h"
-#include "cli/listsync.h"
 #include "storage/listfile.h"
 #include "storage/listregister.h"
 #include "storage/storageerror.h"
 #include "storage/windows1252.h"
+#include "sync/listsync.h"
 
 namespace {
 

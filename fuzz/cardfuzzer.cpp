@@ -11,9 +11,9 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "cli/cardpatch.h"
 #include "cli/clierror.h"
-#include "cli/syncstatus.h"
+#include "sync/syncstatus.h"
+#include "vcard/cardpatch.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
-#include "cli/syncmerge.h"
+#include "sync/syncmerge.h"
 
-#include "cli/cardpatch.h"
+#include "vcard/cardpatch.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include <QtTest>
 
-#include "cli/cardpatch.h"
-#include "cli/vcard.h"
+#include "vcard/cardpatch.h"
+#include "vcard/vcard.h"
 
 // A card that another program wrote, changed in what a list holds of it: read back, it holds the
 // list's texts, and every other line is the card's own, byte for byte.
@@ -125,6 +125,14 @@ void CardPatchTest::patchKeepsTheRest_data()
         << google << QString() << 6 << "2 Sunset Blvd, Los Angeles, CA" << QStringList{}
         << QByteArrayList{"ADR;TYPE=WORK:;;1 Sunset Blvd;Los Angeles;CA;;"}
         << QByteArrayList{"ADR;TYPE=WORK:;;2 Sunset Blvd;Los Angeles;CA;;"};
+    // Its first fold would fall inside the Ä of "Ägidius".
+    QTest::newRow("a long location is folded at 75 octets, between characters")
+        << google << QString() << 6
+        << QString::fromUtf8("Hof Nummer 7 über Müllers Café gegenüber Kirche Sankt Ägidius zwölf Stufen hinauf über "
+                             "Höfe und Türen bis zur Küche, Los Ángeles Süd, CA")
+        << QStringList{} << QByteArrayList{"ADR;TYPE=WORK:;;1 Sunset Blvd;Los Angeles;CA;;"}
+        << QByteArrayList{"ADR;TYPE=WORK:;;Hof Nummer 7 über Müllers Café gegenüber Kirche Sankt Ägidius zwölf "
+                          "Stufen hinauf über Höfe und Türen bis zur Küche;Los Ángeles Süd;CA;;"};
     QTest::newRow("a renamed name keeps the family and given names")
         << address << "Frank Zappa" << 6 << "12 Main St, Springfield, IL, 62701, USA" << QStringList{}
         << QByteArrayList{"FN:Frank Zapp", "N:Zapp;Frank;;;"} << QByteArrayList{"FN:Frank Zappa", "N:Zappa;Frank;;;"};
@@ -185,6 +193,13 @@ void CardPatchTest::patchKeepsTheRest()
     const QByteArray patchedUnfolded = QByteArray(patched).replace("\r\n ", "");
     for (const QByteArray &line : written)
         QVERIFY2(patchedUnfolded.contains("\r\n" + line + "\r\n"), line.constData());
+    // At 75 octets at most a line, never inside a character.
+    for (const QByteArray &physical : QByteArray(patched).replace("\r\n", "\n").split('\n')) {
+        if (card.contains(physical))
+            continue;
+        QVERIFY2(physical.size() <= 75, physical.constData());
+        QVERIFY2(QUtf8StringView(physical).isValidUtf8(), physical.constData());
+    }
 }
 
 QTEST_GUILESS_MAIN(CardPatchTest)

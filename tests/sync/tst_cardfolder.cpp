@@ -4,14 +4,14 @@
 #include <map>
 #include <unistd.h>
 
-#include "cli/listsync.h"
 #include "cli/quorvanecli.h"
-#include "cli/vcard.h"
-#include "cli/vdir.h"
 #include "organizer/listoperations.h"
+#include "sync/listsync.h"
+#include "sync/vdir.h"
 #include "tests/common/listbuilder.h"
 #include "tests/common/syncedfolder.h"
 #include "tests/reliability/folderfiles.h"
+#include "vcard/vcard.h"
 
 // What stands in the folder of cards when a sync runs, put there by a person, another program or a
 // mishap.

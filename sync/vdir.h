@@ -11,8 +11,8 @@
 #include <sys/stat.h>
 
 #include "cli/contact.h"
-#include "cli/vcard.h"
 #include "storage/descriptor.h"
+#include "vcard/vcard.h"
 
 // A folder of contacts as vdirsyncer and khard keep it: one card a file, named after the card's
 // UID and ending in .vcf; files whose names begin with a dot are no cards (vdirsyncer's and our

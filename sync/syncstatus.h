@@ -7,7 +7,7 @@
 
 #include <optional>
 
-#include "cli/syncmerge.h"
+#include "sync/syncmerge.h"
 
 // What the last sync of a list with a vdir saw, so that the next one tells which side changed
 // and which texts: for every name that has a card, the card's UID and file, the name's slot, the

@@ -1,4 +1,4 @@
-#include "cli/vdir.h"
+#include "sync/vdir.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -14,12 +14,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "cli/cardlines.h"
 #include "cli/clierror.h"
 #include "cli/importinput.h"
 #include "storage/regularfile.h"
 #include "storage/safesave.h"
 #include "storage/storageerror.h"
+#include "vcard/cardlines.h"
 
 namespace {
 

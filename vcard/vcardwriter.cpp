@@ -4,8 +4,9 @@
 #include <initializer_list>
 
 #include "cli/detailvalues.h"
-#include "cli/vcard.h"
-#include "cli/vcardfields.h"
+#include "vcard/cardlines.h"
+#include "vcard/vcard.h"
+#include "vcard/vcardfields.h"
 
 namespace {
 
@@ -59,37 +60,22 @@ QString propertyHead(QString head, const EscapedText &value)
     return head + u':';
 }
 
-// Lines of more than 75 octets go on in lines that begin with a space, never inside a UTF-8
-// sequence. The line is turned into UTF-8 a slice at a time: whole, a long text would take three
-// bytes a character for the moment of its conversion.
+// The line is folded as it is turned into UTF-8 a slice at a time: whole, a long text would take
+// three bytes a character for the moment of its conversion.
 void appendFolded(QByteArray &out, std::initializer_list<QStringView> pieces)
 {
-    constexpr qsizetype kOctets = 75;
     constexpr qsizetype kSlice = 16384;
-    qsizetype room = kOctets;
-    QByteArray pending;
+    LineFolder folder(out);
     for (const QStringView piece : pieces) {
         for (qsizetype from = 0; from < piece.size();) {
             qsizetype to = std::min(piece.size(), from + kSlice);
             if (to < piece.size() && piece[to - 1].isHighSurrogate())
                 --to;
-            pending += piece.sliced(from, to - from).toUtf8();
+            folder.add(piece.sliced(from, to - from).toUtf8());
             from = to;
-            qsizetype at = 0;
-            while (pending.size() - at > room) {
-                qsizetype cut = at + room;
-                while ((static_cast<uchar>(pending[cut]) & 0xC0) == 0x80)
-                    --cut;
-                out += QByteArrayView(pending).sliced(at, cut - at);
-                out += "\r\n ";
-                at = cut;
-                room = kOctets - 1;
-            }
-            pending.remove(0, at);
         }
     }
-    out += pending;
-    out += "\r\n";
+    folder.end();
 }
 
 } // namespace

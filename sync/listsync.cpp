@@ -1,4 +1,4 @@
-#include "cli/listsync.h"
+#include "sync/listsync.h"
 
 #include <QDateTime>
 #include <QFileInfo>
@@ -8,23 +8,23 @@
 #include <array>
 #include <optional>
 
-#include "cli/cardlines.h"
-#include "cli/cardpatch.h"
 #include "cli/clierror.h"
 #include "cli/closeletters.h"
-#include "cli/fingerprint.h"
-#include "cli/syncmerge.h"
-#include "cli/syncstatus.h"
 #include "cli/textinput.h"
-#include "cli/vcard.h"
-#include "cli/vcardfields.h"
-#include "cli/vdir.h"
 #include "storage/folderlock.h"
 #include "storage/listfile.h"
 #include "storage/regularfile.h"
 #include "storage/safesave.h"
 #include "storage/storageerror.h"
 #include "storage/windows1252.h"
+#include "sync/fingerprint.h"
+#include "sync/syncmerge.h"
+#include "sync/syncstatus.h"
+#include "sync/vdir.h"
+#include "vcard/cardlines.h"
+#include "vcard/cardpatch.h"
+#include "vcard/vcard.h"
+#include "vcard/vcardfields.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <QPair>
 #include <QString>
 
-#include "cli/cardlines.h"
 #include "cli/contact.h"
+#include "vcard/cardlines.h"
 
 // What a list holds of a card: the name, the seven details and the aliases that a name slot
 // takes from it, read as import reads the card. The name is the first FN; each detail holds every

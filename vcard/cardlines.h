@@ -25,6 +25,27 @@ struct CardLine
 // The line's text with its folds undone, as bytes.
 QByteArray unfolded(const CardLine &line);
 
+// Folds one line of a card as its bytes come, a piece at a time, so that a long text need not be
+// held whole: lines of more than 75 octets go on in lines that begin with a space, never inside a
+// UTF-8 sequence. The writer and the card patch fold through it.
+class LineFolder
+{
+public:
+    explicit LineFolder(QByteArray &out) : m_out(out) {}
+
+    // Appends to out every physical line that bytes fill, each followed by CR LF and a space.
+    void add(QByteArrayView bytes);
+    // Appends the rest of the line, then CR LF.
+    void end();
+
+private:
+    static constexpr qsizetype kOctets = 75;
+
+    QByteArray &m_out;
+    QByteArray m_pending;
+    qsizetype m_room = kOctets;
+};
+
 struct CardLines
 {
     // The properties between BEGIN:VCARD and END:VCARD, in file order.

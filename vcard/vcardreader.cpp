@@ -4,13 +4,13 @@
 #include <algorithm>
 
 #include "cli/clierror.h"
-#include "cli/command.h"
 #include "cli/detailvalues.h"
 #include "cli/importinput.h"
 #include "cli/textinput.h"
-#include "cli/vcard.h"
-#include "cli/vcardfields.h"
+#include "storage/oneline.h"
 #include "storage/windows1252.h"
+#include "vcard/vcard.h"
+#include "vcard/vcardfields.h"
 
 namespace {
 

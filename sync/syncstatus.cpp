@@ -1,4 +1,4 @@
-#include "cli/syncstatus.h"
+#include "sync/syncstatus.h"
 
 #include <QSet>
 

@@ -1,4 +1,4 @@
-#include "cli/cardpatch.h"
+#include "vcard/cardpatch.h"
 
 #include <QHash>
 
@@ -7,8 +7,8 @@
 #include <optional>
 
 #include "cli/clierror.h"
-#include "cli/vcard.h"
-#include "cli/vcardfields.h"
+#include "vcard/vcard.h"
+#include "vcard/vcardfields.h"
 
 namespace {
 
@@ -61,24 +61,20 @@ QByteArray valueOf(const CardLine &line)
     return text.sliced(valueStart(text));
 }
 
-// The property of own (its group, name and parameters) with value, folded at 75 octets as the
-// writer folds, never inside a UTF-8 sequence.
+// The property of own (its group, name and parameters) with value, folded as the writer folds.
 CardLine withValue(const CardLine &own, const QByteArray &value)
 {
     const QByteArray ownText = unfolded(own);
-    const QByteArray text = ownText.first(valueStart(ownText)) + value;
+    QByteArray folded;
+    LineFolder folder(folded);
+    folder.add(ownText.first(valueStart(ownText)));
+    folder.add(value);
+    folder.end();
+    // Back to its physical lines: a card's line holds no line feed, so each one ends a line.
     CardLine joined = own;
-    joined.physical.clear();
-    constexpr qsizetype kOctets = 75;
-    qsizetype at = 0;
-    while (text.size() - at > kOctets - (at > 0 ? 1 : 0)) {
-        qsizetype cut = at + kOctets - (at > 0 ? 1 : 0);
-        while ((static_cast<uchar>(text[cut]) & 0xC0) == 0x80)
-            --cut;
-        joined.physical.append((at > 0 ? QByteArray(" ") : QByteArray()) + text.sliced(at, cut - at));
-        at = cut;
-    }
-    joined.physical.append((at > 0 ? QByteArray(" ") : QByteArray()) + text.sliced(at));
+    joined.physical = folded.chopped(1).split('\n');
+    for (QByteArray &physical : joined.physical)
+        physical.chop(1);
     return joined;
 }
 

@@ -1,8 +1,8 @@
-#include "cli/cardlines.h"
+#include "vcard/cardlines.h"
 
 #include "cli/clierror.h"
 #include "cli/textinput.h"
-#include "cli/vcardfields.h"
+#include "vcard/vcardfields.h"
 
 namespace {
 
@@ -54,6 +54,29 @@ QByteArray unfolded(const CardLine &line)
     for (qsizetype i = 1; i < line.physical.size(); ++i)
         text += QByteArrayView(line.physical[i]).sliced(1);
     return text;
+}
+
+void LineFolder::add(QByteArrayView bytes)
+{
+    m_pending += bytes;
+    qsizetype at = 0;
+    while (m_pending.size() - at > m_room) {
+        qsizetype cut = at + m_room;
+        while ((static_cast<uchar>(m_pending[cut]) & 0xC0) == 0x80)
+            --cut;
+        m_out += QByteArrayView(m_pending).sliced(at, cut - at);
+        m_out += "\r\n ";
+        at = cut;
+        m_room = kOctets - 1;
+    }
+    m_pending.remove(0, at);
+}
+
+void LineFolder::end()
+{
+    m_out += m_pending;
+    m_out += "\r\n";
+    m_pending.clear();
 }
 
 QByteArray CardLines::bytes() const

@@ -1,13 +1,13 @@
-#include "cli/exportfolder.h"
+#include "sync/exportfolder.h"
 
 #include <QFileInfo>
 
 #include "cli/clierror.h"
-#include "cli/syncstatus.h"
-#include "cli/vcard.h"
-#include "cli/vdir.h"
 #include "storage/regularfile.h"
 #include "storage/storageerror.h"
+#include "sync/syncstatus.h"
+#include "sync/vdir.h"
+#include "vcard/vcard.h"
 
 namespace {
 

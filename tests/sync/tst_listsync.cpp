@@ -2,10 +2,10 @@
 
 #include <map>
 
-#include "cli/listsync.h"
 #include "cli/quorvanecli.h"
-#include "cli/syncmerge.h"
 #include "organizer/listoperations.h"
+#include "sync/listsync.h"
+#include "sync/syncmerge.h"
 #include "tests/common/listbuilder.h"
 #include "tests/common/syncedfolder.h"
 

@@ -1,11 +1,11 @@
-#include "cli/fingerprint.h"
+#include "sync/fingerprint.h"
 
 #include <bit>
 #include <cstring>
 #include <string>
 
-#include "cli/cardpatch.h"
 #include "storage/windows1252.h"
+#include "vcard/cardpatch.h"
 
 namespace {
 
