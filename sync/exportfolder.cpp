@@ -2,7 +2,7 @@
 
 #include <QFileInfo>
 
-#include "cli/clierror.h"
+#include "contacts/inputerror.h"
 #include "storage/regularfile.h"
 #include "storage/storageerror.h"
 #include "sync/syncstatus.h"
@@ -31,7 +31,7 @@ QString syncKeeping(const QDir &workingDir, const QString &vdirKey)
             const SyncStatus status = parseSyncStatus(readRegularFile(path, statusName).view(), statusName);
             if (!status.vdir.isEmpty() && folderKey(status.vdir) == vdirKey)
                 return statusName.mid(1).chopped(QStringLiteral(".lst.sync").size());
-        } catch (const CliError &) {
+        } catch (const InputError &) {
         } catch (const StorageError &) {
         }
     }
@@ -46,7 +46,7 @@ bool isThisExportsCard(const QByteArray &bytes, const QString &list, const QStri
         const QList<Contact> contacts = readVCards(bytes, shownName);
         return contacts.size() == 1 && (writeVCards(contacts, VCardVersion::V4, list) == bytes ||
                                         writeVCards(contacts, VCardVersion::V3, list) == bytes);
-    } catch (const CliError &) {
+    } catch (const InputError &) {
         return false;
     }
 }
@@ -62,8 +62,8 @@ void refuseFolderOfASync(const QDir &workingDir, const QString &list, const QDir
             .arg(list, vdir.path());
     const QString keeping = syncKeeping(workingDir, folderKey(vdir.path()));
     if (!keeping.isEmpty())
-        throw CliError(QStringLiteral("Cannot export into %1: the sync of %2 keeps it in step (%3 names it). %4")
-                           .arg(shownFolder, quoted(keeping), quoted(syncStatusFileName(keeping)), useSync));
+        throw InputError(QStringLiteral("Cannot export into %1: the sync of %2 keeps it in step (%3 names it). %4")
+                             .arg(shownFolder, quoted(keeping), quoted(syncStatusFileName(keeping)), useSync));
     if (!vdir.exists())
         return;
     CardFolder cards(vdir);
@@ -73,11 +73,11 @@ void refuseFolderOfASync(const QDir &workingDir, const QString &list, const QDir
         try {
             bytes = cards.read(file.fileName);
         } catch (const StorageError &) {
-        } catch (const CliError &) {
+        } catch (const InputError &) {
         }
         if (!isThisExportsCard(bytes, list, file.fileName))
-            throw CliError(QStringLiteral("Cannot export into %1: it holds %2, a card that no export of %3 wrote, "
-                                          "as a folder that a sync keeps in step does. %4")
-                               .arg(shownFolder, quoted(file.fileName), quoted(list), useSync));
+            throw InputError(QStringLiteral("Cannot export into %1: it holds %2, a card that no export of %3 wrote, "
+                                            "as a folder that a sync keeps in step does. %4")
+                                 .arg(shownFolder, quoted(file.fileName), quoted(list), useSync));
     }
 }

@@ -2,7 +2,7 @@
 
 #include <QByteArray>
 
-#include "cli/contact.h"
+#include "contacts/contact.h"
 #include "storage/listfile.h"
 
 // What a name slot holds, or would hold of a card, in 32 hex digits: equal when the name, the

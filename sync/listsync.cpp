@@ -8,9 +8,9 @@
 #include <array>
 #include <optional>
 
-#include "cli/clierror.h"
-#include "cli/closeletters.h"
-#include "cli/textinput.h"
+#include "contacts/closeletters.h"
+#include "contacts/inputerror.h"
+#include "contacts/textinput.h"
 #include "storage/folderlock.h"
 #include "storage/listfile.h"
 #include "storage/regularfile.h"
@@ -113,13 +113,13 @@ public:
         const QString vdirPath = QDir::cleanPath(m_vdir.absolutePath());
         // Another folder's cards would all look deleted, and so would every name.
         if (!status.vdir.isEmpty() && status.vdir != vdirPath)
-            throw CliError(QStringLiteral("%1 was last synced with the folder %2, not %3: sync it with that folder, "
-                                          "or remove %4 to sync it with this one anew")
-                               .arg(m_fileName, status.vdir, vdirPath, statusName));
+            throw InputError(QStringLiteral("%1 was last synced with the folder %2, not %3: sync it with that folder, "
+                                            "or remove %4 to sync it with this one anew")
+                                 .arg(m_fileName, status.vdir, vdirPath, statusName));
         if (!status.entries.isEmpty() && !QFileInfo(vdirPath).isDir())
             refuseEmptied(status);
         if (!m_options.dryRun && !QDir().mkpath(vdirPath))
-            throw CliError(QStringLiteral("Cannot make the folder %1").arg(m_vdir.path()));
+            throw InputError(QStringLiteral("Cannot make the folder %1").arg(m_vdir.path()));
         m_gone = status.gone;
         // A dry run makes no folder: one that is missing holds no cards.
         if (QFileInfo(vdirPath).isDir()) {
@@ -189,11 +189,11 @@ private:
     {
         if (status.entries.isEmpty() || m_options.forceDelete)
             return;
-        throw CliError(QStringLiteral("Every card that the last sync of %1 saw in %2 is gone (%3 of them): is a disk "
-                                      "not mounted, or a link moved? Nothing was changed. If the cards were deleted "
-                                      "on purpose, sync with --force-delete to delete their names from the list too")
-                           .arg(m_fileName, m_vdir.path())
-                           .arg(status.entries.size()));
+        throw InputError(QStringLiteral("Every card that the last sync of %1 saw in %2 is gone (%3 of them): is a disk "
+                                        "not mounted, or a link moved? Nothing was changed. If the cards were deleted "
+                                        "on purpose, sync with --force-delete to delete their names from the list too")
+                             .arg(m_fileName, m_vdir.path())
+                             .arg(status.entries.size()));
     }
 
     bool used(int slot) const { return slot >= 1 && slot <= kNameSlots && !m_fingerprints[slot - 1].isEmpty(); }
@@ -423,7 +423,7 @@ private:
             bytes = m_cards->read(pair.fileName);
             if (name.isEmpty())
                 name = mappedContact(readCardLines(bytes, shown(pair.fileName)), shown(pair.fileName)).name;
-        } catch (const CliError &) {
+        } catch (const InputError &) {
             // A card that cannot be read is removed all the same, as its name left the list; it
             // cannot come back whole.
             bytes.clear();
@@ -550,7 +550,7 @@ private:
             try {
                 bytes = withRevision(gone.bytes, shown(gone.fileName));
                 contact = mappedContact(readCardLines(bytes, shown(gone.fileName)), shown(gone.fileName));
-            } catch (const CliError &) {
+            } catch (const InputError &) {
                 continue;
             }
             QByteArray stamp;
@@ -647,7 +647,7 @@ private:
                 const bool heldSo = !held.isEmpty() && decodeText(held) == close;
                 const QString field = origin.field.isEmpty() ? QString() : QStringLiteral(", ") + origin.field;
                 if (!m_options.replace && !heldSo)
-                    throw CliError(
+                    throw InputError(
                         atLine(where, origin.line > 0 ? origin.line : contact.line,
                                QStringLiteral("contact %1%2: %3").arg(quoted(contact.name), field, error.message())));
                 if (!heldSo)
@@ -659,11 +659,11 @@ private:
         };
         try {
             if (contact.aliases.size() > kAliasSlots)
-                throw CliError(atLine(where, contact.aliasOrigins.value(kAliasSlots).line,
-                                      QStringLiteral("contact %1: %2 aliases, more than the %3 a name holds")
-                                          .arg(quoted(contact.name))
-                                          .arg(contact.aliases.size())
-                                          .arg(kAliasSlots)));
+                throw InputError(atLine(where, contact.aliasOrigins.value(kAliasSlots).line,
+                                        QStringLiteral("contact %1: %2 aliases, more than the %3 a name holds")
+                                            .arg(quoted(contact.name))
+                                            .arg(contact.aliases.size())
+                                            .arg(kAliasSlots)));
             NameRecord record;
             record.Name = encoded(contact.name, contact.nameOrigin, before.Name);
             for (int i = 0; i < kDetailCount; ++i) {
@@ -677,7 +677,7 @@ private:
                     encoded(aliases[a].second, contact.aliasOrigins.value(a), before.Aliases[std::size_t(at)]);
             }
             list.Names[slot - 1] = record;
-        } catch (const CliError &error) {
+        } catch (const InputError &error) {
             m_report.left.append(QStringLiteral("left %1 as it is: %2").arg(where, error.message()));
             return false;
         }
@@ -699,7 +699,7 @@ private:
             card.fingerprint = fingerprintOf(card.contact);
             card.texts = syncTextsOf(card.contact);
             return card;
-        } catch (const CliError &error) {
+        } catch (const InputError &error) {
             m_report.left.append(QStringLiteral("left %1 as it is: %2").arg(where, error.message()));
         } catch (const StorageError &error) {
             m_report.left.append(QStringLiteral("left %1 as it is: %2").arg(where, error.message()));

@@ -57,8 +57,8 @@ struct SyncOptions
 //   through a link; a card that another program changed after the sync looked at it is left as it
 //   is and reported, and what the last sync saw of it is kept, so the next sync finds it changed on
 //   both sides.
-// The vdir is made when it is missing. Throws CliError or StorageError when the list or the vdir
-// cannot be read, or the status is another folder's; throws CliError, writing nothing, when every
+// The vdir is made when it is missing. Throws InputError or StorageError when the list or the vdir
+// cannot be read, or the status is another folder's; throws InputError, writing nothing, when every
 // card the last sync saw is gone from the vdir (or the vdir itself is), unless options say
 // forceDelete.
 SyncReport syncList(const QDir &workingDir, const QString &list, const QDir &vdir, const SyncOptions &options = {});

@@ -7,7 +7,7 @@
 #include <array>
 #include <optional>
 
-#include "cli/contact.h"
+#include "contacts/contact.h"
 
 // What a name and its card hold that the sync keeps in step: the name (the card's FN), the seven
 // details and the aliases with their alias slots.

@@ -4,8 +4,8 @@
 
 #include <algorithm>
 
-#include "cli/clierror.h"
-#include "cli/textinput.h"
+#include "contacts/inputerror.h"
+#include "contacts/textinput.h"
 #include "storage/listfile.h"
 #include "storage/storageerror.h"
 
@@ -50,10 +50,10 @@ void refuseForeignCardFile(const QString &shownName, int line, const QString &ca
     const bool plain =
         !card.isEmpty() && card != u"." && card != u".." && !card.contains(u'/') && !card.contains(QChar(0));
     if (!plain)
-        throw CliError(atLine(shownName, line,
-                              QStringLiteral("the card file %1 is not a file of the card folder itself; remove the "
-                                             "file to sync anew: names and cards are then matched by their texts")
-                                  .arg(quoted(card))));
+        throw InputError(atLine(shownName, line,
+                                QStringLiteral("the card file %1 is not a file of the card folder itself; remove the "
+                                               "file to sync anew: names and cards are then matched by their texts")
+                                    .arg(quoted(card))));
 }
 
 } // namespace
@@ -75,9 +75,9 @@ SyncStatus parseSyncStatus(QByteArrayView bytes, const QString &shownName)
         return status;
     const QList<QByteArray> lines = bytes.toByteArray().split('\n');
     const auto fail = [&](qsizetype line) {
-        throw CliError(atLine(shownName, int(line),
-                              QStringLiteral("not a sync status as quorvane-cli writes it; remove it to sync anew: "
-                                             "names and cards are then matched by their texts")));
+        throw InputError(atLine(shownName, int(line),
+                                QStringLiteral("not a sync status as quorvane-cli writes it; remove it to sync anew: "
+                                               "names and cards are then matched by their texts")));
     };
     const bool first = lines.first() == kHeaderFirst;
     if (!first && lines.first() != kHeader)
@@ -131,11 +131,11 @@ SyncStatus parseSyncStatus(QByteArrayView bytes, const QString &shownName)
                               : takenSlots.contains(slot) ? QStringLiteral("slot %1").arg(slot)
                                                           : QString();
         if (!twice.isEmpty())
-            throw CliError(atLine(shownName, int(i) + 1,
-                                  QStringLiteral("%1 is paired a second time here, which a sync never writes; remove "
-                                                 "the file to sync anew: names and cards are then matched by their "
-                                                 "texts")
-                                      .arg(twice)));
+            throw InputError(atLine(shownName, int(i) + 1,
+                                    QStringLiteral("%1 is paired a second time here, which a sync never writes; remove "
+                                                   "the file to sync anew: names and cards are then matched by their "
+                                                   "texts")
+                                        .arg(twice)));
         uids.insert(entry.uid);
         cardFiles.insert(entry.fileName);
         takenSlots.insert(slot);

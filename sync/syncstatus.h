@@ -56,6 +56,6 @@ QString syncStatusFileName(const QString &list);
 QString syncPendingFileName(const QString &list);
 
 // A status that is not there reads as the empty one of a list never synced; one that cannot be
-// read throws CliError saying what to do. Reads both the first form and this one.
+// read throws InputError saying what to do. Reads both the first form and this one.
 SyncStatus parseSyncStatus(QByteArrayView bytes, const QString &shownName);
 QByteArray syncStatusBytes(const SyncStatus &status);

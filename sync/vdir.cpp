@@ -14,8 +14,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "cli/clierror.h"
-#include "cli/importinput.h"
+#include "contacts/importinput.h"
+#include "contacts/inputerror.h"
 #include "storage/regularfile.h"
 #include "storage/safesave.h"
 #include "storage/storageerror.h"
@@ -50,7 +50,7 @@ CardFolder::CardFolder(const QDir &vdir)
       m_folder(::open(QFile::encodeName(vdir.absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC))
 {
     if (m_folder.fd() < 0)
-        throw CliError(QStringLiteral("Cannot read the folder %1: %2").arg(vdir.path(), systemErrorText(errno)));
+        throw InputError(QStringLiteral("Cannot read the folder %1: %2").arg(vdir.path(), systemErrorText(errno)));
 }
 
 QList<CardFile> CardFolder::cards()
@@ -63,7 +63,7 @@ QList<CardFile> CardFolder::cards()
         const int error = errno;
         if (listed >= 0)
             ::close(listed);
-        throw CliError(QStringLiteral("Cannot read the folder %1: %2").arg(m_dir.path(), systemErrorText(error)));
+        throw InputError(QStringLiteral("Cannot read the folder %1: %2").arg(m_dir.path(), systemErrorText(error)));
     }
     QList<CardFile> files;
     while (const struct dirent *entry = ::readdir(entries)) {
@@ -89,16 +89,16 @@ QByteArray CardFolder::read(const QString &fileName) const
 {
     // Its name, decoded, would lead nowhere, and could not be kept in the sync's status.
     if (m_undecodable.contains(fileName))
-        throw CliError(QStringLiteral("its file name is not UTF-8; rename it to sync it"));
+        throw InputError(QStringLiteral("its file name is not UTF-8; rename it to sync it"));
     const QByteArray name = QFile::encodeName(fileName);
     struct stat status;
     if (::fstatat(m_folder.fd(), name.constData(), &status, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(status.st_mode)) {
         QByteArray target(PATH_MAX, '\0');
         const ssize_t length = ::readlinkat(m_folder.fd(), name.constData(), target.data(), std::size_t(target.size()));
         target.resize(std::max<ssize_t>(length, 0));
-        throw CliError(QStringLiteral("a symbolic link to %1, not a card file: a sync reads and writes the folder's "
-                                      "own files, never through a link")
-                           .arg(quoted(QFile::decodeName(target))));
+        throw InputError(QStringLiteral("a symbolic link to %1, not a card file: a sync reads and writes the folder's "
+                                        "own files, never through a link")
+                             .arg(quoted(QFile::decodeName(target))));
     }
     // A card larger than an import takes is refused by its size, before a byte of it is read.
     return readRegularFileIn(m_folder.fd(), m_dir.absolutePath(), fileName, shown(fileName), kLargestInput)
@@ -150,7 +150,7 @@ CardWrite CardFolder::remove(const QString &fileName, const QByteArray &readStam
     if (now != readStamp)
         return CardWrite::ChangedMeanwhile;
     if (::unlinkat(m_folder.fd(), name.constData(), 0) != 0 && errno != ENOENT)
-        throw CliError(QStringLiteral("Cannot remove the card %1: %2").arg(shown(fileName), systemErrorText(errno)));
+        throw InputError(QStringLiteral("Cannot remove the card %1: %2").arg(shown(fileName), systemErrorText(errno)));
     return CardWrite::Done;
 }
 
@@ -159,9 +159,9 @@ void CardFolder::put(const QString &fileName, QByteArrayView bytes)
     const CardWrite result =
         save(fileName, bytes, [](const struct stat *found) { return found == nullptr || S_ISREG(found->st_mode); });
     if (result == CardWrite::ChangedMeanwhile)
-        throw CliError(QStringLiteral("Cannot write the card %1: something that is no card file (a link, a pipe, a "
-                                      "folder) stands at its name")
-                           .arg(shown(fileName)));
+        throw InputError(QStringLiteral("Cannot write the card %1: something that is no card file (a link, a pipe, a "
+                                        "folder) stands at its name")
+                             .arg(shown(fileName)));
 }
 
 QString cardFileName(const QString &uid)

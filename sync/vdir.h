@@ -10,7 +10,7 @@
 #include <functional>
 #include <sys/stat.h>
 
-#include "cli/contact.h"
+#include "contacts/contact.h"
 #include "storage/descriptor.h"
 #include "vcard/vcard.h"
 
@@ -44,14 +44,14 @@ enum class CardWrite
 class CardFolder
 {
 public:
-    // Throws CliError when vdir is not a folder that can be read.
+    // Throws InputError when vdir is not a folder that can be read.
     explicit CardFolder(const QDir &vdir);
 
     // The cards by file name, the links among them too.
     QList<CardFile> cards();
     // What stands at fileName now, as cards() stamps it; empty when nothing does.
     QByteArray stamp(const QString &fileName) const { return stampAt(QFile::encodeName(fileName)); }
-    // A card file's bytes; throws CliError for a link (naming where it leads) or a file whose name
+    // A card file's bytes; throws InputError for a link (naming where it leads) or a file whose name
     // is not UTF-8, and StorageError for anything else that is no regular file or is larger than
     // any card a list could take, known by its size before anything is read.
     QByteArray read(const QString &fileName) const;
@@ -65,7 +65,7 @@ public:
                                     QByteArray *stamp = nullptr);
     // Removes the card only while it is still the file of readStamp; a card already gone is Done.
     [[nodiscard]] CardWrite remove(const QString &fileName, const QByteArray &readStamp);
-    // Makes or replaces the card whatever file holds its name, as export does; throws CliError
+    // Makes or replaces the card whatever file holds its name, as export does; throws InputError
     // when a link or anything else that is no regular file stands there.
     void put(const QString &fileName, QByteArrayView bytes);
 

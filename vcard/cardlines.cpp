@@ -1,7 +1,7 @@
 #include "vcard/cardlines.h"
 
-#include "cli/clierror.h"
-#include "cli/textinput.h"
+#include "contacts/inputerror.h"
+#include "contacts/textinput.h"
 #include "vcard/vcardfields.h"
 
 namespace {
@@ -110,7 +110,7 @@ CardLines readCardLines(QByteArrayView bytes, const QString &shownName)
             physical.chop(1);
         if (physical.isEmpty())
             continue;
-        const auto fail = [&](const QString &what) { throw CliError(atLine(shownName, number, what)); };
+        const auto fail = [&](const QString &what) { throw InputError(atLine(shownName, number, what)); };
         // Checked as import checks a line, so that a card it cannot read is named the same way.
         inputText(physical, InputEncoding::Utf8, shownName, number);
         if (physical.startsWith(' ') || physical.startsWith('\t')) {
@@ -140,13 +140,13 @@ CardLines readCardLines(QByteArrayView bytes, const QString &shownName)
         card.lines.append(line);
     }
     if (at != After)
-        throw CliError(atLine(shownName, number, QStringLiteral("the card has no END:VCARD")));
+        throw InputError(atLine(shownName, number, QStringLiteral("the card has no END:VCARD")));
     // A fold may fall anywhere, even in the name or before the colon.
     for (CardLine &line : card.lines) {
         const QString text = unfoldedText(line);
         if (!text.contains(u':'))
-            throw CliError(atLine(shownName, line.line,
-                                  QStringLiteral("not a vCard line: a property name and a colon were expected")));
+            throw InputError(atLine(shownName, line.line,
+                                    QStringLiteral("not a vCard line: a property name and a colon were expected")));
         nameLine(line, text);
     }
     for (const CardLine &line : std::as_const(card.lines)) {

@@ -60,6 +60,6 @@ struct CardLines
     QByteArray bytes() const;
 };
 
-// The one card of a vdir file; throws CliError, naming shownName and the line, when the bytes are
+// The one card of a vdir file; throws InputError, naming shownName and the line, when the bytes are
 // not UTF-8, hold no card or more than one, or a line is not a property.
 CardLines readCardLines(QByteArrayView bytes, const QString &shownName);

@@ -6,7 +6,7 @@
 #include <array>
 #include <optional>
 
-#include "cli/clierror.h"
+#include "contacts/inputerror.h"
 #include "vcard/vcard.h"
 #include "vcard/vcardfields.h"
 
@@ -206,7 +206,7 @@ std::optional<Contact> readAlone(const CardLines &card, const QHash<QString, QBy
         const QList<Contact> read = readVCards(text, QStringLiteral("-"));
         if (read.size() == 1)
             return read.first();
-    } catch (const CliError &) {
+    } catch (const InputError &) {
     }
     return std::nullopt;
 }

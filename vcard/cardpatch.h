@@ -5,13 +5,13 @@
 #include <QPair>
 #include <QString>
 
-#include "cli/contact.h"
+#include "contacts/contact.h"
 #include "vcard/cardlines.h"
 
 // What a list holds of a card: the name, the seven details and the aliases that a name slot
 // takes from it, read as import reads the card. The name is the first FN; each detail holds every
 // property that export writes it in (all TEL, with their kinds, are the phone); the aliases are
-// every NICKNAME;TYPE=x-alias. Throws CliError, naming shownName and the line, where import would
+// every NICKNAME;TYPE=x-alias. Throws InputError, naming shownName and the line, where import would
 // refuse the card.
 Contact mappedContact(const CardLines &card, const QString &shownName);
 

@@ -5,7 +5,7 @@
 
 #include <optional>
 
-#include "cli/contact.h"
+#include "contacts/contact.h"
 
 class ImportInput;
 
@@ -29,7 +29,7 @@ QString cardUid(const QString &list, int slot, const QString &name);
 
 // Gives each card of a vCard 2.1, 3.0 or 4.0 file to sink as it ends. What no part of a contact
 // holds goes into its leftOut; a line that is not a vCard line, a value that cannot be decoded, or
-// a card without a name throws CliError naming its line.
+// a card without a name throws InputError naming its line.
 void readVCards(ImportInput &input, const ContactSink &sink);
 // The same for cards already in memory, such as one card file of a folder.
 QList<Contact> readVCards(QByteArray bytes, const QString &shownName);

@@ -3,10 +3,10 @@
 
 #include <algorithm>
 
-#include "cli/clierror.h"
-#include "cli/detailvalues.h"
-#include "cli/importinput.h"
-#include "cli/textinput.h"
+#include "contacts/detailvalues.h"
+#include "contacts/importinput.h"
+#include "contacts/inputerror.h"
+#include "contacts/textinput.h"
 #include "storage/oneline.h"
 #include "storage/windows1252.h"
 #include "vcard/vcard.h"
@@ -147,7 +147,7 @@ class PropertyReader
 public:
     explicit PropertyReader(ImportInput &input) : m_input(input) {}
 
-    // false at the end of the input; throws CliError at a line that continues no property.
+    // false at the end of the input; throws InputError at a line that continues no property.
     bool next(std::optional<Property> &property, int &line)
     {
         QByteArray text;
@@ -156,7 +156,7 @@ public:
                 return false;
         } while (text.isEmpty());
         if (text.startsWith(' ') || text.startsWith('\t'))
-            throw CliError(atLine(m_input.shownName(), line, QStringLiteral("a folded line continues no property")));
+            throw InputError(atLine(m_input.shownName(), line, QStringLiteral("a folded line continues no property")));
         QByteArray more;
         int moreLine = 0;
         // A quoted-printable value goes on after a line that ends in "=", whatever the next line
@@ -321,11 +321,11 @@ private:
     [[noreturn]] void fail(int line, const QString &what, const QString &field = {}) const
     {
         if (!m_inCard)
-            throw CliError(atLine(shownName(), line, what));
+            throw InputError(atLine(shownName(), line, what));
         QString where = who(m_card, m_ordinal);
         if (!field.isEmpty())
             where += QStringLiteral(", ") + field;
-        throw CliError(atLine(shownName(), line, where + QStringLiteral(": ") + what));
+        throw InputError(atLine(shownName(), line, where + QStringLiteral(": ") + what));
     }
 
     // The value's text: its encoding undone, then its charset, or the input's where it names none.
@@ -539,7 +539,7 @@ private:
         try {
             for (const QString &component : values(structured, u';'))
                 parts += component.split(u',', Qt::SkipEmptyParts);
-        } catch (const CliError &) {
+        } catch (const InputError &) {
             return false;
         }
         return std::all_of(parts.begin(), parts.end(),

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <initializer_list>
 
-#include "cli/detailvalues.h"
+#include "contacts/detailvalues.h"
 #include "vcard/cardlines.h"
 #include "vcard/vcard.h"
 #include "vcard/vcardfields.h"
