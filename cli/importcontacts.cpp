@@ -4,9 +4,9 @@
 #include <functional>
 
 #include "cli/clierror.h"
-#include "cli/closeletters.h"
 #include "cli/command.h"
-#include "cli/textinput.h"
+#include "contacts/closeletters.h"
+#include "contacts/textinput.h"
 #include "organizer/listoperations.h"
 #include "storage/folderlock.h"
 #include "storage/listfile.h"

@@ -2,7 +2,7 @@
 
 #include <QDir>
 
-#include "cli/contact.h"
+#include "contacts/contact.h"
 
 struct ImportOptions
 {
