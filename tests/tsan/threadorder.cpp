@@ -4,7 +4,7 @@
 // ended under QThread's own QMutex, a futex the sanitizer does not see. When the worker ends before
 // the window's thread calls wait(), nothing the sanitizer sees orders the two, and everything the
 // window's thread does with what the worker wrote (the state, the texts, the work itself) is
-// reported as a race. These two definitions take the place of Qt's for every caller outside
+// reported as a race. The two QThread definitions take the place of Qt's for every caller outside
 // libQt6Core and tell the sanitizer that order, as Qt keeps it: whatever a thread did before it
 // emitted QThread::finished happens before a wait() on it that returns true. They order nothing
 // else, so a race with a worker that is still running is still reported.
@@ -14,9 +14,7 @@
 
 #include <dlfcn.h>
 #include <functional>
-
-extern "C" void __tsan_acquire(void *addr);
-extern "C" void __tsan_release(void *addr);
+#include <sanitizer/tsan_interface.h>
 
 namespace {
 
@@ -49,8 +47,9 @@ bool QThread::wait(QDeadlineTimer deadline)
 
 // Qt Gui fills large areas on a pool of its own threads, which it orders with QSemaphore and the
 // pool's QMutex, both unseen by the sanitizer, and which our code never uses. Here each task runs
-// at once on the thread that hands it over, as Qt does when the pool is busy: the picture is the
+// at once on the thread that hands it over, as Qt itself paints small areas: the picture is the
 // same, and no report comes from inside Qt's painting.
+// NOLINTNEXTLINE(performance-unnecessary-value-param): Qt's own signature, which this takes the place of
 void QThreadPool::start(std::function<void()> functionToRun, int /*priority*/)
 {
     functionToRun();
