@@ -31,8 +31,8 @@ report=$(desktop-file-validate "packaging/$id.desktop" 2>&1)
 appstreamcli validate --no-net "packaging/$id.metainfo.xml"
 
 echo "== Debian package"
-cmake -S . -B build/package -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUORVANE_BUILD_TESTS=OFF
-cmake --build build/package -j "$(nproc)"
+cmake --preset package
+cmake --build --preset package -j "$(nproc)"
 rm -f build/package/quorvane_*.deb
 (cd build/package && cpack -G DEB)
 package=$(echo build/package/quorvane_*.deb)

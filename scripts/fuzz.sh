@@ -9,9 +9,10 @@ seconds=${1:?usage: scripts/fuzz.sh SECONDS}
 
 scripts/ensure-packages.sh cmake ninja-build clang-14 libclang-rt-14-dev qt6-base-dev libgl-dev
 
-CXX=clang++-14 cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DQUORVANE_BUILD_TESTS=OFF -DQUORVANE_BUILD_FUZZ=ON
-cmake --build build/fuzz --target quorvane-fuzz quorvane-cardfuzz
+# The clang build of the tests (scripts/test-clang.sh) shares build/fuzz; here only the fuzz targets
+# are built.
+cmake --preset fuzz
+cmake --build --preset fuzz
 mkdir -p build/fuzz/artifacts
 
 # TARGET CORPUS: new inputs go to a scratch copy only; the kept corpus changes only by hand.

@@ -5,8 +5,8 @@ cd "$(dirname "$0")/.."
 
 scripts/ensure-packages.sh cmake ninja-build g++ qt6-base-dev qt6-qpa-plugins libgl-dev fonts-dejavu-core
 
-cmake -S . -B build/run -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORVANE_BUILD_TESTS=OFF
-cmake --build build/run -j "$(nproc)"
+cmake --preset dev
+cmake --build --preset dev -j "$(nproc)"
 mkdir -p lists
 cd lists
 exec ../build/run/app/quorvane

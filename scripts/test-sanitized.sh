@@ -7,9 +7,8 @@ cd "$(dirname "$0")/.."
 scripts/ensure-packages.sh cmake ninja-build g++ qt6-base-dev libgl-dev qt6-qpa-plugins fonts-dejavu-core \
     xvfb openbox x11-utils xdotool python3 python3-vobject khard
 
-cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORVANE_SANITIZE=ON \
-    -DQUORVANE_WERROR=ON
-cmake --build build/asan -j "$(nproc)"
+cmake --preset asan
+cmake --build --preset asan -j "$(nproc)"
 
 # LeakSanitizer stops the threads of the process with ptrace; where a sandbox forbids that it
 # cannot run at all, and only the leak check is left out.
@@ -25,4 +24,4 @@ export ASAN_OPTIONS=halt_on_error=1:abort_on_error=1:detect_leaks=$leaks:strict_
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 # The plain run kills the save loop a thousand times; here a few hundred show it clean.
 export QUORVANE_KILL_TRIALS=40
-ctest --test-dir build/asan --output-on-failure -j "$(nproc)"
+ctest --preset asan -j "$(nproc)"

@@ -7,8 +7,6 @@ scripts/ensure-packages.sh cmake ninja-build g++ qt6-base-dev libgl-dev libbench
     clang-14 libclang-rt-14-dev qt6-qpa-plugins fonts-dejavu-core \
     xvfb openbox x11-utils xdotool python3 python3-vobject khard
 
-jobs=$(nproc)
-cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORVANE_BUILD_BENCH=ON \
-    -DQUORVANE_WERROR=ON
-cmake --build build/test -j "$jobs"
-ctest --test-dir build/test --output-on-failure -j "$jobs"
+cmake --preset test
+cmake --build --preset test -j "$(nproc)"
+ctest --preset test -j "$(nproc)"
