@@ -11,8 +11,8 @@
 #include "storage/listfile.h"
 #include "storage/windows1252.h"
 #include "tests/common/errorof.h"
+#include "tests/common/folderfiles.h"
 #include "tests/reliability/fixture.h"
-#include "tests/reliability/folderfiles.h"
 
 namespace {
 

@@ -14,8 +14,8 @@
 #include "storage/filehistory.h"
 #include "storage/listfile.h"
 #include "storage/listregister.h"
+#include "tests/common/folderfiles.h"
 #include "tests/common/listbuilder.h"
-#include "tests/reliability/folderfiles.h"
 
 // Working folders as they come from elsewhere (unpacked, shared, synced), each made hostile in one
 // way, run through the companion as a user runs it: nothing outside the folder may change, and the

@@ -8,8 +8,8 @@
 
 #include <optional>
 
+#include "tests/common/folderfiles.h"
 #include "tests/reliability/fixture.h"
-#include "tests/reliability/folderfiles.h"
 #include "tests/windows/maindriver.h"
 #include "windows/mainwindow.h"
 

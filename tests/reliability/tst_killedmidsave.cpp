@@ -15,8 +15,8 @@
 #include "storage/filehistory.h"
 #include "storage/listfile.h"
 #include "storage/listregister.h"
+#include "tests/common/folderfiles.h"
 #include "tests/reliability/fixture.h"
-#include "tests/reliability/folderfiles.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 
 #include <map>
 
+#include "tests/common/folderfiles.h"
 #include "tests/common/listbuilder.h"
-#include "tests/reliability/folderfiles.h"
 
 namespace {
 

@@ -17,8 +17,8 @@
 #include "storage/folderlock.h"
 #include "storage/listfile.h"
 #include "storage/regularfile.h"
+#include "tests/common/folderfiles.h"
 #include "tests/common/listbuilder.h"
-#include "tests/reliability/folderfiles.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 #include <unistd.h>
 
 #include "storage/listfile.h"
+#include "tests/common/folderfiles.h"
 #include "tests/reliability/fixture.h"
-#include "tests/reliability/folderfiles.h"
 
 namespace {
 

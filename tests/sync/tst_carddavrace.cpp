@@ -1,9 +1,9 @@
 #include <QtTest>
 
 #include "organizer/listoperations.h"
+#include "tests/common/folderfiles.h"
 #include "tests/common/listbuilder.h"
 #include "tests/common/syncedfolder.h"
-#include "tests/reliability/folderfiles.h"
 #include "tests/sync/carddavbook.h"
 
 // vdirsyncer takes no lock: it writes a card it downloads while quorvane-cli sync is between its

@@ -8,9 +8,9 @@
 #include "organizer/listoperations.h"
 #include "sync/listsync.h"
 #include "sync/vdir.h"
+#include "tests/common/folderfiles.h"
 #include "tests/common/listbuilder.h"
 #include "tests/common/syncedfolder.h"
-#include "tests/reliability/folderfiles.h"
 #include "vcard/vcard.h"
 
 // What stands in the folder of cards when a sync runs, put there by a person, another program or a

@@ -1,4 +1,4 @@
-#include "tests/reliability/folderfiles.h"
+#include "tests/common/folderfiles.h"
 
 #include <QProcess>
 #include <QSet>
