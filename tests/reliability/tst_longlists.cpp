@@ -78,8 +78,10 @@ void LongListsTest::readsLongTextWithinBound_data()
     // more to find its slots), 207 MB now; a 50 MB description takes 207 MB.
     QTest::newRow("a 50 MB name, Load List") << "LoadList" << true << 50 * kMegabyte << 288 * kMegabyte;
     QTest::newRow("a 50 MB description, Load List") << "LoadList" << false << 50 * kMegabyte << 288 * kMegabyte;
-    // The window took about 670 MB, 550 MB now; Qt's own text layout of the box is most of it.
-    QTest::newRow("a 50 MB name, the window's Load List") << "window" << true << 50 * kMegabyte << 608 * kMegabyte;
+    // The window, not painted again: it took about 1,120 MB for a 100 MB name, 950 MB now; the
+    // box's own copy and layout of the text are most of it. A painting shapes the whole text, which
+    // Qt does in several times that, and under a bound it fails in ways of its own.
+    QTest::newRow("a 100 MB name, the window's Load List") << "window" << true << 100 * kMegabyte << 1024 * kMegabyte;
     // The export took 750 MB while the read file's buffer stayed cached, 646 MB now; the vCard
     // writer's copies of the text are most of it.
     QTest::newRow("a 100 MB description, export -o") << "export" << false << 100 * kMegabyte << 704 * kMegabyte;

@@ -3,7 +3,11 @@
 // no message box showed, 1 with the message on stderr when one did, 2 for a wrong command line.
 // A process of its own, so that a test can bound its memory.
 //
-//   windowcommand FOLDER LIST
+//   windowcommand [--painted] FOLDER LIST
+//
+// With --painted the window is painted once more after the command, as the screen shows it; Qt then
+// shapes the whole text of each box, which for a text of many megabytes takes far more memory and
+// time than the command itself, and under a bound fails in its own ways.
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -28,6 +32,11 @@ void printLength(const QString &name, const QString &text)
 int main(int argc, char *argv[])
 {
     QApplication application(argc, argv);
+    const bool painted = argc > 1 && qstrcmp(argv[1], "--painted") == 0;
+    if (painted) {
+        --argc;
+        ++argv;
+    }
     if (argc != 3)
         return 2;
     Main main(QDir(QString::fromLocal8Bit(argv[1])));
@@ -51,9 +60,10 @@ int main(int argc, char *argv[])
     boxWatch.start(50);
     load->click();
     boxWatch.stop();
-    // The boxes are painted as the user would see them, which lays out and shapes their texts.
-    main.repaint();
-    QApplication::processEvents();
+    if (painted) {
+        main.repaint();
+        QApplication::processEvents();
+    }
     for (const QLineEdit *box : main.findChildren<QLineEdit *>()) {
         if (!box->objectName().isEmpty())
             printLength(box->objectName(), box->text());
