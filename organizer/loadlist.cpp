@@ -19,10 +19,12 @@ void LoadList(MainWindowState &state, const QDir &workingDir)
     // Free slots ahead of the first name are shown on the way to it: their details are overwritten
     // by the next slot, their aliases stay in the alias box ahead of the name's own.
     for (const NameRecord &record : list.Names) {
-        if (!record.Name.isEmpty())
-            state.cmbName.append(decodeText(record.Name));
+        // Decoded once: the box's item and its text share the one copy, however long the name.
+        const QString name = decodeText(record.Name);
+        if (!name.isEmpty())
+            state.cmbName.append(name);
         if (state.cmbName.text.isEmpty()) {
-            state.cmbName.text = decodeText(record.Name);
+            state.cmbName.text = name;
             showDetails(state, record);
             appendAliases(state.cmbAlias, record);
         }

@@ -4,8 +4,8 @@
 
 #include <algorithm>
 
-#include "organizer/soughttext.h"
 #include "storage/storageerror.h"
+#include "storage/windows1252.h"
 
 namespace {
 
@@ -17,10 +17,9 @@ QByteArray digestOf(StoredText text)
 ShownDetails detailsIn(const QString &listText, const QString &name, const ListFile &list)
 {
     ShownDetails shown{listText, name, {}};
-    const SoughtText sought = ::sought(name);
     for (int slot = 0; slot < kNameSlots; ++slot) {
         const NameRecord &record = list.Names[std::size_t(slot)];
-        if (!matches(record.Name, sought))
+        if (!storesText(record.Name, name))
             continue;
         ShownDetails::Bearer bearer{slot, {}};
         for (int i = 0; i < kDetailCount; ++i)

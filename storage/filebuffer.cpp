@@ -12,9 +12,10 @@ constexpr qsizetype kPage = 4096;
 // The search holds the register and one list at a time, a command one list; a few more let a
 // caller keep a list while it reads others.
 constexpr std::size_t kCachedBlocks = 4;
-// What the cache may hold at most: lists of long texts stay fast to read again, and a list that
-// size costs no more memory than while it is open.
-constexpr qsizetype kCachedBytes = qsizetype(256) << 20;
+// What the cache may hold at most: lists of long texts stay fast to read again. A block kept past
+// this would stay taken while its reader's caller turns the texts it read into UTF-16 and writes
+// them out, at twice and more its size: an export of a 200 MB list held it through all of that.
+constexpr qsizetype kCachedBytes = qsizetype(64) << 20;
 
 struct FreeBlock
 {

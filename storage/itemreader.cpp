@@ -37,6 +37,9 @@ Q_ALWAYS_INLINE quint64 quotesIn64(const char *from)
 
 // The index of the reader that ended last, kept for the next one: a search reads a hundred files.
 thread_local std::vector<quint64> t_spareQuoteBits;
+// The largest index kept, that of a file as large as the block cache of storage/filebuffer.cpp keeps:
+// a larger one would stay taken while the caller goes on with what it read.
+constexpr std::size_t kSpareQuoteWords = std::size_t(64) << 20 >> 6;
 
 } // namespace
 
@@ -63,7 +66,7 @@ ItemReader::ItemReader(FileBuffer bytes, QString shownName, int itemsInLayout)
 
 ItemReader::~ItemReader()
 {
-    if (m_quoteBits.capacity() > t_spareQuoteBits.capacity())
+    if (m_quoteBits.capacity() > t_spareQuoteBits.capacity() && m_quoteBits.capacity() <= kSpareQuoteWords)
         t_spareQuoteBits = std::move(m_quoteBits);
 }
 

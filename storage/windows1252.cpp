@@ -84,3 +84,15 @@ std::optional<QByteArray> tryEncodeText(QStringView text)
         return std::nullopt;
     return out;
 }
+
+bool storesText(StoredText stored, QStringView text)
+{
+    if (stored.size() != text.size())
+        return false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const std::optional<char> byte = encodeChar(text[i].unicode());
+        if (!byte || *byte != stored[i])
+            return false;
+    }
+    return true;
+}

@@ -16,3 +16,7 @@ QByteArray encodeText(QStringView text, QStringView box = {});
 
 // For texts that are only compared: one that cannot be encoded equals no stored text.
 std::optional<QByteArray> tryEncodeText(QStringView text);
+
+// Whether stored is what encodeText makes of text, told without making those bytes: a name compared
+// with every slot may be as long as a list file.
+bool storesText(StoredText stored, QStringView text);

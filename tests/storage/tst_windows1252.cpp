@@ -13,6 +13,8 @@ private slots:
     void everyByteRoundTrips();
     void refusesWhatItCannotHold_data();
     void refusesWhatItCannotHold();
+    void comparesWithStoredBytes_data();
+    void comparesWithStoredBytes();
 };
 
 void Windows1252Test::decodes_data()
@@ -34,6 +36,7 @@ void Windows1252Test::decodes()
     QFETCH(QString, text);
     QCOMPARE(decodeText(bytes), text);
     QCOMPARE(encodeText(text), bytes);
+    QVERIFY(storesText(bytes, text));
 }
 
 void Windows1252Test::everyByteRoundTrips()
@@ -60,6 +63,33 @@ void Windows1252Test::refusesWhatItCannotHold()
     QVERIFY(!tryEncodeText(text));
     const QString failure = errorOf([&] { encodeText(text); });
     QVERIFY2(failure.contains(named), qPrintable(failure));
+}
+
+// storesText says what comparing with encodeText's bytes would, without making them.
+void Windows1252Test::comparesWithStoredBytes_data()
+{
+    QTest::addColumn<QByteArray>("stored");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("stores");
+    QTest::newRow("equal") << QByteArray("Ann") << QStringLiteral("Ann") << true;
+    QTest::newRow("both empty") << QByteArray() << QString() << true;
+    QTest::newRow("longer text") << QByteArray("Ann") << QStringLiteral("Anne") << false;
+    QTest::newRow("shorter text") << QByteArray("Anne") << QStringLiteral("Ann") << false;
+    QTest::newRow("case differs") << QByteArray("Ann") << QStringLiteral("ann") << false;
+    QTest::newRow("euro sign") << QByteArray("\x80") << QString(QChar(0x20AC)) << true;
+    QTest::newRow("C1 control against its own byte") << QByteArray("\x80") << QString(QChar(0x80)) << false;
+    QTest::newRow("Latin-1 letter") << QByteArray("Jos\xE9") << QString::fromUtf8("José") << true;
+    QTest::newRow("character no file holds") << QByteArray("?mega") << QString::fromUtf8("Ωmega") << false;
+}
+
+void Windows1252Test::comparesWithStoredBytes()
+{
+    QFETCH(QByteArray, stored);
+    QFETCH(QString, text);
+    QFETCH(bool, stores);
+    QCOMPARE(storesText(stored, text), stores);
+    const std::optional<QByteArray> encoded = tryEncodeText(text);
+    QCOMPARE(encoded && *encoded == stored, stores);
 }
 
 QTEST_GUILESS_MAIN(Windows1252Test)
