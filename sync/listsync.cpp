@@ -66,14 +66,29 @@ struct Pair
     std::optional<Card> read;
 };
 
-// bytes, a card, with a line that says when this sync wrote it, in place of the one it had.
-QByteArray withRevision(QByteArrayView bytes, const QString &shownName)
+// bytes, a card, with a line that says when this sync wrote it, in place of the one it had; the
+// line's value into revision when given.
+QByteArray withRevision(QByteArrayView bytes, const QString &shownName, QByteArray *revision = nullptr)
 {
     CardLines card = readCardLines(bytes, shownName);
     card.lines.removeIf([](const CardLine &line) { return line.name == kRevisionProperty; });
     const QByteArray now = QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMddThhmmss.zzzZ")).toUtf8();
     card.lines.append({kRevisionProperty, QString(), false, {kRevisionProperty.toUtf8() + ':' + now}, 0});
+    if (revision)
+        *revision = now;
     return card.bytes();
+}
+
+// The value of the card's X-QUORVANE-REV, empty where it has none.
+QByteArray revisionOf(const CardLines &card)
+{
+    for (const CardLine &line : card.lines) {
+        if (line.name == kRevisionProperty) {
+            const QByteArray text = unfolded(line);
+            return text.sliced(text.indexOf(':') + 1).trimmed();
+        }
+    }
+    return {};
 }
 
 class ListSync
@@ -453,6 +468,12 @@ private:
         const SyncTexts &inCard = pair.read->texts;
         // A status of the first form kept no texts: the side that did not change holds them.
         std::optional<SyncTexts> base = entry.base;
+        // A changed card that does not bear the revision the last sync wrote was not made from that
+        // card but from the one before, which the server kept while the write did not reach it:
+        // what the card held then is what both sides last agreed on.
+        const bool ours = revisionOf(pair.read->lines) == entry.revision;
+        if (pair.card == Side::Changed && !ours && entry.read)
+            base = entry.read;
         if (!base && pair.card == Side::Same)
             base = inCard;
         else if (!base && pair.list == Side::Same)
@@ -480,10 +501,15 @@ private:
         if (!merged.conflicts.isEmpty())
             m_report.conflicts.append(conflict(merged, slot, pair.fileName));
         QByteArray stamp = pair.stamp;
+        // While the card is the one the last sync wrote, the server may hold the one before it.
+        QByteArray revision = ours ? entry.revision : QByteArray();
+        std::optional<SyncTexts> read = ours ? entry.read : std::nullopt;
         if (merged.texts != inCard) {
+            if (!ours || pair.card != Side::Same || !read)
+                read = inCard;
             const QByteArray bytes =
                 withRevision(patchCard(pair.read->lines, pair.read->contact, contactOfTexts(merged.texts, 0), m_list),
-                             shown(pair.fileName));
+                             shown(pair.fileName), &revision);
             // What changed in the short while since the look above is left for the next sync too.
             if (writeCard(pair.fileName, bytes, pair.stamp, &stamp) == CardWrite::ChangedMeanwhile)
                 return leaveChanged(pair);
@@ -492,7 +518,8 @@ private:
                                      .arg(slot)
                                      .arg(shown(pair.fileName)));
         }
-        m_kept.append({entry.uid, pair.fileName, slot, m_fingerprints[slot - 1], stamp, merged.texts, listName});
+        m_kept.append(
+            {entry.uid, pair.fileName, slot, m_fingerprints[slot - 1], stamp, merged.texts, listName, revision, read});
     }
 
     // A card changed by another program between this sync's look at it and its write stays as that
@@ -528,8 +555,15 @@ private:
                 return card.fingerprint == m_fingerprints[slot - 1];
             });
             if (same != m_newCards.end()) {
-                m_kept.append(
-                    {same->lines.uid, same->fileName, slot, m_fingerprints[slot - 1], same->stamp, same->texts, {}});
+                m_kept.append({same->lines.uid,
+                               same->fileName,
+                               slot,
+                               m_fingerprints[slot - 1],
+                               same->stamp,
+                               same->texts,
+                               {},
+                               {},
+                               {}});
                 m_newCards.erase(same);
                 continue;
             }
@@ -564,8 +598,15 @@ private:
                                      .arg(shown(gone.fileName)));
             const SyncTexts texts = syncTextsOf(contact);
             const QString listName = contactAt(slot).name == texts.name ? QString() : contactAt(slot).name;
-            m_kept.append({gone.uid, gone.fileName, slot, m_fingerprints[slot - 1], m_files.value(gone.fileName), texts,
-                           listName});
+            m_kept.append({gone.uid,
+                           gone.fileName,
+                           slot,
+                           m_fingerprints[slot - 1],
+                           m_files.value(gone.fileName),
+                           texts,
+                           listName,
+                           {},
+                           {}});
             return true;
         }
         return false;
@@ -597,7 +638,7 @@ private:
                                  .arg(quoted(contact.name))
                                  .arg(slot)
                                  .arg(shown(fileName)));
-        m_kept.append({uid, fileName, slot, m_fingerprints[slot - 1], stamp, syncTextsOf(contact), {}});
+        m_kept.append({uid, fileName, slot, m_fingerprints[slot - 1], stamp, syncTextsOf(contact), {}, {}, {}});
     }
 
     bool uidTaken(const QString &uid) const
@@ -625,8 +666,15 @@ private:
             contact.name = distinctName(card.contact.name, slot);
             if (store(contact, slot, shown(card.fileName), QStringLiteral("took %1 (%2) into slot %3 as a new name"))) {
                 noteDistinct(contact.name, card.contact.name);
-                m_kept.append({card.lines.uid, card.fileName, slot, m_fingerprints[slot - 1], card.stamp, card.texts,
-                               contact.name == card.contact.name ? QString() : contact.name});
+                m_kept.append({card.lines.uid,
+                               card.fileName,
+                               slot,
+                               m_fingerprints[slot - 1],
+                               card.stamp,
+                               card.texts,
+                               contact.name == card.contact.name ? QString() : contact.name,
+                               {},
+                               {}});
             }
         }
     }

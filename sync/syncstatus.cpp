@@ -107,21 +107,38 @@ SyncStatus parseSyncStatus(QByteArrayView bytes, const QString &shownName)
         if (fields.first() != "card" || !number || slot < 1 || slot > kNameSlots ||
             (fields.size() != kFirstCardFields && (first || fields.size() < kCardFields)))
             fail(int(i) + 1);
-        SyncEntry entry{decoded(fields[1]), decoded(fields[2]), slot, fields[4], fields[5], std::nullopt, {}};
-        if (fields.size() > kFirstCardFields) {
-            entry.listName = decoded(fields[6]);
-            SyncTexts base;
-            base.name = decoded(fields[7]);
+        SyncEntry entry{decoded(fields[1]), decoded(fields[2]), slot, fields[4], fields[5], std::nullopt, {}, {}, {}};
+        // The name, the details and the aliases, each alias with its alias slot, from parts[from].
+        const auto textsOf = [&](const QList<QByteArray> &parts, qsizetype from) {
+            if (parts.size() < from + 1 + kDetailCount)
+                fail(int(i) + 1);
+            SyncTexts texts;
+            texts.name = decoded(parts[from]);
             for (int d = 0; d < kDetailCount; ++d)
-                base.details[std::size_t(d)] = decoded(fields[8 + d]);
-            for (qsizetype a = kCardFields; a < fields.size(); ++a) {
-                const qsizetype equals = fields[a].indexOf('=');
-                const int at = fields[a].first(std::max<qsizetype>(equals, 0)).toInt(&number);
+                texts.details[std::size_t(d)] = decoded(parts[from + 1 + d]);
+            for (qsizetype a = from + 1 + kDetailCount; a < parts.size(); ++a) {
+                const qsizetype equals = parts[a].indexOf('=');
+                const int at = parts[a].first(std::max<qsizetype>(equals, 0)).toInt(&number);
                 if (!number || at < 1 || at > kAliasSlots)
                     fail(int(i) + 1);
-                base.aliases.append({at, decoded(fields[a].sliced(equals + 1))});
+                texts.aliases.append({at, decoded(parts[a].sliced(equals + 1))});
             }
-            entry.base = base;
+            return texts;
+        };
+        if (fields.size() > kFirstCardFields) {
+            entry.listName = decoded(fields[6]);
+            QList<QByteArray> texts = fields;
+            // After the aliases, what the last write of the card was (a status of this form written
+            // before the sync kept it has none).
+            while (texts.size() > kCardFields &&
+                   (texts.last().startsWith("wrote=") || texts.last().startsWith("read="))) {
+                const QByteArray field = texts.takeLast();
+                if (field.startsWith("wrote="))
+                    entry.revision = decoded(field.sliced(6)).toUtf8();
+                else
+                    entry.read = textsOf(QByteArray::fromBase64(field.sliced(5)).split('\t'), 0);
+            }
+            entry.base = textsOf(texts, 7);
         }
         refuseForeignCardFile(shownName, int(i) + 1, entry.fileName);
         // Two entries of one card, or of one slot, would each see the other's side as deleted.
@@ -159,6 +176,16 @@ QByteArray syncStatusBytes(const SyncStatus &status)
                 out += '\t' + encoded(detail);
             for (const auto &alias : entry.base->aliases)
                 out += '\t' + QByteArray::number(alias.first) + '=' + encoded(alias.second);
+            if (!entry.revision.isEmpty())
+                out += "\twrote=" + encoded(QString::fromUtf8(entry.revision));
+            if (entry.read) {
+                QByteArrayList read{encoded(entry.read->name)};
+                for (const QString &detail : entry.read->details)
+                    read.append(encoded(detail));
+                for (const auto &alias : entry.read->aliases)
+                    read.append(QByteArray::number(alias.first) + '=' + encoded(alias.second));
+                out += "\tread=" + read.join('\t').toBase64();
+            }
         }
         out += '\n';
     }

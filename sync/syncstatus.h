@@ -25,6 +25,12 @@ struct SyncEntry
     std::optional<SyncTexts> base;
     // The list's name for the card when the list holds another of the card's name; else empty.
     QString listName;
+    // The X-QUORVANE-REV of the card as a sync last wrote it, and the texts the card held when
+    // that sync read it, before the write: what the server still holds while the write has not
+    // reached it (vdirsyncer could not upload it). A phone's card made from that older card does
+    // not bear the revision, and is merged against these texts. Empty where the sync wrote none.
+    QByteArray revision;
+    std::optional<SyncTexts> read;
 };
 
 // A card that the sync removed because its name left the list, kept whole so that it comes back

@@ -40,7 +40,7 @@ public:
                                               "a = \"local\"\n"
                                               "b = \"server\"\n"
                                               "collections = null\n"
-                                              "conflict_resolution = \"a wins\"\n"
+                                              "conflict_resolution = \"b wins\"\n"
                                               "[storage local]\n"
                                               "type = \"filesystem\"\n"
                                               "path = \"%2\"\n"
@@ -62,6 +62,28 @@ public:
 
     // One vdirsyncer sync of the folder with the server.
     bool sync(QString *error) { return vdirsyncer({QStringLiteral("sync")}, error); }
+
+    // One vdirsyncer sync while the server cannot be reached: the pair's configuration with the
+    // server's address on a port where nothing listens. False, with its output in error, when that
+    // sync does not fail.
+    bool syncUnreachable(QString *error) const
+    {
+        QString config = QString::fromUtf8(fileBytes(configPath()));
+        const QUrl url(m_url);
+        QUrl closed = url;
+        // Port 1 (tcpmux) has no listener on any system this runs on.
+        closed.setPort(1);
+        config.replace(url.toString(), closed.toString());
+        const QString unreachable = m_work.filePath(QStringLiteral("unreachable.conf"));
+        QString output;
+        if (!writeBytes(unreachable, config.toUtf8()))
+            *error = QStringLiteral("cannot write %1").arg(unreachable);
+        else if (run(QStringLiteral("vdirsyncer"), {"-c", unreachable, "sync"}, &output))
+            *error = QStringLiteral("vdirsyncer synced with %1: %2").arg(closed.toString(), output);
+        else
+            return true;
+        return false;
+    }
 
     // The names of the server's cards as khard reads them from a second folder that a pair of its
     // own brings down from the server, as another computer would; empty with error set on failure.

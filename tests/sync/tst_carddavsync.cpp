@@ -31,6 +31,11 @@ enum class Step
     TypeJanesCellBack,
     // vdirsyncer sync, quorvane-cli sync, vdirsyncer sync: what the timer runs.
     Sync,
+    // The same while the server cannot be reached: both of vdirsyncer's syncs fail, and what
+    // quorvane-cli writes to the folder stays there.
+    SyncUnreachable,
+    // The same cut off before the last vdirsyncer sync (a suspend, a shutdown).
+    SyncCutOff,
 };
 Q_DECLARE_METATYPE(Step)
 Q_DECLARE_METATYPE(QList<Step>)
@@ -170,6 +175,15 @@ void CardDavSyncTest::run(Step step)
         QVERIFY(cli({"sync", "Friends", "phone"}) != 2);
         QVERIFY2(m_book->sync(&error), qPrintable(error));
         break;
+    case Step::SyncUnreachable:
+        QVERIFY2(m_book->syncUnreachable(&error), qPrintable(error));
+        QCOMPARE(cli({"sync", "Friends", "phone"}), 0);
+        QVERIFY2(m_book->syncUnreachable(&error), qPrintable(error));
+        break;
+    case Step::SyncCutOff:
+        QVERIFY2(m_book->sync(&error), qPrintable(error));
+        QCOMPARE(cli({"sync", "Friends", "phone"}), 0);
+        break;
     }
 }
 
@@ -249,6 +263,15 @@ void CardDavSyncTest::listAndPhone_data()
         << QList<Step>{S::PutJane, S::Sync, S::PhoneAddsJanesNote, S::SaveJanesPhone, S::Sync}
         << "1\tJane Doe\t+41 79 000 00 00 (cell), +41 44 987 65 43 (work)\n"
         << QByteArrayList{"NOTE:Met at the fair", "TEL;TYPE=CELL:+41 79 000 00 00", "ORG:Acme Inc."} << 1 << 0;
+    // The list's change written to the folder but not uploaded, then a phone's change on the
+    // server's older card: vdirsyncer brings the phone's card down, and each side's change stays.
+    for (Step notUploaded : {S::SyncUnreachable, S::SyncCutOff}) {
+        QTest::addRow("a note added on the phone while the list's number %s: both kept",
+                      notUploaded == S::SyncUnreachable ? "could not be uploaded" : "waited for its upload")
+            << QList<Step>{S::PutJane, S::Sync, S::SaveJanesPhone, notUploaded, S::PhoneAddsJanesNote, S::Sync}
+            << "1\tJane Doe\t+41 79 000 00 00 (cell), +41 44 987 65 43 (work)\n"
+            << QByteArrayList{"NOTE:Met at the fair", "TEL;TYPE=CELL:+41 79 000 00 00", "ORG:Acme Inc."} << 1 << 0;
+    }
     QTest::newRow("two people of one name stay two, and a Save changes only the one shown")
         << QList<Step>{S::PutJane, S::Sync, S::PutSecondJane, S::Sync, S::SaveJanesPhone, S::Sync}
         << "1\tJane Doe\t+41 79 000 00 00 (cell), +41 44 987 65 43 (work)\n2\tJane Doe (2)\t+1 555 0100 (cell)\n"

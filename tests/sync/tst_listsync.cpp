@@ -69,6 +69,8 @@ private slots:
     void refusedChangesNothing();
     void mergeTextByText_data();
     void mergeTextByText();
+    void baseOfAPhonesCard_data();
+    void baseOfAPhonesCard();
     void twoPeopleOfOneName();
     void removedCardComesBackWhole();
     void readsAStatusOfTheFirstForm();
@@ -562,6 +564,69 @@ void ListSyncTest::mergeTextByText()
         found.append(syncFieldLabel(conflict.field) + u' ' + conflict.listText + QStringLiteral(" / ") +
                      conflict.cardText);
     QCOMPARE(found, conflicts);
+}
+
+void ListSyncTest::baseOfAPhonesCard_data()
+{
+    // The card the phone starts from: the one the last sync wrote, or the one it read before that
+    // write (what the server kept when vdirsyncer could not upload the write); one line of it
+    // changed, and a note added; then the list's names with their phones, and the conflicts.
+    QTest::addColumn<bool>("fromWritten");
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<QByteArray>("changed");
+    QTest::addColumn<QString>("names");
+    QTest::addColumn<int>("conflicts");
+    const QString listsPhone =
+        QStringLiteral("1\tAnn\t555 1234\n2\tJane Doe\t+41 79 000 00 00 (cell), +41 44 987 65 43 (work)\n3\tBob\t\n");
+    QTest::newRow("made from the card the sync wrote: the list's phone stays")
+        << true << QByteArray() << QByteArray() << listsPhone << 0;
+    QTest::newRow("made from the card the sync wrote, the old number put back: the phone's wins")
+        << true << QByteArray("TEL;TYPE=CELL:+41 79 000 00 00") << QByteArray("TEL;TYPE=CELL:+41 79 123 45 67")
+        << QStringLiteral("1\tAnn\t555 1234\n2\tJane Doe\t+41 79 123 45 67 (cell), +41 44 987 65 43 (work)\n"
+                          "3\tBob\t\n")
+        << 0;
+    QTest::newRow("made from the card before the write: the list's phone stays")
+        << false << QByteArray() << QByteArray() << listsPhone << 0;
+    QTest::newRow("made from the card before the write, which bore an older revision: the list's phone stays")
+        << false << QByteArray("END:VCARD") << QByteArray("X-QUORVANE-REV:20260101T000000.000Z\r\nEND:VCARD")
+        << listsPhone << 0;
+}
+
+// A phone's card changed on the server is merged against what the phone's card was made from: a
+// card that bears the revision the last sync wrote, against what that sync wrote; one that does
+// not, against what the card held before that write, as the write never reached the server.
+void ListSyncTest::baseOfAPhonesCard()
+{
+    QFETCH(bool, fromWritten);
+    QFETCH(QByteArray, line);
+    QFETCH(QByteArray, changed);
+    QFETCH(QString, names);
+    QFETCH(int, conflicts);
+    const QString jane = QStringLiteral("4F3A-99B1.vcf");
+    const QByteArray before = fileBytes(vdir().filePath(jane));
+    change(ListChange::SaveJanesPhone);
+    const SyncReport wrote = syncList(dir(), QStringLiteral("Friends"), vdir());
+    QCOMPARE(wrote.cardsWritten, 1);
+    QByteArray card = fromWritten ? fileBytes(vdir().filePath(jane)) : before;
+    QCOMPARE(card.contains("\nX-QUORVANE-REV:"), fromWritten);
+    card.replace("\n", "\r\n");
+    if (!line.isEmpty()) {
+        QVERIFY(card.contains(line));
+        card.replace(line, changed);
+    }
+    putCard(jane, card.replace("END:VCARD", "NOTE:Met at the fair\r\nEND:VCARD"));
+
+    const SyncReport merged = syncList(dir(), QStringLiteral("Friends"), vdir());
+    QCOMPARE(merged.conflicts.size(), conflicts);
+    QCOMPARE(merged.left, QStringList());
+    QCOMPARE(namesAndPhones(dir(), QStringLiteral("Friends.lst")), names);
+    const QByteArray held = cards();
+    QVERIFY(held.contains("\nNOTE:Met at the fair\n"));
+    QVERIFY(held.contains("\nTEL;TYPE=CELL:" + names.section(u'\t', 4, 4).section(u' ', 0, 4).toUtf8() + "\n"));
+    const auto settled = writtenState(m_root->path());
+    const SyncReport third = syncList(dir(), QStringLiteral("Friends"), vdir());
+    QCOMPARE(third.sent + third.taken, QStringList());
+    QVERIFY(writtenState(m_root->path()) == settled);
 }
 
 // A phone's second card of a name the list has: the list names it apart, the card keeps its FN,
