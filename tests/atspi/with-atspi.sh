@@ -8,5 +8,11 @@ here=$(cd "$(dirname "$0")" && pwd)
     exit 77
 [ -x /usr/libexec/at-spi-bus-launcher ] || exit 77
 export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_ACCESSIBILITY=1 NO_AT_BRIDGE=0
-exec dbus-run-session -- "$here/../desktop/on-desktop.sh" /usr/bin/python3 -W ignore::DeprecationWarning \
+# The accessibility bus puts its socket in the runtime folder: a folder of its own for each run, so
+# that runs at the same time (the test suite built twice, a developer's own run) keep apart.
+runtime=$(mktemp -d)
+chmod 700 "$runtime"
+trap 'rm -rf "$runtime"' EXIT
+export XDG_RUNTIME_DIR="$runtime"
+dbus-run-session -- "$here/../desktop/on-desktop.sh" /usr/bin/python3 -W ignore::DeprecationWarning \
     "$here/tst_atspi.py" "$@"
