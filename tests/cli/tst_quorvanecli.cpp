@@ -1212,14 +1212,18 @@ void QuorvaneCliTest::importUpdatesNames()
         input.replace(replaced, replacement);
     }
     QVERIFY(writeBytes(m_root->filePath(file), input + added));
+    const auto files = snapshot();
     const Run run = runCli({"--dir", "whole", "import", "Friends", file, "--update"});
     QCOMPARE(QString::fromUtf8(run.err), err);
     QCOMPARE(QString::fromUtf8(run.out), out + u'\n');
     QCOMPARE(run.status, 0);
     QCOMPARE(QString::fromUtf8(runCli({"--dir", "whole", "show", "Friends"}).out), shown);
     const QByteArray after = fileBytes(subfolder("whole").filePath(QStringLiteral("Friends.lst")));
-    if (QByteArrayView(QTest::currentDataTag()) == "its own export, unchanged")
+    // Nothing changed, so nothing is written: no list saved anew, no version kept in the history.
+    if (QByteArrayView(QTest::currentDataTag()) == "its own export, unchanged") {
         QCOMPARE(after, before);
+        QVERIFY(snapshot() == files);
+    }
     // In place: slot 1's details and aliases are the file's now.
     if (file.endsWith(QStringLiteral(".csv")))
         QCOMPARE(ReadListFile(subfolder("whole"), ListFileName(QStringLiteral("Friends.lst"))).Names[0].Aliases[0],
