@@ -51,6 +51,7 @@ private slots:
     void exportToStandardOutput();
     void largeInputIsRefusedEarly_data();
     void largeInputIsRefusedEarly();
+    void helpListsEachCommandApart();
 
 private:
     struct Run
@@ -1283,6 +1284,29 @@ void QuorvaneCliTest::importCreateFinishesOnlyItsOwnList()
     QCOMPARE(fileBytes(subfolder("whole").filePath(QStringLiteral("New.lst"))), written);
     QCOMPARE(fileBytes(subfolder("whole").filePath(kRegisterFileName)), registerOf({"Friends", "Club", "New"}));
     QVERIFY(!QFileInfo::exists(subfolder("whole").filePath(QStringLiteral(".New.lst.saving-Ab3dE9"))));
+}
+
+// Each command's summary starts in one column, apart from the longest command name.
+void QuorvaneCliTest::helpListsEachCommandApart()
+{
+    const Run run = runCli({"--help"});
+    QCOMPARE(run.status, 0);
+    const QString help = QString::fromUtf8(run.out);
+    const qsizetype from = help.indexOf(QStringLiteral("Commands:\n"));
+    QVERIFY(from >= 0);
+    const QStringList lines = help.sliced(from).section(QStringLiteral("\n\n"), 0, 0).split(u'\n').mid(1);
+    static const QRegularExpression row(QStringLiteral("^  (\\S+)  +\\S"));
+    QStringList names;
+    QList<qsizetype> columns;
+    for (const QString &line : lines) {
+        const QRegularExpressionMatch match = row.match(line);
+        QVERIFY2(match.hasMatch(), qPrintable(line));
+        names.append(match.captured(1));
+        columns.append(match.capturedLength() - 1);
+    }
+    QCOMPARE(names, QStringList({"search", "show", "check", "export", "import", "history", "restore", "sync", "query",
+                                 "add-email"}));
+    QCOMPARE(QList<qsizetype>(columns.size(), columns.first()), columns);
 }
 
 QTEST_GUILESS_MAIN(QuorvaneCliTest)
