@@ -620,6 +620,8 @@ enum class FolderBefore
     PhonesCard,
     ExportedCardChangedOnThePhone,
     AnotherListsExport,
+    KeptByAnotherListsSync,
+    PhonesCardWithTheListSyncedElsewhere,
 };
 
 } // namespace
@@ -643,12 +645,24 @@ void QuorvaneCliTest::exportRefusesAFolderThatASyncKeeps_data()
     QTest::newRow("the list's own folder, exported again after a change")
         << FolderBefore::ThisListsEarlierExport << "book" << QString();
     QTest::newRow("a folder that a sync keeps") << FolderBefore::KeptBySync << "book" << kept.arg("book");
-    QTest::newRow("the same through a link") << FolderBefore::KeptBySyncThroughALink << "link/" << kept.arg("link");
+    QTest::newRow("the same through a link")
+        << FolderBefore::KeptBySyncThroughALink << "link/"
+        << kept.arg("link").replace(QStringLiteral("sync Friends link"), QStringLiteral("sync Friends %book"));
     QTest::newRow("a folder with a phone's card") << FolderBefore::PhonesCard << "book" << foreign.arg("4F3A-99B1.vcf");
     QTest::newRow("a card of the list's export that the phone changed")
         << FolderBefore::ExportedCardChangedOnThePhone << "book" << foreign.arg("%card");
     // The first of its cards by name, as the folder lists them.
     QTest::newRow("another list's export") << FolderBefore::AnotherListsExport << "book" << foreign.arg("%card");
+    // The advice names a sync that is not refused in turn.
+    QTest::newRow("a folder that another list's sync keeps")
+        << FolderBefore::KeptByAnotherListsSync << "book"
+        << "quorvane-cli: Cannot export into \"book\": the sync of \"Club\" keeps it in step (\".Club.lst.sync\" names "
+           "it). Use \"quorvane-cli sync Club book\" to keep \"Club\" in step with it, or export \"Friends\" into a "
+           "folder of its own.\n";
+    QTest::newRow("a folder with a phone's card, the list synced with another")
+        << FolderBefore::PhonesCardWithTheListSyncedElsewhere << "book"
+        << "quorvane-cli: Cannot export into \"book\": it holds \"4F3A-99B1.vcf\", a card that no export of "
+           "\"Friends\" wrote, as a folder that a sync keeps in step does. Export into a folder of its own.\n";
 }
 
 // A folder that vdirsyncer and a sync keep in step is the sync's: an export beside it would make
@@ -674,7 +688,13 @@ void QuorvaneCliTest::exportRefusesAFolderThatASyncKeeps()
         QCOMPARE(runCli({"--dir", "whole", "sync", "Friends", "book"}).status, 0);
         QVERIFY(QFile::link(book.path(), m_root->filePath(QStringLiteral("link"))));
         break;
+    case FolderBefore::KeptByAnotherListsSync:
+        QCOMPARE(runCli({"--dir", "whole", "sync", "Club", "book"}).status, 0);
+        break;
+    case FolderBefore::PhonesCardWithTheListSyncedElsewhere:
     case FolderBefore::PhonesCard:
+        if (before == FolderBefore::PhonesCardWithTheListSyncedElsewhere)
+            QCOMPARE(runCli({"--dir", "whole", "sync", "Friends", "elsewhere"}).status, 0);
         QVERIFY(book.mkpath(QStringLiteral(".")));
         // As a phone puts it and vdirsyncer stores it: vCard 3.0, the phone's UID, line feeds.
         QVERIFY(writeBytes(book.filePath(QStringLiteral("4F3A-99B1.vcf")),
@@ -696,6 +716,8 @@ void QuorvaneCliTest::exportRefusesAFolderThatASyncKeeps()
         break;
     }
     }
+    // The folder as a sync's status names it.
+    error.replace(QStringLiteral("%book"), book.path());
     const std::map<QString, QByteArray> files = snapshot();
 
     const Run run = runCli({"--dir", "whole", "export", "Friends", "--vdir", folder});
@@ -704,6 +726,14 @@ void QuorvaneCliTest::exportRefusesAFolderThatASyncKeeps()
     if (!error.isEmpty()) {
         QCOMPARE(run.status, 2);
         QCOMPARE(snapshot(), files);
+        // The sync the message gives, run as given, does what it says.
+        static const QRegularExpression advice(QStringLiteral("Use \"quorvane-cli sync (\\S+) (\\S+)\""));
+        const QRegularExpressionMatch given = advice.match(error);
+        if (given.hasMatch()) {
+            const Run sync = runCli({"--dir", "whole", "sync", given.captured(1), given.captured(2)});
+            QCOMPARE(QString::fromUtf8(sync.err), QString());
+            QCOMPARE(sync.status, 0);
+        }
         return;
     }
     QCOMPARE(run.status, 0);
