@@ -159,6 +159,7 @@ int runHistory(const Invocation &invocation)
         return kExitNothing;
     }
     HistoryRow oldest = versionRow(*pending);
+    oldest.madeBy = oldestVersionMaker(invocation.workingDir, fileName);
     if (above)
         printRow(invocation, json, *above, &oldest);
     printRow(invocation, json, oldest, nullptr);

@@ -246,7 +246,11 @@ ImportResult importContacts(const QDir &workingDir, const ListName &list, const 
     // import and a command in a window never lose each other's changes.
     const FolderLock lock = FolderLock::exclusive(workingDir);
     ListFile target = ReadListFile(workingDir, fileName);
+    const QByteArray before = listFileBytes(target);
     ImportResult result = ContactPlacer(target, list, shownFile, options).placeAll(contacts);
-    WriteListFile(workingDir, fileName, target);
+    // An update that finds every name as the file has it writes nothing, as a sync that changes
+    // nothing does, so that the history keeps no version that changed nothing.
+    if (listFileBytes(target) != before)
+        WriteListFile(workingDir, fileName, target);
     return result;
 }

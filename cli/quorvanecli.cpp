@@ -2,6 +2,8 @@
 
 #include <QScopeGuard>
 
+#include <algorithm>
+
 #include "cli/clierror.h"
 #include "cli/command.h"
 #include "storage/filehistory.h"
@@ -26,8 +28,12 @@ QString toolHelp()
                        "and the register Lists.dat in DIR, by default the current folder.\n"
                        "\n"
                        "Commands:\n");
+    // The summaries start in one column, two spaces past the longest command name.
+    qsizetype width = 0;
     for (const Command *command : allCommands())
-        help += QStringLiteral("  %1%2\n").arg(command->name.leftJustified(9), command->summary);
+        width = std::max(width, command->name.size());
+    for (const Command *command : allCommands())
+        help += QStringLiteral("  %1  %2\n").arg(command->name.leftJustified(width), command->summary);
     help += QStringLiteral("\n"
                            "Options:\n"
                            "  --dir DIR   work in DIR\n"

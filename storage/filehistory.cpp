@@ -115,6 +115,23 @@ QByteArray versionNameOf(quint64 number, const struct timespec &moment, const QB
     return name;
 }
 
+// What made the oldest version kept is noted in an empty file of a version's name with the number
+// 0, "0000000000-20261225-082312.481234-import", which is never taken for a version.
+constexpr char kOriginPrefix[] = "0000000000-";
+
+std::optional<QByteArray> originMaker(const char *name)
+{
+    if (std::strncmp(name, kOriginPrefix, sizeof kOriginPrefix - 1) != 0)
+        return std::nullopt;
+    // Read as the version numbered 1 would be, which the name's shape is otherwise.
+    QByteArray numbered(name);
+    numbered[kNumberLength - 1] = '1';
+    const std::optional<VersionName> parsed = parseVersionName(numbered.constData());
+    if (!parsed || parsed->maker.isEmpty())
+        return std::nullopt;
+    return parsed->maker;
+}
+
 // The moment a stamp names, in seconds since 1970.
 time_t timeOfStamp(const QByteArray &stamp)
 {
@@ -465,6 +482,35 @@ KeepResult keepVersion(const QByteArray &historyFolder, const QString &historyNa
     return copied;
 }
 
+// Puts the note of what made the oldest version in place of any earlier one; none when maker is
+// empty.
+void noteOrigin(int historyFd, const QByteArray &maker)
+{
+    std::vector<QByteArray> earlier;
+    walkHistory(historyFd, [&](const char *entry) {
+        if (std::strncmp(entry, kOriginPrefix, sizeof kOriginPrefix - 1) == 0)
+            earlier.emplace_back(entry);
+    });
+    for (const QByteArray &entry : earlier)
+        ::unlinkat(historyFd, entry.constData(), 0);
+    if (maker.isEmpty())
+        return;
+    struct timespec moment;
+    ::clock_gettime(CLOCK_REALTIME, &moment);
+    const Descriptor note(::openat(historyFd, versionNameOf(0, moment, maker).constData(),
+                                   O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+}
+
+void noteFileMade(const QByteArray &historyFolder, const QString &historyName)
+{
+    const QByteArray maker = currentMaker();
+    if (maker.isEmpty())
+        return;
+    const Descriptor history(openHistory(historyFolder, historyName, true));
+    if (history.fd() >= 0 && versionNames(history.fd(), false).empty())
+        noteOrigin(history.fd(), maker);
+}
+
 void pruneHistory(const QByteArray &historyFolder, const QString &historyName, qint64 fileSize)
 {
     if (prunedLately(historyFolder + '/' + QFile::encodeName(historyName)))
@@ -499,8 +545,13 @@ void pruneHistory(const QByteArray &historyFolder, const QString &historyName, q
         const quint64 share = quint64(disk.f_blocks) * disk.f_frsize / kHistoryShareDivisor;
         kept = std::min<std::size_t>(kept, std::max<quint64>(1, share / quint64(fileSize)));
     }
-    for (std::size_t i = 0; i + kept < names.size(); ++i)
+    if (kept >= names.size())
+        return;
+    const std::size_t removed = names.size() - kept;
+    for (std::size_t i = 0; i < removed; ++i)
         ::unlinkat(history.fd(), names[i].name.constData(), 0);
+    // The save that replaced the last version removed made the oldest one kept.
+    noteOrigin(history.fd(), names[removed - 1].maker);
 }
 
 void setVersionMaker(const QString &maker)
@@ -563,6 +614,19 @@ void visitKeptVersions(const QDir &workingDir, const QString &fileName,
                       QDateTime::fromSecsSinceEpoch(qint64(timeOfStamp(name.stamp)), Qt::UTC), qint64(status.st_size),
                       QString::fromLatin1(name.maker), status.st_mode & 07777});
     });
+}
+
+QString oldestVersionMaker(const QDir &workingDir, const QString &fileName)
+{
+    const QFileInfo file(workingDir.filePath(fileName));
+    const Descriptor history(openHistory(QFile::encodeName(file.absolutePath()), file.fileName(), false));
+    QByteArray maker;
+    if (history.fd() >= 0)
+        walkHistory(history.fd(), [&](const char *entry) {
+            if (const std::optional<QByteArray> found = originMaker(entry))
+                maker = *found;
+        });
+    return QString::fromLatin1(maker);
 }
 
 QList<KeptVersion> keptVersions(const QDir &workingDir, const QString &fileName)

@@ -59,6 +59,11 @@ void refuseOddHistory(const QDir &workingDir, const QString &fileName);
 void visitKeptVersions(const QDir &workingDir, const QString &fileName,
                        const std::function<bool(const KeptVersion &)> &visit);
 
+// What made the oldest version kept of fileName, where the history knows it: the save that made
+// the file anew, or the save that replaced the version pruned before it ("import", ...). Empty when
+// not known, as in a history kept before this was noted.
+QString oldestVersionMaker(const QDir &workingDir, const QString &fileName);
+
 // The bytes of version, read through the history folder's descriptor, never through a link.
 FileBuffer readKeptVersion(const QDir &workingDir, const QString &fileName, const KeptVersion &version);
 
@@ -88,6 +93,10 @@ enum class KeepResult
 // historyName. Never throws.
 KeepResult keepVersion(const QByteArray &historyFolder, const QString &historyName, int folderFd,
                        const QByteArray &fileName, const struct stat &expected);
+
+// Notes what made historyName anew (a save that replaced no file), for its first version kept;
+// only while its history keeps no version and a maker is named. Never throws.
+void noteFileMade(const QByteArray &historyFolder, const QString &historyName);
 
 // Removes the versions of historyName beyond what is kept (see kKeptVersions), under the folder
 // lock that the saving command holds; fileSize is the size of the file now. Never throws.

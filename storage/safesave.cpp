@@ -408,6 +408,8 @@ void saveFileAtomically(const QString &path, const QString &shownName, QByteArra
     }
     save.replace(fileName);
     syncFolder(folder.fd(), folderName, info.fileName(), shownName);
+    if (replacing.keeping == Replacing::kKeepVersion && !exists)
+        noteFileMade(historyFolder, given.fileName());
     if (replacing.keeping == Replacing::kKeepVersion)
         pruneHistory(historyFolder, given.fileName(), bytes.size());
 }

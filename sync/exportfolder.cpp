@@ -19,9 +19,16 @@ QString folderKey(const QString &path)
     return canonical.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : canonical;
 }
 
-// The list whose sync status in workingDir names vdir; empty when none does. A status that cannot
-// be read names no folder here: the sync itself says what is wrong with it.
-QString syncKeeping(const QDir &workingDir, const QString &vdirKey)
+// A list whose sync keeps a folder, and the folder as its status names it.
+struct KeptFolder
+{
+    QString list;
+    QString vdir;
+};
+
+// The list whose sync status in workingDir names vdir; an empty list when none does. A status that
+// cannot be read names no folder here: the sync itself says what is wrong with it.
+KeptFolder syncKeeping(const QDir &workingDir, const QString &vdirKey)
 {
     const QStringList statuses =
         workingDir.entryList({QStringLiteral(".*.lst.sync")}, QDir::Files | QDir::Hidden, QDir::Name);
@@ -30,12 +37,12 @@ QString syncKeeping(const QDir &workingDir, const QString &vdirKey)
             const QString path = workingDir.filePath(statusName);
             const SyncStatus status = parseSyncStatus(readRegularFile(path, statusName).view(), statusName);
             if (!status.vdir.isEmpty() && folderKey(status.vdir) == vdirKey)
-                return statusName.mid(1).chopped(QStringLiteral(".lst.sync").size());
+                return {statusName.mid(1).chopped(QStringLiteral(".lst.sync").size()), status.vdir};
         } catch (const InputError &) {
         } catch (const StorageError &) {
         }
     }
-    return QString();
+    return {};
 }
 
 // Whether the card is one that export writes for list: read and written again as export writes
@@ -56,16 +63,38 @@ bool isThisExportsCard(const QByteArray &bytes, const QString &list, const QStri
 void refuseFolderOfASync(const QDir &workingDir, const QString &list, const QDir &vdir)
 {
     const QString shownFolder = quoted(vdir.path());
-    const QString useSync =
-        QStringLiteral("Use \"quorvane-cli sync %1 %2\" to keep the list in step with it, or export into a folder "
-                       "of its own.")
-            .arg(list, vdir.path());
-    const QString keeping = syncKeeping(workingDir, folderKey(vdir.path()));
-    if (!keeping.isEmpty())
+    const auto useSync = [&list](const QString &folder) {
+        return QStringLiteral("Use \"quorvane-cli sync %1 %2\" to keep the list in step with it, or export into a "
+                              "folder of its own.")
+            .arg(list, folder);
+    };
+    const KeptFolder kept = syncKeeping(workingDir, folderKey(vdir.path()));
+    if (!kept.list.isEmpty()) {
+        // Only the sync of the list that keeps the folder may write there, and only with the folder
+        // named as its status names it (not through a link to it).
+        const QString keptPath = QDir::cleanPath(vdir.absolutePath()) == kept.vdir ? vdir.path() : kept.vdir;
+        const QString advice = kept.list == list
+                                   ? useSync(keptPath)
+                                   : QStringLiteral("Use \"quorvane-cli sync %1 %2\" to keep %3 in step with it, or "
+                                                    "export %4 into a folder of its own.")
+                                         .arg(kept.list, keptPath, quoted(kept.list), quoted(list));
         throw InputError(QStringLiteral("Cannot export into %1: the sync of %2 keeps it in step (%3 names it). %4")
-                             .arg(shownFolder, quoted(keeping), quoted(syncStatusFileName(keeping)), useSync));
+                             .arg(shownFolder, quoted(kept.list), quoted(syncStatusFileName(kept.list)), advice));
+    }
     if (!vdir.exists())
         return;
+    // A list synced with another folder is refused a sync with this one, as the sync names folders.
+    const QString statusName = syncStatusFileName(list);
+    QString syncedWith;
+    try {
+        syncedWith =
+            parseSyncStatus(readRegularFile(workingDir.filePath(statusName), statusName).view(), statusName).vdir;
+    } catch (const InputError &) {
+    } catch (const StorageError &) {
+    }
+    const QString advice = !syncedWith.isEmpty() && syncedWith != QDir::cleanPath(vdir.absolutePath())
+                               ? QStringLiteral("Export into a folder of its own.")
+                               : useSync(vdir.path());
     CardFolder cards(vdir);
     for (const CardFile &file : cards.cards()) {
         QByteArray bytes;
@@ -78,6 +107,6 @@ void refuseFolderOfASync(const QDir &workingDir, const QString &list, const QDir
         if (!isThisExportsCard(bytes, list, file.fileName))
             throw InputError(QStringLiteral("Cannot export into %1: it holds %2, a card that no export of %3 wrote, "
                                             "as a folder that a sync keeps in step does. %4")
-                                 .arg(shownFolder, quoted(file.fileName), quoted(list), useSync));
+                                 .arg(shownFolder, quoted(file.fileName), quoted(list), advice));
     }
 }

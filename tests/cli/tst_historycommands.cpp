@@ -21,6 +21,8 @@ private slots:
     void historySaysWhatChanged();
     void historyAsJson();
     void historySaysWhatMadeEachVersion();
+    void historySaysWhatMadeTheOldestVersion_data();
+    void historySaysWhatMadeTheOldestVersion();
     void importKeepsAVersion();
     void importSaysOnceWhenNoVersionIsKept();
     void restoreCanBeUndone();
@@ -208,6 +210,56 @@ void HistoryCommandsTest::historySaysWhatMadeEachVersion()
     const Run json = runCli({QStringLiteral("history"), QStringLiteral("--json"), QStringLiteral("Friends")});
     QCOMPARE(QJsonDocument::fromJson(json.out.section(u'\n', 1, 1).toUtf8()).object().value("madeBy").toString(),
              QStringLiteral("sync"));
+}
+
+// The oldest version kept was made by the import that made the list, or, once pruning took the
+// versions before it, by the save that replaced the last of them.
+void HistoryCommandsTest::historySaysWhatMadeTheOldestVersion_data()
+{
+    QTest::addColumn<int>("windowSaves");
+    QTest::addColumn<QString>("oldest");
+    QTest::addColumn<QString>("madeBy");
+    QTest::newRow("made by import --create") << 0 << "made by an import: the oldest version kept"
+                                             << "import";
+    QTest::newRow("the versions before it pruned") << kKeptVersions << "made by the window: the oldest version kept"
+                                                   << "window";
+}
+
+void HistoryCommandsTest::historySaysWhatMadeTheOldestVersion()
+{
+    QFETCH(int, windowSaves);
+    QFETCH(QString, oldest);
+    QFETCH(QString, madeBy);
+    // As a phone writes its cards.
+    QVERIFY(writeBytes(path(QStringLiteral("phone.vcf")),
+                       "BEGIN:VCARD\r\nVERSION:2.1\r\nN:Doe;Jane\r\nFN:Jane Doe\r\nTEL;CELL:+41 79 555 01 02\r\n"
+                       "END:VCARD\r\n"));
+    QCOMPARE(runCli({"import", "Friends", "phone.vcf", "--create"}).status, 0);
+    // Saves in this process, as the window makes them; it prunes once a minute, at the first.
+    setVersionMaker(QStringLiteral("window"));
+    for (int n = 1; n <= windowSaves; ++n)
+        save(ListBuilder().name(1, QStringLiteral("Jane Doe")).name(2, QStringLiteral("Guest %1").arg(n)).bytes());
+    setVersionMaker(QString());
+    // Kept weeks ago, so that pruning keeps no more than the newest versions.
+    QDir history(path(kHistoryFolderName + u'/' + kList));
+    for (const QString &version : history.entryList(QDir::Files)) {
+        if (windowSaves > 0 && !version.startsWith(QStringLiteral("0000000000-")))
+            QVERIFY(history.rename(version,
+                                   version.left(11) + QStringLiteral("20000101-120000.000000") + version.mid(11 + 22)));
+    }
+    QVERIFY(writeBytes(path(QStringLiteral("bob.csv")), "Name,Phone\r\nBob,555\r\n"));
+    QCOMPARE(runCli({"import", "Friends", "bob.csv"}).status, 0);
+    QCOMPARE(keptVersions(dir(), kList).size(), qsizetype(std::min(windowSaves + 1, kKeptVersions)));
+
+    const Run run = runCli({"history", "Friends"});
+    QCOMPARE(run.status, 0);
+    QCOMPARE(run.out.split(u'\n', Qt::SkipEmptyParts).last().section(u'\t', 3), oldest);
+    const Run json = runCli({"history", "--json", "Friends"});
+    QCOMPARE(QJsonDocument::fromJson(json.out.split(u'\n', Qt::SkipEmptyParts).last().toUtf8())
+                 .object()
+                 .value("madeBy")
+                 .toString(),
+             madeBy);
 }
 
 void HistoryCommandsTest::importKeepsAVersion()

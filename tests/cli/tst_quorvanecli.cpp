@@ -51,6 +51,7 @@ private slots:
     void exportToStandardOutput();
     void largeInputIsRefusedEarly_data();
     void largeInputIsRefusedEarly();
+    void helpListsEachCommandApart();
 
 private:
     struct Run
@@ -619,6 +620,8 @@ enum class FolderBefore
     PhonesCard,
     ExportedCardChangedOnThePhone,
     AnotherListsExport,
+    KeptByAnotherListsSync,
+    PhonesCardWithTheListSyncedElsewhere,
 };
 
 } // namespace
@@ -642,12 +645,24 @@ void QuorvaneCliTest::exportRefusesAFolderThatASyncKeeps_data()
     QTest::newRow("the list's own folder, exported again after a change")
         << FolderBefore::ThisListsEarlierExport << "book" << QString();
     QTest::newRow("a folder that a sync keeps") << FolderBefore::KeptBySync << "book" << kept.arg("book");
-    QTest::newRow("the same through a link") << FolderBefore::KeptBySyncThroughALink << "link/" << kept.arg("link");
+    QTest::newRow("the same through a link")
+        << FolderBefore::KeptBySyncThroughALink << "link/"
+        << kept.arg("link").replace(QStringLiteral("sync Friends link"), QStringLiteral("sync Friends %book"));
     QTest::newRow("a folder with a phone's card") << FolderBefore::PhonesCard << "book" << foreign.arg("4F3A-99B1.vcf");
     QTest::newRow("a card of the list's export that the phone changed")
         << FolderBefore::ExportedCardChangedOnThePhone << "book" << foreign.arg("%card");
     // The first of its cards by name, as the folder lists them.
     QTest::newRow("another list's export") << FolderBefore::AnotherListsExport << "book" << foreign.arg("%card");
+    // The advice names a sync that is not refused in turn.
+    QTest::newRow("a folder that another list's sync keeps")
+        << FolderBefore::KeptByAnotherListsSync << "book"
+        << "quorvane-cli: Cannot export into \"book\": the sync of \"Club\" keeps it in step (\".Club.lst.sync\" names "
+           "it). Use \"quorvane-cli sync Club book\" to keep \"Club\" in step with it, or export \"Friends\" into a "
+           "folder of its own.\n";
+    QTest::newRow("a folder with a phone's card, the list synced with another")
+        << FolderBefore::PhonesCardWithTheListSyncedElsewhere << "book"
+        << "quorvane-cli: Cannot export into \"book\": it holds \"4F3A-99B1.vcf\", a card that no export of "
+           "\"Friends\" wrote, as a folder that a sync keeps in step does. Export into a folder of its own.\n";
 }
 
 // A folder that vdirsyncer and a sync keep in step is the sync's: an export beside it would make
@@ -673,7 +688,13 @@ void QuorvaneCliTest::exportRefusesAFolderThatASyncKeeps()
         QCOMPARE(runCli({"--dir", "whole", "sync", "Friends", "book"}).status, 0);
         QVERIFY(QFile::link(book.path(), m_root->filePath(QStringLiteral("link"))));
         break;
+    case FolderBefore::KeptByAnotherListsSync:
+        QCOMPARE(runCli({"--dir", "whole", "sync", "Club", "book"}).status, 0);
+        break;
+    case FolderBefore::PhonesCardWithTheListSyncedElsewhere:
     case FolderBefore::PhonesCard:
+        if (before == FolderBefore::PhonesCardWithTheListSyncedElsewhere)
+            QCOMPARE(runCli({"--dir", "whole", "sync", "Friends", "elsewhere"}).status, 0);
         QVERIFY(book.mkpath(QStringLiteral(".")));
         // As a phone puts it and vdirsyncer stores it: vCard 3.0, the phone's UID, line feeds.
         QVERIFY(writeBytes(book.filePath(QStringLiteral("4F3A-99B1.vcf")),
@@ -695,6 +716,8 @@ void QuorvaneCliTest::exportRefusesAFolderThatASyncKeeps()
         break;
     }
     }
+    // The folder as a sync's status names it.
+    error.replace(QStringLiteral("%book"), book.path());
     const std::map<QString, QByteArray> files = snapshot();
 
     const Run run = runCli({"--dir", "whole", "export", "Friends", "--vdir", folder});
@@ -703,6 +726,14 @@ void QuorvaneCliTest::exportRefusesAFolderThatASyncKeeps()
     if (!error.isEmpty()) {
         QCOMPARE(run.status, 2);
         QCOMPARE(snapshot(), files);
+        // The sync the message gives, run as given, does what it says.
+        static const QRegularExpression advice(QStringLiteral("Use \"quorvane-cli sync (\\S+) (\\S+)\""));
+        const QRegularExpressionMatch given = advice.match(error);
+        if (given.hasMatch()) {
+            const Run sync = runCli({"--dir", "whole", "sync", given.captured(1), given.captured(2)});
+            QCOMPARE(QString::fromUtf8(sync.err), QString());
+            QCOMPARE(sync.status, 0);
+        }
         return;
     }
     QCOMPARE(run.status, 0);
@@ -1212,14 +1243,18 @@ void QuorvaneCliTest::importUpdatesNames()
         input.replace(replaced, replacement);
     }
     QVERIFY(writeBytes(m_root->filePath(file), input + added));
+    const auto files = snapshot();
     const Run run = runCli({"--dir", "whole", "import", "Friends", file, "--update"});
     QCOMPARE(QString::fromUtf8(run.err), err);
     QCOMPARE(QString::fromUtf8(run.out), out + u'\n');
     QCOMPARE(run.status, 0);
     QCOMPARE(QString::fromUtf8(runCli({"--dir", "whole", "show", "Friends"}).out), shown);
     const QByteArray after = fileBytes(subfolder("whole").filePath(QStringLiteral("Friends.lst")));
-    if (QByteArrayView(QTest::currentDataTag()) == "its own export, unchanged")
+    // Nothing changed, so nothing is written: no list saved anew, no version kept in the history.
+    if (QByteArrayView(QTest::currentDataTag()) == "its own export, unchanged") {
         QCOMPARE(after, before);
+        QVERIFY(snapshot() == files);
+    }
     // In place: slot 1's details and aliases are the file's now.
     if (file.endsWith(QStringLiteral(".csv")))
         QCOMPARE(ReadListFile(subfolder("whole"), ListFileName(QStringLiteral("Friends.lst"))).Names[0].Aliases[0],
@@ -1279,6 +1314,29 @@ void QuorvaneCliTest::importCreateFinishesOnlyItsOwnList()
     QCOMPARE(fileBytes(subfolder("whole").filePath(QStringLiteral("New.lst"))), written);
     QCOMPARE(fileBytes(subfolder("whole").filePath(kRegisterFileName)), registerOf({"Friends", "Club", "New"}));
     QVERIFY(!QFileInfo::exists(subfolder("whole").filePath(QStringLiteral(".New.lst.saving-Ab3dE9"))));
+}
+
+// Each command's summary starts in one column, apart from the longest command name.
+void QuorvaneCliTest::helpListsEachCommandApart()
+{
+    const Run run = runCli({"--help"});
+    QCOMPARE(run.status, 0);
+    const QString help = QString::fromUtf8(run.out);
+    const qsizetype from = help.indexOf(QStringLiteral("Commands:\n"));
+    QVERIFY(from >= 0);
+    const QStringList lines = help.sliced(from).section(QStringLiteral("\n\n"), 0, 0).split(u'\n').mid(1);
+    static const QRegularExpression row(QStringLiteral("^  (\\S+)  +\\S"));
+    QStringList names;
+    QList<qsizetype> columns;
+    for (const QString &line : lines) {
+        const QRegularExpressionMatch match = row.match(line);
+        QVERIFY2(match.hasMatch(), qPrintable(line));
+        names.append(match.captured(1));
+        columns.append(match.capturedLength() - 1);
+    }
+    QCOMPARE(names, QStringList({"search", "show", "check", "export", "import", "history", "restore", "sync", "query",
+                                 "add-email"}));
+    QCOMPARE(QList<qsizetype>(columns.size(), columns.first()), columns);
 }
 
 QTEST_GUILESS_MAIN(QuorvaneCliTest)

@@ -260,10 +260,11 @@ void CardFolderTest::exportWritesNoLink()
     written.open(QIODevice::WriteOnly);
     err.open(QIODevice::WriteOnly);
     QCOMPARE(runQuorvaneCli({"--dir", dir().path(), "export", "Friends", "--vdir", out}, written, err), 2);
+    // Friends is synced with another folder, so a sync with this one is not offered.
     QCOMPARE(QString::fromUtf8(err.data()),
              QStringLiteral("quorvane-cli: Cannot export into \"%1\": it holds \"%2\", a card that no export of "
-                            "\"Friends\" wrote, as a folder that a sync keeps in step does. Use \"quorvane-cli sync "
-                            "Friends %1\" to keep the list in step with it, or export into a folder of its own.\n")
+                            "\"Friends\" wrote, as a folder that a sync keeps in step does. Export into a folder of "
+                            "its own.\n")
                  .arg(out, QFileInfo(link).fileName()));
     QVERIFY(QFileInfo(link).isSymLink());
     QVERIFY(decoyState() == before);
