@@ -7,6 +7,7 @@
 #include "storage/filehistory.h"
 #include "storage/listregister.h"
 #include "storage/parsebytes.h"
+#include "tests/common/clirun.h"
 #include "tests/common/listbuilder.h"
 
 // quorvane-cli history and restore, run as a process on lists saved in a real folder.
@@ -31,12 +32,7 @@ private slots:
     void restoreRefusedChangesNothing();
 
 private:
-    struct Run
-    {
-        int status = -1;
-        QString out;
-        QString err;
-    };
+    using Run = CliRun;
     Run runCli(const QStringList &arguments) const;
     QDir dir() const { return QDir(m_dir->path()); }
     QString path(const QString &name) const { return m_dir->filePath(name); }
@@ -71,17 +67,7 @@ void HistoryCommandsTest::cleanup()
 
 HistoryCommandsTest::Run HistoryCommandsTest::runCli(const QStringList &arguments) const
 {
-    QProcess process;
-    process.setWorkingDirectory(m_dir->path());
-    process.setStandardInputFile(QProcess::nullDevice());
-    process.start(QStringLiteral(QUORVANE_CLI), arguments);
-    Run run;
-    if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit)
-        return run;
-    run.status = process.exitCode();
-    run.out = QString::fromUtf8(process.readAllStandardOutput());
-    run.err = QString::fromUtf8(process.readAllStandardError());
-    return run;
+    return runCliIn(QStringLiteral(QUORVANE_CLI), m_dir->path(), arguments);
 }
 
 void HistoryCommandsTest::save(const QByteArray &bytes) const

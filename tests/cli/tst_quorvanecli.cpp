@@ -5,6 +5,7 @@
 
 #include "storage/folderlock.h"
 #include "storage/listregister.h"
+#include "tests/common/clirun.h"
 #include "tests/common/listbuilder.h"
 
 // quorvane-cli run as a user runs it: a process in a folder of real list files, its output, its
@@ -53,12 +54,7 @@ private slots:
     void largeInputIsRefusedEarly();
 
 private:
-    struct Run
-    {
-        int status = -1;
-        QByteArray out;
-        QByteArray err;
-    };
+    using Run = CliBytes;
     // With outputFile, standard output goes there and Run::out stays empty.
     Run runCli(const QStringList &arguments, const QString &outputFile = QString()) const;
     QDir subfolder(const QString &name) const { return QDir(m_root->filePath(name)); }
@@ -70,22 +66,9 @@ private:
 
 QuorvaneCliTest::Run QuorvaneCliTest::runCli(const QStringList &arguments, const QString &outputFile) const
 {
-    QProcess process;
-    process.setWorkingDirectory(m_root->path());
-    process.setStandardInputFile(QProcess::nullDevice());
-    if (!outputFile.isEmpty())
-        process.setStandardOutputFile(outputFile);
-    process.start(QStringLiteral(QUORVANE_CLI), arguments);
-    Run run;
-    if (!process.waitForFinished(30000)) {
-        process.kill();
-        process.waitForFinished();
-        return run;
-    }
-    run.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    run.out = process.readAllStandardOutput();
-    run.err = process.readAllStandardError();
-    return run;
+    CliSettings settings;
+    settings.outputFile = outputFile;
+    return runCliBytes(QStringLiteral(QUORVANE_CLI), m_root->path(), arguments, settings);
 }
 
 std::map<QString, QByteArray> QuorvaneCliTest::snapshot() const

@@ -3,12 +3,12 @@
 // doubled and none left out, and the second run writes nothing.
 
 #include <QDirIterator>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include <map>
 
+#include "tests/common/clirun.h"
 #include "tests/common/folderfiles.h"
 #include "tests/common/listbuilder.h"
 
@@ -128,13 +128,9 @@ void KilledSyncTest::prepare(const QString &trial)
 
 int KilledSyncTest::cli(const QString &trial, const QStringList &arguments, const QProcessEnvironment &environment)
 {
-    QProcess process;
-    process.setProcessEnvironment(environment);
-    process.setWorkingDirectory(trial + QStringLiteral("/work"));
-    process.start(QStringLiteral(QUORVANE_CLI), arguments);
-    if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit)
-        return -1;
-    return process.exitCode();
+    CliSettings settings;
+    settings.environment = environment;
+    return runCliBytes(QStringLiteral(QUORVANE_CLI), trial + QStringLiteral("/work"), arguments, settings).status;
 }
 
 void KilledSyncTest::finishedByTheNextRuns(const QString &trial, const QStringList &arguments)
