@@ -2,12 +2,11 @@
 #include <QJsonObject>
 #include <QtTest>
 
-#include <map>
-
 #include "storage/filehistory.h"
 #include "storage/listregister.h"
 #include "storage/parsebytes.h"
 #include "tests/common/clirun.h"
+#include "tests/common/folderfiles.h"
 #include "tests/common/listbuilder.h"
 
 // quorvane-cli history and restore, run as a process on lists saved in a real folder.
@@ -38,7 +37,7 @@ private:
     QString path(const QString &name) const { return m_dir->filePath(name); }
     // Saves bytes as Friends.lst the way every command saves, keeping the list it replaces.
     void save(const QByteArray &bytes) const;
-    std::map<QString, QByteArray> snapshot() const;
+    FolderFiles snapshot() const { return readTreeFiles(m_dir->path()); }
 
     std::unique_ptr<QTemporaryDir> m_dir;
 };
@@ -79,17 +78,6 @@ void HistoryCommandsTest::save(const QByteArray &bytes) const
     ListFile list = parseListFile(bytes, kList);
     list.setReadFrom(ReadListFile(dir(), ListFileName(kList)).readFrom());
     WriteListFile(dir(), ListFileName(kList), list);
-}
-
-std::map<QString, QByteArray> HistoryCommandsTest::snapshot() const
-{
-    std::map<QString, QByteArray> files;
-    QDirIterator it(m_dir->path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString file = it.next();
-        files[file] = fileBytes(file);
-    }
-    return files;
 }
 
 void HistoryCommandsTest::historySaysWhatChanged_data()

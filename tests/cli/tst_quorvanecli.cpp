@@ -6,6 +6,7 @@
 #include "storage/folderlock.h"
 #include "storage/listregister.h"
 #include "tests/common/clirun.h"
+#include "tests/common/folderfiles.h"
 #include "tests/common/listbuilder.h"
 
 // quorvane-cli run as a user runs it: a process in a folder of real list files, its output, its
@@ -59,7 +60,7 @@ private:
     Run runCli(const QStringList &arguments, const QString &outputFile = QString()) const;
     QDir subfolder(const QString &name) const { return QDir(m_root->filePath(name)); }
     // Every file under the root, by path, with its bytes.
-    std::map<QString, QByteArray> snapshot() const;
+    FolderFiles snapshot() const { return readTreeFiles(m_root->path()); }
 
     std::unique_ptr<QTemporaryDir> m_root;
 };
@@ -69,17 +70,6 @@ QuorvaneCliTest::Run QuorvaneCliTest::runCli(const QStringList &arguments, const
     CliSettings settings;
     settings.outputFile = outputFile;
     return runCliBytes(QStringLiteral(QUORVANE_CLI), m_root->path(), arguments, settings);
-}
-
-std::map<QString, QByteArray> QuorvaneCliTest::snapshot() const
-{
-    std::map<QString, QByteArray> files;
-    QDirIterator it(m_root->path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        files[path] = fileBytes(path);
-    }
-    return files;
 }
 
 // whole/: two registered lists, a full one that is not registered and a folder named like a
@@ -678,7 +668,7 @@ void QuorvaneCliTest::exportRefusesAFolderThatASyncKeeps()
         break;
     }
     }
-    const std::map<QString, QByteArray> files = snapshot();
+    const FolderFiles files = snapshot();
 
     const Run run = runCli({"--dir", "whole", "export", "Friends", "--vdir", folder});
 

@@ -1,5 +1,6 @@
 #include "tests/common/folderfiles.h"
 
+#include <QDirIterator>
 #include <QProcess>
 #include <QSet>
 
@@ -12,6 +13,17 @@ FolderFiles readFolderFiles(const QDir &folder)
     FolderFiles files;
     for (const QString &name : folder.entryList(QDir::Files | QDir::Hidden | QDir::System))
         files.insert(name, fileBytes(folder.filePath(name)));
+    return files;
+}
+
+FolderFiles readTreeFiles(const QString &root)
+{
+    FolderFiles files;
+    QDirIterator it(root, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        files.insert(path, fileBytes(path));
+    }
     return files;
 }
 

@@ -11,6 +11,9 @@
 using FolderFiles = QMap<QString, QByteArray>;
 FolderFiles readFolderFiles(const QDir &folder);
 
+// Every file under root and its subfolders by path, hidden ones included, with its bytes.
+FolderFiles readTreeFiles(const QString &root);
+
 // Files that are in after but neither as in before nor as in saved (an absent file counts as a
 // state of its own), one line each for a test's message; empty when every file is old or new.
 QString filesNeitherOldNorNew(const FolderFiles &before, const FolderFiles &saved, const FolderFiles &after);
