@@ -285,7 +285,7 @@ void QuorvaneCliTest::commandLine()
     QCOMPARE(QString::fromUtf8(run.err), err);
     QCOMPARE(QString::fromUtf8(run.out), out);
     QCOMPARE(run.status, status);
-    QVERIFY(snapshot() == before);
+    QCOMPARE(snapshot(), before);
 }
 
 void QuorvaneCliTest::importPlacesInFreeSlots()
@@ -480,7 +480,7 @@ void QuorvaneCliTest::importRefusedLeavesEveryFile()
     QCOMPARE(QString::fromUtf8(run.err), err);
     QCOMPARE(run.out, QByteArray());
     QCOMPARE(run.status, 2);
-    QVERIFY(snapshot() == before);
+    QCOMPARE(snapshot(), before);
 }
 
 void QuorvaneCliTest::roundTrip_data()
@@ -747,7 +747,7 @@ void QuorvaneCliTest::importWaitsForTheFolderLock()
              qPrintable(err));
     QVERIFY2(elapsed >= 2500 && elapsed < 8000, qPrintable(QStringLiteral("gave up after %1 ms").arg(elapsed)));
     QCOMPARE(import.readAllStandardOutput(), QByteArray());
-    QVERIFY(snapshot() == before);
+    QCOMPARE(snapshot(), before);
 }
 
 // Two imports started together into one list, each adding one contact at a time: under the
@@ -764,7 +764,7 @@ void QuorvaneCliTest::importsAtOnceKeepEveryContact()
                                "BEGIN:VCARD\r\nVERSION:4.0\r\nFN:" + name.toUtf8() + "\r\nEND:VCARD\r\n"));
         }
     }
-    QVERIFY(runCli({"--dir", "fresh", "import", "Shared", "a1.vcf", "--create"}).status == 0);
+    QCOMPARE(runCli({"--dir", "fresh", "import", "Shared", "a1.vcf", "--create"}).status, 0);
     std::array<QProcess, 2> loops;
     for (qsizetype p = 0; p < 2; ++p) {
         loops[p].setWorkingDirectory(m_root->path());
@@ -986,7 +986,7 @@ void QuorvaneCliTest::largeFileIsRefusedUnread()
                             "split it, or leave out what a list has no place for (photos)\n")
                  .arg(shown));
     QCOMPARE(shell.exitCode(), 2);
-    QVERIFY(snapshot() == before);
+    QCOMPARE(snapshot(), before);
 }
 
 // import --create killed anywhere, then run again: the list ends up made and registered once,
@@ -1133,7 +1133,7 @@ void QuorvaneCliTest::largeInputIsRefusedEarly()
     QVERIFY2(clock.elapsed() < 10000, qPrintable(QStringLiteral("took %1 ms").arg(clock.elapsed())));
     QCOMPARE(QString::fromUtf8(shell.readAllStandardError()), err);
     QCOMPARE(shell.exitCode(), 2);
-    QVERIFY(snapshot() == before);
+    QCOMPARE(snapshot(), before);
 }
 
 // An update puts each contact in place of the name it matches, by the UID that export writes or
@@ -1244,7 +1244,7 @@ void QuorvaneCliTest::importCreateFinishesOnlyItsOwnList()
             QStringLiteral("quorvane-cli: List already exists: \"New.lst\", but \"Lists.dat\" does not register it, so "
                            "the search does not visit it. Move it out of the folder to make the list anew.\n"));
         QCOMPARE(run.status, 2);
-        QVERIFY(snapshot() == before);
+        QCOMPARE(snapshot(), before);
         return;
     }
     QCOMPARE(QString::fromUtf8(run.err), QString());
