@@ -5,16 +5,18 @@
 #include <QStringList>
 
 // How a test runs quorvane-cli beyond its arguments: what it reads on standard input, a file its
-// standard output goes to (then the run's out stays empty) and the environment it runs in.
+// standard output goes to (then the run's out stays empty), the environment it runs in and how
+// long it may take before it is killed.
 struct CliSettings
 {
     QByteArray input;
     QString outputFile;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    int timeoutMs = 30000;
 };
 
 // One run of quorvane-cli: its exit code (-1 when it did not start, crashed or was killed for
-// taking longer than 30 seconds) and what it wrote, as bytes or as text.
+// taking too long) and what it wrote, as bytes or as text.
 template <typename Text>
 struct CliOutcome
 {
@@ -25,7 +27,8 @@ struct CliOutcome
 using CliBytes = CliOutcome<QByteArray>;
 using CliRun = CliOutcome<QString>;
 
-// Runs program (quorvane-cli or a copy of it) in folder with arguments, as a user runs it.
+// Runs program (quorvane-cli, a copy of it or a command that runs it, such as prlimit) in folder
+// with arguments, as a user runs it.
 inline CliBytes runCliBytes(const QString &program, const QString &folder, const QStringList &arguments,
                             const CliSettings &settings = CliSettings())
 {
@@ -40,7 +43,7 @@ inline CliBytes runCliBytes(const QString &program, const QString &folder, const
         return run;
     process.write(settings.input);
     process.closeWriteChannel();
-    if (!process.waitForFinished(30000)) {
+    if (!process.waitForFinished(settings.timeoutMs)) {
         process.kill();
         process.waitForFinished();
         return run;

@@ -14,6 +14,7 @@
 #include "storage/filehistory.h"
 #include "storage/listfile.h"
 #include "storage/listregister.h"
+#include "tests/common/clirun.h"
 #include "tests/common/folderfiles.h"
 #include "tests/common/listbuilder.h"
 
@@ -76,12 +77,7 @@ mode_t modeOf(const QString &path)
     return ::lstat(QFile::encodeName(path).constData(), &status) == 0 ? status.st_mode & 07777 : 0;
 }
 
-struct Run
-{
-    int status = -1;
-    QByteArray out;
-    QByteArray err;
-};
+using Run = CliBytes;
 
 } // namespace
 
@@ -166,15 +162,13 @@ Run HostileFoldersTest::runCli(const QStringList &arguments, const QString &befo
     if (addressSpace > 0)
         script += QStringLiteral("prlimit --as=%1 ").arg(addressSpace);
     script += QStringLiteral("\"$@\"");
-    QProcess process;
-    process.setProcessEnvironment(environment);
-    process.setWorkingDirectory(m_root->path());
-    process.start(QStringLiteral("/bin/sh"),
-                  QStringList{QStringLiteral("-c"), script, QStringLiteral("sh"), QStringLiteral(QUORVANE_CLI)} +
-                      arguments);
-    process.waitForFinished(120000);
-    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1, process.readAllStandardOutput(),
-            process.readAllStandardError()};
+    CliSettings settings;
+    settings.environment = environment;
+    settings.timeoutMs = 120000;
+    return runCliBytes(QStringLiteral("/bin/sh"), m_root->path(),
+                       QStringList{QStringLiteral("-c"), script, QStringLiteral("sh"), QStringLiteral(QUORVANE_CLI)} +
+                           arguments,
+                       settings);
 }
 
 void HostileFoldersTest::arrange(const QString &layout)
