@@ -46,31 +46,6 @@ QByteArray registerWith(const QList<QByteArray> &entries)
     return registerBytes(listRegister);
 }
 
-// What a file is, beyond its bytes: a change of any of it is a change.
-struct FileState
-{
-    QByteArray bytes;
-    mode_t mode = 0;
-    qint64 modifiedNs = 0;
-    bool operator==(const FileState &) const = default;
-};
-
-QMap<QString, FileState> statesOf(const QString &folder)
-{
-    QMap<QString, FileState> states;
-    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        struct stat status;
-        if (::lstat(QFile::encodeName(path).constData(), &status) != 0)
-            continue;
-        states[path] = {S_ISREG(status.st_mode) ? fileBytes(path) : QByteArray(), status.st_mode,
-                        qint64(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec};
-    }
-    return states;
-}
-
 mode_t modeOf(const QString &path)
 {
     struct stat status;
@@ -373,7 +348,7 @@ void HostileFoldersTest::nothingOutsideChanges()
     arrange(layout);
     if (QTest::currentTestFailed())
         return;
-    const QMap<QString, FileState> decoyBefore = statesOf(decoy());
+    const QMap<QString, FileState> decoyBefore = readTreeStates(decoy());
 
     QString before;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -395,7 +370,7 @@ void HostileFoldersTest::nothingOutsideChanges()
     QVERIFY2(absent.isEmpty() || !run.out.contains(absent.toUtf8()), qPrintable(said.left(2000)));
     QVERIFY2(!run.err.contains('\x1b'), run.err.constData());
     QCOMPARE(run.status, status);
-    QCOMPARE(statesOf(decoy()), decoyBefore);
+    QCOMPARE(readTreeStates(decoy()), decoyBefore);
     QVERIFY(!QFileInfo::exists(m_root->filePath(QStringLiteral("decoy/.quorvane-history"))));
     checkAfter(layout);
 }
