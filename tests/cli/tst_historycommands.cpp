@@ -2,11 +2,11 @@
 #include <QJsonObject>
 #include <QtTest>
 
-#include <map>
-
 #include "storage/filehistory.h"
 #include "storage/listregister.h"
 #include "storage/parsebytes.h"
+#include "tests/common/clirun.h"
+#include "tests/common/folderfiles.h"
 #include "tests/common/listbuilder.h"
 
 // quorvane-cli history and restore, run as a process on lists saved in a real folder.
@@ -33,18 +33,13 @@ private slots:
     void restoreRefusedChangesNothing();
 
 private:
-    struct Run
-    {
-        int status = -1;
-        QString out;
-        QString err;
-    };
+    using Run = CliRun;
     Run runCli(const QStringList &arguments) const;
     QDir dir() const { return QDir(m_dir->path()); }
     QString path(const QString &name) const { return m_dir->filePath(name); }
     // Saves bytes as Friends.lst the way every command saves, keeping the list it replaces.
     void save(const QByteArray &bytes) const;
-    std::map<QString, QByteArray> snapshot() const;
+    FolderFiles snapshot() const { return readTreeFiles(m_dir->path()); }
 
     std::unique_ptr<QTemporaryDir> m_dir;
 };
@@ -73,17 +68,7 @@ void HistoryCommandsTest::cleanup()
 
 HistoryCommandsTest::Run HistoryCommandsTest::runCli(const QStringList &arguments) const
 {
-    QProcess process;
-    process.setWorkingDirectory(m_dir->path());
-    process.setStandardInputFile(QProcess::nullDevice());
-    process.start(QStringLiteral(QUORVANE_CLI), arguments);
-    Run run;
-    if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit)
-        return run;
-    run.status = process.exitCode();
-    run.out = QString::fromUtf8(process.readAllStandardOutput());
-    run.err = QString::fromUtf8(process.readAllStandardError());
-    return run;
+    return runCliIn(QStringLiteral(QUORVANE_CLI), m_dir->path(), arguments);
 }
 
 void HistoryCommandsTest::save(const QByteArray &bytes) const
@@ -95,17 +80,6 @@ void HistoryCommandsTest::save(const QByteArray &bytes) const
     ListFile list = parseListFile(bytes, kList);
     list.setReadFrom(ReadListFile(dir(), ListFileName(kList)).readFrom());
     WriteListFile(dir(), ListFileName(kList), list);
-}
-
-std::map<QString, QByteArray> HistoryCommandsTest::snapshot() const
-{
-    std::map<QString, QByteArray> files;
-    QDirIterator it(m_dir->path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString file = it.next();
-        files[file] = fileBytes(file);
-    }
-    return files;
 }
 
 void HistoryCommandsTest::historySaysWhatChanged_data()

@@ -5,6 +5,8 @@
 
 #include "storage/folderlock.h"
 #include "storage/listregister.h"
+#include "tests/common/clirun.h"
+#include "tests/common/folderfiles.h"
 #include "tests/common/listbuilder.h"
 
 // quorvane-cli run as a user runs it: a process in a folder of real list files, its output, its
@@ -54,50 +56,21 @@ private slots:
     void helpListsEachCommandApart();
 
 private:
-    struct Run
-    {
-        int status = -1;
-        QByteArray out;
-        QByteArray err;
-    };
+    using Run = CliBytes;
     // With outputFile, standard output goes there and Run::out stays empty.
     Run runCli(const QStringList &arguments, const QString &outputFile = QString()) const;
     QDir subfolder(const QString &name) const { return QDir(m_root->filePath(name)); }
     // Every file under the root, by path, with its bytes.
-    std::map<QString, QByteArray> snapshot() const;
+    FolderFiles snapshot() const { return readTreeFiles(m_root->path()); }
 
     std::unique_ptr<QTemporaryDir> m_root;
 };
 
 QuorvaneCliTest::Run QuorvaneCliTest::runCli(const QStringList &arguments, const QString &outputFile) const
 {
-    QProcess process;
-    process.setWorkingDirectory(m_root->path());
-    process.setStandardInputFile(QProcess::nullDevice());
-    if (!outputFile.isEmpty())
-        process.setStandardOutputFile(outputFile);
-    process.start(QStringLiteral(QUORVANE_CLI), arguments);
-    Run run;
-    if (!process.waitForFinished(30000)) {
-        process.kill();
-        process.waitForFinished();
-        return run;
-    }
-    run.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    run.out = process.readAllStandardOutput();
-    run.err = process.readAllStandardError();
-    return run;
-}
-
-std::map<QString, QByteArray> QuorvaneCliTest::snapshot() const
-{
-    std::map<QString, QByteArray> files;
-    QDirIterator it(m_root->path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        files[path] = fileBytes(path);
-    }
-    return files;
+    CliSettings settings;
+    settings.outputFile = outputFile;
+    return runCliBytes(QStringLiteral(QUORVANE_CLI), m_root->path(), arguments, settings);
 }
 
 // whole/: two registered lists, a full one that is not registered and a folder named like a
@@ -313,7 +286,7 @@ void QuorvaneCliTest::commandLine()
     QCOMPARE(QString::fromUtf8(run.err), err);
     QCOMPARE(QString::fromUtf8(run.out), out);
     QCOMPARE(run.status, status);
-    QVERIFY(snapshot() == before);
+    QCOMPARE(snapshot(), before);
 }
 
 void QuorvaneCliTest::importPlacesInFreeSlots()
@@ -508,7 +481,7 @@ void QuorvaneCliTest::importRefusedLeavesEveryFile()
     QCOMPARE(QString::fromUtf8(run.err), err);
     QCOMPARE(run.out, QByteArray());
     QCOMPARE(run.status, 2);
-    QVERIFY(snapshot() == before);
+    QCOMPARE(snapshot(), before);
 }
 
 void QuorvaneCliTest::roundTrip_data()
@@ -718,7 +691,7 @@ void QuorvaneCliTest::exportRefusesAFolderThatASyncKeeps()
     }
     // The folder as a sync's status names it.
     error.replace(QStringLiteral("%book"), book.path());
-    const std::map<QString, QByteArray> files = snapshot();
+    const FolderFiles files = snapshot();
 
     const Run run = runCli({"--dir", "whole", "export", "Friends", "--vdir", folder});
 
@@ -805,7 +778,7 @@ void QuorvaneCliTest::importWaitsForTheFolderLock()
              qPrintable(err));
     QVERIFY2(elapsed >= 2500 && elapsed < 8000, qPrintable(QStringLiteral("gave up after %1 ms").arg(elapsed)));
     QCOMPARE(import.readAllStandardOutput(), QByteArray());
-    QVERIFY(snapshot() == before);
+    QCOMPARE(snapshot(), before);
 }
 
 // Two imports started together into one list, each adding one contact at a time: under the
@@ -822,7 +795,7 @@ void QuorvaneCliTest::importsAtOnceKeepEveryContact()
                                "BEGIN:VCARD\r\nVERSION:4.0\r\nFN:" + name.toUtf8() + "\r\nEND:VCARD\r\n"));
         }
     }
-    QVERIFY(runCli({"--dir", "fresh", "import", "Shared", "a1.vcf", "--create"}).status == 0);
+    QCOMPARE(runCli({"--dir", "fresh", "import", "Shared", "a1.vcf", "--create"}).status, 0);
     std::array<QProcess, 2> loops;
     for (qsizetype p = 0; p < 2; ++p) {
         loops[p].setWorkingDirectory(m_root->path());
@@ -1044,7 +1017,7 @@ void QuorvaneCliTest::largeFileIsRefusedUnread()
                             "split it, or leave out what a list has no place for (photos)\n")
                  .arg(shown));
     QCOMPARE(shell.exitCode(), 2);
-    QVERIFY(snapshot() == before);
+    QCOMPARE(snapshot(), before);
 }
 
 // import --create killed anywhere, then run again: the list ends up made and registered once,
@@ -1191,7 +1164,7 @@ void QuorvaneCliTest::largeInputIsRefusedEarly()
     QVERIFY2(clock.elapsed() < 10000, qPrintable(QStringLiteral("took %1 ms").arg(clock.elapsed())));
     QCOMPARE(QString::fromUtf8(shell.readAllStandardError()), err);
     QCOMPARE(shell.exitCode(), 2);
-    QVERIFY(snapshot() == before);
+    QCOMPARE(snapshot(), before);
 }
 
 // An update puts each contact in place of the name it matches, by the UID that export writes or
@@ -1306,7 +1279,7 @@ void QuorvaneCliTest::importCreateFinishesOnlyItsOwnList()
             QStringLiteral("quorvane-cli: List already exists: \"New.lst\", but \"Lists.dat\" does not register it, so "
                            "the search does not visit it. Move it out of the folder to make the list anew.\n"));
         QCOMPARE(run.status, 2);
-        QVERIFY(snapshot() == before);
+        QCOMPARE(snapshot(), before);
         return;
     }
     QCOMPARE(QString::fromUtf8(run.err), QString());

@@ -1,8 +1,11 @@
 #include "tests/common/folderfiles.h"
 
+#include <QDirIterator>
+#include <QFile>
 #include <QProcess>
 #include <QSet>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "tests/reliability/fixture.h"
@@ -13,6 +16,33 @@ FolderFiles readFolderFiles(const QDir &folder)
     for (const QString &name : folder.entryList(QDir::Files | QDir::Hidden | QDir::System))
         files.insert(name, fileBytes(folder.filePath(name)));
     return files;
+}
+
+FolderFiles readTreeFiles(const QString &root)
+{
+    FolderFiles files;
+    QDirIterator it(root, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        files.insert(path, fileBytes(path));
+    }
+    return files;
+}
+
+QMap<QString, FileState> readTreeStates(const QString &root)
+{
+    QMap<QString, FileState> states;
+    QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        struct stat status;
+        if (::lstat(QFile::encodeName(path).constData(), &status) != 0)
+            continue;
+        states[path] = {S_ISREG(status.st_mode) ? fileBytes(path) : QByteArray(), status.st_mode,
+                        qint64(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec};
+    }
+    return states;
 }
 
 QString filesNeitherOldNorNew(const FolderFiles &before, const FolderFiles &saved, const FolderFiles &after)

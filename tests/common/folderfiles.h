@@ -7,9 +7,28 @@
 #include <QString>
 #include <QStringList>
 
+#include <sys/types.h>
+
 // Every file of a folder by name, hidden ones included, with its bytes.
 using FolderFiles = QMap<QString, QByteArray>;
 FolderFiles readFolderFiles(const QDir &folder);
+
+// Every file under root and its subfolders by path, hidden ones included, with its bytes.
+FolderFiles readTreeFiles(const QString &root);
+
+// What an entry of a folder is, beyond its bytes (none but a file's): a change of any of it is a
+// change.
+struct FileState
+{
+    QByteArray bytes;
+    mode_t mode = 0;
+    qint64 modifiedNs = 0;
+    bool operator==(const FileState &) const = default;
+};
+
+// Every entry under root and its subfolders by path, links and folders too (not followed), with
+// its state, to show that nothing was written, nor a mode or a time changed.
+QMap<QString, FileState> readTreeStates(const QString &root);
 
 // Files that are in after but neither as in before nor as in saved (an absent file counts as a
 // state of its own), one line each for a test's message; empty when every file is old or new.

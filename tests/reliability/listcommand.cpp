@@ -28,10 +28,9 @@
 #include "storage/listregister.h"
 #include "storage/storageerror.h"
 #include "storage/windows1252.h"
+#include "tests/common/operation.h"
 
 namespace {
-
-using Command = void (*)(MainWindowState &, const QDir &);
 
 void print(std::FILE *to, const QString &line)
 {
@@ -47,7 +46,7 @@ void search(MainWindowState &state, const QDir &folder)
         print(stderr, QStringLiteral("Passed over %1: %2").arg(list.list, list.reason));
 }
 
-const std::map<QString, Command> kCommands = {
+const std::map<QString, Operation> kCommands = {
     {QStringLiteral("LoadList"), &LoadList},
     {QStringLiteral("SelectName"), &SelectName},
     {QStringLiteral("AddName"), &AddName},

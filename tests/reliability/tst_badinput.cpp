@@ -12,12 +12,12 @@
 #include "storage/windows1252.h"
 #include "tests/common/errorof.h"
 #include "tests/common/folderfiles.h"
+#include "tests/common/operation.h"
 #include "tests/reliability/fixture.h"
 
 namespace {
 
-using Command = void (*)(MainWindowState &, const QDir &);
-const std::pair<const char *, Command> kListCommands[] = {
+const std::pair<const char *, Operation> kListCommands[] = {
     {"LoadList", &LoadList}, {"SelectName", &SelectName}, {"AddName", &AddName},         {"DeleteName", &DeleteName},
     {"SaveList", &SaveList}, {"AddAlias", &AddAlias},     {"DeleteAlias", &DeleteAlias},
 };
@@ -127,7 +127,7 @@ void BadInputTest::typedTextIsStoredOrRefused()
     const int worked = kWorkedSlot - 1;
     const struct
     {
-        Command command;
+        Operation command;
         QString name;
         StoredText NameRecord::*field;
         int alias; // the alias slot for field == nullptr

@@ -14,6 +14,7 @@
 #include "storage/filehistory.h"
 #include "storage/listfile.h"
 #include "storage/listregister.h"
+#include "tests/common/clirun.h"
 #include "tests/common/folderfiles.h"
 #include "tests/common/listbuilder.h"
 
@@ -45,43 +46,13 @@ QByteArray registerWith(const QList<QByteArray> &entries)
     return registerBytes(listRegister);
 }
 
-// What a file is, beyond its bytes: a change of any of it is a change.
-struct FileState
-{
-    QByteArray bytes;
-    mode_t mode = 0;
-    qint64 modifiedNs = 0;
-    bool operator==(const FileState &) const = default;
-};
-
-QMap<QString, FileState> statesOf(const QString &folder)
-{
-    QMap<QString, FileState> states;
-    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        struct stat status;
-        if (::lstat(QFile::encodeName(path).constData(), &status) != 0)
-            continue;
-        states[path] = {S_ISREG(status.st_mode) ? fileBytes(path) : QByteArray(), status.st_mode,
-                        qint64(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec};
-    }
-    return states;
-}
-
 mode_t modeOf(const QString &path)
 {
     struct stat status;
     return ::lstat(QFile::encodeName(path).constData(), &status) == 0 ? status.st_mode & 07777 : 0;
 }
 
-struct Run
-{
-    int status = -1;
-    QByteArray out;
-    QByteArray err;
-};
+using Run = CliBytes;
 
 } // namespace
 
@@ -166,15 +137,13 @@ Run HostileFoldersTest::runCli(const QStringList &arguments, const QString &befo
     if (addressSpace > 0)
         script += QStringLiteral("prlimit --as=%1 ").arg(addressSpace);
     script += QStringLiteral("\"$@\"");
-    QProcess process;
-    process.setProcessEnvironment(environment);
-    process.setWorkingDirectory(m_root->path());
-    process.start(QStringLiteral("/bin/sh"),
-                  QStringList{QStringLiteral("-c"), script, QStringLiteral("sh"), QStringLiteral(QUORVANE_CLI)} +
-                      arguments);
-    process.waitForFinished(120000);
-    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1, process.readAllStandardOutput(),
-            process.readAllStandardError()};
+    CliSettings settings;
+    settings.environment = environment;
+    settings.timeoutMs = 120000;
+    return runCliBytes(QStringLiteral("/bin/sh"), m_root->path(),
+                       QStringList{QStringLiteral("-c"), script, QStringLiteral("sh"), QStringLiteral(QUORVANE_CLI)} +
+                           arguments,
+                       settings);
 }
 
 void HostileFoldersTest::arrange(const QString &layout)
@@ -379,7 +348,7 @@ void HostileFoldersTest::nothingOutsideChanges()
     arrange(layout);
     if (QTest::currentTestFailed())
         return;
-    const QMap<QString, FileState> decoyBefore = statesOf(decoy());
+    const QMap<QString, FileState> decoyBefore = readTreeStates(decoy());
 
     QString before;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -401,7 +370,7 @@ void HostileFoldersTest::nothingOutsideChanges()
     QVERIFY2(absent.isEmpty() || !run.out.contains(absent.toUtf8()), qPrintable(said.left(2000)));
     QVERIFY2(!run.err.contains('\x1b'), run.err.constData());
     QCOMPARE(run.status, status);
-    QCOMPARE(statesOf(decoy()), decoyBefore);
+    QCOMPARE(readTreeStates(decoy()), decoyBefore);
     QVERIFY(!QFileInfo::exists(m_root->filePath(QStringLiteral("decoy/.quorvane-history"))));
     checkAfter(layout);
 }

@@ -2,15 +2,13 @@
 // the first run finishes it, with every contact once in the list and once in the folder, none
 // doubled and none left out, and the second run writes nothing.
 
-#include <QDirIterator>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <map>
-
+#include "tests/common/clirun.h"
 #include "tests/common/folderfiles.h"
 #include "tests/common/listbuilder.h"
+#include "tests/common/syncedfolder.h"
 
 namespace {
 
@@ -20,18 +18,6 @@ QByteArray phoneCard(const QByteArray &uid, const QByteArray &name, const QByteA
     return "BEGIN:VCARD\nVERSION:3.0\nPRODID:-//Phone//Contacts 2.1//EN\nUID:" + uid + "\nN:;" + name +
            ";;;\nFN:" + name + "\nORG:Acme Inc.\nBDAY:1990-04-01\nTEL;TYPE=CELL:" + phone +
            "\nX-PHONE-RINGTONE:bells\nEND:VCARD\n";
-}
-
-// Every file under root with its bytes and times, to show that a run wrote nothing.
-std::map<QString, QByteArray> written(const QString &root)
-{
-    std::map<QString, QByteArray> files;
-    QDirIterator it(root, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        files[path] = fileBytes(path) + QByteArray::number(it.fileInfo().metadataChangeTime().toMSecsSinceEpoch());
-    }
-    return files;
 }
 
 // The names of a list, sorted.
@@ -128,13 +114,9 @@ void KilledSyncTest::prepare(const QString &trial)
 
 int KilledSyncTest::cli(const QString &trial, const QStringList &arguments, const QProcessEnvironment &environment)
 {
-    QProcess process;
-    process.setProcessEnvironment(environment);
-    process.setWorkingDirectory(trial + QStringLiteral("/work"));
-    process.start(QStringLiteral(QUORVANE_CLI), arguments);
-    if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit)
-        return -1;
-    return process.exitCode();
+    CliSettings settings;
+    settings.environment = environment;
+    return runCliBytes(QStringLiteral(QUORVANE_CLI), trial + QStringLiteral("/work"), arguments, settings).status;
 }
 
 void KilledSyncTest::finishedByTheNextRuns(const QString &trial, const QStringList &arguments)
@@ -149,9 +131,9 @@ void KilledSyncTest::finishedByTheNextRuns(const QString &trial, const QStringLi
         QCOMPARE(listed(work, QStringLiteral("Club.lst")), QStringList({"Cleo", "Cleo (2)", "Dora"}));
         QCOMPARE(carded(QDir(trial + QStringLiteral("/books/Club"))), QStringList({"Cleo", "Cleo", "Dora"}));
     }
-    const auto before = written(trial);
+    const auto before = writtenState(trial);
     QCOMPARE(cli(trial, arguments), 0);
-    QVERIFY(written(trial) == before);
+    QCOMPARE(writtenState(trial), before);
 }
 
 void KilledSyncTest::killedBeforeEachStep_data()

@@ -4,12 +4,12 @@
 // of the whole text between the file, the command and the boxes would take. The text must arrive
 // whole, never cut.
 
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <optional>
 
+#include "tests/common/clirun.h"
 #include "tests/common/listbuilder.h"
 
 namespace {
@@ -17,22 +17,14 @@ namespace {
 constexpr qint64 kMegabyte = qint64(1) << 20;
 const QString kListFile = QStringLiteral("Long.lst");
 
-struct Run
-{
-    int status = -1;
-    QByteArray out;
-    QByteArray err;
-};
+using Run = CliBytes;
 
 Run runBounded(const QString &folder, qint64 addressSpace, const QString &program, const QStringList &arguments)
 {
-    QProcess process;
-    process.setWorkingDirectory(folder);
-    process.start(QStringLiteral("prlimit"),
-                  QStringList{QStringLiteral("--as=%1").arg(addressSpace), program} + arguments);
-    process.waitForFinished(180000);
-    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1, process.readAllStandardOutput(),
-            process.readAllStandardError()};
+    CliSettings settings;
+    settings.timeoutMs = 180000;
+    return runCliBytes(QStringLiteral("prlimit"), folder,
+                       QStringList{QStringLiteral("--as=%1").arg(addressSpace), program} + arguments, settings);
 }
 
 // A vCard's lines with their folds undone.

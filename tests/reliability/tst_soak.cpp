@@ -12,6 +12,7 @@
 
 #include "organizer/listoperations.h"
 #include "storage/listfile.h"
+#include "tests/common/operation.h"
 #include "tests/reliability/fixture.h"
 
 namespace {
@@ -34,8 +35,7 @@ qint64 residentKiB()
     return -1;
 }
 
-using Command = void (*)(MainWindowState &, const QDir &);
-const Command kCommandsMix[] = {&AddName, &SaveList, &AddAlias, &DeleteAlias, &DeleteName, &LoadList, &SelectName};
+const Operation kCommandsMix[] = {&AddName, &SaveList, &AddAlias, &DeleteAlias, &DeleteName, &LoadList, &SelectName};
 
 } // namespace
 

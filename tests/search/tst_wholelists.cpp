@@ -277,7 +277,7 @@ void WholeListsTest::changedListIsReadAgain()
     const struct stat old = statusOf(path);
     if (folder == QStringLiteral("inode")) {
         QVERIFY(replaceFile(path, changed));
-        QVERIFY(statusOf(path).st_ino != old.st_ino);
+        QCOMPARE_NE(statusOf(path).st_ino, old.st_ino);
     } else {
         QVERIFY(writeBytes(path, changed));
         // Its time of writing put back as it was: only the time of change tells.

@@ -172,7 +172,7 @@ void CardDavSyncTest::run(Step step)
         break;
     case Step::Sync:
         QVERIFY2(m_book->sync(&error), qPrintable(error));
-        QVERIFY(cli({"sync", "Friends", "phone"}) != 2);
+        QCOMPARE_NE(cli({"sync", "Friends", "phone"}), 2);
         QVERIFY2(m_book->sync(&error), qPrintable(error));
         break;
     case Step::SyncUnreachable:
@@ -318,7 +318,7 @@ void CardDavSyncTest::listAndPhone()
     QByteArray err;
     QCOMPARE(cli({"sync", "Friends", "phone"}, &err), status);
     QCOMPARE(err.isEmpty(), status == 0);
-    QVERIFY(writtenState(m_root->path(), QStringLiteral("/status/")) == before);
+    QCOMPARE(writtenState(m_root->path(), QStringLiteral("/status/")), before);
 }
 
 void CardDavSyncTest::cleanup()
@@ -427,7 +427,7 @@ void CardDavSyncTest::killedAtAnyPoint()
     QCOMPARE(listed, expected);
     const auto before = writtenState(root.filePath(QStringLiteral("killed")));
     QCOMPARE(cli({"--dir", "killed", "sync", "Friends", "killed/phone"}), 0);
-    QVERIFY(writtenState(root.filePath(QStringLiteral("killed"))) == before);
+    QCOMPARE(writtenState(root.filePath(QStringLiteral("killed"))), before);
 }
 
 QTEST_GUILESS_MAIN(CardDavSyncTest)

@@ -227,7 +227,7 @@ void CardFolderTest::linksAreNeverFollowed()
     QVERIFY2(report.left.first().contains(vdir().filePath(link)) && report.left.first().contains("symbolic link"),
              qPrintable(report.left.first()));
     QVERIFY(QFileInfo(vdir().filePath(link)).isSymLink());
-    QVERIFY(decoyState() == before);
+    QCOMPARE(decoyState(), before);
     // Each card a regular file of the folder, and the name added has one of its own.
     const QByteArray cards = [&] {
         QByteArray all;
@@ -243,7 +243,7 @@ void CardFolderTest::linksAreNeverFollowed()
     const SyncReport next = sync();
     QCOMPARE(next.left, report.left);
     QCOMPARE(next.cardsWritten + next.cardsRemoved, 0);
-    QVERIFY(writtenState(m_root->path()) == folder);
+    QCOMPARE(writtenState(m_root->path()), folder);
 }
 
 // export --vdir does not write through a link at a card's name: such a folder holds a card that
@@ -267,7 +267,7 @@ void CardFolderTest::exportWritesNoLink()
                             "its own.\n")
                  .arg(out, QFileInfo(link).fileName()));
     QVERIFY(QFileInfo(link).isSymLink());
-    QVERIFY(decoyState() == before);
+    QCOMPARE(decoyState(), before);
 }
 
 void CardFolderTest::cardChangedMeanwhileIsKept_data()
@@ -367,7 +367,7 @@ void CardFolderTest::emptiedFolderIsRefused()
                             "purpose, sync with --force-delete to delete their names from the list too\n")
                  .arg(phone));
     QCOMPARE(refused.out, QString());
-    QVERIFY(writtenState(m_root->path()) == before);
+    QCOMPARE(writtenState(m_root->path()), before);
     QCOMPARE(QFileInfo::exists(phone), emptied != Emptied::FolderGone);
 
     const Run forced = runSync({"--force-delete"});
@@ -423,7 +423,7 @@ void CardFolderTest::newCardPassesWhatIsInTheWay()
     const SyncReport next = sync();
     QCOMPARE(next.cardsWritten + next.cardsRemoved, 0);
     QCOMPARE(next.left, QStringList());
-    QVERIFY(writtenState(m_root->path()) == folder);
+    QCOMPARE(writtenState(m_root->path()), folder);
 }
 
 // A card's name and its file name may hold anything, escape sequences and line breaks too: each is

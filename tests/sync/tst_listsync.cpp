@@ -404,7 +404,7 @@ void ListSyncTest::changesBetweenSyncs()
     QCOMPARE(third.listSaved, false);
     QCOMPARE(third.statusSaved, false);
     QCOMPARE(third.left.size(), left);
-    QVERIFY(writtenState(m_root->path()) == before);
+    QCOMPARE(writtenState(m_root->path()), before);
 }
 
 // sync --all: one folder a registered list, each named; a list that cannot be read is passed over
@@ -492,7 +492,7 @@ void ListSyncTest::refusedChangesNothing()
     QCOMPARE(runQuorvaneCli(QStringList{"--dir", m_root->path()} + arguments, out, errors), 2);
     QCOMPARE(QString::fromUtf8(errors.data()), err);
     QCOMPARE(out.data(), QByteArray());
-    QVERIFY(writtenState(m_root->path()) == before);
+    QCOMPARE(writtenState(m_root->path()), before);
 }
 
 void ListSyncTest::mergeTextByText_data()
@@ -626,7 +626,7 @@ void ListSyncTest::baseOfAPhonesCard()
     const auto settled = writtenState(m_root->path());
     const SyncReport third = syncList(dir(), QStringLiteral("Friends"), vdir());
     QCOMPARE(third.sent + third.taken, QStringList());
-    QVERIFY(writtenState(m_root->path()) == settled);
+    QCOMPARE(writtenState(m_root->path()), settled);
 }
 
 // A phone's second card of a name the list has: the list names it apart, the card keeps its FN,
@@ -671,7 +671,7 @@ void ListSyncTest::twoPeopleOfOneName()
     const auto before = writtenState(m_root->path());
     const SyncReport third = syncList(dir(), QStringLiteral("Friends"), vdir());
     QCOMPARE(third.taken + third.sent, QStringList());
-    QVERIFY(writtenState(m_root->path()) == before);
+    QCOMPARE(writtenState(m_root->path()), before);
 }
 
 // A phone's card that the sync removed because its name left the list comes back as it was, UID,
@@ -731,7 +731,7 @@ void ListSyncTest::readsAStatusOfTheFirstForm()
     const auto before = writtenState(m_root->path());
     const SyncReport third = syncList(dir(), QStringLiteral("Friends"), vdir());
     QCOMPARE(third.sent + third.taken, QStringList());
-    QVERIFY(writtenState(m_root->path()) == before);
+    QCOMPARE(writtenState(m_root->path()), before);
 }
 
 // sync --dry-run says what a sync would do, in the words it then uses, and writes nothing.
@@ -751,7 +751,7 @@ void ListSyncTest::dryRunWritesNothing()
     const auto before = writtenState(m_root->path());
     QByteArray dry;
     QCOMPARE(cli({"sync", "Friends", vdir().path(), "--dry-run"}, &dry), 0);
-    QVERIFY(writtenState(m_root->path()) == before);
+    QCOMPARE(writtenState(m_root->path()), before);
     QByteArray done;
     QCOMPARE(cli({"sync", "Friends", vdir().path()}, &done), 0);
     QByteArrayList dryLines = dry.split('\n');

@@ -322,7 +322,7 @@ void PicksTest::swatchPickedAgainAfterLoadList()
     const ColorValue stored = backColor(label);
     QTest::mouseClick(swatch, Qt::LeftButton);
     const ColorValue picked = backColor(label);
-    QVERIFY(picked != stored);
+    QCOMPARE_NE(picked, stored);
     QTest::mouseClick(controlOf<QPushButton>(main, "cmdLoadList"), Qt::LeftButton);
     QCOMPARE(backColor(label), stored);
     // The palette tells assistive tools which swatch stands for the colour shown: the stored red.

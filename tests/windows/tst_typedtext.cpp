@@ -17,6 +17,7 @@
 
 #include "organizer/listoperations.h"
 #include "storage/storageerror.h"
+#include "tests/common/folderfiles.h"
 #include "tests/common/listbuilder.h"
 #include "tests/common/operation.h"
 #include "tests/common/statedescription.h"
@@ -43,14 +44,6 @@ MainWindowState windowState(Main *main)
     state.WindowColor = backColor(main->centralWidget());
     state.LabelColor = backColor(controlOf(main, "lblName"));
     return state;
-}
-
-QMap<QString, QByteArray> folderBytes(const WorkingFolder &folder)
-{
-    QMap<QString, QByteArray> files;
-    for (const QString &name : folder.dir().entryList(QDir::Files))
-        files.insert(name, folder.bytes(name));
-    return files;
 }
 
 struct Leaving
@@ -140,7 +133,7 @@ void TypedTextTest::checkOnlyOperationRan(const MainWindowState &before, Operati
         }
     }
     QCOMPARE(describe(windowState(m_main)), describe(expected));
-    QCOMPARE(folderBytes(folder()), folderBytes(*m_twin));
+    QCOMPARE(readFolderFiles(folder().dir()), readFolderFiles(m_twin->dir()));
 }
 
 void TypedTextTest::leavingABoxRunsOnlyTheClickedCommand_data()

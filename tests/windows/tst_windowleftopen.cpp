@@ -1,12 +1,12 @@
 #include <QApplication>
 #include <QLineEdit>
-#include <QProcess>
 #include <QPushButton>
 #include <QTest>
 
 #include <functional>
 
 #include "organizer/listoperations.h"
+#include "tests/common/clirun.h"
 #include "tests/common/listbuilder.h"
 #include "tests/common/statedescription.h"
 #include "tests/common/workingfoldertest.h"
@@ -63,14 +63,11 @@ void WindowLeftOpenTest::setUp()
 // The companion, run as a user or a timer runs it, in the working folder.
 bool WindowLeftOpenTest::runCli(const QStringList &arguments) const
 {
-    QProcess process;
-    process.setStandardInputFile(QProcess::nullDevice());
-    process.start(QStringLiteral(QUORVANE_CLI), QStringList{"--dir", folder().dir().path()} + arguments);
-    const bool ran =
-        process.waitForFinished(30000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
-    if (!ran)
-        qWarning("%s", process.readAllStandardError().constData());
-    return ran;
+    const CliBytes run = runCliBytes(QStringLiteral(QUORVANE_CLI), folder().dir().path(),
+                                     QStringList{"--dir", folder().dir().path()} + arguments);
+    if (run.status != 0)
+        qWarning("%s", run.err.constData());
+    return run.status == 0;
 }
 
 // The phone's change comes in: an import of its card, or a sync of the folder that vdirsyncer keeps
