@@ -83,6 +83,28 @@ void pickFromListByKeys(QComboBox *box, BoxPick pick)
     QTRY_VERIFY(!box->view()->isVisible());
 }
 
+// Picks in the name box as pick says: shownItem or "Bob" from the open list with a click, Down, or
+// the keys through the open list.
+void pickInBox(QComboBox *box, BoxPick pick, const QString &shownItem)
+{
+    switch (pick) {
+    case BoxPick::ShownItemFromList:
+        pickFromOpenList(box, shownItem);
+        break;
+    case BoxPick::OtherItemFromList:
+        pickFromOpenList(box, QStringLiteral("Bob"));
+        break;
+    case BoxPick::ArrowDown:
+        QTest::keyClick(box, Qt::Key_Down);
+        break;
+    case BoxPick::OpenListReturn:
+    case BoxPick::OpenListEnter:
+    case BoxPick::OpenListReturnRead:
+        pickFromListByKeys(box, pick);
+        break;
+    }
+}
+
 // Runs action and answers every message box that opens meanwhile, or shortly after, with Return,
 // as a user at the keyboard does. Returns their texts in the order they came.
 template <typename Action>
@@ -242,22 +264,7 @@ void PicksTest::namePicks()
     typeInto(main, "txtNickname", "edited");
     typeInto(main, "cmbName", "Zed");
     auto *names = controlOf<QComboBox>(main, "cmbName");
-    switch (pick) {
-    case BoxPick::ShownItemFromList:
-        pickFromOpenList(names, "Ann");
-        break;
-    case BoxPick::OtherItemFromList:
-        pickFromOpenList(names, "Bob");
-        break;
-    case BoxPick::ArrowDown:
-        QTest::keyClick(names, Qt::Key_Down);
-        break;
-    case BoxPick::OpenListReturn:
-    case BoxPick::OpenListEnter:
-    case BoxPick::OpenListReturnRead:
-        pickFromListByKeys(names, pick);
-        break;
-    }
+    pickInBox(names, pick, QStringLiteral("Ann"));
     // SelectName ran for the picked name: its details replace what was typed.
     QCOMPARE(names->currentText(), nameText);
     QCOMPARE(controlOf<QLineEdit>(main, "txtNickname")->text(), nickname);
@@ -354,22 +361,8 @@ void PicksTest::failedNamePickReportedOnce()
     typeInto(main, "txtList", "Nope");
     auto *names = controlOf<QComboBox>(main, "cmbName");
     names->setFocus();
-    const QStringList messages = answerEveryMessageBox([&] {
-        switch (pick) {
-        case BoxPick::ShownItemFromList:
-        case BoxPick::OtherItemFromList:
-            pickFromOpenList(names, "Bob");
-            break;
-        case BoxPick::ArrowDown:
-            QTest::keyClick(names, Qt::Key_Down);
-            break;
-        case BoxPick::OpenListReturn:
-        case BoxPick::OpenListEnter:
-        case BoxPick::OpenListReturnRead:
-            pickFromListByKeys(names, pick);
-            break;
-        }
-    });
+    // Either item from the list is a pick that fails: the list file is not there.
+    const QStringList messages = answerEveryMessageBox([&] { pickInBox(names, pick, QStringLiteral("Bob")); });
     QCOMPARE(messages, QStringList{QStringLiteral("File not found: \"Nope\"")});
 }
 
