@@ -88,7 +88,7 @@ private:
         for (qsizetype c = 0; c < contacts.size(); ++c) {
             const Contact &contact = contacts[c];
             int slot = contact.uid.isEmpty() ? 0 : find([&](int s, const QString &name) {
-                return cardUid(m_listName.text(), s, name) == contact.uid;
+                return cardUid(m_listName, s, name) == contact.uid;
             });
             if (slot == 0)
                 slot = find([&](int, const QString &name) { return name == contact.name; });

@@ -94,8 +94,8 @@ QByteArray revisionOf(const CardLines &card)
 class ListSync
 {
 public:
-    ListSync(const QDir &workingDir, const QString &list, const QDir &vdir, const SyncOptions &options)
-        : m_workingDir(workingDir), m_list(list), m_fileName(listFileName(ListName(list)).text()), m_vdir(vdir),
+    ListSync(const QDir &workingDir, const ListName &list, const QDir &vdir, const SyncOptions &options)
+        : m_workingDir(workingDir), m_list(list), m_fileName(listFileName(list).text()), m_vdir(vdir),
           m_options(options)
     {
     }
@@ -103,8 +103,8 @@ public:
     SyncReport run()
     {
         const FolderLock lock = FolderLock::exclusive(m_workingDir);
-        m_listFile = ReadListFile(m_workingDir, ListFileName(m_fileName));
-        const QString statusName = syncStatusFileName(m_list);
+        m_listFile = ReadListFile(m_workingDir, listFileName(m_list));
+        const QString statusName = syncStatusFileName(listFileName(m_list));
         const QString statusPath = m_workingDir.filePath(statusName);
         QByteArray statusBytes;
         FileIdentity statusRead;
@@ -113,7 +113,7 @@ public:
         SyncStatus status = parseSyncStatus(statusBytes, statusName);
         // A sync ended after it saved the list but before the status: the status it meant to save
         // is the one that fits the list.
-        const QString pendingName = syncPendingFileName(m_list);
+        const QString pendingName = syncPendingFileName(listFileName(m_list));
         const QString pendingPath = m_workingDir.filePath(pendingName);
         const bool pending = !isAbsent(pendingPath, pendingName);
         if (pending) {
@@ -184,7 +184,7 @@ public:
             next.list = fingerprintOf(m_listFile);
             saveFileAtomically(pendingPath, pendingName, syncStatusBytes(next),
                                {{}, Replacing::kKeepNothing, Replacing::kRefuseLinks});
-            WriteListFile(m_workingDir, ListFileName(m_fileName), m_listFile);
+            WriteListFile(m_workingDir, listFileName(m_list), m_listFile);
             m_report.listSaved = true;
         }
         if (bytes != statusBytes) {
@@ -795,7 +795,8 @@ private:
     }
 
     QDir m_workingDir;
-    QString m_list;
+    ListName m_list;
+    // The list's file as messages name it.
     QString m_fileName;
     QDir m_vdir;
     SyncOptions m_options;
@@ -816,7 +817,7 @@ private:
 
 } // namespace
 
-SyncReport syncList(const QDir &workingDir, const QString &list, const QDir &vdir, const SyncOptions &options)
+SyncReport syncList(const QDir &workingDir, const ListName &list, const QDir &vdir, const SyncOptions &options)
 {
     return ListSync(workingDir, list, vdir, options).run();
 }

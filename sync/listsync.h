@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "storage/listname.h"
+
 // What one sync did, one line a change, as the command prints them.
 struct SyncReport
 {
@@ -61,4 +63,4 @@ struct SyncOptions
 // cannot be read, or the status is another folder's; throws InputError, writing nothing, when every
 // card the last sync saw is gone from the vdir (or the vdir itself is), unless options say
 // forceDelete.
-SyncReport syncList(const QDir &workingDir, const QString &list, const QDir &vdir, const SyncOptions &options = {});
+SyncReport syncList(const QDir &workingDir, const ListName &list, const QDir &vdir, const SyncOptions &options = {});

@@ -58,12 +58,12 @@ void refuseForeignCardFile(const QString &shownName, int line, const QString &ca
 
 } // namespace
 
-QString syncStatusFileName(const QString &list)
+QString syncStatusFileName(const ListFileName &list)
 {
-    return u'.' + listFileName(ListName(list)).text() + QStringLiteral(".sync");
+    return u'.' + list.text() + QStringLiteral(".sync");
 }
 
-QString syncPendingFileName(const QString &list)
+QString syncPendingFileName(const ListFileName &list)
 {
     return syncStatusFileName(list) + QStringLiteral(".new");
 }

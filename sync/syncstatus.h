@@ -7,6 +7,7 @@
 
 #include <optional>
 
+#include "storage/listname.h"
 #include "sync/syncmerge.h"
 
 // What the last sync of a list with a vdir saw, so that the next one tells which side changed
@@ -56,10 +57,10 @@ struct SyncStatus
     QByteArray list;
 };
 
-QString syncStatusFileName(const QString &list);
+QString syncStatusFileName(const ListFileName &list);
 // The status that a sync writes before it saves the list, and puts in place of the status after
 // it: one that the next sync finds beside a list whose fingerprint it bears is the status.
-QString syncPendingFileName(const QString &list);
+QString syncPendingFileName(const ListFileName &list);
 
 // A status that is not there reads as the empty one of a list never synced; one that cannot be
 // read throws InputError saying what to do. Reads both the first form and this one.

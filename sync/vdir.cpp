@@ -179,13 +179,13 @@ QString cardFileName(const QString &uid)
     return name + kCardFileExtension;
 }
 
-QStringList exportCards(const QList<Contact> &contacts, VCardVersion version, const QString &list, const QDir &vdir)
+QStringList exportCards(const QList<Contact> &contacts, VCardVersion version, const ListName &list, const QDir &vdir)
 {
     CardFolder folder(vdir);
     QStringList written;
     for (const Contact &contact : contacts) {
         const QByteArray card = writeVCards({contact}, version, list);
-        const QString fileName = cardFileName(readCardLines(card, list).uid);
+        const QString fileName = cardFileName(readCardLines(card, list.text()).uid);
         folder.put(fileName, card);
         written.append(fileName);
     }

@@ -93,6 +93,9 @@ private:
     std::unique_ptr<QTemporaryDir> m_root;
 };
 
+// The list that every case syncs.
+const ListName kFriends(QStringLiteral("Friends"));
+
 // A phone's card as phones write them: vCard 3.0 with a product id, a foreign UID, the name in N
 // parts, an organisation, a photo and two numbers with their types.
 const QByteArray kJane = "BEGIN:VCARD\r\nVERSION:3.0\r\nPRODID:-//Phone//Contacts 2.1//EN\r\nUID:4F3A-99B1\r\n"
@@ -114,7 +117,7 @@ void ListSyncTest::init()
         .writeTo(dir(), QStringLiteral("Friends.lst"));
     QVERIFY(dir().mkdir(QStringLiteral("phone")));
     putCard(QStringLiteral("4F3A-99B1.vcf"), kJane);
-    const SyncReport first = syncList(dir(), QStringLiteral("Friends"), vdir());
+    const SyncReport first = syncList(dir(), kFriends, vdir());
     QCOMPARE(first.left, QStringList());
     QCOMPARE(first.cardsWritten, 2);
     // The status is hidden beside the list, and no list: the file list shows the lists alone.
@@ -374,12 +377,12 @@ void ListSyncTest::changesBetweenSyncs()
     const QString statusPath = dir().filePath(QStringLiteral(".Friends.lst.sync"));
     const QByteArray listBefore = fileBytes(listPath);
     const QByteArray statusBefore = fileBytes(statusPath);
-    SyncReport second = syncList(dir(), QStringLiteral("Friends"), vdir());
+    SyncReport second = syncList(dir(), kFriends, vdir());
     if (ending != Ending::Whole) {
         QVERIFY(writeBytes(statusPath, statusBefore));
         if (ending == Ending::BeforeTheList)
             QVERIFY(writeBytes(listPath, listBefore));
-        const SyncReport next = syncList(dir(), QStringLiteral("Friends"), vdir());
+        const SyncReport next = syncList(dir(), kFriends, vdir());
         QCOMPARE(next.left, second.left);
         second.conflicts += next.conflicts;
     }
@@ -397,7 +400,7 @@ void ListSyncTest::changesBetweenSyncs()
         QCOMPARE(fileBytes(vdir().filePath(bobsCard)), bobsBytes);
 
     const auto before = writtenState(m_root->path());
-    const SyncReport third = syncList(dir(), QStringLiteral("Friends"), vdir());
+    const SyncReport third = syncList(dir(), kFriends, vdir());
     QCOMPARE(third.sent, QStringList());
     QCOMPARE(third.taken, QStringList());
     QCOMPARE(third.cardsWritten + third.cardsRemoved, 0);
@@ -605,7 +608,7 @@ void ListSyncTest::baseOfAPhonesCard()
     const QString jane = QStringLiteral("4F3A-99B1.vcf");
     const QByteArray before = fileBytes(vdir().filePath(jane));
     change(ListChange::SaveJanesPhone);
-    const SyncReport wrote = syncList(dir(), QStringLiteral("Friends"), vdir());
+    const SyncReport wrote = syncList(dir(), kFriends, vdir());
     QCOMPARE(wrote.cardsWritten, 1);
     QByteArray card = fromWritten ? fileBytes(vdir().filePath(jane)) : before;
     QCOMPARE(card.contains("\nX-QUORVANE-REV:"), fromWritten);
@@ -616,7 +619,7 @@ void ListSyncTest::baseOfAPhonesCard()
     }
     putCard(jane, card.replace("END:VCARD", "NOTE:Met at the fair\r\nEND:VCARD"));
 
-    const SyncReport merged = syncList(dir(), QStringLiteral("Friends"), vdir());
+    const SyncReport merged = syncList(dir(), kFriends, vdir());
     QCOMPARE(merged.conflicts.size(), conflicts);
     QCOMPARE(merged.left, QStringList());
     QCOMPARE(namesAndPhones(dir(), QStringLiteral("Friends.lst")), names);
@@ -624,7 +627,7 @@ void ListSyncTest::baseOfAPhonesCard()
     QVERIFY(held.contains("\nNOTE:Met at the fair\n"));
     QVERIFY(held.contains("\nTEL;TYPE=CELL:" + names.section(u'\t', 4, 4).section(u' ', 0, 4).toUtf8() + "\n"));
     const auto settled = writtenState(m_root->path());
-    const SyncReport third = syncList(dir(), QStringLiteral("Friends"), vdir());
+    const SyncReport third = syncList(dir(), kFriends, vdir());
     QCOMPARE(third.sent + third.taken, QStringList());
     QCOMPARE(writtenState(m_root->path()), settled);
 }
@@ -637,7 +640,7 @@ void ListSyncTest::twoPeopleOfOneName()
                               "N:Doe;Jane;;;\r\nFN:Jane Doe\r\nORG:Other Co.\r\nBDAY:1985-12-24\r\n"
                               "TEL;TYPE=CELL:+1 555 0100\r\nEND:VCARD\r\n";
     putCard(QStringLiteral("77C0-12AB.vcf"), second);
-    const SyncReport taken = syncList(dir(), QStringLiteral("Friends"), vdir());
+    const SyncReport taken = syncList(dir(), kFriends, vdir());
     QCOMPARE(taken.taken,
              QStringList{QStringLiteral("took \"Jane Doe (2)\" (%1) into slot 4 as a new name; the list holds "
                                         "another \"Jane Doe\", so it names this one \"Jane Doe (2)\" and the card "
@@ -645,7 +648,7 @@ void ListSyncTest::twoPeopleOfOneName()
                              .arg(vdir().filePath(QStringLiteral("77C0-12AB.vcf")))});
     QCOMPARE(taken.cardsWritten, 0);
     change(ListChange::SaveJanesPhone);
-    const SyncReport sent = syncList(dir(), QStringLiteral("Friends"), vdir());
+    const SyncReport sent = syncList(dir(), kFriends, vdir());
     QCOMPARE(sent.cardsWritten, 1);
     QCOMPARE(namesAndPhones(dir(), QStringLiteral("Friends.lst")),
              QStringLiteral("1\tAnn\t555 1234\n2\tJane Doe\t+41 79 000 00 00 (cell), +41 44 987 65 43 (work)\n"
@@ -656,7 +659,7 @@ void ListSyncTest::twoPeopleOfOneName()
     // The phone changes the second one's number: the list takes it, and keeps its name for it.
     QByteArray changed = fileBytes(vdir().filePath(QStringLiteral("77C0-12AB.vcf")));
     putCard(QStringLiteral("77C0-12AB.vcf"), changed.replace("+1 555 0100", "+1 555 0199"));
-    syncList(dir(), QStringLiteral("Friends"), vdir());
+    syncList(dir(), kFriends, vdir());
     QVERIFY(namesAndPhones(dir(), QStringLiteral("Friends.lst")).endsWith("4\tJane Doe (2)\t+1 555 0199 (cell)\n"));
     QVERIFY(fileBytes(vdir().filePath(QStringLiteral("77C0-12AB.vcf"))).contains("\nFN:Jane Doe\n"));
 
@@ -664,12 +667,12 @@ void ListSyncTest::twoPeopleOfOneName()
     ListFile list = ReadListFile(dir(), ListFileName(QStringLiteral("Friends.lst")));
     list.Names[3].Name = "Jane Roe";
     WriteListFile(dir(), ListFileName(QStringLiteral("Friends.lst")), list);
-    syncList(dir(), QStringLiteral("Friends"), vdir());
+    syncList(dir(), kFriends, vdir());
     const QByteArray renamed = fileBytes(vdir().filePath(QStringLiteral("77C0-12AB.vcf")));
     QVERIFY(renamed.contains("\nFN:Jane Roe\r\n"));
     QVERIFY(renamed.contains("\nORG:Other Co.\r\n"));
     const auto before = writtenState(m_root->path());
-    const SyncReport third = syncList(dir(), QStringLiteral("Friends"), vdir());
+    const SyncReport third = syncList(dir(), kFriends, vdir());
     QCOMPARE(third.taken + third.sent, QStringList());
     QCOMPARE(writtenState(m_root->path()), before);
 }
@@ -681,7 +684,7 @@ void ListSyncTest::removedCardComesBackWhole()
     const QString card = vdir().filePath(QStringLiteral("4F3A-99B1.vcf"));
     const QByteArray asPut = fileBytes(card);
     change(ListChange::DeleteJane);
-    const SyncReport removed = syncList(dir(), QStringLiteral("Friends"), vdir());
+    const SyncReport removed = syncList(dir(), kFriends, vdir());
     QCOMPARE(
         removed.sent,
         QStringList{QStringLiteral("deleted the card %1 of \"Jane Doe\" from the folder, as the name left Friends.lst")
@@ -692,7 +695,7 @@ void ListSyncTest::removedCardComesBackWhole()
     out.open(QIODevice::WriteOnly);
     err.open(QIODevice::WriteOnly);
     QCOMPARE(runQuorvaneCli({"--dir", m_root->path(), "restore", "Friends", "1"}, out, err), 0);
-    const SyncReport back = syncList(dir(), QStringLiteral("Friends"), vdir());
+    const SyncReport back = syncList(dir(), kFriends, vdir());
     QCOMPARE(
         back.sent,
         QStringList{QStringLiteral("wrote \"Jane Doe\" (slot 2) back to the folder as it was: card %1").arg(card)});
@@ -720,7 +723,7 @@ void ListSyncTest::readsAStatusOfTheFirstForm()
     QVERIFY(writeBytes(statusPath, lines.join('\n')));
     change(ListChange::SaveAnnsPhone);
     change(CardChange::EditJanesOrg);
-    const SyncReport second = syncList(dir(), QStringLiteral("Friends"), vdir());
+    const SyncReport second = syncList(dir(), kFriends, vdir());
     QCOMPARE(second.conflicts, QStringList());
     QCOMPARE(second.left, QStringList());
     QCOMPARE(namesAndPhones(dir(), QStringLiteral("Friends.lst")),
@@ -729,7 +732,7 @@ void ListSyncTest::readsAStatusOfTheFirstForm()
     QVERIFY(cards().contains("\nTEL:555 9999\n"));
     QVERIFY(fileBytes(statusPath).startsWith("Quorvane sync status 2\n"));
     const auto before = writtenState(m_root->path());
-    const SyncReport third = syncList(dir(), QStringLiteral("Friends"), vdir());
+    const SyncReport third = syncList(dir(), kFriends, vdir());
     QCOMPARE(third.sent + third.taken, QStringList());
     QCOMPARE(writtenState(m_root->path()), before);
 }
@@ -806,8 +809,8 @@ void ListSyncTest::replaceStoresCloseLetters()
     const QByteArray lucja = "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:pl-01\r\nN:Wąs;Łucja;;;\r\nFN:Łucja Wąs\r\n"
                              "TEL;TYPE=CELL:+48 600 000 000\r\nADR;TYPE=HOME:;;ul. Długa 1;Łódź;;;\r\nEND:VCARD\r\n";
     putCard(QStringLiteral("pl-01.vcf"), lucja);
-    QCOMPARE(syncList(dir(), QStringLiteral("Friends"), vdir()).left.size(), 1);
-    const SyncReport replaced = syncList(dir(), QStringLiteral("Friends"), vdir(), {false, true});
+    QCOMPARE(syncList(dir(), kFriends, vdir()).left.size(), 1);
+    const SyncReport replaced = syncList(dir(), kFriends, vdir(), {false, true});
     QCOMPARE(replaced.left, QStringList());
     QCOMPARE(replaced.replaced.size(), 2);
     QVERIFY2(replaced.replaced.first().endsWith(QStringLiteral("contact \"Łucja Wąs\", FN: stored as \"Lucja Was\"")),
@@ -816,13 +819,13 @@ void ListSyncTest::replaceStoresCloseLetters()
     const QString card = vdir().filePath(QStringLiteral("pl-01.vcf"));
     QCOMPARE(fileBytes(card), QByteArray(lucja).replace("\r\n", "\n"));
     for (const SyncOptions &options : {SyncOptions{false, true}, SyncOptions{}}) {
-        const SyncReport again = syncList(dir(), QStringLiteral("Friends"), vdir(), options);
+        const SyncReport again = syncList(dir(), kFriends, vdir(), options);
         QCOMPARE(again.cardsWritten + again.taken.size() + again.left.size(), 0);
     }
     // The phone changes her number: taken, and the card keeps its letters, without --replace.
     QByteArray changed = fileBytes(card);
     putCard(QStringLiteral("pl-01.vcf"), changed.replace("+48 600 000 000", "+48 600 111 111"));
-    const SyncReport taken = syncList(dir(), QStringLiteral("Friends"), vdir());
+    const SyncReport taken = syncList(dir(), kFriends, vdir());
     QCOMPARE(taken.left, QStringList());
     QCOMPARE(taken.cardsWritten, 0);
     QVERIFY(namesAndPhones(dir(), QStringLiteral("Friends.lst")).endsWith("4\tLucja Was\t+48 600 111 111 (cell)\n"));
@@ -833,7 +836,7 @@ void ListSyncTest::replaceStoresCloseLetters()
     SelectName(state, dir());
     state.txtPhone = QStringLiteral("+48 600 222 222 (cell)");
     SaveList(state, dir());
-    QCOMPARE(syncList(dir(), QStringLiteral("Friends"), vdir()).cardsWritten, 1);
+    QCOMPARE(syncList(dir(), kFriends, vdir()).cardsWritten, 1);
     const QByteArray sent = fileBytes(card).replace("\r\n", "\n");
     QVERIFY2(sent.contains("\nFN:Łucja Wąs\n") && sent.contains("ADR;TYPE=HOME:;;ul. Długa 1;Łódź;;;") &&
                  sent.contains("TEL;TYPE=CELL:+48 600 222 222"),
