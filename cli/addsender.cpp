@@ -5,7 +5,7 @@
 #include "contacts/detailvalues.h"
 #include "storage/windows1252.h"
 
-SenderPlacement placeSender(ListFile &list, const QString &name, const QString &address, const QString &listFile)
+SenderPlacement placeSender(ListFile &list, const QString &name, const QString &address, const ListFileName &listFile)
 {
     const QString shownName = name.isEmpty() ? address : name;
     StoredText NameRecord::*email = NameRecord::kDetails[kEmailDetail];
@@ -37,5 +37,5 @@ SenderPlacement placeSender(ListFile &list, const QString &name, const QString &
     }
     throw CliError(QStringLiteral("No free name slot is left in %1 for \"%2\": make room, or add the sender to "
                                   "another list")
-                       .arg(listFile, shownName));
+                       .arg(listFile.text(), shownName));
 }

@@ -118,7 +118,8 @@ void printRow(const Invocation &invocation, bool json, const HistoryRow &row, co
 int runHistory(const Invocation &invocation)
 {
     const bool isRegister = invocation.arguments.has(QStringLiteral("--register"));
-    const QString fileName = historyFileName(invocation, isRegister, 1, QStringLiteral("history"));
+    const std::optional<ListFileName> list = historyListFile(invocation, isRegister, 1, QStringLiteral("history"));
+    const QString fileName = list ? list->text() : kRegisterFileName;
     const bool json = invocation.arguments.has(QStringLiteral("--json"));
     const FolderLock lock = FolderLock::shared(invocation.workingDir);
     refuseOddHistory(invocation.workingDir, fileName);
