@@ -689,7 +689,7 @@ private:
         // --replace, or where the slot holds it so already from an earlier sync.
         const auto encoded = [&](const QString &text, const FieldOrigin &origin, StoredText held) {
             try {
-                return list.keep(encodeText(text));
+                return list.holdBytes(encodeText(text));
             } catch (const StorageError &error) {
                 const QString close = closeWindows1252Text(text);
                 const bool heldSo = !held.isEmpty() && decodeText(held) == close;
@@ -702,7 +702,7 @@ private:
                     replaced.append(atLine(
                         where, origin.line > 0 ? origin.line : contact.line,
                         QStringLiteral("contact %1%2: stored as %3").arg(quoted(contact.name), field, quoted(close))));
-                return list.keep(encodeText(close));
+                return list.holdBytes(encodeText(close));
             }
         };
         try {

@@ -102,11 +102,11 @@ void FileHistoryTest::saveKeepsTheVersionItReplaces()
     const auto save = [&](int round) {
         if (isRegister) {
             ListRegister listRegister = ReadRegister(dir());
-            listRegister.Entries[std::size_t(round)] = listRegister.keep(QByteArray::number(round));
+            listRegister.Entries[std::size_t(round)] = listRegister.holdBytes(QByteArray::number(round));
             WriteRegister(dir(), listRegister);
         } else {
             ListFile list = ReadListFile(dir(), ListFileName(file));
-            list.Names[std::size_t(round)].Name = list.keep(QByteArray::number(round));
+            list.Names[std::size_t(round)].Name = list.holdBytes(QByteArray::number(round));
             WriteListFile(dir(), ListFileName(file), list);
         }
     };
@@ -233,7 +233,7 @@ void FileHistoryTest::saveGoesOnWithoutHistory()
     }
     for (const QString &name : {QStringLiteral("Bob"), QStringLiteral("Cy")}) {
         ListFile list = ReadListFile(dir(), ListFileName(kList));
-        list.Names[0].Name = list.keep(name.toLatin1());
+        list.Names[0].Name = list.holdBytes(name.toLatin1());
         WriteListFile(dir(), ListFileName(kList), list);
         QCOMPARE(fileBytes(path(kList)), listWithName(name));
     }
@@ -264,7 +264,7 @@ void FileHistoryTest::saveReplacesOnlyTheFileItRead()
     QVERIFY(writeBytes(notes, "my notes"));
     QVERIFY(writeBytes(path(kList), listWithName(QStringLiteral("Ann"))));
     ListFile list = ReadListFile(dir(), ListFileName(kList));
-    list.Names[1].Name = list.keep("Bob");
+    list.Names[1].Name = list.holdBytes("Bob");
     switch (swap) {
     case Swap::Nothing:
         break;
@@ -304,7 +304,7 @@ void FileHistoryTest::saveThroughALinkReplacesItsTarget()
     QVERIFY(writeBytes(target, listWithName(QStringLiteral("Ann"))));
     QVERIFY(QFile::link(target, path(kList)));
     ListFile list = ReadListFile(dir(), ListFileName(kList));
-    list.Names[1].Name = list.keep("Bob");
+    list.Names[1].Name = list.holdBytes("Bob");
     WriteListFile(dir(), ListFileName(kList), list);
     QVERIFY(QFileInfo(path(kList)).isSymLink());
     QCOMPARE(fileBytes(target), listFileBytes(list));
@@ -341,7 +341,7 @@ void FileHistoryTest::versionsGoInTheOrderOfKeeping()
     QVERIFY(writeBytes(path(kList), listWithName(QStringLiteral("Saved 0"))));
     for (int round = 1; round <= saves; ++round) {
         ListFile list = ReadListFile(dir(), ListFileName(kList));
-        list.Names[0].Name = list.keep(QStringLiteral("Saved %1").arg(round).toLatin1());
+        list.Names[0].Name = list.holdBytes(QStringLiteral("Saved %1").arg(round).toLatin1());
         WriteListFile(dir(), ListFileName(kList), list);
     }
     const QList<KeptVersion> versions = keptVersions(dir(), kList);
