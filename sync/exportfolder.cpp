@@ -21,8 +21,8 @@ QString folderKey(const QString &path)
     return canonical.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : canonical;
 }
 
-// A list whose sync keeps a folder, and the folder as its status names it.
-struct KeptFolder
+// A list whose sync keeps a folder in step, and the folder as its status names it.
+struct SyncedFolder
 {
     ListName list;
     QString vdir;
@@ -30,7 +30,7 @@ struct KeptFolder
 
 // The list whose sync status in workingDir names vdir; none when none does. A status that
 // cannot be read names no folder here: the sync itself says what is wrong with it.
-std::optional<KeptFolder> syncKeeping(const QDir &workingDir, const QString &vdirKey)
+std::optional<SyncedFolder> syncOfFolder(const QDir &workingDir, const QString &vdirKey)
 {
     const QStringList statuses =
         workingDir.entryList({QStringLiteral(".*.lst.sync")}, QDir::Files | QDir::Hidden, QDir::Name);
@@ -39,7 +39,8 @@ std::optional<KeptFolder> syncKeeping(const QDir &workingDir, const QString &vdi
             const QString path = workingDir.filePath(statusName);
             const SyncStatus status = parseSyncStatus(readRegularFile(path, statusName).view(), statusName);
             if (!status.vdir.isEmpty() && folderKey(status.vdir) == vdirKey)
-                return KeptFolder{ListName(statusName.mid(1).chopped(QStringLiteral(".lst.sync").size())), status.vdir};
+                return SyncedFolder{ListName(statusName.mid(1).chopped(QStringLiteral(".lst.sync").size())),
+                                    status.vdir};
         } catch (const InputError &) {
         } catch (const StorageError &) {
         }
@@ -70,18 +71,19 @@ void refuseFolderOfASync(const QDir &workingDir, const ListName &list, const QDi
                               "folder of its own.")
             .arg(list.text(), folder);
     };
-    if (const std::optional<KeptFolder> kept = syncKeeping(workingDir, folderKey(vdir.path()))) {
+    if (const std::optional<SyncedFolder> synced = syncOfFolder(workingDir, folderKey(vdir.path()))) {
         // Only the sync of the list that keeps the folder may write there, and only with the folder
         // named as its status names it (not through a link to it).
-        const QString keptPath = QDir::cleanPath(vdir.absolutePath()) == kept->vdir ? vdir.path() : kept->vdir;
+        const QString syncedPath = QDir::cleanPath(vdir.absolutePath()) == synced->vdir ? vdir.path() : synced->vdir;
         const QString advice =
-            kept->list == list ? useSync(keptPath)
-                               : QStringLiteral("Use \"quorvane-cli sync %1 %2\" to keep %3 in step with it, or "
-                                                "export %4 into a folder of its own.")
-                                     .arg(kept->list.text(), keptPath, quoted(kept->list.text()), quoted(list.text()));
+            synced->list == list
+                ? useSync(syncedPath)
+                : QStringLiteral("Use \"quorvane-cli sync %1 %2\" to keep %3 in step with it, or "
+                                 "export %4 into a folder of its own.")
+                      .arg(synced->list.text(), syncedPath, quoted(synced->list.text()), quoted(list.text()));
         throw InputError(QStringLiteral("Cannot export into %1: the sync of %2 keeps it in step (%3 names it). %4")
-                             .arg(shownFolder, quoted(kept->list.text()),
-                                  quoted(syncStatusFileName(listFileName(kept->list))), advice));
+                             .arg(shownFolder, quoted(synced->list.text()),
+                                  quoted(syncStatusFileName(listFileName(synced->list))), advice));
     }
     if (!vdir.exists())
         return;

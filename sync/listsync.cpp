@@ -28,10 +28,10 @@
 
 namespace {
 
-// How many removed cards the status keeps for their names to come back, the newest, and how many
+// How many removed cards the status holds for their names to come back, the newest, and how many
 // bytes of them at most: the status is read on every sync.
-constexpr qsizetype kGoneCardsKept = 200;
-constexpr qsizetype kGoneBytesKept = qsizetype(4) << 20;
+constexpr qsizetype kGoneCardsHeld = 200;
+constexpr qsizetype kGoneBytesHeld = qsizetype(4) << 20;
 
 // A card file of the vdir, read.
 struct Card
@@ -160,17 +160,17 @@ public:
         pairAddedNames();
         takeNewCards();
 
-        std::sort(m_kept.begin(), m_kept.end(), [](const SyncEntry &a, const SyncEntry &b) {
+        std::sort(m_seen.begin(), m_seen.end(), [](const SyncEntry &a, const SyncEntry &b) {
             return a.slot != b.slot ? a.slot < b.slot : a.uid < b.uid;
         });
         qsizetype goneBytes = 0;
         for (const GoneCard &card : std::as_const(m_gone))
             goneBytes += card.bytes.size();
-        while (m_gone.size() > kGoneCardsKept || goneBytes > kGoneBytesKept) {
+        while (m_gone.size() > kGoneCardsHeld || goneBytes > kGoneBytesHeld) {
             goneBytes -= m_gone.first().bytes.size();
             m_gone.removeFirst();
         }
-        SyncStatus next{vdirPath, m_kept, m_gone, {}};
+        SyncStatus next{vdirPath, m_seen, m_gone, {}};
         QByteArray bytes = syncStatusBytes(next);
         if (bytes == syncStatusBytes(status) && status.vdir == vdirPath && !statusBytes.isEmpty())
             bytes = statusBytes;
@@ -383,20 +383,20 @@ private:
     {
         const SyncEntry &entry = pair.entry;
         if (pair.card == Side::Unreadable) {
-            m_kept.append(entry);
+            m_seen.append(entry);
             return;
         }
         if (pair.list != Side::Deleted && pair.card != Side::Deleted) {
             if (pair.list == Side::Same && pair.card == Side::Same) {
                 // The stamp may be new: vdirsyncer wrote the same card again, or a property we
                 // do not hold changed.
-                SyncEntry kept = entry;
-                kept.fileName = pair.fileName;
-                kept.slot = pair.slot;
-                kept.stamp = pair.stamp;
-                if (!kept.base)
-                    kept.base = listTexts(pair);
-                m_kept.append(kept);
+                SyncEntry restamped = entry;
+                restamped.fileName = pair.fileName;
+                restamped.slot = pair.slot;
+                restamped.stamp = pair.stamp;
+                if (!restamped.base)
+                    restamped.base = listTexts(pair);
+                m_seen.append(restamped);
             } else {
                 merge(pair);
             }
@@ -429,7 +429,7 @@ private:
         }
     }
 
-    // The name's card removed, kept in the status so that it comes back whole with the name.
+    // The name's card removed, held in the status so that it comes back whole with the name.
     void removeCard(const Pair &pair)
     {
         QByteArray bytes;
@@ -460,13 +460,13 @@ private:
         if (!pair.read)
             pair.read = readCard(pair.fileName, pair.stamp);
         if (!pair.read) {
-            m_kept.append(pair.entry);
+            m_seen.append(pair.entry);
             return;
         }
         const SyncEntry &entry = pair.entry;
         const SyncTexts inList = listTexts(pair);
         const SyncTexts &inCard = pair.read->texts;
-        // A status of the first form kept no texts: the side that did not change holds them.
+        // A status of the first form held no texts: the side that did not change holds them.
         std::optional<SyncTexts> base = entry.base;
         // A changed card that does not bear the revision the last sync wrote was not made from that
         // card but from the one before, which the server kept while the write did not reach it:
@@ -492,7 +492,7 @@ private:
             stored.name = storedName;
             if (!store(contactOfTexts(stored, slot), slot, shown(pair.fileName),
                        QStringLiteral("took %1 (%2) into slot %3: its card changed"))) {
-                m_kept.append(entry);
+                m_seen.append(entry);
                 return;
             }
             noteDistinct(storedName, merged.texts.name);
@@ -518,7 +518,7 @@ private:
                                      .arg(slot)
                                      .arg(shown(pair.fileName)));
         }
-        m_kept.append(
+        m_seen.append(
             {entry.uid, pair.fileName, slot, m_fingerprints[slot - 1], stamp, merged.texts, listName, revision, read});
     }
 
@@ -529,7 +529,7 @@ private:
     {
         m_report.left.append(QStringLiteral("left %1: it changed while this sync ran; the next sync takes it")
                                  .arg(shown(pair.fileName)));
-        m_kept.append(pair.entry);
+        m_seen.append(pair.entry);
     }
 
     QString conflict(const MergedTexts &merged, int slot, const QString &fileName)
@@ -555,7 +555,7 @@ private:
                 return card.fingerprint == m_fingerprints[slot - 1];
             });
             if (same != m_newCards.end()) {
-                m_kept.append({same->lines.uid,
+                m_seen.append({same->lines.uid,
                                same->fileName,
                                slot,
                                m_fingerprints[slot - 1],
@@ -598,7 +598,7 @@ private:
                                      .arg(shown(gone.fileName)));
             const SyncTexts texts = syncTextsOf(contact);
             const QString listName = contactAt(slot).name == texts.name ? QString() : contactAt(slot).name;
-            m_kept.append({gone.uid,
+            m_seen.append({gone.uid,
                            gone.fileName,
                            slot,
                            m_fingerprints[slot - 1],
@@ -638,13 +638,13 @@ private:
                                  .arg(quoted(contact.name))
                                  .arg(slot)
                                  .arg(shown(fileName)));
-        m_kept.append({uid, fileName, slot, m_fingerprints[slot - 1], stamp, syncTextsOf(contact), {}, {}, {}});
+        m_seen.append({uid, fileName, slot, m_fingerprints[slot - 1], stamp, syncTextsOf(contact), {}, {}, {}});
     }
 
     bool uidTaken(const QString &uid) const
     {
         const auto same = [&](const auto &item) { return item.uid == uid; };
-        return std::any_of(m_kept.begin(), m_kept.end(), same) ||
+        return std::any_of(m_seen.begin(), m_seen.end(), same) ||
                std::any_of(m_pairs.begin(), m_pairs.end(), [&](const Pair &pair) { return pair.entry.uid == uid; }) ||
                std::any_of(m_newCards.begin(), m_newCards.end(),
                            [&](const Card &card) { return card.lines.uid == uid; });
@@ -666,7 +666,7 @@ private:
             contact.name = distinctName(card.contact.name, slot);
             if (store(contact, slot, shown(card.fileName), QStringLiteral("took %1 (%2) into slot %3 as a new name"))) {
                 noteDistinct(contact.name, card.contact.name);
-                m_kept.append({card.lines.uid,
+                m_seen.append({card.lines.uid,
                                card.fileName,
                                slot,
                                m_fingerprints[slot - 1],
@@ -810,7 +810,8 @@ private:
     QList<Pair> m_pairs;
     QList<int> m_added;
     QList<Card> m_newCards;
-    QList<SyncEntry> m_kept;
+    // The status entries of what this sync saw, for the next one.
+    QList<SyncEntry> m_seen;
     QList<GoneCard> m_gone;
     SyncReport m_report;
 };

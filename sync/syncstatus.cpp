@@ -11,7 +11,7 @@
 
 namespace {
 
-// The first form kept one fingerprint for both sides; the second keeps the texts too.
+// The first form held one fingerprint for both sides; the second holds the texts too.
 const QByteArray kHeaderFirst = "Quorvane sync status 1";
 const QByteArray kHeader = "Quorvane sync status 2";
 // A card line of the first form: card, UID, file, slot, fingerprint, stamp; the second adds the
@@ -129,7 +129,7 @@ SyncStatus parseSyncStatus(QByteArrayView bytes, const QString &shownName)
             entry.listName = decoded(fields[6]);
             QList<QByteArray> texts = fields;
             // After the aliases, what the last write of the card was (a status of this form written
-            // before the sync kept it has none).
+            // before the sync noted it has none).
             while (texts.size() > kCardFields &&
                    (texts.last().startsWith("wrote=") || texts.last().startsWith("read="))) {
                 const QByteArray field = texts.takeLast();

@@ -22,7 +22,7 @@ struct SyncEntry
     int slot = 0;
     QByteArray fingerprint;
     QByteArray stamp;
-    // Missing in a status of the first form, which kept none.
+    // Missing in a status of the first form, which held none.
     std::optional<SyncTexts> base;
     // The list's name for the card when the list holds another of the card's name; else empty.
     QString listName;
@@ -34,7 +34,7 @@ struct SyncEntry
     std::optional<SyncTexts> read;
 };
 
-// A card that the sync removed because its name left the list, kept whole so that it comes back
+// A card that the sync removed because its name left the list, held whole so that it comes back
 // with its UID and every property when the name does with the same texts.
 struct GoneCard
 {
@@ -47,13 +47,13 @@ struct GoneCard
 
 struct SyncStatus
 {
-    // The vdir it was kept with, an absolute path; empty before the first sync.
+    // The vdir it was synced with, an absolute path; empty before the first sync.
     QString vdir;
     QList<SyncEntry> entries;
     // Newest last.
     QList<GoneCard> gone;
     // The fingerprint of the whole list that a sync saving this status saved (listFingerprint),
-    // kept only in the status it writes before the list: see syncPendingFileName.
+    // held only in the status it writes before the list: see syncPendingFileName.
     QByteArray list;
 };
 
