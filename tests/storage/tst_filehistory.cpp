@@ -24,7 +24,7 @@ QByteArray listWithName(const QString &name)
 }
 
 // A version's file of the given moment, as a save long ago would have left it.
-QString stampAt(const QDateTime &moment)
+QString versionStamp(const QDateTime &moment)
 {
     return moment.toUTC().toString(QStringLiteral("yyyyMMdd-HHmmss.zzz000"));
 }
@@ -162,9 +162,9 @@ void FileHistoryTest::pruningKeepsTheBound()
     const QDateTime now = QDateTime::currentDateTimeUtc();
     QStringList made;
     for (int i = 0; i < oldVersions; ++i)
-        made.append(stampAt(now.addDays(-kKeptDays - 1).addSecs(-i)));
+        made.append(versionStamp(now.addDays(-kKeptDays - 1).addSecs(-i)));
     for (int i = 0; i < recentVersions; ++i)
-        made.append(stampAt(now.addDays(-kKeptDays + 1).addSecs(i)));
+        made.append(versionStamp(now.addDays(-kKeptDays + 1).addSecs(i)));
     for (const QString &stamp : made)
         QVERIFY(writeBytes(historyOf(kList) + u'/' + stamp, listWithName(stamp)));
     std::sort(made.begin(), made.end());
@@ -194,10 +194,11 @@ void FileHistoryTest::endedSavesLeaveNoExtraVersion()
     QVERIFY(QDir().mkpath(historyOf(kList)));
     const QDateTime now = QDateTime::currentDateTimeUtc();
     if (olderVersion)
-        QVERIFY(writeBytes(historyOf(kList) + u'/' + stampAt(now.addSecs(-100)), listWithName(QStringLiteral("Old"))));
+        QVERIFY(
+            writeBytes(historyOf(kList) + u'/' + versionStamp(now.addSecs(-100)), listWithName(QStringLiteral("Old"))));
     for (int i = 0; i < endedSaves; ++i)
         QCOMPARE(::link(QFile::encodeName(path(kList)).constData(),
-                        QFile::encodeName(historyOf(kList) + u'/' + stampAt(now.addSecs(i - 10))).constData()),
+                        QFile::encodeName(historyOf(kList) + u'/' + versionStamp(now.addSecs(i - 10))).constData()),
                  0);
     // Links of the list itself are no versions yet.
     QCOMPARE(keptVersions(dir(), kList).size(), olderVersion ? 1 : 0);
@@ -334,7 +335,7 @@ void FileHistoryTest::versionsGoInTheOrderOfKeeping()
     // Within the kept days, so that pruning keeps them all.
     const QDateTime start = QDateTime::currentDateTimeUtc().addDays(-1);
     for (int i = 0; i < oldVersions; ++i) {
-        const QString name = stampAt(i + 1 == oldVersions ? start.addYears(50) : start.addSecs(i));
+        const QString name = versionStamp(i + 1 == oldVersions ? start.addYears(50) : start.addSecs(i));
         QVERIFY(writeBytes(historyOf(kList) + u'/' + name, listWithName(QString::number(i))));
         expected.prepend(name);
     }
