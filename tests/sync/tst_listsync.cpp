@@ -10,7 +10,7 @@
 #include "tests/common/syncedfolder.h"
 
 // What a user or a phone does between two syncs, on the list's side and on the folder's.
-enum class ListChange
+enum class ListEdit
 {
     None,
     AddName,
@@ -22,7 +22,7 @@ enum class ListChange
     SaveAnnsPhone,
     FillList,
 };
-enum class CardChange
+enum class CardEdit
 {
     None,
     PutZoe,
@@ -49,8 +49,8 @@ enum class StatusFile
     CutInALine,
 };
 Q_DECLARE_METATYPE(StatusFile)
-Q_DECLARE_METATYPE(ListChange)
-Q_DECLARE_METATYPE(CardChange)
+Q_DECLARE_METATYPE(ListEdit)
+Q_DECLARE_METATYPE(CardEdit)
 Q_DECLARE_METATYPE(Ending)
 
 // Two syncs of a list with a folder of cards, on real files, with the changes of one row between
@@ -85,8 +85,8 @@ private:
     QString cardWith(const QByteArray &line) const { return cardWith(vdir(), line); }
     static QString cardWith(const QDir &folder, const QByteArray &line);
     void putCard(const QString &fileName, const QByteArray &bytes) const;
-    void change(ListChange what);
-    void change(CardChange what);
+    void edit(ListEdit what);
+    void edit(CardEdit what);
     // Every card's lines, unfolded, LF after each.
     QByteArray cards() const;
 
@@ -148,7 +148,7 @@ void ListSyncTest::putCard(const QString &fileName, const QByteArray &bytes) con
     QVERIFY(writeBytes(vdir().filePath(fileName), QByteArray(bytes).replace("\r\n", "\n")));
 }
 
-void ListSyncTest::change(ListChange what)
+void ListSyncTest::edit(ListEdit what)
 {
     MainWindowState state;
     state.txtList = QStringLiteral("Friends.lst");
@@ -164,30 +164,30 @@ void ListSyncTest::change(ListChange what)
         WriteListFile(dir(), ListFileName(state.txtList), list);
     };
     switch (what) {
-    case ListChange::None:
+    case ListEdit::None:
         break;
-    case ListChange::AddName:
+    case ListEdit::AddName:
         state.cmbName.text = QStringLiteral("Cy");
         AddName(state, dir());
         break;
-    case ListChange::SaveJanesPhone:
+    case ListEdit::SaveJanesPhone:
         saveDetails(QStringLiteral("Jane Doe"), QStringLiteral("+41 79 000 00 00 (cell), +41 44 987 65 43 (work)"));
         break;
-    case ListChange::SaveAnnsPhone:
+    case ListEdit::SaveAnnsPhone:
         saveDetails(QStringLiteral("Ann"), QStringLiteral("555 9999"));
         break;
-    case ListChange::DeleteBob:
-    case ListChange::DeleteJane:
-        state.cmbName.text = what == ListChange::DeleteBob ? QStringLiteral("Bob") : QStringLiteral("Jane Doe");
+    case ListEdit::DeleteBob:
+    case ListEdit::DeleteJane:
+        state.cmbName.text = what == ListEdit::DeleteBob ? QStringLiteral("Bob") : QStringLiteral("Jane Doe");
         DeleteName(state, dir());
         break;
-    case ListChange::RenameAnn:
+    case ListEdit::RenameAnn:
         rewrite([](ListFile &list) { list.Names[0].Name = "Anna"; });
         break;
-    case ListChange::MoveBob:
+    case ListEdit::MoveBob:
         rewrite([](ListFile &list) { std::swap(list.Names[2], list.Names[9]); });
         break;
-    case ListChange::FillList:
+    case ListEdit::FillList:
         for (int i = 1; i <= kNameSlots - 3; ++i) {
             state.cmbName.text = QStringLiteral("Member %1").arg(i);
             AddName(state, dir());
@@ -196,7 +196,7 @@ void ListSyncTest::change(ListChange what)
     }
 }
 
-void ListSyncTest::change(CardChange what)
+void ListSyncTest::edit(CardEdit what)
 {
     const auto edit = [&](const QString &file, const QList<QPair<QByteArray, QByteArray>> &lines) {
         QByteArray bytes = fileBytes(vdir().filePath(file));
@@ -205,34 +205,34 @@ void ListSyncTest::change(CardChange what)
         putCard(file, bytes);
     };
     switch (what) {
-    case CardChange::None:
+    case CardEdit::None:
         break;
-    case CardChange::PutZoe:
+    case CardEdit::PutZoe:
         putCard(QStringLiteral("b2c1e0a4.vcf"), "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:b2c1e0a4\r\nFN:Zoë Ærø\r\n"
                                                 "N:Ærø;Zoë;;;\r\nTEL;TYPE=HOME:020 7946 0000\r\nEND:VCARD\r\n");
         break;
-    case CardChange::EditJane:
+    case CardEdit::EditJane:
         edit(QStringLiteral("4F3A-99B1.vcf"), {{"FN:Jane Doe", "FN:Jane Smith"},
                                                {"N:Doe;Jane;;;", "N:Smith;Jane;;;"},
                                                {"TEL;TYPE=CELL:+41 79 123 45 67", "TEL;TYPE=CELL:+41 79 765 43 21"}});
         break;
-    case CardChange::EditJanesOrg:
+    case CardEdit::EditJanesOrg:
         edit(QStringLiteral("4F3A-99B1.vcf"), {{"ORG:Acme Inc.", "ORG:Beta Ltd."},
                                                {"TEL;TYPE=CELL:+41 79 123 45 67", "TEL;TYPE=CELL:+41 79 111 11 11"}});
         break;
-    case CardChange::AddJanesNote:
+    case CardEdit::AddJanesNote:
         edit(QStringLiteral("4F3A-99B1.vcf"), {{"END:VCARD", "NOTE:Met at the fair\r\nEND:VCARD"}});
         break;
-    case CardChange::DeleteBob:
-    case CardChange::DeleteAnn:
-        QVERIFY(QFile::remove(vdir().filePath(cardWith(what == CardChange::DeleteBob ? "FN:Bob" : "FN:Ann"))));
+    case CardEdit::DeleteBob:
+    case CardEdit::DeleteAnn:
+        QVERIFY(QFile::remove(vdir().filePath(cardWith(what == CardEdit::DeleteBob ? "FN:Bob" : "FN:Ann"))));
         break;
-    case CardChange::PutKyiv:
+    case CardEdit::PutKyiv:
         putCard(QStringLiteral("kyiv.vcf"),
                 "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:kyiv\r\nFN:Olena\r\nADR;TYPE=HOME:;;Хрещатик 1;Київ;;;\r\n"
                 "END:VCARD\r\n");
         break;
-    case CardChange::PutManyAliases: {
+    case CardEdit::PutManyAliases: {
         QByteArray card = "BEGIN:VCARD\r\nVERSION:4.0\r\nUID:many\r\nFN:Max\r\n";
         for (int i = 1; i <= kAliasSlots + 1; ++i)
             card += "NICKNAME;TYPE=x-alias:Max " + QByteArray::number(i) + "\r\n";
@@ -252,8 +252,8 @@ QByteArray ListSyncTest::cards() const
 
 void ListSyncTest::changesBetweenSyncs_data()
 {
-    QTest::addColumn<ListChange>("listChange");
-    QTest::addColumn<CardChange>("cardChange");
+    QTest::addColumn<ListEdit>("listEdit");
+    QTest::addColumn<CardEdit>("cardEdit");
     // After the second sync: the list's names with their phones, lines that the cards hold, how
     // many cards there are, and how many conflicts and cards left as they are were reported.
     QTest::addColumn<QString>("names");
@@ -275,93 +275,93 @@ void ListSyncTest::changesBetweenSyncs_data()
                                   "X-PHONE-RINGTONE:bells",
                                   photo};
 
-    QTest::newRow("nothing changed") << ListChange::None << CardChange::None << all << janesOwn << 3 << 0 << 0
+    QTest::newRow("nothing changed") << ListEdit::None << CardEdit::None << all << janesOwn << 3 << 0 << 0
                                      << Ending::Whole;
     QTest::newRow("a name added in the list is a new card")
-        << ListChange::AddName << CardChange::None << all + "4\tCy\t\n"
+        << ListEdit::AddName << CardEdit::None << all + "4\tCy\t\n"
         << QByteArrayList{"FN:Cy", "FN:Ann", "NICKNAME:Annie", "NICKNAME;TYPE=x-alias:Nan", "TEL:555 1234"} << 4 << 0
         << 0 << Ending::Whole;
     QTest::newRow("a phone saved in the list changes only that TEL of the phone's card")
-        << ListChange::SaveJanesPhone << CardChange::None
+        << ListEdit::SaveJanesPhone << CardEdit::None
         << "1\tAnn\t555 1234\n2\tJane Doe\t+41 79 000 00 00 (cell), +41 44 987 65 43 (work)\n3\tBob\t\n"
         << janesOwn + QByteArrayList{"TEL;TYPE=CELL:+41 79 000 00 00", "N:Doe;Jane;;;"} << 3 << 0 << 0 << Ending::Whole;
     QTest::newRow("a name deleted in the list deletes its card")
-        << ListChange::DeleteBob << CardChange::None
+        << ListEdit::DeleteBob << CardEdit::None
         << "1\tAnn\t555 1234\n2\tJane Doe\t+41 79 123 45 67 (cell), +41 44 987 65 43 (work)\n"
         << QByteArrayList{"FN:Ann", "FN:Jane Doe"} << 2 << 0 << 0 << Ending::Whole;
     QTest::newRow("a name renamed in place keeps its card")
-        << ListChange::RenameAnn << CardChange::None
+        << ListEdit::RenameAnn << CardEdit::None
         << "1\tAnna\t555 1234\n2\tJane Doe\t+41 79 123 45 67 (cell), +41 44 987 65 43 (work)\n3\tBob\t\n"
         << QByteArrayList{"FN:Anna", "N:;Anna;;;", "TEL:555 1234"} << 3 << 0 << 0 << Ending::Whole;
     QTest::newRow("a name moved to another slot keeps its card")
-        << ListChange::MoveBob << CardChange::None
+        << ListEdit::MoveBob << CardEdit::None
         << "1\tAnn\t555 1234\n2\tJane Doe\t+41 79 123 45 67 (cell), +41 44 987 65 43 (work)\n10\tBob\t\n"
         << QByteArrayList{"FN:Bob"} << 3 << 0 << 0 << Ending::Whole;
     QTest::newRow("a card put on the phone is a new name")
-        << ListChange::None << CardChange::PutZoe << all + "4\tZoë Ærø\t020 7946 0000 (home)\n"
+        << ListEdit::None << CardEdit::PutZoe << all + "4\tZoë Ærø\t020 7946 0000 (home)\n"
         << QByteArrayList{"FN:Zoë Ærø", "TEL;TYPE=HOME:020 7946 0000"} << 4 << 0 << 0 << Ending::Whole;
     QTest::newRow("a card changed on the phone changes its name and phone")
-        << ListChange::None << CardChange::EditJane
+        << ListEdit::None << CardEdit::EditJane
         << "1\tAnn\t555 1234\n2\tJane Smith\t+41 79 765 43 21 (cell), +41 44 987 65 43 (work)\n3\tBob\t\n"
         << janesOwn << 3 << 0 << 0 << Ending::Whole;
     QTest::newRow("a card deleted on the phone deletes its name")
-        << ListChange::None << CardChange::DeleteBob
+        << ListEdit::None << CardEdit::DeleteBob
         << "1\tAnn\t555 1234\n2\tJane Doe\t+41 79 123 45 67 (cell), +41 44 987 65 43 (work)\n"
         << janesOwn << 2 << 0 << 0 << Ending::Whole;
     QTest::newRow("changed on both sides: the list's phone wins, the card's organisation stays")
-        << ListChange::SaveJanesPhone << CardChange::EditJanesOrg
+        << ListEdit::SaveJanesPhone << CardEdit::EditJanesOrg
         << "1\tAnn\t555 1234\n2\tJane Doe\t+41 79 000 00 00 (cell), +41 44 987 65 43 (work)\n3\tBob\t\n"
         << QByteArrayList{"ORG:Beta Ltd.", "TEL;TYPE=CELL:+41 79 000 00 00", "TEL;TYPE=WORK,VOICE:+41 44 987 65 43"}
         << 3 << 1 << 0 << Ending::Whole;
     QTest::newRow("a note added on the phone and the phone changed in the list: both kept, no conflict")
-        << ListChange::SaveJanesPhone << CardChange::AddJanesNote
+        << ListEdit::SaveJanesPhone << CardEdit::AddJanesNote
         << "1\tAnn\t555 1234\n2\tJane Doe\t+41 79 000 00 00 (cell), +41 44 987 65 43 (work)\n3\tBob\t\n"
         << janesOwn + QByteArrayList{"NOTE:Met at the fair", "TEL;TYPE=CELL:+41 79 000 00 00"} << 3 << 0 << 0
         << Ending::Whole;
     QTest::newRow("deleted in the list but changed on the phone: kept, with the change")
-        << ListChange::DeleteJane << CardChange::EditJanesOrg
+        << ListEdit::DeleteJane << CardEdit::EditJanesOrg
         << "1\tAnn\t555 1234\n2\tJane Doe\t+41 79 111 11 11 (cell), +41 44 987 65 43 (work)\n3\tBob\t\n"
         << QByteArrayList{"ORG:Beta Ltd."} << 3 << 1 << 0 << Ending::Whole;
     QTest::newRow("deleted on the phone but changed in the list: kept, with the change")
-        << ListChange::SaveAnnsPhone << CardChange::DeleteAnn
+        << ListEdit::SaveAnnsPhone << CardEdit::DeleteAnn
         << "1\tAnn\t555 9999\n2\tJane Doe\t+41 79 123 45 67 (cell), +41 44 987 65 43 (work)\n3\tBob\t\n"
         << QByteArrayList{"FN:Ann", "TEL:555 9999"} << 3 << 1 << 0 << Ending::Whole;
     QTest::newRow("a card with characters outside Windows-1252 is left as it is")
-        << ListChange::None << CardChange::PutKyiv << all << QByteArrayList{"ADR;TYPE=HOME:;;Хрещатик 1;Київ;;;"} << 4
-        << 0 << 1 << Ending::Whole;
-    QTest::newRow("a card with more than 50 aliases is left as it is")
-        << ListChange::None << CardChange::PutManyAliases << all << QByteArrayList{"NICKNAME;TYPE=x-alias:Max 51"} << 4
-        << 0 << 1 << Ending::Whole;
-    QTest::newRow("a card that finds the list full is left as it is")
-        << ListChange::FillList << CardChange::PutZoe << all << QByteArrayList{"FN:Zoë Ærø", "FN:Member 47"} << 51 << 0
+        << ListEdit::None << CardEdit::PutKyiv << all << QByteArrayList{"ADR;TYPE=HOME:;;Хрещатик 1;Київ;;;"} << 4 << 0
         << 1 << Ending::Whole;
+    QTest::newRow("a card with more than 50 aliases is left as it is")
+        << ListEdit::None << CardEdit::PutManyAliases << all << QByteArrayList{"NICKNAME;TYPE=x-alias:Max 51"} << 4 << 0
+        << 1 << Ending::Whole;
+    QTest::newRow("a card that finds the list full is left as it is")
+        << ListEdit::FillList << CardEdit::PutZoe << all << QByteArrayList{"FN:Zoë Ærø", "FN:Member 47"} << 51 << 0 << 1
+        << Ending::Whole;
 
     // A sync ended after its cards were written: the next one neither makes a card twice nor
     // loses a change.
     QTest::newRow("ended before the list was saved, a card put on the phone")
-        << ListChange::None << CardChange::PutZoe << all + "4\tZoë Ærø\t020 7946 0000 (home)\n"
+        << ListEdit::None << CardEdit::PutZoe << all + "4\tZoë Ærø\t020 7946 0000 (home)\n"
         << QByteArrayList{"FN:Zoë Ærø"} << 4 << 0 << 0 << Ending::BeforeTheList;
     QTest::newRow("ended before the status was saved, a name added")
-        << ListChange::AddName << CardChange::None << all + "4\tCy\t\n"
+        << ListEdit::AddName << CardEdit::None << all + "4\tCy\t\n"
         << QByteArrayList{"FN:Cy"} << 4 << 0 << 0 << Ending::BeforeTheStatus;
     QTest::newRow("ended before the list was saved, changed on both sides")
-        << ListChange::SaveJanesPhone << CardChange::EditJanesOrg
+        << ListEdit::SaveJanesPhone << CardEdit::EditJanesOrg
         << "1\tAnn\t555 1234\n2\tJane Doe\t+41 79 000 00 00 (cell), +41 44 987 65 43 (work)\n3\tBob\t\n"
         << QByteArrayList{"ORG:Beta Ltd.", "TEL;TYPE=CELL:+41 79 000 00 00"} << 3 << 1 << 0 << Ending::BeforeTheList;
     QTest::newRow("ended before the status was saved, a card deleted on the phone")
-        << ListChange::None << CardChange::DeleteBob
+        << ListEdit::None << CardEdit::DeleteBob
         << "1\tAnn\t555 1234\n2\tJane Doe\t+41 79 123 45 67 (cell), +41 44 987 65 43 (work)\n"
         << QByteArrayList{"FN:Ann"} << 2 << 0 << 0 << Ending::BeforeTheStatus;
     QTest::newRow("ended before the status was saved, a name renamed")
-        << ListChange::RenameAnn << CardChange::None
+        << ListEdit::RenameAnn << CardEdit::None
         << "1\tAnna\t555 1234\n2\tJane Doe\t+41 79 123 45 67 (cell), +41 44 987 65 43 (work)\n3\tBob\t\n"
         << QByteArrayList{"FN:Anna"} << 3 << 0 << 0 << Ending::BeforeTheStatus;
 }
 
 void ListSyncTest::changesBetweenSyncs()
 {
-    QFETCH(ListChange, listChange);
-    QFETCH(CardChange, cardChange);
+    QFETCH(ListEdit, listEdit);
+    QFETCH(CardEdit, cardEdit);
     QFETCH(QString, names);
     QFETCH(QByteArrayList, cardLines);
     QFETCH(int, cardCount);
@@ -370,8 +370,8 @@ void ListSyncTest::changesBetweenSyncs()
     QFETCH(Ending, ending);
     const QString bobsCard = cardWith("FN:Bob");
     const QByteArray bobsBytes = fileBytes(vdir().filePath(bobsCard));
-    change(listChange);
-    change(cardChange);
+    edit(listEdit);
+    edit(cardEdit);
 
     const QString listPath = dir().filePath(QStringLiteral("Friends.lst"));
     const QString statusPath = dir().filePath(QStringLiteral(".Friends.lst.sync"));
@@ -396,7 +396,7 @@ void ListSyncTest::changesBetweenSyncs()
     // Each card once: no card made twice for one name.
     QCOMPARE(held.count("\nFN:Ann\n") + held.count("\nFN:Anna\n"), 1);
     // Bob's card is the one file that no row changes in its texts: it stays byte for byte.
-    if (listChange != ListChange::DeleteBob && cardChange != CardChange::DeleteBob)
+    if (listEdit != ListEdit::DeleteBob && cardEdit != CardEdit::DeleteBob)
         QCOMPARE(fileBytes(vdir().filePath(bobsCard)), bobsBytes);
 
     const auto before = writtenState(m_root->path());
@@ -607,7 +607,7 @@ void ListSyncTest::baseOfAPhonesCard()
     QFETCH(int, conflicts);
     const QString jane = QStringLiteral("4F3A-99B1.vcf");
     const QByteArray before = fileBytes(vdir().filePath(jane));
-    change(ListChange::SaveJanesPhone);
+    edit(ListEdit::SaveJanesPhone);
     const SyncReport wrote = syncList(dir(), kFriends, vdir());
     QCOMPARE(wrote.cardsWritten, 1);
     QByteArray card = fromWritten ? fileBytes(vdir().filePath(jane)) : before;
@@ -647,7 +647,7 @@ void ListSyncTest::twoPeopleOfOneName()
                                         "keeps its name")
                              .arg(vdir().filePath(QStringLiteral("77C0-12AB.vcf")))});
     QCOMPARE(taken.cardsWritten, 0);
-    change(ListChange::SaveJanesPhone);
+    edit(ListEdit::SaveJanesPhone);
     const SyncReport sent = syncList(dir(), kFriends, vdir());
     QCOMPARE(sent.cardsWritten, 1);
     QCOMPARE(namesAndPhones(dir(), QStringLiteral("Friends.lst")),
@@ -683,7 +683,7 @@ void ListSyncTest::removedCardComesBackWhole()
 {
     const QString card = vdir().filePath(QStringLiteral("4F3A-99B1.vcf"));
     const QByteArray asPut = fileBytes(card);
-    change(ListChange::DeleteJane);
+    edit(ListEdit::DeleteJane);
     const SyncReport removed = syncList(dir(), kFriends, vdir());
     QCOMPARE(
         removed.sent,
@@ -721,8 +721,8 @@ void ListSyncTest::readsAStatusOfTheFirstForm()
             line = line.split('\t').first(6).join('\t');
     }
     QVERIFY(writeBytes(statusPath, lines.join('\n')));
-    change(ListChange::SaveAnnsPhone);
-    change(CardChange::EditJanesOrg);
+    edit(ListEdit::SaveAnnsPhone);
+    edit(CardEdit::EditJanesOrg);
     const SyncReport second = syncList(dir(), kFriends, vdir());
     QCOMPARE(second.conflicts, QStringList());
     QCOMPARE(second.left, QStringList());
@@ -740,10 +740,10 @@ void ListSyncTest::readsAStatusOfTheFirstForm()
 // sync --dry-run says what a sync would do, in the words it then uses, and writes nothing.
 void ListSyncTest::dryRunWritesNothing()
 {
-    change(ListChange::DeleteBob);
-    change(ListChange::SaveJanesPhone);
-    change(CardChange::EditJanesOrg);
-    change(CardChange::PutZoe);
+    edit(ListEdit::DeleteBob);
+    edit(ListEdit::SaveJanesPhone);
+    edit(CardEdit::EditJanesOrg);
+    edit(CardEdit::PutZoe);
     const auto cli = [&](const QStringList &arguments, QByteArray *output) {
         QBuffer out;
         out.open(QIODevice::WriteOnly);
