@@ -237,7 +237,7 @@ private:
         if (!pair.entry.base)
             return texts;
         const SyncTexts &base = *pair.entry.base;
-        if (!pair.entry.listName.isEmpty() && texts.name == pair.entry.listName)
+        if (!pair.entry.nameInList.isEmpty() && texts.name == pair.entry.nameInList)
             texts.name = base.name;
         // A text stored with close letters (--replace) is the card's as the list can hold it.
         const auto held = [](QString &text, const QString &was) {
@@ -273,12 +273,12 @@ private:
         return candidate;
     }
 
-    void noteDistinct(const QString &listName, const QString &cardName)
+    void noteDistinct(const QString &nameInList, const QString &cardName)
     {
-        if (listName != cardName)
+        if (nameInList != cardName)
             m_report.taken.last() += QStringLiteral("; the list holds another %1, so it names this one %2 and the "
                                                     "card keeps its name")
-                                         .arg(quoted(cardName), quoted(listName));
+                                         .arg(quoted(cardName), quoted(nameInList));
     }
 
     // A name is where the last sync left it, or in another slot with the same texts (moved), or
@@ -497,7 +497,7 @@ private:
             }
             noteDistinct(storedName, merged.texts.name);
         }
-        const QString listName = storedName == merged.texts.name ? QString() : storedName;
+        const QString nameInList = storedName == merged.texts.name ? QString() : storedName;
         if (!merged.conflicts.isEmpty())
             m_report.conflicts.append(conflict(merged, slot, pair.fileName));
         QByteArray stamp = pair.stamp;
@@ -518,8 +518,8 @@ private:
                                      .arg(slot)
                                      .arg(shown(pair.fileName)));
         }
-        m_seen.append(
-            {entry.uid, pair.fileName, slot, m_fingerprints[slot - 1], stamp, merged.texts, listName, revision, read});
+        m_seen.append({entry.uid, pair.fileName, slot, m_fingerprints[slot - 1], stamp, merged.texts, nameInList,
+                       revision, read});
     }
 
     // A card changed by another program between this sync's look at it and its write stays as that
@@ -597,14 +597,14 @@ private:
                                      .arg(slot)
                                      .arg(shown(gone.fileName)));
             const SyncTexts texts = syncTextsOf(contact);
-            const QString listName = contactAt(slot).name == texts.name ? QString() : contactAt(slot).name;
+            const QString nameInList = contactAt(slot).name == texts.name ? QString() : contactAt(slot).name;
             m_seen.append({gone.uid,
                            gone.fileName,
                            slot,
                            m_fingerprints[slot - 1],
                            m_files.value(gone.fileName),
                            texts,
-                           listName,
+                           nameInList,
                            {},
                            {}});
             return true;

@@ -126,7 +126,7 @@ SyncStatus parseSyncStatus(QByteArrayView bytes, const QString &shownName)
             return texts;
         };
         if (fields.size() > kFirstCardFields) {
-            entry.listName = decoded(fields[6]);
+            entry.nameInList = decoded(fields[6]);
             QList<QByteArray> texts = fields;
             // After the aliases, what the last write of the card was (a status of this form written
             // before the sync noted it has none).
@@ -171,7 +171,7 @@ QByteArray syncStatusBytes(const SyncStatus &status)
                '\t' + entry.fingerprint + '\t' + entry.stamp;
         // An entry read from the first form, not yet seen in step, still has no texts.
         if (entry.base) {
-            out += '\t' + encoded(entry.listName) + '\t' + encoded(entry.base->name);
+            out += '\t' + encoded(entry.nameInList) + '\t' + encoded(entry.base->name);
             for (const QString &detail : entry.base->details)
                 out += '\t' + encoded(detail);
             for (const auto &alias : entry.base->aliases)

@@ -25,7 +25,7 @@ struct SyncEntry
     // Missing in a status of the first form, which held none.
     std::optional<SyncTexts> base;
     // The list's name for the card when the list holds another of the card's name; else empty.
-    QString listName;
+    QString nameInList;
     // The X-QUORVANE-REV of the card as a sync last wrote it, and the texts the card held when
     // that sync read it, before the write: what the server still holds while the write has not
     // reached it (vdirsyncer could not upload it). A phone's card made from that older card does
