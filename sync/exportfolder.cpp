@@ -32,15 +32,13 @@ struct SyncedFolder
 // cannot be read names no folder here: the sync itself says what is wrong with it.
 std::optional<SyncedFolder> syncOfFolder(const QDir &workingDir, const QString &vdirKey)
 {
-    const QStringList statuses =
-        workingDir.entryList({QStringLiteral(".*.lst.sync")}, QDir::Files | QDir::Hidden, QDir::Name);
-    for (const QString &statusName : statuses) {
+    for (const ListName &list : listsWithSyncStatus(workingDir)) {
         try {
+            const QString statusName = syncStatusFileName(listFileName(list));
             const QString path = workingDir.filePath(statusName);
             const SyncStatus status = parseSyncStatus(readRegularFile(path, statusName).view(), statusName);
             if (!status.vdir.isEmpty() && folderKey(status.vdir) == vdirKey)
-                return SyncedFolder{ListName(statusName.mid(1).chopped(QStringLiteral(".lst.sync").size())),
-                                    status.vdir};
+                return SyncedFolder{list, status.vdir};
         } catch (const InputError &) {
         } catch (const StorageError &) {
         }

@@ -11,6 +11,9 @@
 
 namespace {
 
+// A status is named after its list's file, with this after it.
+const QString kStatusExtension = QStringLiteral(".sync");
+
 // The first form held one fingerprint for both sides; the second holds the texts too.
 const QByteArray kHeaderFirst = "Quorvane sync status 1";
 const QByteArray kHeader = "Quorvane sync status 2";
@@ -60,7 +63,18 @@ void refuseForeignCardFile(const QString &shownName, int line, const QString &ca
 
 QString syncStatusFileName(const ListFileName &list)
 {
-    return u'.' + list.text() + QStringLiteral(".sync");
+    return u'.' + list.text() + kStatusExtension;
+}
+
+QList<ListName> listsWithSyncStatus(const QDir &workingDir)
+{
+    const QString ending = kListFileExtension + kStatusExtension;
+    const QStringList statuses =
+        workingDir.entryList({QStringLiteral(".*") + ending}, QDir::Files | QDir::Hidden, QDir::Name);
+    QList<ListName> lists;
+    for (const QString &statusName : statuses)
+        lists.append(ListName(statusName.mid(1).chopped(ending.size())));
+    return lists;
 }
 
 QString syncPendingFileName(const ListFileName &list)

@@ -58,6 +58,8 @@ struct SyncStatus
 };
 
 QString syncStatusFileName(const ListFileName &list);
+// The lists that have a status in workingDir, by the names of their statuses.
+QList<ListName> listsWithSyncStatus(const QDir &workingDir);
 // The status that a sync writes before it saves the list, and puts in place of the status after
 // it: one that the next sync finds beside a list whose fingerprint it bears is the status.
 QString syncPendingFileName(const ListFileName &list);
