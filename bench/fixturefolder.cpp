@@ -50,11 +50,11 @@ ListFile fullList(quint64 seed, int scale)
     ListFile list = NewListFile();
     list.WindowColor = 0x00C0FFEE;
     for (NameRecord &record : list.Names) {
-        record.Name = list.keep(source.text(scale));
+        record.Name = list.holdBytes(source.text(scale));
         for (StoredText NameRecord::*detail : NameRecord::kDetails)
-            record.*detail = list.keep(source.text(scale));
+            record.*detail = list.holdBytes(source.text(scale));
         for (StoredText &alias : record.Aliases)
-            alias = list.keep(source.text(scale));
+            alias = list.holdBytes(source.text(scale));
     }
     return list;
 }
@@ -97,7 +97,7 @@ FixtureFolder::FixtureFolder(const std::vector<int> &scales)
         const QByteArray bytes = listFileBytes(list);
         for (const QDir &dir : listDirs)
             writeFile(dir, name + QStringLiteral(".lst"), bytes);
-        listRegister.Entries[entry - 1] = listRegister.keep(encodeText(name));
+        listRegister.Entries[entry - 1] = listRegister.holdBytes(encodeText(name));
         if (entry <= kTenLists)
             tenLists.Entries[entry - 1] = listRegister.Entries[entry - 1];
         // Sought texts from the middle of the folder, so the search reads most of it before a hit.

@@ -40,26 +40,25 @@ public:
         for (StoredText entry : listRegister.Entries) {
             if (entry.isEmpty())
                 continue;
-            const QString list = decodeText(entry);
+            const ListName list(decodeText(entry));
             m_lists.append(list);
-            if (!QFile::copy(source.filePath(listFileName(ListName(list)).text()),
-                             work.filePath(listFileName(ListName(list)).text())))
-                throw std::runtime_error("cannot copy " + list.toStdString());
+            if (!QFile::copy(source.filePath(listFileName(list).text()), work.filePath(listFileName(list).text())))
+                throw std::runtime_error("cannot copy " + list.text().toStdString());
             const SyncReport first = syncList(work, list, vdir(list));
             if (first.cardsWritten != kNameSlots || !first.left.isEmpty())
-                throw std::runtime_error("the first sync of " + list.toStdString() + " did not make every card");
+                throw std::runtime_error("the first sync of " + list.text().toStdString() + " did not make every card");
         }
     }
 
     QDir workingDir() const { return QDir(m_root->filePath(QStringLiteral("work"))); }
     QDir vdirRoot() const { return QDir(m_root->filePath(QStringLiteral("vdirs"))); }
-    QDir vdir(const QString &list) const { return QDir(vdirRoot().filePath(list)); }
-    const QStringList &lists() const { return m_lists; }
+    QDir vdir(const ListName &list) const { return QDir(vdirRoot().filePath(list.text())); }
+    const QList<ListName> &lists() const { return m_lists; }
 
 private:
     std::unique_ptr<QTemporaryDir> m_root =
         std::make_unique<QTemporaryDir>(QStringLiteral("/dev/shm/quorvane-sync-bench-XXXXXX"));
-    QStringList m_lists;
+    QList<ListName> m_lists;
 };
 
 // What one sync wrote, as counters beside its time.
@@ -80,7 +79,7 @@ void registerSyncBenchmarks(const FixtureFolder &fixtures)
     measured(benchmark::RegisterBenchmark("SyncAll/unchanged", [=](benchmark::State &state) {
         int written = 0;
         for (auto _ : state) {
-            for (const QString &list : lists->lists()) {
+            for (const ListName &list : lists->lists()) {
                 const SyncReport report = syncList(lists->workingDir(), list, lists->vdir(list));
                 written += report.cardsWritten + report.cardsRemoved + int(report.listSaved) + int(report.statusSaved);
             }
@@ -93,8 +92,8 @@ void registerSyncBenchmarks(const FixtureFolder &fixtures)
     measured(benchmark::RegisterBenchmark("ReadAndList/100", [=](benchmark::State &state) {
         QList<QByteArray> paths;
         QList<QByteArray> folders;
-        for (const QString &list : lists->lists()) {
-            paths.append(QFile::encodeName(lists->workingDir().filePath(listFileName(ListName(list)).text())));
+        for (const ListName &list : lists->lists()) {
+            paths.append(QFile::encodeName(lists->workingDir().filePath(listFileName(list).text())));
             folders.append(QFile::encodeName(lists->vdir(list).absolutePath()));
         }
         FloorReader reader;
@@ -116,7 +115,7 @@ void registerSyncBenchmarks(const FixtureFolder &fixtures)
 
     // A phone changed one card: the sync reads that card and saves the list and the status.
     measured(benchmark::RegisterBenchmark("SyncOne/card", [=](benchmark::State &state) {
-        const QString list = lists->lists().first();
+        const ListName list = lists->lists().first();
         const QDir vdir = lists->vdir(list);
         const QString file = vdir.entryList({QStringLiteral("*.vcf")}, QDir::Files).first();
         const QByteArray card = [&] {
@@ -144,10 +143,10 @@ void registerSyncBenchmarks(const FixtureFolder &fixtures)
 
     // The window saved one name's details: the sync writes that one card and the status.
     measured(benchmark::RegisterBenchmark("SyncOne/name", [=](benchmark::State &state) {
-        const QString list = lists->lists().last();
-        const ListFile read = ReadListFile(lists->workingDir(), listFileName(ListName(list)));
+        const ListName list = lists->lists().last();
+        const ListFile read = ReadListFile(lists->workingDir(), listFileName(list));
         MainWindowState window;
-        window.txtList = listFileName(ListName(list)).text();
+        window.txtList = listFileName(list).text();
         window.cmbName.text = decodeText(read.Names[24].Name);
         SyncReport report;
         int turn = 0;

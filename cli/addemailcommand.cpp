@@ -57,7 +57,7 @@ int runAddEmail(const Invocation &invocation)
     // Under the lock that the window's commands take, from the read to the write.
     const FolderLock lock = FolderLock::exclusive(invocation.workingDir);
     ListFile target = ReadListFile(invocation.workingDir, fileName);
-    const SenderPlacement placed = placeSender(target, name, sender.address, fileName.text());
+    const SenderPlacement placed = placeSender(target, name, sender.address, fileName);
     const QString who = QStringLiteral("\"%1\"").arg(oneLine(placed.name));
     const QString address = oneLine(sender.address);
     switch (placed.kind) {

@@ -5,7 +5,7 @@
 #include "contacts/detailvalues.h"
 #include "storage/windows1252.h"
 
-SenderPlacement placeSender(ListFile &list, const QString &name, const QString &address, const QString &listFile)
+SenderPlacement placeSender(ListFile &list, const QString &name, const QString &address, const ListFileName &listFile)
 {
     const QString shownName = name.isEmpty() ? address : name;
     StoredText NameRecord::*email = NameRecord::kDetails[kEmailDetail];
@@ -24,18 +24,18 @@ SenderPlacement placeSender(ListFile &list, const QString &name, const QString &
             continue;
         QString detail = decodeText(record.*email);
         appendDetailValue(detail, {address, {}});
-        record.*email = list.keep(encodeText(detail));
+        record.*email = list.holdBytes(encodeText(detail));
         return {SenderPlacement::Kind::AddressAdded, s + 1, shownName};
     }
     for (int s = 0; s < kNameSlots; ++s) {
         NameRecord &record = list.Names[s];
         if (!record.Name.isEmpty())
             continue;
-        record.Name = list.keep(encodeText(shownName));
-        record.*email = list.keep(encodeText(address));
+        record.Name = list.holdBytes(encodeText(shownName));
+        record.*email = list.holdBytes(encodeText(address));
         return {SenderPlacement::Kind::NewName, s + 1, shownName};
     }
     throw CliError(QStringLiteral("No free name slot is left in %1 for \"%2\": make room, or add the sender to "
                                   "another list")
-                       .arg(listFile, shownName));
+                       .arg(listFile.text(), shownName));
 }

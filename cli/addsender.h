@@ -3,6 +3,7 @@
 #include <QString>
 
 #include "storage/listfile.h"
+#include "storage/listname.h"
 
 // What adding a mail's sender to a list did.
 struct SenderPlacement
@@ -27,4 +28,4 @@ struct SenderPlacement
 // as the address) takes address after its other ones; else the first free slot takes the name and
 // the address. name and address are as the list stores them (Windows-1252). Throws CliError when no
 // slot is free.
-SenderPlacement placeSender(ListFile &list, const QString &name, const QString &address, const QString &listFile);
+SenderPlacement placeSender(ListFile &list, const QString &name, const QString &address, const ListFileName &listFile);

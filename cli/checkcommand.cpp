@@ -8,14 +8,14 @@
 namespace {
 
 // The list files of the folder whose names the register does not hold, by file name.
-QStringList unregisteredLists(const QDir &workingDir, const QStringList &registered)
+QList<ListFileName> unregisteredLists(const QDir &workingDir, const QList<ListName> &registered)
 {
-    QStringList unregistered;
+    QList<ListFileName> unregistered;
     const QStringList files = workingDir.entryList({QStringLiteral("*") + kListFileExtension},
                                                    QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
     for (const QString &file : files) {
-        if (!registered.contains(file.chopped(kListFileExtension.size())))
-            unregistered.append(file);
+        if (!registered.contains(ListName(file.chopped(kListFileExtension.size()))))
+            unregistered.append(ListFileName(file));
     }
     return unregistered;
 }
@@ -26,11 +26,11 @@ int runCheck(const Invocation &invocation)
     const auto report = [&](const QString &file, const QString &what) {
         invocation.print(oneLine(file) + QStringLiteral(": ") + what);
     };
-    QStringList lists;
+    QList<ListName> lists;
     for (const QString &list : invocation.arguments.positional)
-        lists.append(checkedListName(list).text());
+        lists.append(checkedListName(list));
     const bool named = !lists.isEmpty();
-    QStringList registered;
+    QList<ListName> registered;
     bool registerRead = false;
     try {
         if (isAbsent(invocation.workingDir.filePath(kRegisterFileName), kRegisterFileName)) {
@@ -41,14 +41,14 @@ int runCheck(const Invocation &invocation)
             report(kRegisterFileName, QStringLiteral("whole"));
             registerRead = true;
             for (StoredText entry : listRegister.Entries) {
-                if (entry.isEmpty() || registered.contains(decodeText(entry)))
+                if (entry.isEmpty() || registered.contains(ListName(decodeText(entry))))
                     continue;
                 if (const QString why = whyNotAListName(entry); !why.isEmpty()) {
                     report(decodeText(entry), why);
                     status = std::max(status, int(kExitNothing));
                     continue;
                 }
-                registered.append(decodeText(entry));
+                registered.append(ListName(decodeText(entry)));
             }
             if (!named)
                 lists = registered;
@@ -61,8 +61,8 @@ int runCheck(const Invocation &invocation)
                      ? kExitNothing
                      : kExitError;
     }
-    for (const QString &list : std::as_const(lists)) {
-        const ListFileName fileName = listFileName(ListName(list));
+    for (const ListName &list : std::as_const(lists)) {
+        const ListFileName fileName = listFileName(list);
         try {
             ReadListFile(invocation.workingDir, fileName);
             report(fileName.text(), QStringLiteral("whole"));
@@ -72,8 +72,8 @@ int runCheck(const Invocation &invocation)
         }
     }
     if (!named && registerRead) {
-        for (const QString &file : unregisteredLists(invocation.workingDir, registered))
-            report(file, QStringLiteral("not registered: the search does not visit it"));
+        for (const ListFileName &file : unregisteredLists(invocation.workingDir, registered))
+            report(file.text(), QStringLiteral("not registered: the search does not visit it"));
     }
     return status;
 }

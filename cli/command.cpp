@@ -23,7 +23,8 @@ void Invocation::warn(const QString &line) const
     err.write(QStringLiteral("quorvane-cli: %1\n").arg(withoutControls(line, false)).toUtf8());
 }
 
-QString historyFileName(const Invocation &invocation, bool isRegister, qsizetype listArguments, const QString &command)
+std::optional<ListFileName> historyListFile(const Invocation &invocation, bool isRegister, qsizetype listArguments,
+                                            const QString &command)
 {
     const QStringList &positional = invocation.arguments.positional;
     const qsizetype wanted = isRegister ? listArguments - 1 : listArguments;
@@ -31,7 +32,9 @@ QString historyFileName(const Invocation &invocation, bool isRegister, qsizetype
         throw CliError((isRegister ? QStringLiteral("With --register, give no LIST; see quorvane-cli %1 --help")
                                    : QStringLiteral("Give LIST or --register; see quorvane-cli %1 --help"))
                            .arg(command));
-    return isRegister ? kRegisterFileName : listFileName(checkedListName(positional.first())).text();
+    if (isRegister)
+        return std::nullopt;
+    return listFileName(checkedListName(positional.first()));
 }
 
 void requireRegister(const Invocation &invocation)

@@ -4,6 +4,8 @@
 #include <QIODevice>
 #include <QJsonObject>
 
+#include <optional>
+
 #include "cli/arguments.h"
 #include "storage/listname.h"
 #include "storage/oneline.h"
@@ -58,10 +60,11 @@ const Command &syncCommand();
 const Command &queryCommand();
 const Command &addEmailCommand();
 
-// The file that history and restore work on: LIST.lst, or Lists.dat with --register, where
+// The list file that history and restore work on, LIST.lst, or none with --register, for Lists.dat;
 // listArguments is how many positional arguments there are with a LIST. Throws CliError, pointing to
-// command's help, when both or neither are given.
-QString historyFileName(const Invocation &invocation, bool isRegister, qsizetype listArguments, const QString &command);
+// command's help, when both or neither are given, or LIST is not a list's name (checkedListName).
+std::optional<ListFileName> historyListFile(const Invocation &invocation, bool isRegister, qsizetype listArguments,
+                                            const QString &command);
 
 // As grep says of a file that is not there: a folder without a register is no empty search. Throws
 // CliError when the register of the invocation's folder is not there.

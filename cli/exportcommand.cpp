@@ -52,16 +52,15 @@ int runExport(const Invocation &invocation)
     if (!vdir.isEmpty()) {
         if (!output.isEmpty() || format == ContactFormat::Csv)
             throw CliError(QStringLiteral("--vdir writes vCard files of its own: give it without -o and --format"));
-        refuseFolderOfASync(invocation.workingDir, list.text(), QDir(vdir));
+        refuseFolderOfASync(invocation.workingDir, list, QDir(vdir));
         if (!QDir().mkpath(vdir))
             throw CliError(QStringLiteral("Cannot make the folder %1").arg(quoted(vdir)));
-        exportCards(contacts, version == u"3.0" ? VCardVersion::V3 : VCardVersion::V4, list.text(), QDir(vdir));
+        exportCards(contacts, version == u"3.0" ? VCardVersion::V3 : VCardVersion::V4, list, QDir(vdir));
         return kExitDone;
     }
-    const QByteArray bytes =
-        format == ContactFormat::Csv
-            ? writeCsv(contacts)
-            : writeVCards(contacts, version == u"3.0" ? VCardVersion::V3 : VCardVersion::V4, list.text());
+    const QByteArray bytes = format == ContactFormat::Csv
+                                 ? writeCsv(contacts)
+                                 : writeVCards(contacts, version == u"3.0" ? VCardVersion::V3 : VCardVersion::V4, list);
     if (output.isEmpty() || output == u"-") {
         invocation.out.write(bytes);
         return kExitDone;

@@ -61,7 +61,7 @@ QString makerText(const QString &maker)
     return QStringLiteral("quorvane-cli ") + maker;
 }
 
-QList<ListChange> changesFrom(const HistoryRow &before, const HistoryRow &row)
+QList<VersionChange> changesFrom(const HistoryRow &before, const HistoryRow &row)
 {
     return row.list ? changesBetween(*before.list, *row.list) : changesBetween(*before.listRegister, *row.listRegister);
 }
@@ -75,7 +75,7 @@ QStringList changeTexts(const HistoryRow &row, const HistoryRow *before)
     if (!before->isRead())
         return {QStringLiteral("the version before it cannot be read")};
     QStringList texts;
-    for (const ListChange &change : changesFrom(*before, row))
+    for (const VersionChange &change : changesFrom(*before, row))
         texts.append(change.text());
     return texts.isEmpty() ? QStringList{QStringLiteral("no change")} : texts;
 }
@@ -93,7 +93,7 @@ QJsonObject rowJson(const HistoryRow &row, const HistoryRow *before)
         object.insert(QStringLiteral("oldest"), true);
     } else if (before->isRead()) {
         QJsonArray changes;
-        for (const ListChange &change : changesFrom(*before, row))
+        for (const VersionChange &change : changesFrom(*before, row))
             changes.append(change.json());
         object.insert(QStringLiteral("changes"), changes);
     }
@@ -118,7 +118,8 @@ void printRow(const Invocation &invocation, bool json, const HistoryRow &row, co
 int runHistory(const Invocation &invocation)
 {
     const bool isRegister = invocation.arguments.has(QStringLiteral("--register"));
-    const QString fileName = historyFileName(invocation, isRegister, 1, QStringLiteral("history"));
+    const std::optional<ListFileName> list = historyListFile(invocation, isRegister, 1, QStringLiteral("history"));
+    const QString fileName = list ? list->text() : kRegisterFileName;
     const bool json = invocation.arguments.has(QStringLiteral("--json"));
     const FolderLock lock = FolderLock::shared(invocation.workingDir);
     refuseOddHistory(invocation.workingDir, fileName);

@@ -41,7 +41,7 @@ int contactRoom(const Invocation &invocation, const ListName &list, const Import
 }
 
 // "Friends.lst: 2 contacts imported, into slots 2, 4; 1 updated, in slot 1; 1 unchanged, in slot 3".
-QString summary(const QString &listFile, const ImportResult &result)
+QString summary(const ListFileName &listFile, const ImportResult &result)
 {
     QStringList added;
     QStringList updated;
@@ -59,7 +59,7 @@ QString summary(const QString &listFile, const ImportResult &result)
                  numbers.join(QStringLiteral(", ")));
     };
     QString text = QStringLiteral("%1: %2 %3 imported%4")
-                       .arg(listFile)
+                       .arg(listFile.text())
                        .arg(added.size())
                        .arg(added.size() == 1 ? QStringLiteral("contact") : QStringLiteral("contacts"),
                             slotsOf(added, QStringLiteral("into")));
@@ -152,7 +152,7 @@ int runImport(const Invocation &invocation)
     for (const QStringList *lines : {&result.replaced, &result.renamed})
         for (const QString &line : *lines)
             invocation.warn(line);
-    invocation.print(summary(listFileName(list).text(), result));
+    invocation.print(summary(listFileName(list), result));
     return kExitDone;
 }
 

@@ -88,7 +88,7 @@ private:
         for (qsizetype c = 0; c < contacts.size(); ++c) {
             const Contact &contact = contacts[c];
             int slot = contact.uid.isEmpty() ? 0 : find([&](int s, const QString &name) {
-                return cardUid(m_listName.text(), s, name) == contact.uid;
+                return cardUid(m_listName, s, name) == contact.uid;
             });
             if (slot == 0)
                 slot = find([&](int, const QString &name) { return name == contact.name; });
@@ -115,20 +115,20 @@ private:
     {
         if (!m_options.replace) {
             try {
-                return m_list.keep(encodeText(text));
+                return m_list.holdBytes(encodeText(text));
             } catch (const StorageError &error) {
                 fail(contact, origin, error.message());
             }
         }
         if (std::optional<QByteArray> bytes = tryEncodeText(text))
-            return m_list.keep(std::move(*bytes));
+            return m_list.holdBytes(std::move(*bytes));
         const QString close = closeWindows1252Text(text);
         QString where = QStringLiteral("contact \"%1\"").arg(oneLine(contact.name));
         if (!origin.field.isEmpty())
             where += QStringLiteral(", ") + origin.field;
         m_result.replaced.append(atLine(m_shownFile, origin.line > 0 ? origin.line : contact.line,
                                         QStringLiteral("%1: stored as \"%2\"").arg(where, oneLine(close))));
-        return m_list.keep(encodeText(close));
+        return m_list.holdBytes(encodeText(close));
     }
 
     // The alias slots that take a contact's aliases: those its file records when they fit, else
@@ -193,7 +193,7 @@ private:
             QString apart;
             for (int n = 2; apart.isEmpty() || nameElsewhere(encodeText(apart), slot); ++n)
                 apart = QStringLiteral("%1 (%2)").arg(name).arg(n);
-            record.Name = m_list.keep(encodeText(apart));
+            record.Name = m_list.holdBytes(encodeText(apart));
             m_result.renamed.append(atLine(m_shownFile, contact.line,
                                            QStringLiteral("contact \"%1\": %2 holds another \"%1\", so it is named "
                                                           "\"%3\"")

@@ -8,7 +8,7 @@
 
 namespace {
 
-using Kind = ListChange::Kind;
+using Kind = VersionChange::Kind;
 
 QString quoted(const QString &text)
 {
@@ -39,7 +39,7 @@ QStringList aliasesOnlyIn(const NameRecord &from, const NameRecord &to)
 }
 
 // What changed within one slot that holds a name after.
-void slotChanges(QList<ListChange> &changes, int slot, const NameRecord &before, const NameRecord &after)
+void slotChanges(QList<VersionChange> &changes, int slot, const NameRecord &before, const NameRecord &after)
 {
     const QString name = decodeText(after.Name);
     if (before.Name.isEmpty()) {
@@ -64,9 +64,9 @@ void slotChanges(QList<ListChange> &changes, int slot, const NameRecord &before,
 
 } // namespace
 
-QList<ListChange> changesBetween(const ListFile &before, const ListFile &after)
+QList<VersionChange> changesBetween(const ListFile &before, const ListFile &after)
 {
-    QList<ListChange> changes;
+    QList<VersionChange> changes;
     if (before.WindowColor != after.WindowColor)
         changes.append({Kind::WindowColorChanged, 0, {}, {}, {}, {}});
     if (before.LabelColor != after.LabelColor)
@@ -87,9 +87,9 @@ QList<ListChange> changesBetween(const ListFile &before, const ListFile &after)
     return changes;
 }
 
-QList<ListChange> changesBetween(const ListRegister &before, const ListRegister &after)
+QList<VersionChange> changesBetween(const ListRegister &before, const ListRegister &after)
 {
-    QList<ListChange> changes;
+    QList<VersionChange> changes;
     for (int entry = 1; entry <= kRegisterEntries; ++entry) {
         const StoredText was = before.Entries[std::size_t(entry - 1)];
         const StoredText is = after.Entries[std::size_t(entry - 1)];
@@ -103,7 +103,7 @@ QList<ListChange> changesBetween(const ListRegister &before, const ListRegister 
     return changes;
 }
 
-QString ListChange::text() const
+QString VersionChange::text() const
 {
     switch (kind) {
     case Kind::Added:
@@ -133,7 +133,7 @@ QString ListChange::text() const
     return QString();
 }
 
-QJsonObject ListChange::json() const
+QJsonObject VersionChange::json() const
 {
     static const char *const kKinds[] = {"added",       "removed",       "renamed",       "details",
                                          "alias added", "alias removed", "window colour", "label colour",

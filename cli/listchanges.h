@@ -8,8 +8,9 @@
 #include "storage/listfile.h"
 #include "storage/listregister.h"
 
-// One thing that a save changed in a list, as a person would say it.
-struct ListChange
+// One thing that a save changed from one version of a list or the register to the next, as a
+// person would say it.
+struct VersionChange
 {
     enum class Kind
     {
@@ -43,6 +44,6 @@ struct ListChange
 };
 
 // What changed from before to after, slot by slot in slot order, the colours first.
-QList<ListChange> changesBetween(const ListFile &before, const ListFile &after);
+QList<VersionChange> changesBetween(const ListFile &before, const ListFile &after);
 // The same for two versions of the register, entry by entry.
-QList<ListChange> changesBetween(const ListRegister &before, const ListRegister &after);
+QList<VersionChange> changesBetween(const ListRegister &before, const ListRegister &after);

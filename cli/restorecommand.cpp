@@ -15,9 +15,10 @@ namespace {
 
 // Brings back the slots named name from kept into the list; each must be free in the list now or
 // hold that name, or nothing is written.
-QList<int> restoreName(const Invocation &invocation, const QString &fileName, const QString &name, const ListFile &kept)
+QList<int> restoreName(const Invocation &invocation, const ListFileName &fileName, const QString &name,
+                       const ListFile &kept)
 {
-    ListFile list = ReadListFile(invocation.workingDir, ListFileName(fileName));
+    ListFile list = ReadListFile(invocation.workingDir, fileName);
     const SoughtText sought = tryEncodeText(name);
     QList<int> restored;
     for (int slot = 1; slot <= kNameSlots; ++slot) {
@@ -28,20 +29,21 @@ QList<int> restoreName(const Invocation &invocation, const QString &fileName, co
         if (!now.isEmpty() && !matches(now, sought))
             throw CliError(QStringLiteral("Slot %1 of %2 now holds \"%3\", not \"%4\"; nothing was restored")
                                .arg(slot)
-                               .arg(fileName, decodeText(now), name));
+                               .arg(fileName.text(), decodeText(now), name));
         // The texts stay in kept's bytes, which outlive the save.
         list.Names[index] = kept.Names[index];
         restored.append(slot);
     }
     if (!restored.isEmpty())
-        WriteListFile(invocation.workingDir, ListFileName(fileName), list);
+        WriteListFile(invocation.workingDir, fileName, list);
     return restored;
 }
 
 int runRestore(const Invocation &invocation)
 {
     const bool isRegister = invocation.arguments.has(QStringLiteral("--register"));
-    const QString fileName = historyFileName(invocation, isRegister, 2, QStringLiteral("restore"));
+    const std::optional<ListFileName> list = historyListFile(invocation, isRegister, 2, QStringLiteral("restore"));
+    const QString fileName = list ? list->text() : kRegisterFileName;
     const QString name = invocation.arguments.value(QStringLiteral("--name"));
     const bool oneName = invocation.arguments.values.contains(QStringLiteral("--name"));
     if (oneName && isRegister)
@@ -60,7 +62,7 @@ int runRestore(const Invocation &invocation)
         parseRegister(bytes.view(), shownVersion);
     const ListFile kept = isRegister ? ListFile() : parseListFile(bytes.view(), shownVersion);
     if (oneName) {
-        const QList<int> restored = restoreName(invocation, fileName, name, kept);
+        const QList<int> restored = restoreName(invocation, list.value(), name, kept);
         if (restored.isEmpty()) {
             invocation.warn(QStringLiteral("No name %1 in %2").arg(quoted(name), quoted(shownVersion)));
             return kExitNothing;

@@ -17,7 +17,7 @@ QString counted(qsizetype count, const QString &one, const QString &many)
 // Prints what one sync did; returns whether every card could be taken. Every line is escaped as
 // show escapes a text: the names and the texts in it come from cards and file names that anyone
 // may have written, and none may drive a terminal or forge a line.
-bool report(const Invocation &invocation, const QString &list, const QDir &vdir, const SyncReport &done, bool dryRun)
+bool report(const Invocation &invocation, const ListName &list, const QDir &vdir, const SyncReport &done, bool dryRun)
 {
     for (const QStringList *lines : {&done.sent, &done.taken})
         for (const QString &line : *lines)
@@ -27,7 +27,7 @@ bool report(const Invocation &invocation, const QString &list, const QDir &vdir,
             invocation.warn(oneLine(line));
     const bool wrote = done.listSaved || done.statusSaved || done.cardsWritten > 0 || done.cardsRemoved > 0;
     const bool changes = !done.sent.isEmpty() || !done.taken.isEmpty() || !done.conflicts.isEmpty();
-    QString summary = QStringLiteral("%1 and %2").arg(listFileName(ListName(list)).text(), vdir.path());
+    QString summary = QStringLiteral("%1 and %2").arg(listFileName(list).text(), vdir.path());
     if (dryRun && !changes && done.left.isEmpty()) {
         summary += QStringLiteral(", a dry run: in step, nothing to write");
     } else if (dryRun) {
@@ -68,7 +68,7 @@ int runSync(const Invocation &invocation)
                                       "quorvane-cli sync --help"));
     if (!all) {
         const QDir vdir(positional[1]);
-        const QString list = checkedListName(positional[0]).text();
+        const ListName list = checkedListName(positional[0]);
         // What a failed sync says may name a card's file too: it is escaped as the report is.
         try {
             return report(invocation, list, vdir, syncList(invocation.workingDir, list, vdir, options), options.dryRun)
@@ -81,30 +81,30 @@ int runSync(const Invocation &invocation)
         }
         return kExitError;
     }
-    QStringList lists;
+    QList<ListName> lists;
     // One list that cannot be synced does not keep the others from it.
     int status = kExitDone;
     for (StoredText entry : ReadRegister(invocation.workingDir).Entries) {
-        if (entry.isEmpty() || lists.contains(decodeText(entry)))
+        if (entry.isEmpty() || lists.contains(ListName(decodeText(entry))))
             continue;
         if (const QString why = whyNotAListName(entry); !why.isEmpty()) {
             invocation.warn(QStringLiteral("passed over %1: %2").arg(oneLine(decodeText(entry)), why));
             status = kExitError;
             continue;
         }
-        lists.append(decodeText(entry));
+        lists.append(ListName(decodeText(entry)));
     }
-    for (const QString &list : std::as_const(lists)) {
-        const QString folder = QDir(positional[0]).filePath(list);
+    for (const ListName &list : std::as_const(lists)) {
+        const QString folder = QDir(positional[0]).filePath(list.text());
         try {
             if (!report(invocation, list, QDir(folder), syncList(invocation.workingDir, list, QDir(folder), options),
                         options.dryRun))
                 status = std::max(status, int(kExitNothing));
         } catch (const CliError &error) {
-            invocation.warn(oneLine(QStringLiteral("passed over %1: %2").arg(list, error.message())));
+            invocation.warn(oneLine(QStringLiteral("passed over %1: %2").arg(list.text(), error.message())));
             status = kExitError;
         } catch (const StorageError &error) {
-            invocation.warn(oneLine(QStringLiteral("passed over %1: %2").arg(list, error.message())));
+            invocation.warn(oneLine(QStringLiteral("passed over %1: %2").arg(list.text(), error.message())));
             status = kExitError;
         }
     }

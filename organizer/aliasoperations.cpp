@@ -9,7 +9,7 @@ void AddAlias(MainWindowState &state, const QDir &workingDir)
     const FolderLock lock = FolderLock::exclusive(workingDir);
     ListFile list = ReadListFile(workingDir, listFileIn(state));
     const SoughtText name = sought(state.cmbName.text);
-    const StoredText kept = list.keep(std::move(alias));
+    const StoredText kept = list.holdBytes(std::move(alias));
     // The first free alias slot of the first slot bearing the name; a full slot passes the alias
     // on to the next slot that bears the name.
     [&] {

@@ -30,7 +30,7 @@ void AddName(MainWindowState &state, const QDir &workingDir)
     bool placed = false;
     for (NameRecord &record : list.Names) {
         if (record.Name.isEmpty()) {
-            record.Name = list.keep(std::move(name));
+            record.Name = list.holdBytes(std::move(name));
             for (StoredText NameRecord::*detail : NameRecord::kDetails)
                 record.*detail = StoredText();
             placed = true;
@@ -73,7 +73,7 @@ void SaveList(MainWindowState &state, const QDir &workingDir)
     list.LabelColor = state.LabelColor;
     std::array<StoredText, kDetailCount> kept;
     for (int i = 0; i < kDetailCount; ++i)
-        kept[i] = list.keep(std::move(details[i]));
+        kept[i] = list.holdBytes(std::move(details[i]));
     const SoughtText name = sought(state.cmbName.text);
     for (NameRecord &record : list.Names) {
         if (matches(record.Name, name)) {

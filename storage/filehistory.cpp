@@ -25,12 +25,12 @@
 namespace {
 
 // "20261225-082312.481234": sorts as the moments it names, and says when at a glance.
-constexpr int kStampLength = 22;
+constexpr int kVersionStampLength = 22;
 // A copy is made unnamed where the file system allows it; elsewhere it has a name of this shape
 // until it is complete, and pruning removes what an ended save left.
 constexpr char kCopyPrefix[] = ".copy-";
 
-QByteArray stampOf(const struct timespec &moment)
+QByteArray versionStamp(const struct timespec &moment)
 {
     struct tm utc;
     ::gmtime_r(&moment.tv_sec, &utc);
@@ -38,12 +38,12 @@ QByteArray stampOf(const struct timespec &moment)
     char text[64];
     std::snprintf(text, sizeof text, "%04d%02d%02d-%02d%02d%02d.%06ld", utc.tm_year + 1900, utc.tm_mon + 1, utc.tm_mday,
                   utc.tm_hour, utc.tm_min, utc.tm_sec, long(moment.tv_nsec / 1000));
-    return QByteArray(text, kStampLength);
+    return QByteArray(text, kVersionStampLength);
 }
 
-bool isStampAt(const char *name)
+bool isVersionStampAt(const char *name)
 {
-    for (int i = 0; i < kStampLength; ++i) {
+    for (int i = 0; i < kVersionStampLength; ++i) {
         const char c = name[i];
         const bool wanted = i == 8 ? c == '-' : i == 15 ? c == '.' : (c >= '0' && c <= '9');
         if (!wanted)
@@ -84,10 +84,10 @@ struct VersionName
 std::optional<VersionName> parseVersionName(const char *name)
 {
     const std::size_t length = std::strlen(name);
-    if (length == std::size_t(kStampLength))
-        return isStampAt(name) ? std::optional(VersionName{name, 0, name, {}}) : std::nullopt;
-    constexpr std::size_t kNumbered = kNumberLength + 1 + kStampLength;
-    if (length < kNumbered || name[kNumberLength] != '-' || !isStampAt(name + kNumberLength + 1))
+    if (length == std::size_t(kVersionStampLength))
+        return isVersionStampAt(name) ? std::optional(VersionName{name, 0, name, {}}) : std::nullopt;
+    constexpr std::size_t kNumbered = kNumberLength + 1 + kVersionStampLength;
+    if (length < kNumbered || name[kNumberLength] != '-' || !isVersionStampAt(name + kNumberLength + 1))
         return std::nullopt;
     quint64 number = 0;
     for (int i = 0; i < kNumberLength; ++i) {
@@ -104,12 +104,12 @@ std::optional<VersionName> parseVersionName(const char *name)
     }
     if (number == 0)
         return std::nullopt;
-    return VersionName{name, number, QByteArray(name + kNumberLength + 1, kStampLength), maker};
+    return VersionName{name, number, QByteArray(name + kNumberLength + 1, kVersionStampLength), maker};
 }
 
 QByteArray versionNameOf(quint64 number, const struct timespec &moment, const QByteArray &maker)
 {
-    QByteArray name = QByteArray::number(number).rightJustified(kNumberLength, '0') + '-' + stampOf(moment);
+    QByteArray name = QByteArray::number(number).rightJustified(kNumberLength, '0') + '-' + versionStamp(moment);
     if (!maker.isEmpty())
         name += '-' + maker;
     return name;

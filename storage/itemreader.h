@@ -40,7 +40,7 @@ public:
     // are taken in a batch, with no wait on the item before.
     void readTextBatch(StoredText *out, int count, int &done);
 
-    // The bytes that the texts read so far point into; keep them for as long as those texts.
+    // The bytes that the texts read so far point into; hold them for as long as those texts.
     FileBuffer takeBytes() { return std::move(m_bytes); }
 
 private:

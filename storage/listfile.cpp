@@ -31,7 +31,7 @@ ListFile readItems(ItemReader &reader)
         }
     };
     walkListFile(reader, Filler{list});
-    list.keep(reader.takeBytes());
+    list.holdBytes(reader.takeBytes());
     return list;
 }
 

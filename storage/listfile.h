@@ -44,8 +44,8 @@ public:
     std::array<NameRecord, kNameSlots> Names{};
 
     // Makes bytes part of this list, for a text to be stored in one of its slots.
-    StoredText keep(QByteArray bytes) { return m_store.keep(std::move(bytes)); }
-    void keep(FileBuffer bytes) { m_store.keep(std::move(bytes)); }
+    StoredText holdBytes(QByteArray bytes) { return m_store.holdBytes(std::move(bytes)); }
+    void holdBytes(FileBuffer bytes) { m_store.holdBytes(std::move(bytes)); }
 
     // The file ReadListFile read this list from; WriteListFile replaces only that file.
     const FileIdentity &readFrom() const { return m_readFrom; }

@@ -13,7 +13,7 @@ ListRegister readEntries(ItemReader &reader)
     ListRegister listRegister;
     for (StoredText &entry : listRegister.Entries)
         entry = reader.ReadText();
-    listRegister.keep(reader.takeBytes());
+    listRegister.holdBytes(reader.takeBytes());
     return listRegister;
 }
 

@@ -22,8 +22,8 @@ class ListRegister
 public:
     std::array<StoredText, kRegisterEntries> Entries{};
 
-    StoredText keep(QByteArray bytes) { return m_store.keep(std::move(bytes)); }
-    void keep(FileBuffer bytes) { m_store.keep(std::move(bytes)); }
+    StoredText holdBytes(QByteArray bytes) { return m_store.holdBytes(std::move(bytes)); }
+    void holdBytes(FileBuffer bytes) { m_store.holdBytes(std::move(bytes)); }
 
     // The file ReadRegister read; WriteRegister replaces only that file. Unknown for a missing one.
     const FileIdentity &readFrom() const { return m_readFrom; }

@@ -119,9 +119,9 @@ FileBuffer readToEnd(int fd, qint64 expectedSize, const QString &shownName, qint
         char past[FileBuffer::kPadding];
         const qsizetype pastSize = filled - bytes.size();
         std::memcpy(past, bytes.data() + bytes.size(), std::size_t(pastSize));
-        const qsizetype kept = bytes.size();
+        const qsizetype before = bytes.size();
         bytes.resize(filled + qsizetype(64) * 1024);
-        std::memcpy(bytes.data() + kept, past, std::size_t(pastSize));
+        std::memcpy(bytes.data() + before, past, std::size_t(pastSize));
     }
     // Cut to what was read, which also zeroes the padding again.
     bytes.resize(filled);

@@ -12,16 +12,16 @@
 using StoredText = QByteArrayView;
 
 // Owns the bytes that the StoredTexts of one list or register point into. Copies share the bytes,
-// which are never changed once kept, so every copy's views stay valid.
+// which are never changed once held, so every copy's views stay valid.
 class TextStore
 {
 public:
-    StoredText keep(QByteArray bytes)
+    StoredText holdBytes(QByteArray bytes)
     {
         m_buffers.push_back(std::move(bytes));
         return QByteArrayView(m_buffers.back());
     }
-    void keep(FileBuffer bytes) { m_files.push_back(std::move(bytes)); }
+    void holdBytes(FileBuffer bytes) { m_files.push_back(std::move(bytes)); }
 
 private:
     std::vector<QByteArray> m_buffers;

@@ -2,6 +2,8 @@
 
 #include <QFileInfo>
 
+#include <optional>
+
 #include "contacts/inputerror.h"
 #include "storage/regularfile.h"
 #include "storage/storageerror.h"
@@ -19,35 +21,34 @@ QString folderKey(const QString &path)
     return canonical.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : canonical;
 }
 
-// A list whose sync keeps a folder, and the folder as its status names it.
-struct KeptFolder
+// A list whose sync keeps a folder in step, and the folder as its status names it.
+struct SyncedFolder
 {
-    QString list;
+    ListName list;
     QString vdir;
 };
 
-// The list whose sync status in workingDir names vdir; an empty list when none does. A status that
+// The list whose sync status in workingDir names vdir; none when none does. A status that
 // cannot be read names no folder here: the sync itself says what is wrong with it.
-KeptFolder syncKeeping(const QDir &workingDir, const QString &vdirKey)
+std::optional<SyncedFolder> syncOfFolder(const QDir &workingDir, const QString &vdirKey)
 {
-    const QStringList statuses =
-        workingDir.entryList({QStringLiteral(".*.lst.sync")}, QDir::Files | QDir::Hidden, QDir::Name);
-    for (const QString &statusName : statuses) {
+    for (const ListName &list : listsWithSyncStatus(workingDir)) {
         try {
+            const QString statusName = syncStatusFileName(listFileName(list));
             const QString path = workingDir.filePath(statusName);
             const SyncStatus status = parseSyncStatus(readRegularFile(path, statusName).view(), statusName);
             if (!status.vdir.isEmpty() && folderKey(status.vdir) == vdirKey)
-                return {statusName.mid(1).chopped(QStringLiteral(".lst.sync").size()), status.vdir};
+                return SyncedFolder{list, status.vdir};
         } catch (const InputError &) {
         } catch (const StorageError &) {
         }
     }
-    return {};
+    return std::nullopt;
 }
 
 // Whether the card is one that export writes for list: read and written again as export writes
 // it, it is the same bytes, its UID made from list, its slot and its name.
-bool isThisExportsCard(const QByteArray &bytes, const QString &list, const QString &shownName)
+bool isThisExportsCard(const QByteArray &bytes, const ListName &list, const QString &shownName)
 {
     try {
         const QList<Contact> contacts = readVCards(bytes, shownName);
@@ -60,31 +61,32 @@ bool isThisExportsCard(const QByteArray &bytes, const QString &list, const QStri
 
 } // namespace
 
-void refuseFolderOfASync(const QDir &workingDir, const QString &list, const QDir &vdir)
+void refuseFolderOfASync(const QDir &workingDir, const ListName &list, const QDir &vdir)
 {
     const QString shownFolder = quoted(vdir.path());
     const auto useSync = [&list](const QString &folder) {
         return QStringLiteral("Use \"quorvane-cli sync %1 %2\" to keep the list in step with it, or export into a "
                               "folder of its own.")
-            .arg(list, folder);
+            .arg(list.text(), folder);
     };
-    const KeptFolder kept = syncKeeping(workingDir, folderKey(vdir.path()));
-    if (!kept.list.isEmpty()) {
+    if (const std::optional<SyncedFolder> synced = syncOfFolder(workingDir, folderKey(vdir.path()))) {
         // Only the sync of the list that keeps the folder may write there, and only with the folder
         // named as its status names it (not through a link to it).
-        const QString keptPath = QDir::cleanPath(vdir.absolutePath()) == kept.vdir ? vdir.path() : kept.vdir;
-        const QString advice = kept.list == list
-                                   ? useSync(keptPath)
-                                   : QStringLiteral("Use \"quorvane-cli sync %1 %2\" to keep %3 in step with it, or "
-                                                    "export %4 into a folder of its own.")
-                                         .arg(kept.list, keptPath, quoted(kept.list), quoted(list));
+        const QString syncedPath = QDir::cleanPath(vdir.absolutePath()) == synced->vdir ? vdir.path() : synced->vdir;
+        const QString advice =
+            synced->list == list
+                ? useSync(syncedPath)
+                : QStringLiteral("Use \"quorvane-cli sync %1 %2\" to keep %3 in step with it, or "
+                                 "export %4 into a folder of its own.")
+                      .arg(synced->list.text(), syncedPath, quoted(synced->list.text()), quoted(list.text()));
         throw InputError(QStringLiteral("Cannot export into %1: the sync of %2 keeps it in step (%3 names it). %4")
-                             .arg(shownFolder, quoted(kept.list), quoted(syncStatusFileName(kept.list)), advice));
+                             .arg(shownFolder, quoted(synced->list.text()),
+                                  quoted(syncStatusFileName(listFileName(synced->list))), advice));
     }
     if (!vdir.exists())
         return;
     // A list synced with another folder is refused a sync with this one, as the sync names folders.
-    const QString statusName = syncStatusFileName(list);
+    const QString statusName = syncStatusFileName(listFileName(list));
     QString syncedWith;
     try {
         syncedWith =
@@ -107,6 +109,6 @@ void refuseFolderOfASync(const QDir &workingDir, const QString &list, const QDir
         if (!isThisExportsCard(bytes, list, file.fileName))
             throw InputError(QStringLiteral("Cannot export into %1: it holds %2, a card that no export of %3 wrote, "
                                             "as a folder that a sync keeps in step does. %4")
-                                 .arg(shownFolder, quoted(file.fileName), quoted(list), advice));
+                                 .arg(shownFolder, quoted(file.fileName), quoted(list.text()), advice));
     }
 }

@@ -28,10 +28,10 @@
 
 namespace {
 
-// How many removed cards the status keeps for their names to come back, the newest, and how many
+// How many removed cards the status holds for their names to come back, the newest, and how many
 // bytes of them at most: the status is read on every sync.
-constexpr qsizetype kGoneCardsKept = 200;
-constexpr qsizetype kGoneBytesKept = qsizetype(4) << 20;
+constexpr qsizetype kGoneCardsHeld = 200;
+constexpr qsizetype kGoneBytesHeld = qsizetype(4) << 20;
 
 // A card file of the vdir, read.
 struct Card
@@ -94,8 +94,8 @@ QByteArray revisionOf(const CardLines &card)
 class ListSync
 {
 public:
-    ListSync(const QDir &workingDir, const QString &list, const QDir &vdir, const SyncOptions &options)
-        : m_workingDir(workingDir), m_list(list), m_fileName(listFileName(ListName(list)).text()), m_vdir(vdir),
+    ListSync(const QDir &workingDir, const ListName &list, const QDir &vdir, const SyncOptions &options)
+        : m_workingDir(workingDir), m_list(list), m_fileName(listFileName(list).text()), m_vdir(vdir),
           m_options(options)
     {
     }
@@ -103,8 +103,8 @@ public:
     SyncReport run()
     {
         const FolderLock lock = FolderLock::exclusive(m_workingDir);
-        m_listFile = ReadListFile(m_workingDir, ListFileName(m_fileName));
-        const QString statusName = syncStatusFileName(m_list);
+        m_listFile = ReadListFile(m_workingDir, listFileName(m_list));
+        const QString statusName = syncStatusFileName(listFileName(m_list));
         const QString statusPath = m_workingDir.filePath(statusName);
         QByteArray statusBytes;
         FileIdentity statusRead;
@@ -113,7 +113,7 @@ public:
         SyncStatus status = parseSyncStatus(statusBytes, statusName);
         // A sync ended after it saved the list but before the status: the status it meant to save
         // is the one that fits the list.
-        const QString pendingName = syncPendingFileName(m_list);
+        const QString pendingName = syncPendingFileName(listFileName(m_list));
         const QString pendingPath = m_workingDir.filePath(pendingName);
         const bool pending = !isAbsent(pendingPath, pendingName);
         if (pending) {
@@ -160,17 +160,17 @@ public:
         pairAddedNames();
         takeNewCards();
 
-        std::sort(m_kept.begin(), m_kept.end(), [](const SyncEntry &a, const SyncEntry &b) {
+        std::sort(m_seen.begin(), m_seen.end(), [](const SyncEntry &a, const SyncEntry &b) {
             return a.slot != b.slot ? a.slot < b.slot : a.uid < b.uid;
         });
         qsizetype goneBytes = 0;
         for (const GoneCard &card : std::as_const(m_gone))
             goneBytes += card.bytes.size();
-        while (m_gone.size() > kGoneCardsKept || goneBytes > kGoneBytesKept) {
+        while (m_gone.size() > kGoneCardsHeld || goneBytes > kGoneBytesHeld) {
             goneBytes -= m_gone.first().bytes.size();
             m_gone.removeFirst();
         }
-        SyncStatus next{vdirPath, m_kept, m_gone, {}};
+        SyncStatus next{vdirPath, m_seen, m_gone, {}};
         QByteArray bytes = syncStatusBytes(next);
         if (bytes == syncStatusBytes(status) && status.vdir == vdirPath && !statusBytes.isEmpty())
             bytes = statusBytes;
@@ -184,7 +184,7 @@ public:
             next.list = fingerprintOf(m_listFile);
             saveFileAtomically(pendingPath, pendingName, syncStatusBytes(next),
                                {{}, Replacing::kKeepNothing, Replacing::kRefuseLinks});
-            WriteListFile(m_workingDir, ListFileName(m_fileName), m_listFile);
+            WriteListFile(m_workingDir, listFileName(m_list), m_listFile);
             m_report.listSaved = true;
         }
         if (bytes != statusBytes) {
@@ -237,7 +237,7 @@ private:
         if (!pair.entry.base)
             return texts;
         const SyncTexts &base = *pair.entry.base;
-        if (!pair.entry.listName.isEmpty() && texts.name == pair.entry.listName)
+        if (!pair.entry.nameInList.isEmpty() && texts.name == pair.entry.nameInList)
             texts.name = base.name;
         // A text stored with close letters (--replace) is the card's as the list can hold it.
         const auto held = [](QString &text, const QString &was) {
@@ -273,12 +273,12 @@ private:
         return candidate;
     }
 
-    void noteDistinct(const QString &listName, const QString &cardName)
+    void noteDistinct(const QString &nameInList, const QString &cardName)
     {
-        if (listName != cardName)
+        if (nameInList != cardName)
             m_report.taken.last() += QStringLiteral("; the list holds another %1, so it names this one %2 and the "
                                                     "card keeps its name")
-                                         .arg(quoted(cardName), quoted(listName));
+                                         .arg(quoted(cardName), quoted(nameInList));
     }
 
     // A name is where the last sync left it, or in another slot with the same texts (moved), or
@@ -383,20 +383,20 @@ private:
     {
         const SyncEntry &entry = pair.entry;
         if (pair.card == Side::Unreadable) {
-            m_kept.append(entry);
+            m_seen.append(entry);
             return;
         }
         if (pair.list != Side::Deleted && pair.card != Side::Deleted) {
             if (pair.list == Side::Same && pair.card == Side::Same) {
                 // The stamp may be new: vdirsyncer wrote the same card again, or a property we
                 // do not hold changed.
-                SyncEntry kept = entry;
-                kept.fileName = pair.fileName;
-                kept.slot = pair.slot;
-                kept.stamp = pair.stamp;
-                if (!kept.base)
-                    kept.base = listTexts(pair);
-                m_kept.append(kept);
+                SyncEntry restamped = entry;
+                restamped.fileName = pair.fileName;
+                restamped.slot = pair.slot;
+                restamped.stamp = pair.stamp;
+                if (!restamped.base)
+                    restamped.base = listTexts(pair);
+                m_seen.append(restamped);
             } else {
                 merge(pair);
             }
@@ -429,7 +429,7 @@ private:
         }
     }
 
-    // The name's card removed, kept in the status so that it comes back whole with the name.
+    // The name's card removed, held in the status so that it comes back whole with the name.
     void removeCard(const Pair &pair)
     {
         QByteArray bytes;
@@ -460,13 +460,13 @@ private:
         if (!pair.read)
             pair.read = readCard(pair.fileName, pair.stamp);
         if (!pair.read) {
-            m_kept.append(pair.entry);
+            m_seen.append(pair.entry);
             return;
         }
         const SyncEntry &entry = pair.entry;
         const SyncTexts inList = listTexts(pair);
         const SyncTexts &inCard = pair.read->texts;
-        // A status of the first form kept no texts: the side that did not change holds them.
+        // A status of the first form held no texts: the side that did not change holds them.
         std::optional<SyncTexts> base = entry.base;
         // A changed card that does not bear the revision the last sync wrote was not made from that
         // card but from the one before, which the server kept while the write did not reach it:
@@ -492,12 +492,12 @@ private:
             stored.name = storedName;
             if (!store(contactOfTexts(stored, slot), slot, shown(pair.fileName),
                        QStringLiteral("took %1 (%2) into slot %3: its card changed"))) {
-                m_kept.append(entry);
+                m_seen.append(entry);
                 return;
             }
             noteDistinct(storedName, merged.texts.name);
         }
-        const QString listName = storedName == merged.texts.name ? QString() : storedName;
+        const QString nameInList = storedName == merged.texts.name ? QString() : storedName;
         if (!merged.conflicts.isEmpty())
             m_report.conflicts.append(conflict(merged, slot, pair.fileName));
         QByteArray stamp = pair.stamp;
@@ -518,8 +518,8 @@ private:
                                      .arg(slot)
                                      .arg(shown(pair.fileName)));
         }
-        m_kept.append(
-            {entry.uid, pair.fileName, slot, m_fingerprints[slot - 1], stamp, merged.texts, listName, revision, read});
+        m_seen.append({entry.uid, pair.fileName, slot, m_fingerprints[slot - 1], stamp, merged.texts, nameInList,
+                       revision, read});
     }
 
     // A card changed by another program between this sync's look at it and its write stays as that
@@ -529,7 +529,7 @@ private:
     {
         m_report.left.append(QStringLiteral("left %1: it changed while this sync ran; the next sync takes it")
                                  .arg(shown(pair.fileName)));
-        m_kept.append(pair.entry);
+        m_seen.append(pair.entry);
     }
 
     QString conflict(const MergedTexts &merged, int slot, const QString &fileName)
@@ -555,7 +555,7 @@ private:
                 return card.fingerprint == m_fingerprints[slot - 1];
             });
             if (same != m_newCards.end()) {
-                m_kept.append({same->lines.uid,
+                m_seen.append({same->lines.uid,
                                same->fileName,
                                slot,
                                m_fingerprints[slot - 1],
@@ -597,14 +597,14 @@ private:
                                      .arg(slot)
                                      .arg(shown(gone.fileName)));
             const SyncTexts texts = syncTextsOf(contact);
-            const QString listName = contactAt(slot).name == texts.name ? QString() : contactAt(slot).name;
-            m_kept.append({gone.uid,
+            const QString nameInList = contactAt(slot).name == texts.name ? QString() : contactAt(slot).name;
+            m_seen.append({gone.uid,
                            gone.fileName,
                            slot,
                            m_fingerprints[slot - 1],
                            m_files.value(gone.fileName),
                            texts,
-                           listName,
+                           nameInList,
                            {},
                            {}});
             return true;
@@ -638,13 +638,13 @@ private:
                                  .arg(quoted(contact.name))
                                  .arg(slot)
                                  .arg(shown(fileName)));
-        m_kept.append({uid, fileName, slot, m_fingerprints[slot - 1], stamp, syncTextsOf(contact), {}, {}, {}});
+        m_seen.append({uid, fileName, slot, m_fingerprints[slot - 1], stamp, syncTextsOf(contact), {}, {}, {}});
     }
 
     bool uidTaken(const QString &uid) const
     {
         const auto same = [&](const auto &item) { return item.uid == uid; };
-        return std::any_of(m_kept.begin(), m_kept.end(), same) ||
+        return std::any_of(m_seen.begin(), m_seen.end(), same) ||
                std::any_of(m_pairs.begin(), m_pairs.end(), [&](const Pair &pair) { return pair.entry.uid == uid; }) ||
                std::any_of(m_newCards.begin(), m_newCards.end(),
                            [&](const Card &card) { return card.lines.uid == uid; });
@@ -666,7 +666,7 @@ private:
             contact.name = distinctName(card.contact.name, slot);
             if (store(contact, slot, shown(card.fileName), QStringLiteral("took %1 (%2) into slot %3 as a new name"))) {
                 noteDistinct(contact.name, card.contact.name);
-                m_kept.append({card.lines.uid,
+                m_seen.append({card.lines.uid,
                                card.fileName,
                                slot,
                                m_fingerprints[slot - 1],
@@ -689,7 +689,7 @@ private:
         // --replace, or where the slot holds it so already from an earlier sync.
         const auto encoded = [&](const QString &text, const FieldOrigin &origin, StoredText held) {
             try {
-                return list.keep(encodeText(text));
+                return list.holdBytes(encodeText(text));
             } catch (const StorageError &error) {
                 const QString close = closeWindows1252Text(text);
                 const bool heldSo = !held.isEmpty() && decodeText(held) == close;
@@ -702,7 +702,7 @@ private:
                     replaced.append(atLine(
                         where, origin.line > 0 ? origin.line : contact.line,
                         QStringLiteral("contact %1%2: stored as %3").arg(quoted(contact.name), field, quoted(close))));
-                return list.keep(encodeText(close));
+                return list.holdBytes(encodeText(close));
             }
         };
         try {
@@ -795,7 +795,8 @@ private:
     }
 
     QDir m_workingDir;
-    QString m_list;
+    ListName m_list;
+    // The list's file as messages name it.
     QString m_fileName;
     QDir m_vdir;
     SyncOptions m_options;
@@ -809,14 +810,15 @@ private:
     QList<Pair> m_pairs;
     QList<int> m_added;
     QList<Card> m_newCards;
-    QList<SyncEntry> m_kept;
+    // The status entries of what this sync saw, for the next one.
+    QList<SyncEntry> m_seen;
     QList<GoneCard> m_gone;
     SyncReport m_report;
 };
 
 } // namespace
 
-SyncReport syncList(const QDir &workingDir, const QString &list, const QDir &vdir, const SyncOptions &options)
+SyncReport syncList(const QDir &workingDir, const ListName &list, const QDir &vdir, const SyncOptions &options)
 {
     return ListSync(workingDir, list, vdir, options).run();
 }

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "storage/listname.h"
+
 // What one sync did, one line a change, as the command prints them.
 struct SyncReport
 {
@@ -46,7 +48,7 @@ struct SyncOptions
 //   texts; deleted on one side and changed on the other: kept, with the change;
 // - a card of a name that another slot bears gets a name of its own in the list, "NAME (2)",
 //   and keeps its FN, so that two people stay two;
-// - a card removed because its name left the list is kept in the status and comes back whole
+// - a card removed because its name left the list is held in the status and comes back whole
 //   when a name with its texts comes back;
 // - a card the list cannot take (no free slot, a character outside Windows-1252, more than 50
 //   aliases, a damaged file) stays as it is in the vdir and is reported;
@@ -55,10 +57,10 @@ struct SyncOptions
 //   sync ended at any point is finished by the next one;
 // - the cards are read and written through the vdir's descriptor (vdir.h, CardFolder), never
 //   through a link; a card that another program changed after the sync looked at it is left as it
-//   is and reported, and what the last sync saw of it is kept, so the next sync finds it changed on
-//   both sides.
+//   is and reported, and what the last sync saw of it stays in the status, so the next sync finds
+//   it changed on both sides.
 // The vdir is made when it is missing. Throws InputError or StorageError when the list or the vdir
 // cannot be read, or the status is another folder's; throws InputError, writing nothing, when every
 // card the last sync saw is gone from the vdir (or the vdir itself is), unless options say
 // forceDelete.
-SyncReport syncList(const QDir &workingDir, const QString &list, const QDir &vdir, const SyncOptions &options = {});
+SyncReport syncList(const QDir &workingDir, const ListName &list, const QDir &vdir, const SyncOptions &options = {});

@@ -11,7 +11,10 @@
 
 namespace {
 
-// The first form kept one fingerprint for both sides; the second keeps the texts too.
+// A status is named after its list's file, with this after it.
+const QString kStatusExtension = QStringLiteral(".sync");
+
+// The first form held one fingerprint for both sides; the second holds the texts too.
 const QByteArray kHeaderFirst = "Quorvane sync status 1";
 const QByteArray kHeader = "Quorvane sync status 2";
 // A card line of the first form: card, UID, file, slot, fingerprint, stamp; the second adds the
@@ -58,12 +61,23 @@ void refuseForeignCardFile(const QString &shownName, int line, const QString &ca
 
 } // namespace
 
-QString syncStatusFileName(const QString &list)
+QString syncStatusFileName(const ListFileName &list)
 {
-    return u'.' + listFileName(ListName(list)).text() + QStringLiteral(".sync");
+    return u'.' + list.text() + kStatusExtension;
 }
 
-QString syncPendingFileName(const QString &list)
+QList<ListName> listsWithSyncStatus(const QDir &workingDir)
+{
+    const QString ending = kListFileExtension + kStatusExtension;
+    const QStringList statuses =
+        workingDir.entryList({QStringLiteral(".*") + ending}, QDir::Files | QDir::Hidden, QDir::Name);
+    QList<ListName> lists;
+    for (const QString &statusName : statuses)
+        lists.append(ListName(statusName.mid(1).chopped(ending.size())));
+    return lists;
+}
+
+QString syncPendingFileName(const ListFileName &list)
 {
     return syncStatusFileName(list) + QStringLiteral(".new");
 }
@@ -126,10 +140,10 @@ SyncStatus parseSyncStatus(QByteArrayView bytes, const QString &shownName)
             return texts;
         };
         if (fields.size() > kFirstCardFields) {
-            entry.listName = decoded(fields[6]);
+            entry.nameInList = decoded(fields[6]);
             QList<QByteArray> texts = fields;
             // After the aliases, what the last write of the card was (a status of this form written
-            // before the sync kept it has none).
+            // before the sync noted it has none).
             while (texts.size() > kCardFields &&
                    (texts.last().startsWith("wrote=") || texts.last().startsWith("read="))) {
                 const QByteArray field = texts.takeLast();
@@ -171,7 +185,7 @@ QByteArray syncStatusBytes(const SyncStatus &status)
                '\t' + entry.fingerprint + '\t' + entry.stamp;
         // An entry read from the first form, not yet seen in step, still has no texts.
         if (entry.base) {
-            out += '\t' + encoded(entry.listName) + '\t' + encoded(entry.base->name);
+            out += '\t' + encoded(entry.nameInList) + '\t' + encoded(entry.base->name);
             for (const QString &detail : entry.base->details)
                 out += '\t' + encoded(detail);
             for (const auto &alias : entry.base->aliases)

@@ -7,6 +7,7 @@
 
 #include <optional>
 
+#include "storage/listname.h"
 #include "sync/syncmerge.h"
 
 // What the last sync of a list with a vdir saw, so that the next one tells which side changed
@@ -21,10 +22,10 @@ struct SyncEntry
     int slot = 0;
     QByteArray fingerprint;
     QByteArray stamp;
-    // Missing in a status of the first form, which kept none.
+    // Missing in a status of the first form, which held none.
     std::optional<SyncTexts> base;
     // The list's name for the card when the list holds another of the card's name; else empty.
-    QString listName;
+    QString nameInList;
     // The X-QUORVANE-REV of the card as a sync last wrote it, and the texts the card held when
     // that sync read it, before the write: what the server still holds while the write has not
     // reached it (vdirsyncer could not upload it). A phone's card made from that older card does
@@ -33,7 +34,7 @@ struct SyncEntry
     std::optional<SyncTexts> read;
 };
 
-// A card that the sync removed because its name left the list, kept whole so that it comes back
+// A card that the sync removed because its name left the list, held whole so that it comes back
 // with its UID and every property when the name does with the same texts.
 struct GoneCard
 {
@@ -46,20 +47,22 @@ struct GoneCard
 
 struct SyncStatus
 {
-    // The vdir it was kept with, an absolute path; empty before the first sync.
+    // The vdir it was synced with, an absolute path; empty before the first sync.
     QString vdir;
     QList<SyncEntry> entries;
     // Newest last.
     QList<GoneCard> gone;
     // The fingerprint of the whole list that a sync saving this status saved (listFingerprint),
-    // kept only in the status it writes before the list: see syncPendingFileName.
+    // held only in the status it writes before the list: see syncPendingFileName.
     QByteArray list;
 };
 
-QString syncStatusFileName(const QString &list);
+QString syncStatusFileName(const ListFileName &list);
+// The lists that have a status in workingDir, by the names of their statuses.
+QList<ListName> listsWithSyncStatus(const QDir &workingDir);
 // The status that a sync writes before it saves the list, and puts in place of the status after
 // it: one that the next sync finds beside a list whose fingerprint it bears is the status.
-QString syncPendingFileName(const QString &list);
+QString syncPendingFileName(const ListFileName &list);
 
 // A status that is not there reads as the empty one of a list never synced; one that cannot be
 // read throws InputError saying what to do. Reads both the first form and this one.

@@ -27,7 +27,7 @@ namespace {
 const QUuid kFileNameNamespace(QStringLiteral("0b9e4c52-7d1f-4a36-8e2b-5c6f9d3a1e70"));
 
 // Made for every card of every sync, so without an allocation for each number.
-QByteArray stampOf(const struct stat &status)
+QByteArray fileStamp(const struct stat &status)
 {
     char text[96];
     const int length =
@@ -78,7 +78,7 @@ QList<CardFile> CardFolder::cards()
         const QString name = QFile::decodeName(entry->d_name);
         if (QFile::encodeName(name) != entry->d_name)
             m_undecodable.insert(name);
-        files.append({name, stampOf(status), S_ISLNK(status.st_mode)});
+        files.append({name, fileStamp(status), S_ISLNK(status.st_mode)});
     }
     ::closedir(entries);
     std::sort(files.begin(), files.end(), [](const CardFile &a, const CardFile &b) { return a.fileName < b.fileName; });
@@ -109,7 +109,7 @@ QByteArray CardFolder::read(const QString &fileName) const
 QByteArray CardFolder::stampAt(const QByteArray &name) const
 {
     struct stat status;
-    return ::fstatat(m_folder.fd(), name.constData(), &status, AT_SYMLINK_NOFOLLOW) == 0 ? stampOf(status)
+    return ::fstatat(m_folder.fd(), name.constData(), &status, AT_SYMLINK_NOFOLLOW) == 0 ? fileStamp(status)
                                                                                          : QByteArray();
 }
 
@@ -121,7 +121,7 @@ CardWrite CardFolder::save(const QString &fileName, QByteArrayView bytes,
         FolderSave::Changed)
         return CardWrite::ChangedMeanwhile;
     if (stamp)
-        *stamp = saved.st_ino != 0 ? stampOf(saved) : QByteArray();
+        *stamp = saved.st_ino != 0 ? fileStamp(saved) : QByteArray();
     return CardWrite::Done;
 }
 
@@ -136,7 +136,7 @@ CardWrite CardFolder::replace(const QString &fileName, QByteArrayView bytes, con
 {
     return save(
         fileName, bytes,
-        [&](const struct stat *found) { return found && S_ISREG(found->st_mode) && stampOf(*found) == readStamp; },
+        [&](const struct stat *found) { return found && S_ISREG(found->st_mode) && fileStamp(*found) == readStamp; },
         stamp);
 }
 
@@ -179,13 +179,13 @@ QString cardFileName(const QString &uid)
     return name + kCardFileExtension;
 }
 
-QStringList exportCards(const QList<Contact> &contacts, VCardVersion version, const QString &list, const QDir &vdir)
+QStringList exportCards(const QList<Contact> &contacts, VCardVersion version, const ListName &list, const QDir &vdir)
 {
     CardFolder folder(vdir);
     QStringList written;
     for (const Contact &contact : contacts) {
         const QByteArray card = writeVCards({contact}, version, list);
-        const QString fileName = cardFileName(readCardLines(card, list).uid);
+        const QString fileName = cardFileName(readCardLines(card, list.text()).uid);
         folder.put(fileName, card);
         written.append(fileName);
     }

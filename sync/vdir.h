@@ -12,6 +12,7 @@
 
 #include "contacts/contact.h"
 #include "storage/descriptor.h"
+#include "storage/listname.h"
 #include "vcard/vcard.h"
 
 // A folder of contacts as vdirsyncer and khard keep it: one card a file, named after the card's
@@ -89,7 +90,7 @@ private:
 QString cardFileName(const QString &uid);
 
 // Writes each contact as one card file into vdir, one file after another; returns the files.
-QStringList exportCards(const QList<Contact> &contacts, VCardVersion version, const QString &list, const QDir &vdir);
+QStringList exportCards(const QList<Contact> &contacts, VCardVersion version, const ListName &list, const QDir &vdir);
 // Gives the contacts of every card file in folder to sink, in file name order, as import reads a
 // file.
 void readCards(const QString &folder, const ContactSink &sink);

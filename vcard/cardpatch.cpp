@@ -254,7 +254,7 @@ QList<QPair<int, QString>> placedAliases(const Contact &contact)
     return placed;
 }
 
-QByteArray patchCard(const CardLines &card, const Contact &before, const Contact &after, const QString &list)
+QByteArray patchCard(const CardLines &card, const Contact &before, const Contact &after, const ListName &list)
 {
     Contact written = after;
     written.slot = 0;
@@ -262,8 +262,8 @@ QByteArray patchCard(const CardLines &card, const Contact &before, const Contact
     written.aliasSlots.clear();
     for (const auto &alias : aliases)
         written.aliasSlots.append(alias.first);
-    const CardLines fresh =
-        readCardLines(writeVCards({written}, card.version == u"3.0" ? VCardVersion::V3 : VCardVersion::V4, list), list);
+    const CardLines fresh = readCardLines(
+        writeVCards({written}, card.version == u"3.0" ? VCardVersion::V3 : VCardVersion::V4, list), list.text());
     const std::array<QList<qsizetype>, kGroups> old = mappedLines(card);
     const std::array<QList<qsizetype>, kGroups> replacement = mappedLines(fresh);
     const QHash<QString, QByteArray> labels = labelsByGroup(card);

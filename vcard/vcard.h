@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "contacts/contact.h"
+#include "storage/listname.h"
 
 class ImportInput;
 
@@ -18,14 +19,14 @@ enum class VCardVersion
 // One vCard a contact (RFC 6350 for 4.0, RFC 2426 for 3.0), UTF-8, CR LF line ends, escaped and
 // folded at 75 octets. Each card's UID follows from list, the slot and the name, so that exporting
 // the same list again gives the same cards, and address books that keep cards by UID keep them all.
-QByteArray writeVCards(const QList<Contact> &contacts, VCardVersion version, const QString &list);
+QByteArray writeVCards(const QList<Contact> &contacts, VCardVersion version, const ListName &list);
 
 // text as one component of a compound value (ADR, N) holds it, as the writer escapes it; nothing
 // when it holds a line break, which only a parameter of the whole property could bring back.
 std::optional<QString> escapedComponent(const QString &text);
 
 // The UID of the card that export writes for the name in slot of list.
-QString cardUid(const QString &list, int slot, const QString &name);
+QString cardUid(const ListName &list, int slot, const QString &name);
 
 // Gives each card of a vCard 2.1, 3.0 or 4.0 file to sink as it ends. What no part of a contact
 // holds goes into its leftOut; a line that is not a vCard line, a value that cannot be decoded, or

@@ -88,13 +88,13 @@ std::optional<QString> escapedComponent(const QString &text)
     return value.text;
 }
 
-QString cardUid(const QString &list, int slot, const QString &name)
+QString cardUid(const ListName &list, int slot, const QString &name)
 {
-    const QString key = QStringLiteral("%1\n%2\n%3").arg(list).arg(slot).arg(name);
+    const QString key = QStringLiteral("%1\n%2\n%3").arg(list.text()).arg(slot).arg(name);
     return QStringLiteral("urn:uuid:") + QUuid::createUuidV5(kUidNamespace, key).toString(QUuid::WithoutBraces);
 }
 
-QByteArray writeVCards(const QList<Contact> &contacts, VCardVersion version, const QString &list)
+QByteArray writeVCards(const QList<Contact> &contacts, VCardVersion version, const ListName &list)
 {
     const bool v3 = version == VCardVersion::V3;
     QByteArray out;

@@ -296,7 +296,7 @@ void HistoryCommandsTest::registerHistoryAndRestore()
     QVERIFY(writeBytes(path(kRegisterFileName), first));
     ListRegister listRegister = ReadRegister(dir());
     listRegister.Entries[0] = StoredText();
-    listRegister.Entries[2] = listRegister.keep("Club");
+    listRegister.Entries[2] = listRegister.holdBytes("Club");
     WriteRegister(dir(), listRegister);
     const Run history = runCli({QStringLiteral("history"), QStringLiteral("--register")});
     QCOMPARE(history.status, 0);

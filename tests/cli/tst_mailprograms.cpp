@@ -248,8 +248,8 @@ void MailProgramsTest::addEmail()
     QFETCH(QString, slot);
     const QDir dir(m_dir->path());
     ListFile friends = ReadListFile(dir, ListFileName(QStringLiteral("Friends.lst")));
-    friends.Names[4].Name = friends.keep(encodeText(QStringLiteral("José")));
-    friends.Names[4].Email = friends.keep("jose@old.example");
+    friends.Names[4].Name = friends.holdBytes(encodeText(QStringLiteral("José")));
+    friends.Names[4].Email = friends.holdBytes("jose@old.example");
     WriteListFile(dir, ListFileName(QStringLiteral("Friends.lst")), friends);
 
     const CliRun added = run({QStringLiteral("add-email"), QStringLiteral("Friends")}, message);

@@ -150,7 +150,7 @@ void MailSenderTest::placesTheSender()
         .details(3, {{}, {}, {}, {}, QStringLiteral("ann@work.example (work)")})
         .alias(2, 1, QStringLiteral("left by Add Name"));
     ListFile list = builder.list();
-    const SenderPlacement placed = placeSender(list, name, address, QStringLiteral("Friends.lst"));
+    const SenderPlacement placed = placeSender(list, name, address, ListFileName(QStringLiteral("Friends.lst")));
     QCOMPARE(int(placed.kind), kind);
     QCOMPARE(placed.slot, slot);
     QCOMPARE(text(list.Names[slot - 1].Email), email);

@@ -652,7 +652,7 @@ void QuorvaneCliTest::exportRefusesAFolderThatASyncKeeps()
     case FolderBefore::ThisListsEarlierExport: {
         QCOMPARE(runCli({"--dir", "whole", "export", "Friends", "--vdir", "book"}).status, 0);
         ListFile list = ReadListFile(subfolder("whole"), ListFileName(QStringLiteral("Friends.lst")));
-        list.Names[2].Nickname = list.keep("Bobby");
+        list.Names[2].Nickname = list.holdBytes("Bobby");
         WriteListFile(subfolder("whole"), ListFileName(QStringLiteral("Friends.lst")), list);
         break;
     }

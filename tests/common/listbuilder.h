@@ -41,7 +41,7 @@ public:
 
 private:
     NameRecord &record(int slot) { return m_list.Names[slot - 1]; }
-    StoredText text(const QString &text) { return m_list.keep(encodeText(text)); }
+    StoredText text(const QString &text) { return m_list.holdBytes(encodeText(text)); }
 
     ListFile m_list = NewListFile();
 };

@@ -173,7 +173,7 @@ void SaveGuardTest::everyCommandThatShowsDetailsIsGuarded()
     ListFile list = ReadListFile(folder().dir(), ListFileName(kList));
     for (NameRecord &record : list.Names) {
         if (text(record.Name) == name)
-            record.Nickname = list.keep("Changed");
+            record.Nickname = list.holdBytes("Changed");
     }
     WriteListFile(folder().dir(), ListFileName(kList), list);
     const QByteArray before = stored();

@@ -15,12 +15,13 @@ QByteArray fullListBytes()
     for (int slot = 1; slot <= kNameSlots; ++slot) {
         NameRecord &record = list.Names[slot - 1];
         const QString number = QString::number(slot).rightJustified(2, u'0');
-        record.Name = list.keep(encodeText(QStringLiteral("Name %1").arg(number)));
+        record.Name = list.holdBytes(encodeText(QStringLiteral("Name %1").arg(number)));
         for (int detail = 0; detail < kDetailCount; ++detail)
             record.*NameRecord::kDetails[detail] =
-                list.keep(encodeText(QStringLiteral("Detail %1 of %2, kept").arg(detail + 1).arg(number)));
+                list.holdBytes(encodeText(QStringLiteral("Detail %1 of %2, kept").arg(detail + 1).arg(number)));
         for (int alias = 1; alias <= kAliasSlots; ++alias)
-            record.Aliases[alias - 1] = list.keep(encodeText(QStringLiteral("Alias %1-%2").arg(number).arg(alias)));
+            record.Aliases[alias - 1] =
+                list.holdBytes(encodeText(QStringLiteral("Alias %1-%2").arg(number).arg(alias)));
     }
     list.Names[kWorkedSlot - 1].Aliases[kAliasSlots - 1] = StoredText();
     return listFileBytes(list);
@@ -30,7 +31,7 @@ QByteArray registerBytesWith(int usedEntries)
 {
     ListRegister listRegister;
     for (int entry = 0; entry < usedEntries; ++entry)
-        listRegister.Entries[entry] = listRegister.keep(encodeText(QStringLiteral("Kept %1").arg(entry + 1)));
+        listRegister.Entries[entry] = listRegister.holdBytes(encodeText(QStringLiteral("Kept %1").arg(entry + 1)));
     return registerBytes(listRegister);
 }
 

@@ -42,7 +42,7 @@ QByteArray registerWith(const QList<QByteArray> &entries)
 {
     ListRegister listRegister;
     for (qsizetype i = 0; i < entries.size(); ++i)
-        listRegister.Entries[std::size_t(i)] = listRegister.keep(entries[i]);
+        listRegister.Entries[std::size_t(i)] = listRegister.holdBytes(entries[i]);
     return registerBytes(listRegister);
 }
 

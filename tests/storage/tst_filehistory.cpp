@@ -24,7 +24,7 @@ QByteArray listWithName(const QString &name)
 }
 
 // A version's file of the given moment, as a save long ago would have left it.
-QString stampAt(const QDateTime &moment)
+QString versionStamp(const QDateTime &moment)
 {
     return moment.toUTC().toString(QStringLiteral("yyyyMMdd-HHmmss.zzz000"));
 }
@@ -102,11 +102,11 @@ void FileHistoryTest::saveKeepsTheVersionItReplaces()
     const auto save = [&](int round) {
         if (isRegister) {
             ListRegister listRegister = ReadRegister(dir());
-            listRegister.Entries[std::size_t(round)] = listRegister.keep(QByteArray::number(round));
+            listRegister.Entries[std::size_t(round)] = listRegister.holdBytes(QByteArray::number(round));
             WriteRegister(dir(), listRegister);
         } else {
             ListFile list = ReadListFile(dir(), ListFileName(file));
-            list.Names[std::size_t(round)].Name = list.keep(QByteArray::number(round));
+            list.Names[std::size_t(round)].Name = list.holdBytes(QByteArray::number(round));
             WriteListFile(dir(), ListFileName(file), list);
         }
     };
@@ -162,9 +162,9 @@ void FileHistoryTest::pruningKeepsTheBound()
     const QDateTime now = QDateTime::currentDateTimeUtc();
     QStringList made;
     for (int i = 0; i < oldVersions; ++i)
-        made.append(stampAt(now.addDays(-kKeptDays - 1).addSecs(-i)));
+        made.append(versionStamp(now.addDays(-kKeptDays - 1).addSecs(-i)));
     for (int i = 0; i < recentVersions; ++i)
-        made.append(stampAt(now.addDays(-kKeptDays + 1).addSecs(i)));
+        made.append(versionStamp(now.addDays(-kKeptDays + 1).addSecs(i)));
     for (const QString &stamp : made)
         QVERIFY(writeBytes(historyOf(kList) + u'/' + stamp, listWithName(stamp)));
     std::sort(made.begin(), made.end());
@@ -194,10 +194,11 @@ void FileHistoryTest::endedSavesLeaveNoExtraVersion()
     QVERIFY(QDir().mkpath(historyOf(kList)));
     const QDateTime now = QDateTime::currentDateTimeUtc();
     if (olderVersion)
-        QVERIFY(writeBytes(historyOf(kList) + u'/' + stampAt(now.addSecs(-100)), listWithName(QStringLiteral("Old"))));
+        QVERIFY(
+            writeBytes(historyOf(kList) + u'/' + versionStamp(now.addSecs(-100)), listWithName(QStringLiteral("Old"))));
     for (int i = 0; i < endedSaves; ++i)
         QCOMPARE(::link(QFile::encodeName(path(kList)).constData(),
-                        QFile::encodeName(historyOf(kList) + u'/' + stampAt(now.addSecs(i - 10))).constData()),
+                        QFile::encodeName(historyOf(kList) + u'/' + versionStamp(now.addSecs(i - 10))).constData()),
                  0);
     // Links of the list itself are no versions yet.
     QCOMPARE(keptVersions(dir(), kList).size(), olderVersion ? 1 : 0);
@@ -233,7 +234,7 @@ void FileHistoryTest::saveGoesOnWithoutHistory()
     }
     for (const QString &name : {QStringLiteral("Bob"), QStringLiteral("Cy")}) {
         ListFile list = ReadListFile(dir(), ListFileName(kList));
-        list.Names[0].Name = list.keep(name.toLatin1());
+        list.Names[0].Name = list.holdBytes(name.toLatin1());
         WriteListFile(dir(), ListFileName(kList), list);
         QCOMPARE(fileBytes(path(kList)), listWithName(name));
     }
@@ -264,7 +265,7 @@ void FileHistoryTest::saveReplacesOnlyTheFileItRead()
     QVERIFY(writeBytes(notes, "my notes"));
     QVERIFY(writeBytes(path(kList), listWithName(QStringLiteral("Ann"))));
     ListFile list = ReadListFile(dir(), ListFileName(kList));
-    list.Names[1].Name = list.keep("Bob");
+    list.Names[1].Name = list.holdBytes("Bob");
     switch (swap) {
     case Swap::Nothing:
         break;
@@ -304,7 +305,7 @@ void FileHistoryTest::saveThroughALinkReplacesItsTarget()
     QVERIFY(writeBytes(target, listWithName(QStringLiteral("Ann"))));
     QVERIFY(QFile::link(target, path(kList)));
     ListFile list = ReadListFile(dir(), ListFileName(kList));
-    list.Names[1].Name = list.keep("Bob");
+    list.Names[1].Name = list.holdBytes("Bob");
     WriteListFile(dir(), ListFileName(kList), list);
     QVERIFY(QFileInfo(path(kList)).isSymLink());
     QCOMPARE(fileBytes(target), listFileBytes(list));
@@ -334,14 +335,14 @@ void FileHistoryTest::versionsGoInTheOrderOfKeeping()
     // Within the kept days, so that pruning keeps them all.
     const QDateTime start = QDateTime::currentDateTimeUtc().addDays(-1);
     for (int i = 0; i < oldVersions; ++i) {
-        const QString name = stampAt(i + 1 == oldVersions ? start.addYears(50) : start.addSecs(i));
+        const QString name = versionStamp(i + 1 == oldVersions ? start.addYears(50) : start.addSecs(i));
         QVERIFY(writeBytes(historyOf(kList) + u'/' + name, listWithName(QString::number(i))));
         expected.prepend(name);
     }
     QVERIFY(writeBytes(path(kList), listWithName(QStringLiteral("Saved 0"))));
     for (int round = 1; round <= saves; ++round) {
         ListFile list = ReadListFile(dir(), ListFileName(kList));
-        list.Names[0].Name = list.keep(QStringLiteral("Saved %1").arg(round).toLatin1());
+        list.Names[0].Name = list.holdBytes(QStringLiteral("Saved %1").arg(round).toLatin1());
         WriteListFile(dir(), ListFileName(kList), list);
     }
     const QList<KeptVersion> versions = keptVersions(dir(), kList);

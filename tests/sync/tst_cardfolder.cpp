@@ -74,11 +74,11 @@ private:
     QDir dir() const { return QDir(m_root->path()); }
     QDir vdir() const { return QDir(m_root->filePath(QStringLiteral("phone"))); }
     QString decoy() const { return m_root->filePath(QStringLiteral("decoy")); }
-    SyncReport sync() const { return syncList(dir(), QStringLiteral("Friends"), vdir()); }
+    SyncReport sync() const { return syncList(dir(), ListName(QStringLiteral("Friends")), vdir()); }
     // The file of the card that a sync makes for name in slot.
     static QString cardOf(int slot, const QString &name)
     {
-        return cardFileName(cardUid(QStringLiteral("Friends"), slot, name));
+        return cardFileName(cardUid(ListName(QStringLiteral("Friends")), slot, name));
     }
     // Saves the phone of name in the list, as the window's Save does.
     void savePhone(const QString &name, const QString &phone) const;

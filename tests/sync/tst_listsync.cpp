@@ -10,7 +10,7 @@
 #include "tests/common/syncedfolder.h"
 
 // What a user or a phone does between two syncs, on the list's side and on the folder's.
-enum class ListChange
+enum class ListEdit
 {
     None,
     AddName,
@@ -22,7 +22,7 @@ enum class ListChange
     SaveAnnsPhone,
     FillList,
 };
-enum class CardChange
+enum class CardEdit
 {
     None,
     PutZoe,
@@ -49,8 +49,8 @@ enum class StatusFile
     CutInALine,
 };
 Q_DECLARE_METATYPE(StatusFile)
-Q_DECLARE_METATYPE(ListChange)
-Q_DECLARE_METATYPE(CardChange)
+Q_DECLARE_METATYPE(ListEdit)
+Q_DECLARE_METATYPE(CardEdit)
 Q_DECLARE_METATYPE(Ending)
 
 // Two syncs of a list with a folder of cards, on real files, with the changes of one row between
@@ -85,13 +85,16 @@ private:
     QString cardWith(const QByteArray &line) const { return cardWith(vdir(), line); }
     static QString cardWith(const QDir &folder, const QByteArray &line);
     void putCard(const QString &fileName, const QByteArray &bytes) const;
-    void change(ListChange what);
-    void change(CardChange what);
+    void edit(ListEdit what);
+    void edit(CardEdit what);
     // Every card's lines, unfolded, LF after each.
     QByteArray cards() const;
 
     std::unique_ptr<QTemporaryDir> m_root;
 };
+
+// The list that every case syncs.
+const ListName kFriends(QStringLiteral("Friends"));
 
 // A phone's card as phones write them: vCard 3.0 with a product id, a foreign UID, the name in N
 // parts, an organisation, a photo and two numbers with their types.
@@ -114,7 +117,7 @@ void ListSyncTest::init()
         .writeTo(dir(), QStringLiteral("Friends.lst"));
     QVERIFY(dir().mkdir(QStringLiteral("phone")));
     putCard(QStringLiteral("4F3A-99B1.vcf"), kJane);
-    const SyncReport first = syncList(dir(), QStringLiteral("Friends"), vdir());
+    const SyncReport first = syncList(dir(), kFriends, vdir());
     QCOMPARE(first.left, QStringList());
     QCOMPARE(first.cardsWritten, 2);
     // The status is hidden beside the list, and no list: the file list shows the lists alone.
@@ -145,7 +148,7 @@ void ListSyncTest::putCard(const QString &fileName, const QByteArray &bytes) con
     QVERIFY(writeBytes(vdir().filePath(fileName), QByteArray(bytes).replace("\r\n", "\n")));
 }
 
-void ListSyncTest::change(ListChange what)
+void ListSyncTest::edit(ListEdit what)
 {
     MainWindowState state;
     state.txtList = QStringLiteral("Friends.lst");
@@ -161,30 +164,30 @@ void ListSyncTest::change(ListChange what)
         WriteListFile(dir(), ListFileName(state.txtList), list);
     };
     switch (what) {
-    case ListChange::None:
+    case ListEdit::None:
         break;
-    case ListChange::AddName:
+    case ListEdit::AddName:
         state.cmbName.text = QStringLiteral("Cy");
         AddName(state, dir());
         break;
-    case ListChange::SaveJanesPhone:
+    case ListEdit::SaveJanesPhone:
         saveDetails(QStringLiteral("Jane Doe"), QStringLiteral("+41 79 000 00 00 (cell), +41 44 987 65 43 (work)"));
         break;
-    case ListChange::SaveAnnsPhone:
+    case ListEdit::SaveAnnsPhone:
         saveDetails(QStringLiteral("Ann"), QStringLiteral("555 9999"));
         break;
-    case ListChange::DeleteBob:
-    case ListChange::DeleteJane:
-        state.cmbName.text = what == ListChange::DeleteBob ? QStringLiteral("Bob") : QStringLiteral("Jane Doe");
+    case ListEdit::DeleteBob:
+    case ListEdit::DeleteJane:
+        state.cmbName.text = what == ListEdit::DeleteBob ? QStringLiteral("Bob") : QStringLiteral("Jane Doe");
         DeleteName(state, dir());
         break;
-    case ListChange::RenameAnn:
+    case ListEdit::RenameAnn:
         rewrite([](ListFile &list) { list.Names[0].Name = "Anna"; });
         break;
-    case ListChange::MoveBob:
+    case ListEdit::MoveBob:
         rewrite([](ListFile &list) { std::swap(list.Names[2], list.Names[9]); });
         break;
-    case ListChange::FillList:
+    case ListEdit::FillList:
         for (int i = 1; i <= kNameSlots - 3; ++i) {
             state.cmbName.text = QStringLiteral("Member %1").arg(i);
             AddName(state, dir());
@@ -193,7 +196,7 @@ void ListSyncTest::change(ListChange what)
     }
 }
 
-void ListSyncTest::change(CardChange what)
+void ListSyncTest::edit(CardEdit what)
 {
     const auto edit = [&](const QString &file, const QList<QPair<QByteArray, QByteArray>> &lines) {
         QByteArray bytes = fileBytes(vdir().filePath(file));
@@ -202,34 +205,34 @@ void ListSyncTest::change(CardChange what)
         putCard(file, bytes);
     };
     switch (what) {
-    case CardChange::None:
+    case CardEdit::None:
         break;
-    case CardChange::PutZoe:
+    case CardEdit::PutZoe:
         putCard(QStringLiteral("b2c1e0a4.vcf"), "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:b2c1e0a4\r\nFN:Zoë Ærø\r\n"
                                                 "N:Ærø;Zoë;;;\r\nTEL;TYPE=HOME:020 7946 0000\r\nEND:VCARD\r\n");
         break;
-    case CardChange::EditJane:
+    case CardEdit::EditJane:
         edit(QStringLiteral("4F3A-99B1.vcf"), {{"FN:Jane Doe", "FN:Jane Smith"},
                                                {"N:Doe;Jane;;;", "N:Smith;Jane;;;"},
                                                {"TEL;TYPE=CELL:+41 79 123 45 67", "TEL;TYPE=CELL:+41 79 765 43 21"}});
         break;
-    case CardChange::EditJanesOrg:
+    case CardEdit::EditJanesOrg:
         edit(QStringLiteral("4F3A-99B1.vcf"), {{"ORG:Acme Inc.", "ORG:Beta Ltd."},
                                                {"TEL;TYPE=CELL:+41 79 123 45 67", "TEL;TYPE=CELL:+41 79 111 11 11"}});
         break;
-    case CardChange::AddJanesNote:
+    case CardEdit::AddJanesNote:
         edit(QStringLiteral("4F3A-99B1.vcf"), {{"END:VCARD", "NOTE:Met at the fair\r\nEND:VCARD"}});
         break;
-    case CardChange::DeleteBob:
-    case CardChange::DeleteAnn:
-        QVERIFY(QFile::remove(vdir().filePath(cardWith(what == CardChange::DeleteBob ? "FN:Bob" : "FN:Ann"))));
+    case CardEdit::DeleteBob:
+    case CardEdit::DeleteAnn:
+        QVERIFY(QFile::remove(vdir().filePath(cardWith(what == CardEdit::DeleteBob ? "FN:Bob" : "FN:Ann"))));
         break;
-    case CardChange::PutKyiv:
+    case CardEdit::PutKyiv:
         putCard(QStringLiteral("kyiv.vcf"),
                 "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:kyiv\r\nFN:Olena\r\nADR;TYPE=HOME:;;Хрещатик 1;Київ;;;\r\n"
                 "END:VCARD\r\n");
         break;
-    case CardChange::PutManyAliases: {
+    case CardEdit::PutManyAliases: {
         QByteArray card = "BEGIN:VCARD\r\nVERSION:4.0\r\nUID:many\r\nFN:Max\r\n";
         for (int i = 1; i <= kAliasSlots + 1; ++i)
             card += "NICKNAME;TYPE=x-alias:Max " + QByteArray::number(i) + "\r\n";
@@ -249,8 +252,8 @@ QByteArray ListSyncTest::cards() const
 
 void ListSyncTest::changesBetweenSyncs_data()
 {
-    QTest::addColumn<ListChange>("listChange");
-    QTest::addColumn<CardChange>("cardChange");
+    QTest::addColumn<ListEdit>("listEdit");
+    QTest::addColumn<CardEdit>("cardEdit");
     // After the second sync: the list's names with their phones, lines that the cards hold, how
     // many cards there are, and how many conflicts and cards left as they are were reported.
     QTest::addColumn<QString>("names");
@@ -272,93 +275,93 @@ void ListSyncTest::changesBetweenSyncs_data()
                                   "X-PHONE-RINGTONE:bells",
                                   photo};
 
-    QTest::newRow("nothing changed") << ListChange::None << CardChange::None << all << janesOwn << 3 << 0 << 0
+    QTest::newRow("nothing changed") << ListEdit::None << CardEdit::None << all << janesOwn << 3 << 0 << 0
                                      << Ending::Whole;
     QTest::newRow("a name added in the list is a new card")
-        << ListChange::AddName << CardChange::None << all + "4\tCy\t\n"
+        << ListEdit::AddName << CardEdit::None << all + "4\tCy\t\n"
         << QByteArrayList{"FN:Cy", "FN:Ann", "NICKNAME:Annie", "NICKNAME;TYPE=x-alias:Nan", "TEL:555 1234"} << 4 << 0
         << 0 << Ending::Whole;
     QTest::newRow("a phone saved in the list changes only that TEL of the phone's card")
-        << ListChange::SaveJanesPhone << CardChange::None
+        << ListEdit::SaveJanesPhone << CardEdit::None
         << "1\tAnn\t555 1234\n2\tJane Doe\t+41 79 000 00 00 (cell), +41 44 987 65 43 (work)\n3\tBob\t\n"
         << janesOwn + QByteArrayList{"TEL;TYPE=CELL:+41 79 000 00 00", "N:Doe;Jane;;;"} << 3 << 0 << 0 << Ending::Whole;
     QTest::newRow("a name deleted in the list deletes its card")
-        << ListChange::DeleteBob << CardChange::None
+        << ListEdit::DeleteBob << CardEdit::None
         << "1\tAnn\t555 1234\n2\tJane Doe\t+41 79 123 45 67 (cell), +41 44 987 65 43 (work)\n"
         << QByteArrayList{"FN:Ann", "FN:Jane Doe"} << 2 << 0 << 0 << Ending::Whole;
     QTest::newRow("a name renamed in place keeps its card")
-        << ListChange::RenameAnn << CardChange::None
+        << ListEdit::RenameAnn << CardEdit::None
         << "1\tAnna\t555 1234\n2\tJane Doe\t+41 79 123 45 67 (cell), +41 44 987 65 43 (work)\n3\tBob\t\n"
         << QByteArrayList{"FN:Anna", "N:;Anna;;;", "TEL:555 1234"} << 3 << 0 << 0 << Ending::Whole;
     QTest::newRow("a name moved to another slot keeps its card")
-        << ListChange::MoveBob << CardChange::None
+        << ListEdit::MoveBob << CardEdit::None
         << "1\tAnn\t555 1234\n2\tJane Doe\t+41 79 123 45 67 (cell), +41 44 987 65 43 (work)\n10\tBob\t\n"
         << QByteArrayList{"FN:Bob"} << 3 << 0 << 0 << Ending::Whole;
     QTest::newRow("a card put on the phone is a new name")
-        << ListChange::None << CardChange::PutZoe << all + "4\tZoë Ærø\t020 7946 0000 (home)\n"
+        << ListEdit::None << CardEdit::PutZoe << all + "4\tZoë Ærø\t020 7946 0000 (home)\n"
         << QByteArrayList{"FN:Zoë Ærø", "TEL;TYPE=HOME:020 7946 0000"} << 4 << 0 << 0 << Ending::Whole;
     QTest::newRow("a card changed on the phone changes its name and phone")
-        << ListChange::None << CardChange::EditJane
+        << ListEdit::None << CardEdit::EditJane
         << "1\tAnn\t555 1234\n2\tJane Smith\t+41 79 765 43 21 (cell), +41 44 987 65 43 (work)\n3\tBob\t\n"
         << janesOwn << 3 << 0 << 0 << Ending::Whole;
     QTest::newRow("a card deleted on the phone deletes its name")
-        << ListChange::None << CardChange::DeleteBob
+        << ListEdit::None << CardEdit::DeleteBob
         << "1\tAnn\t555 1234\n2\tJane Doe\t+41 79 123 45 67 (cell), +41 44 987 65 43 (work)\n"
         << janesOwn << 2 << 0 << 0 << Ending::Whole;
     QTest::newRow("changed on both sides: the list's phone wins, the card's organisation stays")
-        << ListChange::SaveJanesPhone << CardChange::EditJanesOrg
+        << ListEdit::SaveJanesPhone << CardEdit::EditJanesOrg
         << "1\tAnn\t555 1234\n2\tJane Doe\t+41 79 000 00 00 (cell), +41 44 987 65 43 (work)\n3\tBob\t\n"
         << QByteArrayList{"ORG:Beta Ltd.", "TEL;TYPE=CELL:+41 79 000 00 00", "TEL;TYPE=WORK,VOICE:+41 44 987 65 43"}
         << 3 << 1 << 0 << Ending::Whole;
     QTest::newRow("a note added on the phone and the phone changed in the list: both kept, no conflict")
-        << ListChange::SaveJanesPhone << CardChange::AddJanesNote
+        << ListEdit::SaveJanesPhone << CardEdit::AddJanesNote
         << "1\tAnn\t555 1234\n2\tJane Doe\t+41 79 000 00 00 (cell), +41 44 987 65 43 (work)\n3\tBob\t\n"
         << janesOwn + QByteArrayList{"NOTE:Met at the fair", "TEL;TYPE=CELL:+41 79 000 00 00"} << 3 << 0 << 0
         << Ending::Whole;
     QTest::newRow("deleted in the list but changed on the phone: kept, with the change")
-        << ListChange::DeleteJane << CardChange::EditJanesOrg
+        << ListEdit::DeleteJane << CardEdit::EditJanesOrg
         << "1\tAnn\t555 1234\n2\tJane Doe\t+41 79 111 11 11 (cell), +41 44 987 65 43 (work)\n3\tBob\t\n"
         << QByteArrayList{"ORG:Beta Ltd."} << 3 << 1 << 0 << Ending::Whole;
     QTest::newRow("deleted on the phone but changed in the list: kept, with the change")
-        << ListChange::SaveAnnsPhone << CardChange::DeleteAnn
+        << ListEdit::SaveAnnsPhone << CardEdit::DeleteAnn
         << "1\tAnn\t555 9999\n2\tJane Doe\t+41 79 123 45 67 (cell), +41 44 987 65 43 (work)\n3\tBob\t\n"
         << QByteArrayList{"FN:Ann", "TEL:555 9999"} << 3 << 1 << 0 << Ending::Whole;
     QTest::newRow("a card with characters outside Windows-1252 is left as it is")
-        << ListChange::None << CardChange::PutKyiv << all << QByteArrayList{"ADR;TYPE=HOME:;;Хрещатик 1;Київ;;;"} << 4
-        << 0 << 1 << Ending::Whole;
-    QTest::newRow("a card with more than 50 aliases is left as it is")
-        << ListChange::None << CardChange::PutManyAliases << all << QByteArrayList{"NICKNAME;TYPE=x-alias:Max 51"} << 4
-        << 0 << 1 << Ending::Whole;
-    QTest::newRow("a card that finds the list full is left as it is")
-        << ListChange::FillList << CardChange::PutZoe << all << QByteArrayList{"FN:Zoë Ærø", "FN:Member 47"} << 51 << 0
+        << ListEdit::None << CardEdit::PutKyiv << all << QByteArrayList{"ADR;TYPE=HOME:;;Хрещатик 1;Київ;;;"} << 4 << 0
         << 1 << Ending::Whole;
+    QTest::newRow("a card with more than 50 aliases is left as it is")
+        << ListEdit::None << CardEdit::PutManyAliases << all << QByteArrayList{"NICKNAME;TYPE=x-alias:Max 51"} << 4 << 0
+        << 1 << Ending::Whole;
+    QTest::newRow("a card that finds the list full is left as it is")
+        << ListEdit::FillList << CardEdit::PutZoe << all << QByteArrayList{"FN:Zoë Ærø", "FN:Member 47"} << 51 << 0 << 1
+        << Ending::Whole;
 
     // A sync ended after its cards were written: the next one neither makes a card twice nor
     // loses a change.
     QTest::newRow("ended before the list was saved, a card put on the phone")
-        << ListChange::None << CardChange::PutZoe << all + "4\tZoë Ærø\t020 7946 0000 (home)\n"
+        << ListEdit::None << CardEdit::PutZoe << all + "4\tZoë Ærø\t020 7946 0000 (home)\n"
         << QByteArrayList{"FN:Zoë Ærø"} << 4 << 0 << 0 << Ending::BeforeTheList;
     QTest::newRow("ended before the status was saved, a name added")
-        << ListChange::AddName << CardChange::None << all + "4\tCy\t\n"
+        << ListEdit::AddName << CardEdit::None << all + "4\tCy\t\n"
         << QByteArrayList{"FN:Cy"} << 4 << 0 << 0 << Ending::BeforeTheStatus;
     QTest::newRow("ended before the list was saved, changed on both sides")
-        << ListChange::SaveJanesPhone << CardChange::EditJanesOrg
+        << ListEdit::SaveJanesPhone << CardEdit::EditJanesOrg
         << "1\tAnn\t555 1234\n2\tJane Doe\t+41 79 000 00 00 (cell), +41 44 987 65 43 (work)\n3\tBob\t\n"
         << QByteArrayList{"ORG:Beta Ltd.", "TEL;TYPE=CELL:+41 79 000 00 00"} << 3 << 1 << 0 << Ending::BeforeTheList;
     QTest::newRow("ended before the status was saved, a card deleted on the phone")
-        << ListChange::None << CardChange::DeleteBob
+        << ListEdit::None << CardEdit::DeleteBob
         << "1\tAnn\t555 1234\n2\tJane Doe\t+41 79 123 45 67 (cell), +41 44 987 65 43 (work)\n"
         << QByteArrayList{"FN:Ann"} << 2 << 0 << 0 << Ending::BeforeTheStatus;
     QTest::newRow("ended before the status was saved, a name renamed")
-        << ListChange::RenameAnn << CardChange::None
+        << ListEdit::RenameAnn << CardEdit::None
         << "1\tAnna\t555 1234\n2\tJane Doe\t+41 79 123 45 67 (cell), +41 44 987 65 43 (work)\n3\tBob\t\n"
         << QByteArrayList{"FN:Anna"} << 3 << 0 << 0 << Ending::BeforeTheStatus;
 }
 
 void ListSyncTest::changesBetweenSyncs()
 {
-    QFETCH(ListChange, listChange);
-    QFETCH(CardChange, cardChange);
+    QFETCH(ListEdit, listEdit);
+    QFETCH(CardEdit, cardEdit);
     QFETCH(QString, names);
     QFETCH(QByteArrayList, cardLines);
     QFETCH(int, cardCount);
@@ -367,19 +370,19 @@ void ListSyncTest::changesBetweenSyncs()
     QFETCH(Ending, ending);
     const QString bobsCard = cardWith("FN:Bob");
     const QByteArray bobsBytes = fileBytes(vdir().filePath(bobsCard));
-    change(listChange);
-    change(cardChange);
+    edit(listEdit);
+    edit(cardEdit);
 
     const QString listPath = dir().filePath(QStringLiteral("Friends.lst"));
     const QString statusPath = dir().filePath(QStringLiteral(".Friends.lst.sync"));
     const QByteArray listBefore = fileBytes(listPath);
     const QByteArray statusBefore = fileBytes(statusPath);
-    SyncReport second = syncList(dir(), QStringLiteral("Friends"), vdir());
+    SyncReport second = syncList(dir(), kFriends, vdir());
     if (ending != Ending::Whole) {
         QVERIFY(writeBytes(statusPath, statusBefore));
         if (ending == Ending::BeforeTheList)
             QVERIFY(writeBytes(listPath, listBefore));
-        const SyncReport next = syncList(dir(), QStringLiteral("Friends"), vdir());
+        const SyncReport next = syncList(dir(), kFriends, vdir());
         QCOMPARE(next.left, second.left);
         second.conflicts += next.conflicts;
     }
@@ -393,11 +396,11 @@ void ListSyncTest::changesBetweenSyncs()
     // Each card once: no card made twice for one name.
     QCOMPARE(held.count("\nFN:Ann\n") + held.count("\nFN:Anna\n"), 1);
     // Bob's card is the one file that no row changes in its texts: it stays byte for byte.
-    if (listChange != ListChange::DeleteBob && cardChange != CardChange::DeleteBob)
+    if (listEdit != ListEdit::DeleteBob && cardEdit != CardEdit::DeleteBob)
         QCOMPARE(fileBytes(vdir().filePath(bobsCard)), bobsBytes);
 
     const auto before = writtenState(m_root->path());
-    const SyncReport third = syncList(dir(), QStringLiteral("Friends"), vdir());
+    const SyncReport third = syncList(dir(), kFriends, vdir());
     QCOMPARE(third.sent, QStringList());
     QCOMPARE(third.taken, QStringList());
     QCOMPARE(third.cardsWritten + third.cardsRemoved, 0);
@@ -604,8 +607,8 @@ void ListSyncTest::baseOfAPhonesCard()
     QFETCH(int, conflicts);
     const QString jane = QStringLiteral("4F3A-99B1.vcf");
     const QByteArray before = fileBytes(vdir().filePath(jane));
-    change(ListChange::SaveJanesPhone);
-    const SyncReport wrote = syncList(dir(), QStringLiteral("Friends"), vdir());
+    edit(ListEdit::SaveJanesPhone);
+    const SyncReport wrote = syncList(dir(), kFriends, vdir());
     QCOMPARE(wrote.cardsWritten, 1);
     QByteArray card = fromWritten ? fileBytes(vdir().filePath(jane)) : before;
     QCOMPARE(card.contains("\nX-QUORVANE-REV:"), fromWritten);
@@ -616,7 +619,7 @@ void ListSyncTest::baseOfAPhonesCard()
     }
     putCard(jane, card.replace("END:VCARD", "NOTE:Met at the fair\r\nEND:VCARD"));
 
-    const SyncReport merged = syncList(dir(), QStringLiteral("Friends"), vdir());
+    const SyncReport merged = syncList(dir(), kFriends, vdir());
     QCOMPARE(merged.conflicts.size(), conflicts);
     QCOMPARE(merged.left, QStringList());
     QCOMPARE(namesAndPhones(dir(), QStringLiteral("Friends.lst")), names);
@@ -624,7 +627,7 @@ void ListSyncTest::baseOfAPhonesCard()
     QVERIFY(held.contains("\nNOTE:Met at the fair\n"));
     QVERIFY(held.contains("\nTEL;TYPE=CELL:" + names.section(u'\t', 4, 4).section(u' ', 0, 4).toUtf8() + "\n"));
     const auto settled = writtenState(m_root->path());
-    const SyncReport third = syncList(dir(), QStringLiteral("Friends"), vdir());
+    const SyncReport third = syncList(dir(), kFriends, vdir());
     QCOMPARE(third.sent + third.taken, QStringList());
     QCOMPARE(writtenState(m_root->path()), settled);
 }
@@ -637,15 +640,15 @@ void ListSyncTest::twoPeopleOfOneName()
                               "N:Doe;Jane;;;\r\nFN:Jane Doe\r\nORG:Other Co.\r\nBDAY:1985-12-24\r\n"
                               "TEL;TYPE=CELL:+1 555 0100\r\nEND:VCARD\r\n";
     putCard(QStringLiteral("77C0-12AB.vcf"), second);
-    const SyncReport taken = syncList(dir(), QStringLiteral("Friends"), vdir());
+    const SyncReport taken = syncList(dir(), kFriends, vdir());
     QCOMPARE(taken.taken,
              QStringList{QStringLiteral("took \"Jane Doe (2)\" (%1) into slot 4 as a new name; the list holds "
                                         "another \"Jane Doe\", so it names this one \"Jane Doe (2)\" and the card "
                                         "keeps its name")
                              .arg(vdir().filePath(QStringLiteral("77C0-12AB.vcf")))});
     QCOMPARE(taken.cardsWritten, 0);
-    change(ListChange::SaveJanesPhone);
-    const SyncReport sent = syncList(dir(), QStringLiteral("Friends"), vdir());
+    edit(ListEdit::SaveJanesPhone);
+    const SyncReport sent = syncList(dir(), kFriends, vdir());
     QCOMPARE(sent.cardsWritten, 1);
     QCOMPARE(namesAndPhones(dir(), QStringLiteral("Friends.lst")),
              QStringLiteral("1\tAnn\t555 1234\n2\tJane Doe\t+41 79 000 00 00 (cell), +41 44 987 65 43 (work)\n"
@@ -656,7 +659,7 @@ void ListSyncTest::twoPeopleOfOneName()
     // The phone changes the second one's number: the list takes it, and keeps its name for it.
     QByteArray changed = fileBytes(vdir().filePath(QStringLiteral("77C0-12AB.vcf")));
     putCard(QStringLiteral("77C0-12AB.vcf"), changed.replace("+1 555 0100", "+1 555 0199"));
-    syncList(dir(), QStringLiteral("Friends"), vdir());
+    syncList(dir(), kFriends, vdir());
     QVERIFY(namesAndPhones(dir(), QStringLiteral("Friends.lst")).endsWith("4\tJane Doe (2)\t+1 555 0199 (cell)\n"));
     QVERIFY(fileBytes(vdir().filePath(QStringLiteral("77C0-12AB.vcf"))).contains("\nFN:Jane Doe\n"));
 
@@ -664,12 +667,12 @@ void ListSyncTest::twoPeopleOfOneName()
     ListFile list = ReadListFile(dir(), ListFileName(QStringLiteral("Friends.lst")));
     list.Names[3].Name = "Jane Roe";
     WriteListFile(dir(), ListFileName(QStringLiteral("Friends.lst")), list);
-    syncList(dir(), QStringLiteral("Friends"), vdir());
+    syncList(dir(), kFriends, vdir());
     const QByteArray renamed = fileBytes(vdir().filePath(QStringLiteral("77C0-12AB.vcf")));
     QVERIFY(renamed.contains("\nFN:Jane Roe\r\n"));
     QVERIFY(renamed.contains("\nORG:Other Co.\r\n"));
     const auto before = writtenState(m_root->path());
-    const SyncReport third = syncList(dir(), QStringLiteral("Friends"), vdir());
+    const SyncReport third = syncList(dir(), kFriends, vdir());
     QCOMPARE(third.taken + third.sent, QStringList());
     QCOMPARE(writtenState(m_root->path()), before);
 }
@@ -680,8 +683,8 @@ void ListSyncTest::removedCardComesBackWhole()
 {
     const QString card = vdir().filePath(QStringLiteral("4F3A-99B1.vcf"));
     const QByteArray asPut = fileBytes(card);
-    change(ListChange::DeleteJane);
-    const SyncReport removed = syncList(dir(), QStringLiteral("Friends"), vdir());
+    edit(ListEdit::DeleteJane);
+    const SyncReport removed = syncList(dir(), kFriends, vdir());
     QCOMPARE(
         removed.sent,
         QStringList{QStringLiteral("deleted the card %1 of \"Jane Doe\" from the folder, as the name left Friends.lst")
@@ -692,7 +695,7 @@ void ListSyncTest::removedCardComesBackWhole()
     out.open(QIODevice::WriteOnly);
     err.open(QIODevice::WriteOnly);
     QCOMPARE(runQuorvaneCli({"--dir", m_root->path(), "restore", "Friends", "1"}, out, err), 0);
-    const SyncReport back = syncList(dir(), QStringLiteral("Friends"), vdir());
+    const SyncReport back = syncList(dir(), kFriends, vdir());
     QCOMPARE(
         back.sent,
         QStringList{QStringLiteral("wrote \"Jane Doe\" (slot 2) back to the folder as it was: card %1").arg(card)});
@@ -718,9 +721,9 @@ void ListSyncTest::readsAStatusOfTheFirstForm()
             line = line.split('\t').first(6).join('\t');
     }
     QVERIFY(writeBytes(statusPath, lines.join('\n')));
-    change(ListChange::SaveAnnsPhone);
-    change(CardChange::EditJanesOrg);
-    const SyncReport second = syncList(dir(), QStringLiteral("Friends"), vdir());
+    edit(ListEdit::SaveAnnsPhone);
+    edit(CardEdit::EditJanesOrg);
+    const SyncReport second = syncList(dir(), kFriends, vdir());
     QCOMPARE(second.conflicts, QStringList());
     QCOMPARE(second.left, QStringList());
     QCOMPARE(namesAndPhones(dir(), QStringLiteral("Friends.lst")),
@@ -729,7 +732,7 @@ void ListSyncTest::readsAStatusOfTheFirstForm()
     QVERIFY(cards().contains("\nTEL:555 9999\n"));
     QVERIFY(fileBytes(statusPath).startsWith("Quorvane sync status 2\n"));
     const auto before = writtenState(m_root->path());
-    const SyncReport third = syncList(dir(), QStringLiteral("Friends"), vdir());
+    const SyncReport third = syncList(dir(), kFriends, vdir());
     QCOMPARE(third.sent + third.taken, QStringList());
     QCOMPARE(writtenState(m_root->path()), before);
 }
@@ -737,10 +740,10 @@ void ListSyncTest::readsAStatusOfTheFirstForm()
 // sync --dry-run says what a sync would do, in the words it then uses, and writes nothing.
 void ListSyncTest::dryRunWritesNothing()
 {
-    change(ListChange::DeleteBob);
-    change(ListChange::SaveJanesPhone);
-    change(CardChange::EditJanesOrg);
-    change(CardChange::PutZoe);
+    edit(ListEdit::DeleteBob);
+    edit(ListEdit::SaveJanesPhone);
+    edit(CardEdit::EditJanesOrg);
+    edit(CardEdit::PutZoe);
     const auto cli = [&](const QStringList &arguments, QByteArray *output) {
         QBuffer out;
         out.open(QIODevice::WriteOnly);
@@ -806,8 +809,8 @@ void ListSyncTest::replaceStoresCloseLetters()
     const QByteArray lucja = "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:pl-01\r\nN:Wąs;Łucja;;;\r\nFN:Łucja Wąs\r\n"
                              "TEL;TYPE=CELL:+48 600 000 000\r\nADR;TYPE=HOME:;;ul. Długa 1;Łódź;;;\r\nEND:VCARD\r\n";
     putCard(QStringLiteral("pl-01.vcf"), lucja);
-    QCOMPARE(syncList(dir(), QStringLiteral("Friends"), vdir()).left.size(), 1);
-    const SyncReport replaced = syncList(dir(), QStringLiteral("Friends"), vdir(), {false, true});
+    QCOMPARE(syncList(dir(), kFriends, vdir()).left.size(), 1);
+    const SyncReport replaced = syncList(dir(), kFriends, vdir(), {false, true});
     QCOMPARE(replaced.left, QStringList());
     QCOMPARE(replaced.replaced.size(), 2);
     QVERIFY2(replaced.replaced.first().endsWith(QStringLiteral("contact \"Łucja Wąs\", FN: stored as \"Lucja Was\"")),
@@ -816,13 +819,13 @@ void ListSyncTest::replaceStoresCloseLetters()
     const QString card = vdir().filePath(QStringLiteral("pl-01.vcf"));
     QCOMPARE(fileBytes(card), QByteArray(lucja).replace("\r\n", "\n"));
     for (const SyncOptions &options : {SyncOptions{false, true}, SyncOptions{}}) {
-        const SyncReport again = syncList(dir(), QStringLiteral("Friends"), vdir(), options);
+        const SyncReport again = syncList(dir(), kFriends, vdir(), options);
         QCOMPARE(again.cardsWritten + again.taken.size() + again.left.size(), 0);
     }
     // The phone changes her number: taken, and the card keeps its letters, without --replace.
     QByteArray changed = fileBytes(card);
     putCard(QStringLiteral("pl-01.vcf"), changed.replace("+48 600 000 000", "+48 600 111 111"));
-    const SyncReport taken = syncList(dir(), QStringLiteral("Friends"), vdir());
+    const SyncReport taken = syncList(dir(), kFriends, vdir());
     QCOMPARE(taken.left, QStringList());
     QCOMPARE(taken.cardsWritten, 0);
     QVERIFY(namesAndPhones(dir(), QStringLiteral("Friends.lst")).endsWith("4\tLucja Was\t+48 600 111 111 (cell)\n"));
@@ -833,7 +836,7 @@ void ListSyncTest::replaceStoresCloseLetters()
     SelectName(state, dir());
     state.txtPhone = QStringLiteral("+48 600 222 222 (cell)");
     SaveList(state, dir());
-    QCOMPARE(syncList(dir(), QStringLiteral("Friends"), vdir()).cardsWritten, 1);
+    QCOMPARE(syncList(dir(), kFriends, vdir()).cardsWritten, 1);
     const QByteArray sent = fileBytes(card).replace("\r\n", "\n");
     QVERIFY2(sent.contains("\nFN:Łucja Wąs\n") && sent.contains("ADR;TYPE=HOME:;;ul. Długa 1;Łódź;;;") &&
                  sent.contains("TEL;TYPE=CELL:+48 600 222 222"),

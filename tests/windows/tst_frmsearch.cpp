@@ -27,7 +27,7 @@ void writeRegisterOf(const QDir &dir, const QStringList &entries)
 {
     ListRegister listRegister;
     for (qsizetype i = 0; i < entries.size(); ++i)
-        listRegister.Entries[i] = listRegister.keep(encodeText(entries[i]));
+        listRegister.Entries[i] = listRegister.holdBytes(encodeText(entries[i]));
     WriteRegister(dir, listRegister);
 }
 

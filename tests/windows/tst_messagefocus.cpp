@@ -140,7 +140,7 @@ void MessageFocusTest::keysGoBackAfterTheBox()
     // A list registered but not there is passed over; other bytes are the register damaged.
     if (registerBytes == "registered") {
         ListRegister listRegister;
-        listRegister.Entries[0] = listRegister.keep(encodeText(QStringLiteral("Gone")));
+        listRegister.Entries[0] = listRegister.holdBytes(encodeText(QStringLiteral("Gone")));
         WriteRegister(folder().dir(), listRegister);
     } else if (!registerBytes.isEmpty()) {
         QVERIFY(folder().write(QStringLiteral("Lists.dat"), registerBytes));

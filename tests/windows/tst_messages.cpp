@@ -169,8 +169,8 @@ void MessagesTest::searchMessage()
 {
     QVERIFY(folder().write(QStringLiteral("Cut.lst"), cutList()));
     ListRegister listRegister;
-    listRegister.Entries[0] = listRegister.keep(encodeText(QStringLiteral("Gone")));
-    listRegister.Entries[1] = listRegister.keep(encodeText(QStringLiteral("Cut")));
+    listRegister.Entries[0] = listRegister.holdBytes(encodeText(QStringLiteral("Gone")));
+    listRegister.Entries[1] = listRegister.holdBytes(encodeText(QStringLiteral("Cut")));
     WriteRegister(folder().dir(), listRegister);
     auto *search = new frmSearch(folder().dir());
     search->show();
