@@ -5,7 +5,7 @@
 
 #include "cli/clierror.h"
 #include "cli/command.h"
-#include "contacts/closeletters.h"
+#include "contacts/nameslot.h"
 #include "contacts/textinput.h"
 #include "organizer/listoperations.h"
 #include "storage/folderlock.h"
@@ -109,109 +109,55 @@ private:
             atLine(m_shownFile, origin.line > 0 ? origin.line : contact.line, who + QStringLiteral(": ") + what));
     }
 
-    // The text as the list stores it; one that Windows-1252 cannot hold is refused, or with
-    // --replace stored with close characters and named.
-    StoredText encoded(const Contact &contact, const QString &text, const FieldOrigin &origin)
-    {
-        if (!m_options.replace) {
-            try {
-                return m_list.keep(encodeText(text));
-            } catch (const StorageError &error) {
-                fail(contact, origin, error.message());
-            }
-        }
-        if (std::optional<QByteArray> bytes = tryEncodeText(text))
-            return m_list.keep(std::move(*bytes));
-        const QString close = closeWindows1252Text(text);
-        QString where = QStringLiteral("contact \"%1\"").arg(oneLine(contact.name));
-        if (!origin.field.isEmpty())
-            where += QStringLiteral(", ") + origin.field;
-        m_result.replaced.append(atLine(m_shownFile, origin.line > 0 ? origin.line : contact.line,
-                                        QStringLiteral("%1: stored as \"%2\"").arg(where, oneLine(close))));
-        return m_list.keep(encodeText(close));
-    }
-
-    // The alias slots that take a contact's aliases: those its file records when they fit, else
-    // the first free ones. A free name slot may still hold aliases, as Add Name leaves them; the
-    // new ones go after them.
-    QList<StoredText *> aliasTargets(const Contact &contact, NameRecord &record, int slot) const
-    {
-        QList<StoredText *> targets;
-        if ((m_options.create || m_options.update) && keptAliasSlots(contact)) {
-            for (int at : contact.aliasSlots)
-                targets.append(&record.Aliases[at - 1]);
-            return targets;
-        }
-        for (StoredText &alias : record.Aliases) {
-            if (alias.isEmpty())
-                targets.append(&alias);
-        }
-        if (contact.aliases.size() > targets.size()) {
-            const FieldOrigin &origin = contact.aliasOrigins.value(targets.size());
-            if (contact.aliases.size() > kAliasSlots)
-                fail(contact, origin,
-                     QStringLiteral("%1 aliases, more than the %2 a name holds")
-                         .arg(contact.aliases.size())
-                         .arg(kAliasSlots));
-            fail(contact, origin,
-                 QStringLiteral("%1 aliases, and slot %2 of %3 has only %4 free alias slots")
-                     .arg(contact.aliases.size())
-                     .arg(slot)
-                     .arg(m_listFile)
-                     .arg(targets.size()));
-        }
-        return targets;
-    }
-
-    // Whether every alias has an alias slot of its own, in the order of the aliases.
-    static bool keptAliasSlots(const Contact &contact)
-    {
-        if (contact.aliasSlots.size() != contact.aliases.size())
-            return false;
-        int previous = 0;
-        for (int at : contact.aliasSlots) {
-            if (at <= previous || at > kAliasSlots)
-                return false;
-            previous = at;
-        }
-        return true;
-    }
-
-    // An update replaces the name's details and every alias.
+    // A new list keeps the alias slots that its file records, and an update replaces the name's
+    // details and every alias; other contacts' aliases go after those their slot holds. A text
+    // that Windows-1252 cannot hold is refused, or with --replace stored with close characters and
+    // named.
     void fill(const Contact &contact, int slot, bool update)
     {
-        NameRecord &record = m_list.Names[slot - 1];
-        if (update)
-            record.Aliases.fill(StoredText());
-        const QList<StoredText *> targets = aliasTargets(contact, record, slot);
-        record.Name = encoded(contact, contact.name, contact.nameOrigin);
+        PlacingOptions placing;
+        placing.aliases = m_options.create || m_options.update ? AliasPlacing::Replace : AliasPlacing::AfterHeld;
+        placing.replace = m_options.replace;
         // Two people of one name stay two: a new one is named apart, so that a Save in the window
         // acts on one of them only; a contact in the slot its file records (a list's own export)
         // comes back as the list had it.
-        if (!update && contact.slot != slot && nameElsewhere(record.Name, slot)) {
-            const QString name = decodeText(record.Name);
-            QString apart;
-            for (int n = 2; apart.isEmpty() || nameElsewhere(encodeText(apart), slot); ++n)
-                apart = QStringLiteral("%1 (%2)").arg(name).arg(n);
-            record.Name = m_list.keep(encodeText(apart));
+        placing.nameApart = !update && contact.slot != slot;
+        const Placement placement = placeContact(m_list, slot, contact, placing);
+        if (const std::optional<PlacingRefusal> &refusal = placement.refusal) {
+            switch (refusal->kind) {
+            case PlacingRefusal::Kind::NoName:
+                fail(contact, refusal->origin,
+                     QStringLiteral("the name is empty, and an empty name would be a free slot"));
+            case PlacingRefusal::Kind::NotStorable:
+                fail(contact, refusal->origin, refusal->message);
+            case PlacingRefusal::Kind::TooManyAliases:
+                fail(contact, refusal->origin,
+                     QStringLiteral("%1 aliases, more than the %2 a name holds")
+                         .arg(contact.aliases.size())
+                         .arg(kAliasSlots));
+            case PlacingRefusal::Kind::TooFewAliasSlots:
+                fail(contact, refusal->origin,
+                     QStringLiteral("%1 aliases, and slot %2 of %3 has only %4 free alias slots")
+                         .arg(contact.aliases.size())
+                         .arg(slot)
+                         .arg(m_listFile)
+                         .arg(refusal->freeAliasSlots));
+            }
+        }
+        for (const CloseText &close : placement.replaced) {
+            QString where = QStringLiteral("contact \"%1\"").arg(oneLine(contact.name));
+            if (!close.origin.field.isEmpty())
+                where += QStringLiteral(", ") + close.origin.field;
+            m_result.replaced.append(atLine(m_shownFile, close.origin.line > 0 ? close.origin.line : contact.line,
+                                            QStringLiteral("%1: stored as \"%2\"").arg(where, oneLine(close.text))));
+        }
+        if (placement.namedApartFrom) {
             m_result.renamed.append(atLine(m_shownFile, contact.line,
                                            QStringLiteral("contact \"%1\": %2 holds another \"%1\", so it is named "
                                                           "\"%3\"")
-                                               .arg(oneLine(name), m_listFile, oneLine(apart))));
+                                               .arg(oneLine(*placement.namedApartFrom), m_listFile,
+                                                    oneLine(decodeText(m_list.Names[slot - 1].Name)))));
         }
-        for (int i = 0; i < kDetailCount; ++i)
-            record.*NameRecord::kDetails[i] = encoded(contact, contact.details[i], contact.detailOrigins[i]);
-        for (qsizetype a = 0; a < contact.aliases.size(); ++a)
-            *targets[a] = encoded(contact, contact.aliases[a], contact.aliasOrigins.value(a));
-    }
-
-    bool nameElsewhere(StoredText name, int slot) const
-    {
-        for (int s = 1; s <= kNameSlots; ++s) {
-            if (s != slot && m_list.Names[s - 1].Name == name)
-                return true;
-        }
-        return false;
     }
 
     ListFile &m_list;
