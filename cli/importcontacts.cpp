@@ -7,6 +7,7 @@
 #include "cli/command.h"
 #include "contacts/nameslot.h"
 #include "contacts/textinput.h"
+#include "organizer/freeslots.h"
 #include "organizer/listoperations.h"
 #include "storage/folderlock.h"
 #include "storage/listfile.h"
@@ -33,9 +34,7 @@ public:
 
     ImportResult placeAll(const QList<Contact> &contacts)
     {
-        std::array<bool, kNameSlots> taken{};
-        for (int s = 0; s < kNameSlots; ++s)
-            taken[s] = !m_list.Names[s].Name.isEmpty();
+        FreeSlots free(m_list);
         QList<int> placed(contacts.size(), 0);
         m_result.updated = QList<bool>(contacts.size(), false);
         m_result.changed = QList<bool>(contacts.size(), true);
@@ -46,22 +45,19 @@ public:
         if (m_options.create) {
             for (qsizetype c = 0; c < contacts.size(); ++c) {
                 const int slot = contacts[c].slot;
-                if (slot >= 1 && slot <= kNameSlots && !taken[slot - 1]) {
-                    taken[slot - 1] = true;
+                if (free.isFree(slot)) {
+                    free.take(slot);
                     placed[c] = slot;
                 }
             }
         }
-        int next = 0;
         for (qsizetype c = 0; c < contacts.size(); ++c) {
             if (placed[c] == 0) {
-                while (next < kNameSlots && taken[next])
-                    ++next;
-                if (next == kNameSlots)
+                placed[c] = free.first();
+                if (placed[c] == 0)
                     fail(contacts[c], {contacts[c].line, {}},
                          QStringLiteral("no free name slot is left in %1").arg(m_listFile));
-                taken[next] = true;
-                placed[c] = next + 1;
+                free.take(placed[c]);
             }
             const QByteArray before = fingerprintOf(m_list.Names[placed[c] - 1]);
             fill(contacts[c], placed[c], m_result.updated[c]);

@@ -12,6 +12,7 @@
 #include "contacts/inputerror.h"
 #include "contacts/nameslot.h"
 #include "contacts/textinput.h"
+#include "organizer/freeslots.h"
 #include "storage/folderlock.h"
 #include "storage/listfile.h"
 #include "storage/regularfile.h"
@@ -637,11 +638,9 @@ private:
     // New cards go into the free slots, lowest first, in the order of their files' names.
     void takeNewCards()
     {
-        int slot = 1;
         for (const Card &card : std::as_const(m_newCards)) {
-            while (slot <= kNameSlots && !m_listFile.Names[slot - 1].Name.isEmpty())
-                ++slot;
-            if (slot > kNameSlots) {
+            const int slot = firstFreeSlot(m_listFile);
+            if (slot == 0) {
                 m_report.left.append(QStringLiteral("left %1 (%2): no free name slot is left in %3")
                                          .arg(quoted(card.contact.name), shown(card.fileName), m_fileName));
                 continue;
