@@ -19,14 +19,15 @@
 
 namespace {
 
-// Puts contacts into the free name slots of a list, or to update into the slots of the names they
-// match. A new list keeps the name and alias slots that its file records, as export writes them,
-// so that an exported list comes back as it was; a list that is there takes the contacts into its
-// first free slots, around the names it has.
-class ContactPlacer
+// Chooses the slot of each contact: a free name slot of the list, or to update the slot of the
+// name it matches; placeContact puts it there, and this words what it did and what it refused. A
+// new list keeps the name and alias slots that its file records, as export writes them, so that an
+// exported list comes back as it was; a list that is there takes the contacts into its first free
+// slots, around the names it has.
+class ContactImport
 {
 public:
-    ContactPlacer(ListFile &list, ListName listName, QString shownFile, const ImportOptions &options)
+    ContactImport(ListFile &list, ListName listName, QString shownFile, const ImportOptions &options)
         : m_list(list), m_listName(std::move(listName)), m_listFile(listFileName(m_listName).text()),
           m_shownFile(std::move(shownFile)), m_options(options)
     {
@@ -171,7 +172,7 @@ ImportResult importContacts(const QDir &workingDir, const ListName &list, const 
 {
     if (options.create) {
         ListFile target = NewListFile();
-        ImportResult result = ContactPlacer(target, list, shownFile, options).placeAll(contacts);
+        ImportResult result = ContactImport(target, list, shownFile, options).placeAll(contacts);
         if (!makeRegisteredList(
                 workingDir, list, target, RegisterFull::Refuse,
                 QStringLiteral(
@@ -189,7 +190,7 @@ ImportResult importContacts(const QDir &workingDir, const ListName &list, const 
     const FolderLock lock = FolderLock::exclusive(workingDir);
     ListFile target = ReadListFile(workingDir, fileName);
     const QByteArray before = listFileBytes(target);
-    ImportResult result = ContactPlacer(target, list, shownFile, options).placeAll(contacts);
+    ImportResult result = ContactImport(target, list, shownFile, options).placeAll(contacts);
     // An update that finds every name as the file has it writes nothing, as a sync that changes
     // nothing does, so that the history keeps no version that changed nothing.
     if (listFileBytes(target) != before)
