@@ -121,25 +121,14 @@ private:
         placing.nameApart = !update && contact.slot != slot;
         const Placement placement = placeContact(m_list, slot, contact, placing);
         if (const std::optional<PlacingRefusal> &refusal = placement.refusal) {
-            switch (refusal->kind) {
-            case PlacingRefusal::Kind::NoName:
-                fail(contact, refusal->origin,
-                     QStringLiteral("the name is empty, and an empty name would be a free slot"));
-            case PlacingRefusal::Kind::NotStorable:
-                fail(contact, refusal->origin, refusal->message);
-            case PlacingRefusal::Kind::TooManyAliases:
-                fail(contact, refusal->origin,
-                     QStringLiteral("%1 aliases, more than the %2 a name holds")
-                         .arg(contact.aliases.size())
-                         .arg(kAliasSlots));
-            case PlacingRefusal::Kind::TooFewAliasSlots:
+            if (refusal->kind == PlacingRefusal::Kind::TooFewAliasSlots)
                 fail(contact, refusal->origin,
                      QStringLiteral("%1 aliases, and slot %2 of %3 has only %4 free alias slots")
                          .arg(contact.aliases.size())
                          .arg(slot)
                          .arg(m_listFile)
                          .arg(refusal->freeAliasSlots));
-            }
+            fail(contact, refusal->origin, refusal->message);
         }
         for (const CloseText &close : placement.replaced) {
             QString where = QStringLiteral("contact \"%1\"").arg(oneLine(contact.name));

@@ -92,7 +92,8 @@ Placement placeContact(ListFile &list, int slot, const Contact &contact, const P
     };
     try {
         if (contact.name.isEmpty())
-            throw Refused{{PlacingRefusal::Kind::NoName, contact.nameOrigin, {}, 0}};
+            throw Refused{{PlacingRefusal::Kind::NoName, contact.nameOrigin,
+                           QStringLiteral("the name is empty, and an empty name would be a free slot"), 0}};
         NameRecord record;
         // The alias slots that take the contact's aliases, in their order.
         QList<int> targets;
@@ -110,7 +111,11 @@ Placement placeContact(ListFile &list, int slot, const Contact &contact, const P
         if (contact.aliases.size() > room) {
             const FieldOrigin origin = contact.aliasOrigins.value(room);
             if (contact.aliases.size() > kAliasSlots)
-                throw Refused{{PlacingRefusal::Kind::TooManyAliases, origin, {}, room}};
+                throw Refused{{PlacingRefusal::Kind::TooManyAliases, origin,
+                               QStringLiteral("%1 aliases, more than the %2 a name holds")
+                                   .arg(contact.aliases.size())
+                                   .arg(kAliasSlots),
+                               room}};
             throw Refused{{PlacingRefusal::Kind::TooFewAliasSlots, origin, {}, room}};
         }
         record.Name = encoded(contact.name, contact.nameOrigin, before.Name);

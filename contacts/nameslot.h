@@ -54,7 +54,9 @@ struct PlacingRefusal
     // The text refused, or the first alias that finds no alias slot; its line is 0 where the
     // contact's file gave none.
     FieldOrigin origin;
-    // NotStorable: the character that cannot be held, as StorageError says it.
+    // What is wrong, to follow the contact and the field in a message: "51 aliases, more than the 50
+    // a name holds"; for NotStorable the character that cannot be held, as StorageError says it.
+    // Empty for TooFewAliasSlots, which the caller words with the list's name.
     QString message;
     // TooFewAliasSlots: how many the slot has.
     int freeAliasSlots = 0;

@@ -676,27 +676,13 @@ private:
         };
         const auto line = [&](const FieldOrigin &origin) { return origin.line > 0 ? origin.line : contact.line; };
         if (const std::optional<PlacingRefusal> &refusal = placement.refusal) {
-            QString why;
-            switch (refusal->kind) {
-            case PlacingRefusal::Kind::NoName:
-                why = atLine(where, line(refusal->origin),
-                             QStringLiteral("contact %1: the name is empty, and an empty name would be a free slot")
-                                 .arg(quoted(contact.name)));
-                break;
-            case PlacingRefusal::Kind::NotStorable:
-                why = atLine(where, line(refusal->origin),
-                             QStringLiteral("contact %1%2: %3")
-                                 .arg(quoted(contact.name), field(refusal->origin), refusal->message));
-                break;
-            case PlacingRefusal::Kind::TooManyAliases:
-            case PlacingRefusal::Kind::TooFewAliasSlots:
-                why = atLine(where, refusal->origin.line,
-                             QStringLiteral("contact %1: %2 aliases, more than the %3 a name holds")
-                                 .arg(quoted(contact.name))
-                                 .arg(contact.aliases.size())
-                                 .arg(kAliasSlots));
-                break;
-            }
+            // The aliases are named by the line of the first that finds no slot, without the field.
+            const bool aliases = refusal->kind == PlacingRefusal::Kind::TooManyAliases ||
+                                 refusal->kind == PlacingRefusal::Kind::TooFewAliasSlots;
+            const QString why =
+                atLine(where, aliases ? refusal->origin.line : line(refusal->origin),
+                       QStringLiteral("contact %1%2: %3")
+                           .arg(quoted(contact.name), aliases ? QString() : field(refusal->origin), refusal->message));
             m_report.left.append(QStringLiteral("left %1 as it is: %2").arg(where, why));
             return false;
         }

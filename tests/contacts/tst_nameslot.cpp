@@ -59,6 +59,9 @@ QString refusalText(const std::optional<PlacingRefusal> &refusal)
         text += QLatin1Char(' ') + refusal->origin.field;
     if (refusal->kind == PlacingRefusal::Kind::TooFewAliasSlots)
         text += QStringLiteral(", %1 free").arg(refusal->freeAliasSlots);
+    // StorageError's own words are its tests'.
+    else if (refusal->kind != PlacingRefusal::Kind::NotStorable)
+        text += QStringLiteral(": ") + refusal->message;
     return text;
 }
 
@@ -99,7 +102,8 @@ void NameSlotTest::placesAContact_data()
     QTest::newRow("a contact with no name is refused, the slot left as it was")
         << none << "999" << QStringList{"old"} << ""
         << "555 1234" << QStringList{"Annie"} << noSlots << false << false << false << true << ""
-        << "999" << QStringList{"1=old"} << "no name at 2 FN" << none << "";
+        << "999" << QStringList{"1=old"} << "no name at 2 FN: the name is empty, and an empty name would be a free slot"
+        << none << "";
     QTest::newRow("a name that another slot bears is named apart")
         << QStringList{ann} << "" << none << ann << "" << none << noSlots << false << false << false << true
         << "Ann Smith (2)"
@@ -134,11 +138,12 @@ void NameSlotTest::placesAContact_data()
         << "" << inTheirSlots("a", 50) << "" << none << "";
     QTest::newRow("aliases beyond 50 are refused at the 51st")
         << none << "" << none << ann << "" << numbered("a", 51) << noSlots << false << false << false << false << ""
-        << "" << none << "too many aliases at 150 NICKNAME" << none << "";
+        << "" << none << "too many aliases at 150 NICKNAME: 51 aliases, more than the 50 a name holds" << none << "";
     QTest::newRow("aliases beyond 50 are refused after held ones too")
         << none << "" << numbered("h", 10) << ann << "" << numbered("a", 51) << noSlots << true << false << false
         << false << ""
-        << "" << inTheirSlots("h", 10) << "too many aliases at 140 NICKNAME" << none << "";
+        << "" << inTheirSlots("h", 10) << "too many aliases at 140 NICKNAME: 51 aliases, more than the 50 a name holds"
+        << none << "";
     QTest::newRow("more aliases than the held ones leave room for")
         << none << "" << numbered("h", 48) << ann << "" << numbered("a", 3) << noSlots << true << false << false
         << false << ""
