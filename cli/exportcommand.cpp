@@ -5,6 +5,7 @@
 
 #include "cli/clierror.h"
 #include "cli/command.h"
+#include "contacts/nameslot.h"
 #include "csv/csvcontacts.h"
 #include "storage/listfile.h"
 #include "storage/listregister.h"

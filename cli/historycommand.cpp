@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "cli/command.h"
-#include "cli/listchanges.h"
+#include "organizer/listchanges.h"
 #include "storage/filehistory.h"
 #include "storage/folderlock.h"
 #include "storage/listfile.h"
@@ -61,6 +61,65 @@ QString makerText(const QString &maker)
     return QStringLiteral("quorvane-cli ") + maker;
 }
 
+// A change as history prints it.
+QString changeText(const VersionChange &change)
+{
+    using Kind = VersionChange::Kind;
+    const auto &[kind, slot, name, from, details, alias] = change;
+    switch (kind) {
+    case Kind::Added:
+        return QStringLiteral("added %1").arg(quoted(name));
+    case Kind::Removed:
+        return QStringLiteral("removed %1").arg(quoted(name));
+    case Kind::Renamed:
+        return QStringLiteral("renamed %1 to %2").arg(quoted(from), quoted(name));
+    case Kind::DetailsChanged:
+        return QStringLiteral("%1: %2 changed").arg(quoted(name), details.join(QStringLiteral(", ")));
+    case Kind::AliasAdded:
+        return QStringLiteral("%1: alias %2 added").arg(quoted(name), quoted(alias));
+    case Kind::AliasRemoved:
+        return QStringLiteral("%1: alias %2 removed").arg(quoted(name), quoted(alias));
+    case Kind::WindowColorChanged:
+        return QStringLiteral("window colour changed");
+    case Kind::LabelColorChanged:
+        return QStringLiteral("label colour changed");
+    case Kind::FreeSlotsChanged:
+        return slot == 1 ? QStringLiteral("details of 1 free slot changed")
+                         : QStringLiteral("details of %1 free slots changed").arg(slot);
+    case Kind::Registered:
+        return QStringLiteral("registered %1 in entry %2").arg(quoted(name)).arg(slot);
+    case Kind::Unregistered:
+        return QStringLiteral("entry %1 no longer names %2").arg(slot).arg(quoted(name));
+    }
+    return QString();
+}
+
+// A change as history --json gives it.
+QJsonObject changeJson(const VersionChange &change)
+{
+    using Kind = VersionChange::Kind;
+    const auto &[kind, slot, name, from, details, alias] = change;
+    static const char *const kKinds[] = {"added",       "removed",       "renamed",       "details",
+                                         "alias added", "alias removed", "window colour", "label colour",
+                                         "free slots",  "registered",    "unregistered"};
+    QJsonObject object{{QStringLiteral("change"), QString::fromLatin1(kKinds[int(kind)])}};
+    if (kind == Kind::FreeSlotsChanged)
+        object.insert(QStringLiteral("slots"), slot);
+    else if (kind == Kind::Registered || kind == Kind::Unregistered)
+        object.insert(QStringLiteral("entry"), slot);
+    else if (slot > 0)
+        object.insert(QStringLiteral("slot"), slot);
+    if (!name.isEmpty())
+        object.insert(QStringLiteral("name"), name);
+    if (kind == Kind::Renamed)
+        object.insert(QStringLiteral("from"), from);
+    if (kind == Kind::DetailsChanged)
+        object.insert(QStringLiteral("details"), QJsonArray::fromStringList(details));
+    if (kind == Kind::AliasAdded || kind == Kind::AliasRemoved)
+        object.insert(QStringLiteral("alias"), alias);
+    return object;
+}
+
 QList<VersionChange> changesFrom(const HistoryRow &before, const HistoryRow &row)
 {
     return row.list ? changesBetween(*before.list, *row.list) : changesBetween(*before.listRegister, *row.listRegister);
@@ -76,7 +135,7 @@ QStringList changeTexts(const HistoryRow &row, const HistoryRow *before)
         return {QStringLiteral("the version before it cannot be read")};
     QStringList texts;
     for (const VersionChange &change : changesFrom(*before, row))
-        texts.append(change.text());
+        texts.append(changeText(change));
     return texts.isEmpty() ? QStringList{QStringLiteral("no change")} : texts;
 }
 
@@ -94,7 +153,7 @@ QJsonObject rowJson(const HistoryRow &row, const HistoryRow *before)
     } else if (before->isRead()) {
         QJsonArray changes;
         for (const VersionChange &change : changesFrom(*before, row))
-            changes.append(change.json());
+            changes.append(changeJson(change));
         object.insert(QStringLiteral("changes"), changes);
     }
     return object;

@@ -5,8 +5,9 @@
 
 #include "cli/clierror.h"
 #include "cli/command.h"
-#include "contacts/closeletters.h"
+#include "contacts/nameslot.h"
 #include "contacts/textinput.h"
+#include "organizer/freeslots.h"
 #include "organizer/listoperations.h"
 #include "storage/folderlock.h"
 #include "storage/listfile.h"
@@ -18,14 +19,15 @@
 
 namespace {
 
-// Puts contacts into the free name slots of a list, or to update into the slots of the names they
-// match. A new list keeps the name and alias slots that its file records, as export writes them,
-// so that an exported list comes back as it was; a list that is there takes the contacts into its
-// first free slots, around the names it has.
-class ContactPlacer
+// Chooses the slot of each contact: a free name slot of the list, or to update the slot of the
+// name it matches; placeContact puts it there, and this words what it did and what it refused. A
+// new list keeps the name and alias slots that its file records, as export writes them, so that an
+// exported list comes back as it was; a list that is there takes the contacts into its first free
+// slots, around the names it has.
+class ContactImport
 {
 public:
-    ContactPlacer(ListFile &list, ListName listName, QString shownFile, const ImportOptions &options)
+    ContactImport(ListFile &list, ListName listName, QString shownFile, const ImportOptions &options)
         : m_list(list), m_listName(std::move(listName)), m_listFile(listFileName(m_listName).text()),
           m_shownFile(std::move(shownFile)), m_options(options)
     {
@@ -33,9 +35,7 @@ public:
 
     ImportResult placeAll(const QList<Contact> &contacts)
     {
-        std::array<bool, kNameSlots> taken{};
-        for (int s = 0; s < kNameSlots; ++s)
-            taken[s] = !m_list.Names[s].Name.isEmpty();
+        FreeSlots free(m_list);
         QList<int> placed(contacts.size(), 0);
         m_result.updated = QList<bool>(contacts.size(), false);
         m_result.changed = QList<bool>(contacts.size(), true);
@@ -46,22 +46,19 @@ public:
         if (m_options.create) {
             for (qsizetype c = 0; c < contacts.size(); ++c) {
                 const int slot = contacts[c].slot;
-                if (slot >= 1 && slot <= kNameSlots && !taken[slot - 1]) {
-                    taken[slot - 1] = true;
+                if (free.isFree(slot)) {
+                    free.take(slot);
                     placed[c] = slot;
                 }
             }
         }
-        int next = 0;
         for (qsizetype c = 0; c < contacts.size(); ++c) {
             if (placed[c] == 0) {
-                while (next < kNameSlots && taken[next])
-                    ++next;
-                if (next == kNameSlots)
+                placed[c] = free.first();
+                if (placed[c] == 0)
                     fail(contacts[c], {contacts[c].line, {}},
                          QStringLiteral("no free name slot is left in %1").arg(m_listFile));
-                taken[next] = true;
-                placed[c] = next + 1;
+                free.take(placed[c]);
             }
             const QByteArray before = fingerprintOf(m_list.Names[placed[c] - 1]);
             fill(contacts[c], placed[c], m_result.updated[c]);
@@ -109,109 +106,44 @@ private:
             atLine(m_shownFile, origin.line > 0 ? origin.line : contact.line, who + QStringLiteral(": ") + what));
     }
 
-    // The text as the list stores it; one that Windows-1252 cannot hold is refused, or with
-    // --replace stored with close characters and named.
-    StoredText encoded(const Contact &contact, const QString &text, const FieldOrigin &origin)
-    {
-        if (!m_options.replace) {
-            try {
-                return m_list.holdBytes(encodeText(text));
-            } catch (const StorageError &error) {
-                fail(contact, origin, error.message());
-            }
-        }
-        if (std::optional<QByteArray> bytes = tryEncodeText(text))
-            return m_list.holdBytes(std::move(*bytes));
-        const QString close = closeWindows1252Text(text);
-        QString where = QStringLiteral("contact \"%1\"").arg(oneLine(contact.name));
-        if (!origin.field.isEmpty())
-            where += QStringLiteral(", ") + origin.field;
-        m_result.replaced.append(atLine(m_shownFile, origin.line > 0 ? origin.line : contact.line,
-                                        QStringLiteral("%1: stored as \"%2\"").arg(where, oneLine(close))));
-        return m_list.holdBytes(encodeText(close));
-    }
-
-    // The alias slots that take a contact's aliases: those its file records when they fit, else
-    // the first free ones. A free name slot may still hold aliases, as Add Name leaves them; the
-    // new ones go after them.
-    QList<StoredText *> aliasTargets(const Contact &contact, NameRecord &record, int slot) const
-    {
-        QList<StoredText *> targets;
-        if ((m_options.create || m_options.update) && keptAliasSlots(contact)) {
-            for (int at : contact.aliasSlots)
-                targets.append(&record.Aliases[at - 1]);
-            return targets;
-        }
-        for (StoredText &alias : record.Aliases) {
-            if (alias.isEmpty())
-                targets.append(&alias);
-        }
-        if (contact.aliases.size() > targets.size()) {
-            const FieldOrigin &origin = contact.aliasOrigins.value(targets.size());
-            if (contact.aliases.size() > kAliasSlots)
-                fail(contact, origin,
-                     QStringLiteral("%1 aliases, more than the %2 a name holds")
-                         .arg(contact.aliases.size())
-                         .arg(kAliasSlots));
-            fail(contact, origin,
-                 QStringLiteral("%1 aliases, and slot %2 of %3 has only %4 free alias slots")
-                     .arg(contact.aliases.size())
-                     .arg(slot)
-                     .arg(m_listFile)
-                     .arg(targets.size()));
-        }
-        return targets;
-    }
-
-    // Whether every alias has an alias slot of its own, in the order of the aliases.
-    static bool keptAliasSlots(const Contact &contact)
-    {
-        if (contact.aliasSlots.size() != contact.aliases.size())
-            return false;
-        int previous = 0;
-        for (int at : contact.aliasSlots) {
-            if (at <= previous || at > kAliasSlots)
-                return false;
-            previous = at;
-        }
-        return true;
-    }
-
-    // An update replaces the name's details and every alias.
+    // A new list keeps the alias slots that its file records, and an update replaces the name's
+    // details and every alias; other contacts' aliases go after those their slot holds. A text
+    // that Windows-1252 cannot hold is refused, or with --replace stored with close characters and
+    // named.
     void fill(const Contact &contact, int slot, bool update)
     {
-        NameRecord &record = m_list.Names[slot - 1];
-        if (update)
-            record.Aliases.fill(StoredText());
-        const QList<StoredText *> targets = aliasTargets(contact, record, slot);
-        record.Name = encoded(contact, contact.name, contact.nameOrigin);
+        PlacingOptions placing;
+        placing.aliases = m_options.create || m_options.update ? AliasPlacing::Replace : AliasPlacing::AfterHeld;
+        placing.replace = m_options.replace;
         // Two people of one name stay two: a new one is named apart, so that a Save in the window
         // acts on one of them only; a contact in the slot its file records (a list's own export)
         // comes back as the list had it.
-        if (!update && contact.slot != slot && nameElsewhere(record.Name, slot)) {
-            const QString name = decodeText(record.Name);
-            QString apart;
-            for (int n = 2; apart.isEmpty() || nameElsewhere(encodeText(apart), slot); ++n)
-                apart = QStringLiteral("%1 (%2)").arg(name).arg(n);
-            record.Name = m_list.holdBytes(encodeText(apart));
+        placing.nameApart = !update && contact.slot != slot;
+        const Placement placement = placeContact(m_list, slot, contact, placing);
+        if (const std::optional<PlacingRefusal> &refusal = placement.refusal) {
+            if (refusal->kind == PlacingRefusal::Kind::TooFewAliasSlots)
+                fail(contact, refusal->origin,
+                     QStringLiteral("%1 aliases, and slot %2 of %3 has only %4 free alias slots")
+                         .arg(contact.aliases.size())
+                         .arg(slot)
+                         .arg(m_listFile)
+                         .arg(refusal->freeAliasSlots));
+            fail(contact, refusal->origin, refusal->message);
+        }
+        for (const CloseText &close : placement.replaced) {
+            QString where = QStringLiteral("contact \"%1\"").arg(oneLine(contact.name));
+            if (!close.origin.field.isEmpty())
+                where += QStringLiteral(", ") + close.origin.field;
+            m_result.replaced.append(atLine(m_shownFile, close.origin.line > 0 ? close.origin.line : contact.line,
+                                            QStringLiteral("%1: stored as \"%2\"").arg(where, oneLine(close.text))));
+        }
+        if (placement.namedApartFrom) {
             m_result.renamed.append(atLine(m_shownFile, contact.line,
                                            QStringLiteral("contact \"%1\": %2 holds another \"%1\", so it is named "
                                                           "\"%3\"")
-                                               .arg(oneLine(name), m_listFile, oneLine(apart))));
+                                               .arg(oneLine(*placement.namedApartFrom), m_listFile,
+                                                    oneLine(decodeText(m_list.Names[slot - 1].Name)))));
         }
-        for (int i = 0; i < kDetailCount; ++i)
-            record.*NameRecord::kDetails[i] = encoded(contact, contact.details[i], contact.detailOrigins[i]);
-        for (qsizetype a = 0; a < contact.aliases.size(); ++a)
-            *targets[a] = encoded(contact, contact.aliases[a], contact.aliasOrigins.value(a));
-    }
-
-    bool nameElsewhere(StoredText name, int slot) const
-    {
-        for (int s = 1; s <= kNameSlots; ++s) {
-            if (s != slot && m_list.Names[s - 1].Name == name)
-                return true;
-        }
-        return false;
     }
 
     ListFile &m_list;
@@ -229,7 +161,7 @@ ImportResult importContacts(const QDir &workingDir, const ListName &list, const 
 {
     if (options.create) {
         ListFile target = NewListFile();
-        ImportResult result = ContactPlacer(target, list, shownFile, options).placeAll(contacts);
+        ImportResult result = ContactImport(target, list, shownFile, options).placeAll(contacts);
         if (!makeRegisteredList(
                 workingDir, list, target, RegisterFull::Refuse,
                 QStringLiteral(
@@ -247,7 +179,7 @@ ImportResult importContacts(const QDir &workingDir, const ListName &list, const 
     const FolderLock lock = FolderLock::exclusive(workingDir);
     ListFile target = ReadListFile(workingDir, fileName);
     const QByteArray before = listFileBytes(target);
-    ImportResult result = ContactPlacer(target, list, shownFile, options).placeAll(contacts);
+    ImportResult result = ContactImport(target, list, shownFile, options).placeAll(contacts);
     // An update that finds every name as the file has it writes nothing, as a sync that changes
     // nothing does, so that the history keeps no version that changed nothing.
     if (listFileBytes(target) != before)

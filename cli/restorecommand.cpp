@@ -1,6 +1,6 @@
 #include "cli/clierror.h"
 #include "cli/command.h"
-#include "organizer/soughttext.h"
+#include "organizer/restorename.h"
 #include "storage/filehistory.h"
 #include "storage/folderlock.h"
 #include "storage/listfile.h"
@@ -12,32 +12,6 @@
 #include "storage/windows1252.h"
 
 namespace {
-
-// Brings back the slots named name from kept into the list; each must be free in the list now or
-// hold that name, or nothing is written.
-QList<int> restoreName(const Invocation &invocation, const ListFileName &fileName, const QString &name,
-                       const ListFile &kept)
-{
-    ListFile list = ReadListFile(invocation.workingDir, fileName);
-    const SoughtText sought = tryEncodeText(name);
-    QList<int> restored;
-    for (int slot = 1; slot <= kNameSlots; ++slot) {
-        const std::size_t index = std::size_t(slot - 1);
-        if (!matches(kept.Names[index].Name, sought))
-            continue;
-        const StoredText now = list.Names[index].Name;
-        if (!now.isEmpty() && !matches(now, sought))
-            throw CliError(QStringLiteral("Slot %1 of %2 now holds \"%3\", not \"%4\"; nothing was restored")
-                               .arg(slot)
-                               .arg(fileName.text(), decodeText(now), name));
-        // The texts stay in kept's bytes, which outlive the save.
-        list.Names[index] = kept.Names[index];
-        restored.append(slot);
-    }
-    if (!restored.isEmpty())
-        WriteListFile(invocation.workingDir, fileName, list);
-    return restored;
-}
 
 int runRestore(const Invocation &invocation)
 {
@@ -62,7 +36,12 @@ int runRestore(const Invocation &invocation)
         parseRegister(bytes.view(), shownVersion);
     const ListFile kept = isRegister ? ListFile() : parseListFile(bytes.view(), shownVersion);
     if (oneName) {
-        const QList<int> restored = restoreName(invocation, list.value(), name, kept);
+        const RestoredName restore = restoreName(invocation.workingDir, *list, name, kept);
+        if (restore.heldSlot > 0)
+            throw CliError(QStringLiteral("Slot %1 of %2 now holds \"%3\", not \"%4\"; nothing was restored")
+                               .arg(restore.heldSlot)
+                               .arg(fileName, restore.heldName, name));
+        const QList<int> &restored = restore.broughtBack;
         if (restored.isEmpty()) {
             invocation.warn(QStringLiteral("No name %1 in %2").arg(quoted(name), quoted(shownVersion)));
             return kExitNothing;

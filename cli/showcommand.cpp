@@ -1,7 +1,7 @@
 #include <QJsonArray>
 
 #include "cli/command.h"
-#include "contacts/contact.h"
+#include "contacts/nameslot.h"
 #include "organizer/soughttext.h"
 #include "storage/listfile.h"
 #include "storage/windows1252.h"

@@ -70,7 +70,3 @@ inline constexpr int kPhoneDetail = detailIndex("Phone");
 inline constexpr int kEmailDetail = detailIndex("Email");
 inline constexpr int kDescriptionDetail = detailIndex("Description");
 inline constexpr int kLocationDetail = detailIndex("Location");
-
-// Every used name slot of list, in slot order, with its non-empty aliases in alias order.
-QList<Contact> contactsOf(const ListFile &list);
-Contact contactOf(const NameRecord &record, int slot);

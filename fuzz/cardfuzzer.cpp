@@ -12,6 +12,7 @@
 #include <cstdlib>
 
 #include "cli/clierror.h"
+#include "contacts/nameslot.h"
 #include "sync/syncstatus.h"
 #include "vcard/cardpatch.h"
 

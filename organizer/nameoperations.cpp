@@ -1,3 +1,4 @@
+#include "organizer/freeslots.h"
 #include "organizer/listoperations.h"
 #include "organizer/sharedsteps.h"
 #include "organizer/showndetails.h"
@@ -27,15 +28,13 @@ void AddName(MainWindowState &state, const QDir &workingDir)
     const FolderLock lock = FolderLock::exclusive(workingDir);
     ListFile list = ReadListFile(workingDir, listFileIn(state));
     const bool shownHeld = holdsShownDetails(state, list);
-    bool placed = false;
-    for (NameRecord &record : list.Names) {
-        if (record.Name.isEmpty()) {
-            record.Name = list.holdBytes(std::move(name));
-            for (StoredText NameRecord::*detail : NameRecord::kDetails)
-                record.*detail = StoredText();
-            placed = true;
-            break;
-        }
+    const int slot = firstFreeSlot(list);
+    const bool placed = slot > 0;
+    if (placed) {
+        NameRecord &record = list.Names[slot - 1];
+        record.Name = list.holdBytes(std::move(name));
+        for (StoredText NameRecord::*detail : NameRecord::kDetails)
+            record.*detail = StoredText();
     }
     WriteListFile(workingDir, listFileIn(state), list);
     carryShownDetails(state, shownHeld, list);

@@ -4,8 +4,8 @@
 #include <cstring>
 #include <string>
 
+#include "contacts/nameslot.h"
 #include "storage/windows1252.h"
-#include "vcard/cardpatch.h"
 
 namespace {
 

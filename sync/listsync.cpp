@@ -10,7 +10,9 @@
 
 #include "contacts/closeletters.h"
 #include "contacts/inputerror.h"
+#include "contacts/nameslot.h"
 #include "contacts/textinput.h"
+#include "organizer/freeslots.h"
 #include "storage/folderlock.h"
 #include "storage/listfile.h"
 #include "storage/regularfile.h"
@@ -256,23 +258,6 @@ private:
         return texts;
     }
 
-    // The name a card of name takes in slot: its own, or when another slot bears it, the first of
-    // "name (2)", "name (3)", ... that none bears, so that two people of one name stay two.
-    QString distinctName(const QString &name, int slot)
-    {
-        const auto taken = [&](const QString &candidate) {
-            for (int other = 1; other <= kNameSlots; ++other) {
-                if (other != slot && used(other) && contactAt(other).name == candidate)
-                    return true;
-            }
-            return false;
-        };
-        QString candidate = name;
-        for (int n = 2; taken(candidate); ++n)
-            candidate = QStringLiteral("%1 (%2)").arg(name).arg(n);
-        return candidate;
-    }
-
     void noteDistinct(const QString &nameInList, const QString &cardName)
     {
         if (nameInList != cardName)
@@ -486,7 +471,7 @@ private:
             return leaveChanged(pair);
         // The list keeps its own name for the card while the name is not changed on either side.
         const QString storedName =
-            merged.texts.name == inList.name ? contactAt(slot).name : distinctName(merged.texts.name, slot);
+            merged.texts.name == inList.name ? contactAt(slot).name : nameApart(m_listFile, slot, merged.texts.name);
         if (merged.texts != inList) {
             SyncTexts stored = merged.texts;
             stored.name = storedName;
@@ -653,17 +638,15 @@ private:
     // New cards go into the free slots, lowest first, in the order of their files' names.
     void takeNewCards()
     {
-        int slot = 1;
         for (const Card &card : std::as_const(m_newCards)) {
-            while (slot <= kNameSlots && !m_listFile.Names[slot - 1].Name.isEmpty())
-                ++slot;
-            if (slot > kNameSlots) {
+            const int slot = firstFreeSlot(m_listFile);
+            if (slot == 0) {
                 m_report.left.append(QStringLiteral("left %1 (%2): no free name slot is left in %3")
                                          .arg(quoted(card.contact.name), shown(card.fileName), m_fileName));
                 continue;
             }
             Contact contact = card.contact;
-            contact.name = distinctName(card.contact.name, slot);
+            contact.name = nameApart(m_listFile, slot, card.contact.name);
             if (store(contact, slot, shown(card.fileName), QStringLiteral("took %1 (%2) into slot %3 as a new name"))) {
                 noteDistinct(contact.name, card.contact.name);
                 m_seen.append({card.lines.uid,
@@ -679,60 +662,38 @@ private:
         }
     }
 
-    // The contact's texts into the slot, or nothing when one of them cannot be stored.
+    // The contact's texts into the slot, or nothing when one of them cannot be stored. A text that
+    // list files cannot hold is refused, or stored with close letters: with --replace, or where the
+    // slot holds it so already from an earlier sync.
     bool store(const Contact &contact, int slot, const QString &where, const QString &message)
     {
-        ListFile &list = m_listFile;
-        const NameRecord before = list.Names[slot - 1];
-        QStringList replaced;
-        // A text that list files cannot hold is refused, or stored with close letters: with
-        // --replace, or where the slot holds it so already from an earlier sync.
-        const auto encoded = [&](const QString &text, const FieldOrigin &origin, StoredText held) {
-            try {
-                return list.holdBytes(encodeText(text));
-            } catch (const StorageError &error) {
-                const QString close = closeWindows1252Text(text);
-                const bool heldSo = !held.isEmpty() && decodeText(held) == close;
-                const QString field = origin.field.isEmpty() ? QString() : QStringLiteral(", ") + origin.field;
-                if (!m_options.replace && !heldSo)
-                    throw InputError(
-                        atLine(where, origin.line > 0 ? origin.line : contact.line,
-                               QStringLiteral("contact %1%2: %3").arg(quoted(contact.name), field, error.message())));
-                if (!heldSo)
-                    replaced.append(atLine(
-                        where, origin.line > 0 ? origin.line : contact.line,
-                        QStringLiteral("contact %1%2: stored as %3").arg(quoted(contact.name), field, quoted(close))));
-                return list.holdBytes(encodeText(close));
-            }
+        PlacingOptions placing;
+        placing.replace = m_options.replace;
+        placing.keepHeldClose = true;
+        const Placement placement = placeContact(m_listFile, slot, contact, placing);
+        const auto field = [](const FieldOrigin &origin) {
+            return origin.field.isEmpty() ? QString() : QStringLiteral(", ") + origin.field;
         };
-        try {
-            if (contact.aliases.size() > kAliasSlots)
-                throw InputError(atLine(where, contact.aliasOrigins.value(kAliasSlots).line,
-                                        QStringLiteral("contact %1: %2 aliases, more than the %3 a name holds")
-                                            .arg(quoted(contact.name))
-                                            .arg(contact.aliases.size())
-                                            .arg(kAliasSlots)));
-            NameRecord record;
-            record.Name = encoded(contact.name, contact.nameOrigin, before.Name);
-            for (int i = 0; i < kDetailCount; ++i) {
-                record.*NameRecord::kDetails[i] =
-                    encoded(contact.details[i], contact.detailOrigins[i], before.*NameRecord::kDetails[i]);
-            }
-            const QList<QPair<int, QString>> aliases = placedAliases(contact);
-            for (qsizetype a = 0; a < aliases.size(); ++a) {
-                const int at = aliases[a].first - 1;
-                record.Aliases[at] =
-                    encoded(aliases[a].second, contact.aliasOrigins.value(a), before.Aliases[std::size_t(at)]);
-            }
-            list.Names[slot - 1] = record;
-        } catch (const InputError &error) {
-            m_report.left.append(QStringLiteral("left %1 as it is: %2").arg(where, error.message()));
+        const auto line = [&](const FieldOrigin &origin) { return origin.line > 0 ? origin.line : contact.line; };
+        if (const std::optional<PlacingRefusal> &refusal = placement.refusal) {
+            // The aliases are named by the line of the first that finds no slot, without the field.
+            const bool aliases = refusal->kind == PlacingRefusal::Kind::TooManyAliases ||
+                                 refusal->kind == PlacingRefusal::Kind::TooFewAliasSlots;
+            const QString why =
+                atLine(where, aliases ? refusal->origin.line : line(refusal->origin),
+                       QStringLiteral("contact %1%2: %3")
+                           .arg(quoted(contact.name), aliases ? QString() : field(refusal->origin), refusal->message));
+            m_report.left.append(QStringLiteral("left %1 as it is: %2").arg(where, why));
             return false;
         }
         m_listChanged = true;
         refreshSlot(slot);
         m_report.taken.append(message.arg(quoted(contactAt(slot).name), where).arg(slot));
-        m_report.replaced += replaced;
+        for (const CloseText &close : placement.replaced) {
+            m_report.replaced.append(atLine(where, line(close.origin),
+                                            QStringLiteral("contact %1%2: stored as %3")
+                                                .arg(quoted(contact.name), field(close.origin), quoted(close.text))));
+        }
         return true;
     }
 

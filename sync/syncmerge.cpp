@@ -1,6 +1,6 @@
 #include "sync/syncmerge.h"
 
-#include "vcard/cardpatch.h"
+#include "contacts/nameslot.h"
 
 namespace {
 

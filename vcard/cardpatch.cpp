@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "contacts/inputerror.h"
+#include "contacts/nameslot.h"
 #include "vcard/vcard.h"
 #include "vcard/vcardfields.h"
 
@@ -239,19 +240,6 @@ Contact mappedContact(const CardLines &card, const QString &shownName)
             text[line.line - 1 + j] = line.physical[j];
     }
     return readVCards(text.join('\n'), shownName).first();
-}
-
-QList<QPair<int, QString>> placedAliases(const Contact &contact)
-{
-    bool recorded = contact.aliasSlots.size() == contact.aliases.size();
-    for (qsizetype a = 0; recorded && a < contact.aliasSlots.size(); ++a) {
-        const int at = contact.aliasSlots[a];
-        recorded = at >= 1 && at <= kAliasSlots && (a == 0 || at > contact.aliasSlots[a - 1]);
-    }
-    QList<QPair<int, QString>> placed;
-    for (qsizetype a = 0; a < contact.aliases.size(); ++a)
-        placed.append({recorded ? contact.aliasSlots[a] : int(a) + 1, contact.aliases[a]});
-    return placed;
 }
 
 QByteArray patchCard(const CardLines &card, const Contact &before, const Contact &after, const ListName &list)

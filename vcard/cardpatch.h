@@ -16,10 +16,6 @@
 // refuse the card.
 Contact mappedContact(const CardLines &card, const QString &shownName);
 
-// The alias slots, numbered from 1, that a contact's aliases take in a name slot: those its card
-// records when they are in order and fit, else 1, 2, 3, ...
-QList<QPair<int, QString>> placedAliases(const Contact &contact);
-
 // card with the properties that hold what differs between before (what the list held of it) and
 // after replaced by after's, written as export writes them for list: a phone changed rewrites all
 // the card's TEL properties, one a value. A property that reads as one written stays as it is, and

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QJsonObject>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -8,8 +7,8 @@
 #include "storage/listfile.h"
 #include "storage/listregister.h"
 
-// One thing that a save changed from one version of a list or the register to the next, as a
-// person would say it.
+// One thing that a save changed in a list or in the register, as a person would say it; the
+// companion's history words it (changeText) and gives it as JSON (changeJson).
 struct VersionChange
 {
     enum class Kind
@@ -38,9 +37,6 @@ struct VersionChange
     // The captions of the details that changed, for DetailsChanged.
     QStringList details;
     QString alias;
-
-    QString text() const;
-    QJsonObject json() const;
 };
 
 // What changed from before to after, slot by slot in slot order, the colours first.

@@ -1,6 +1,4 @@
-#include "cli/listchanges.h"
-
-#include <QJsonArray>
+#include "organizer/listchanges.h"
 
 #include <algorithm>
 
@@ -9,11 +7,6 @@
 namespace {
 
 using Kind = VersionChange::Kind;
-
-QString quoted(const QString &text)
-{
-    return u'"' + text + u'"';
-}
 
 bool sameDetails(const NameRecord &a, const NameRecord &b)
 {
@@ -101,57 +94,4 @@ QList<VersionChange> changesBetween(const ListRegister &before, const ListRegist
             changes.append({Kind::Registered, entry, decodeText(is), {}, {}, {}});
     }
     return changes;
-}
-
-QString VersionChange::text() const
-{
-    switch (kind) {
-    case Kind::Added:
-        return QStringLiteral("added %1").arg(quoted(name));
-    case Kind::Removed:
-        return QStringLiteral("removed %1").arg(quoted(name));
-    case Kind::Renamed:
-        return QStringLiteral("renamed %1 to %2").arg(quoted(from), quoted(name));
-    case Kind::DetailsChanged:
-        return QStringLiteral("%1: %2 changed").arg(quoted(name), details.join(QStringLiteral(", ")));
-    case Kind::AliasAdded:
-        return QStringLiteral("%1: alias %2 added").arg(quoted(name), quoted(alias));
-    case Kind::AliasRemoved:
-        return QStringLiteral("%1: alias %2 removed").arg(quoted(name), quoted(alias));
-    case Kind::WindowColorChanged:
-        return QStringLiteral("window colour changed");
-    case Kind::LabelColorChanged:
-        return QStringLiteral("label colour changed");
-    case Kind::FreeSlotsChanged:
-        return slot == 1 ? QStringLiteral("details of 1 free slot changed")
-                         : QStringLiteral("details of %1 free slots changed").arg(slot);
-    case Kind::Registered:
-        return QStringLiteral("registered %1 in entry %2").arg(quoted(name)).arg(slot);
-    case Kind::Unregistered:
-        return QStringLiteral("entry %1 no longer names %2").arg(slot).arg(quoted(name));
-    }
-    return QString();
-}
-
-QJsonObject VersionChange::json() const
-{
-    static const char *const kKinds[] = {"added",       "removed",       "renamed",       "details",
-                                         "alias added", "alias removed", "window colour", "label colour",
-                                         "free slots",  "registered",    "unregistered"};
-    QJsonObject object{{QStringLiteral("change"), QString::fromLatin1(kKinds[int(kind)])}};
-    if (kind == Kind::FreeSlotsChanged)
-        object.insert(QStringLiteral("slots"), slot);
-    else if (kind == Kind::Registered || kind == Kind::Unregistered)
-        object.insert(QStringLiteral("entry"), slot);
-    else if (slot > 0)
-        object.insert(QStringLiteral("slot"), slot);
-    if (!name.isEmpty())
-        object.insert(QStringLiteral("name"), name);
-    if (kind == Kind::Renamed)
-        object.insert(QStringLiteral("from"), from);
-    if (kind == Kind::DetailsChanged)
-        object.insert(QStringLiteral("details"), QJsonArray::fromStringList(details));
-    if (kind == Kind::AliasAdded || kind == Kind::AliasRemoved)
-        object.insert(QStringLiteral("alias"), alias);
-    return object;
 }
