@@ -73,7 +73,7 @@ QByteArray withRevision(QByteArrayView bytes, const QString &shownName, QByteArr
     CardLines card = readCardLines(bytes, shownName);
     card.lines.removeIf([](const CardLine &line) { return line.name == kRevisionProperty; });
     const QByteArray now = QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMddThhmmss.zzzZ")).toUtf8();
-    card.lines.append({kRevisionProperty, QString(), false, {kRevisionProperty.toUtf8() + ':' + now}, 0});
+    card.lines.append(cardLine(kRevisionProperty.toUtf8() + ':' + now));
     if (revision)
         *revision = now;
     return card.bytes();
@@ -83,10 +83,8 @@ QByteArray withRevision(QByteArrayView bytes, const QString &shownName, QByteArr
 QByteArray revisionOf(const CardLines &card)
 {
     for (const CardLine &line : card.lines) {
-        if (line.name == kRevisionProperty) {
-            const QByteArray text = unfolded(line);
-            return text.sliced(text.indexOf(':') + 1).trimmed();
-        }
+        if (line.name == kRevisionProperty)
+            return line.value.trimmed();
     }
     return {};
 }
