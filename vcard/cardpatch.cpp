@@ -235,7 +235,7 @@ QList<QPair<int, QString>> placedAliases(const Contact &contact)
     return placed;
 }
 
-QByteArray patchCard(const CardLines &card, const Contact &before, const Contact &after, const QString &list)
+CardLines patchCard(const CardLines &card, const Contact &before, const Contact &after, const QString &list)
 {
     Contact written = after;
     written.slot = 0;
@@ -341,10 +341,10 @@ QByteArray patchCard(const CardLines &card, const Contact &before, const Contact
         if (old[g].isEmpty() && !sameGroup(g, before, after))
             patched.lines.append(linesOf(g));
     }
-    return patched.bytes();
+    return patched;
 }
 
-QByteArray withUid(const CardLines &card, const QString &uid)
+CardLines withUid(const CardLines &card, const QString &uid)
 {
     CardLines changed = card;
     for (CardLine &line : changed.lines) {
@@ -352,5 +352,5 @@ QByteArray withUid(const CardLines &card, const QString &uid)
             line = cardLine(QStringLiteral("UID:%1").arg(uid).toUtf8(), line.line);
     }
     changed.uid = uid;
-    return changed.bytes();
+    return changed;
 }

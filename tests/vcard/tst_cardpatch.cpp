@@ -173,7 +173,7 @@ void CardPatchTest::patchKeepsTheRest()
     after.aliases = aliases;
     after.aliasSlots.clear();
 
-    const QByteArray patched = patchCard(lines, before, after, QStringLiteral("Friends"));
+    const QByteArray patched = patchCard(lines, before, after, QStringLiteral("Friends")).bytes();
     const CardLines patchedLines = readCardLines(patched, QStringLiteral("patched.vcf"));
     const Contact read = mappedContact(patchedLines, QStringLiteral("patched.vcf"));
     QCOMPARE(read.name, after.name);
