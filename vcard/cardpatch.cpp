@@ -192,6 +192,13 @@ std::optional<Contact> readAlone(const CardLine &version, const QHash<QString, Q
     return std::nullopt;
 }
 
+// A value that the card encodes (quoted-printable, base64, as vCard 2.1 writes them) cannot take a
+// written one, which is plain text and folded as 3.0 and 4.0 fold.
+bool encodesItsValue(const CardLine &line)
+{
+    return !line.encoding.isEmpty() && line.encoding != "8BIT" && line.encoding != "7BIT";
+}
+
 bool readsAlike(const std::optional<Contact> &a, const std::optional<Contact> &b)
 {
     return a && b && a->name == b->name && a->details == b->details;
@@ -294,7 +301,7 @@ CardLines patchCard(const CardLines &card, const Contact &before, const Contact 
         for (qsizetype w = 0; w < lines.size(); ++w) {
             for (auto own = unused.begin(); !settled[w] && own != unused.end(); ++own) {
                 const CardLine &ownLine = card.lines[*own];
-                if (ownLine.name != lines[w].name)
+                if (ownLine.name != lines[w].name || encodesItsValue(ownLine))
                     continue;
                 // A compound value keeps its components where the new text still falls to them.
                 std::optional<CardLine> structured;
