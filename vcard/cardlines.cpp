@@ -42,10 +42,12 @@ bool isBareEncoding(QByteArrayView parameter)
 }
 
 // The parts of text, one unfolded line: all but physical and line. A line without a colon outside
-// quotes, or whose name is not a word, has its text as its head and no name.
-CardLine parsed(QByteArrayView text)
+// quotes, or whose name is not a word, has no name.
+CardLine parsed(const QByteArray &whole)
 {
     CardLine property;
+    property.text = whole;
+    const QByteArrayView text(whole);
     qsizetype colon = -1;
     bool quoted = false;
     for (qsizetype i = 0; i < text.size() && colon < 0; ++i) {
@@ -54,10 +56,8 @@ CardLine parsed(QByteArrayView text)
         else if (text[i] == ':' && !quoted)
             colon = i;
     }
-    if (colon < 0) {
-        property.head = text.toByteArray();
+    if (colon < 0)
         return property;
-    }
     const QList<QByteArrayView> parts = splitOutsideQuotes(text.first(colon), ';');
     // GROUP.NAME
     QByteArrayView name = parts.first();
@@ -67,13 +67,11 @@ CardLine parsed(QByteArrayView text)
         group = name.first(dot);
         name = name.sliced(dot + 1);
     }
-    if (!isWord(name)) {
-        property.head = text.toByteArray();
+    if (!isWord(name))
         return property;
-    }
     property.group = QString::fromLatin1(group).toUpper();
     property.name = QString::fromLatin1(name).toUpper();
-    property.head = text.first(colon).toByteArray();
+    property.colon = colon;
     property.value = text.sliced(colon + 1).toByteArray();
     for (qsizetype i = 1; i < parts.size(); ++i) {
         const QByteArrayView parameter = parts[i];
@@ -126,19 +124,19 @@ bool CardLine::isAlias() const
 
 CardLine cardLine(QByteArrayView text, int line)
 {
-    CardLine property = parsed(text);
+    CardLine property = parsed(text.toByteArray());
     property.line = line;
-    property.physical = {text.toByteArray()};
+    property.physical = {property.text};
     return property;
 }
 
 QByteArray unfolded(const CardLine &line)
 {
-    return line.isProperty() ? line.head + ':' + line.value : line.head;
+    return line.isProperty() ? line.head().toByteArray() + ':' + line.value : line.text;
 }
 
-CardLineReader::CardLineReader(PhysicalLines lines, QString shownName)
-    : m_lines(std::move(lines)), m_shownName(std::move(shownName))
+CardLineReader::CardLineReader(PhysicalLines lines, QString shownName, bool keepPhysical)
+    : m_lines(std::move(lines)), m_shownName(std::move(shownName)), m_keepPhysical(keepPhysical)
 {
 }
 
@@ -150,7 +148,7 @@ CardLineReader::CardLineReader(ImportInput &input)
               number = input.lineNumber();
               return true;
           },
-          input.shownName())
+          input.shownName(), false)
 {
 }
 
@@ -166,7 +164,8 @@ bool CardLineReader::next(CardLine &line)
     QByteArray text = std::move(first.text);
     line = parsed(text);
     line.line = first.number;
-    line.physical = {std::move(first.stored)};
+    if (m_keepPhysical)
+        line.physical = {std::move(first.stored)};
     Physical more;
     // A quoted-printable value goes on after a line that ends in "=", whatever the next line
     // begins with; any other line goes on in the lines that begin with a space or a tab.
@@ -174,20 +173,24 @@ bool CardLineReader::next(CardLine &line)
         while (line.value.endsWith('=') && take(more)) {
             line.value.chop(1);
             line.value += more.text;
-            line.physical.append(std::move(more.stored));
+            if (m_keepPhysical)
+                line.physical.append(std::move(more.stored));
         }
         return true;
     }
     QList<QByteArray> folds;
+    bool folded = false;
     while (take(more)) {
         if (!isFold(more.stored)) {
             putBack(std::move(more));
             break;
         }
         text += QByteArrayView(more.text).sliced(1);
-        folds.append(std::move(more.stored));
+        if (m_keepPhysical)
+            folds.append(std::move(more.stored));
+        folded = true;
     }
-    if (!folds.isEmpty()) {
+    if (folded) {
         QList<QByteArray> physical = std::move(line.physical) + folds;
         line = parsed(text);
         line.line = first.number;
@@ -204,7 +207,8 @@ bool CardLineReader::next(CardLine &line)
                 break;
             }
             line.value += more.text.trimmed();
-            line.physical.append(std::move(more.stored));
+            if (m_keepPhysical)
+                line.physical.append(std::move(more.stored));
         }
     }
     return true;
@@ -266,12 +270,13 @@ CardLine withValue(const CardLine &line, QByteArrayView value)
 {
     QByteArray folded;
     LineFolder folder(folded);
-    folder.add(line.head);
+    folder.add(line.head());
     folder.add(":");
     folder.add(value);
     folder.end();
     CardLine changed = line;
-    changed.value = value.toByteArray();
+    changed.text = line.head().toByteArray() + ":" + value.toByteArray();
+    changed.value = changed.text.sliced(line.colon + 1);
     // Back to its physical lines: a card's line holds no line feed, so each one ends a line.
     changed.physical = folded.chopped(1).split('\n');
     for (QByteArray &physical : changed.physical)
@@ -369,7 +374,7 @@ CardLines readCardLines(QByteArrayView bytes, const QString &shownName)
     // A fold may fall anywhere, even in the name or before the colon; import names a line with a
     // colon that is still no property.
     for (const CardLine &property : std::as_const(card.lines)) {
-        if (!property.isProperty() && !property.head.contains(':'))
+        if (!property.isProperty() && !property.text.contains(':'))
             throw InputError(atLine(shownName, property.line,
                                     QStringLiteral("not a vCard line: a property name and a colon were expected")));
     }

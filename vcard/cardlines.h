@@ -34,16 +34,21 @@ struct CardLine
     // The X-QUORVANE-SLOT and X-QUORVANE-BREAKS parameters, when there are.
     QString slot;
     QString breaks;
-    // What comes before the value's colon, unfolded: the group, the name and the parameters as the
-    // file writes them; the whole unfolded line when it is not a property.
-    QByteArray head;
+    // The line unfolded, and where its value's colon is in it (-1 when it is not a property); a
+    // value of vCard 2.1 that goes on in further lines begins in it.
+    QByteArray text;
+    qsizetype colon = -1;
     // The value as the file holds it, still encoded: unfolded, and a quoted-printable or base64
     // value of vCard 2.1 joined from the lines it goes on in.
     QByteArray value;
-    // The line's physical lines (a folded line has several), without their line ends.
+    // The line's physical lines (a folded line has several), without their line ends; import,
+    // which writes no line back, keeps none.
     QList<QByteArray> physical;
 
     bool isProperty() const { return !name.isEmpty(); }
+    // What comes before the value's colon: the group, the name and the parameters as the file
+    // writes them; the whole text when the line is not a property.
+    QByteArrayView head() const { return isProperty() ? QByteArrayView(text).first(colon) : QByteArrayView(text); }
     // Whether it is a NICKNAME that holds an alias (TYPE=x-alias).
     bool isAlias() const;
 };
@@ -65,8 +70,8 @@ using PhysicalLines = std::function<bool(QByteArrayView &line, int &number)>;
 class CardLineReader
 {
 public:
-    CardLineReader(PhysicalLines lines, QString shownName);
-    // The lines of an import's input.
+    CardLineReader(PhysicalLines lines, QString shownName, bool keepPhysical = true);
+    // The lines of an import's input, without their physical lines.
     explicit CardLineReader(ImportInput &input);
 
     // false at the end of the input; throws InputError at a line that continues no property.
@@ -87,6 +92,7 @@ private:
 
     PhysicalLines m_lines;
     QString m_shownName;
+    bool m_keepPhysical = true;
     bool m_held = false;
     Physical m_heldLine;
 };
