@@ -1,11 +1,13 @@
 #include <QtTest>
 
+#include "vcard/cardpatch.h"
 #include "vcard/vcard.h"
 
 // The vCard reader at its own API: cards byte for byte as phones and address books write them
 // (tests/vcard/golden/NAME.vcf), each beside the texts its contacts must give the list
 // (NAME.txt: a line that says what the file is, then for each contact its name, its seven details
 // and its aliases, "\r", "\n" and "\\" standing for a carriage return, a line feed and a backslash).
+// A file of one card is also read as the sync reads a card of a vdir, on the same lines.
 class VCardCodecTest : public QObject
 {
     Q_OBJECT
@@ -81,8 +83,11 @@ void VCardCodecTest::readsTheCardsOfOtherPrograms()
     QFETCH(QString, card);
     QFETCH(QStringList, texts);
 
-    const QList<Contact> contacts = readVCards(fileBytes(kGolden + u'/' + card), card);
+    const QByteArray bytes = fileBytes(kGolden + u'/' + card);
+    const QList<Contact> contacts = readVCards(bytes, card);
     QCOMPARE(goldenLines(contacts), texts);
+    if (contacts.size() == 1)
+        QCOMPARE(goldenLines({mappedContact(readCardLines(bytes, card), card)}), texts);
 }
 
 QTEST_GUILESS_MAIN(VCardCodecTest)
