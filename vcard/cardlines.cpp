@@ -176,6 +176,7 @@ bool CardLineReader::next(CardLine &line)
             if (m_keepPhysical)
                 line.physical.append(std::move(more.stored));
         }
+        shrinkText(line);
         return true;
     }
     QList<QByteArray> folds;
@@ -198,6 +199,7 @@ bool CardLineReader::next(CardLine &line)
     }
     if (!line.isProperty())
         return true;
+    shrinkText(line);
     if (line.encoding == "BASE64" || line.encoding == "B") {
         // Base64 holds its 64 letters and "=" alone, so a line with anything else is the next
         // property: one with a colon, and one folded before its colon ("ADR;TYPE=HOME").
@@ -212,6 +214,14 @@ bool CardLineReader::next(CardLine &line)
         }
     }
     return true;
+}
+
+// A card kept for the sync holds its text once in its physical lines and once in the value: a long
+// value (a photo) is not held a third time.
+void CardLineReader::shrinkText(CardLine &line) const
+{
+    if (m_keepPhysical && line.isProperty() && line.text.size() > line.colon && line.physical.size() > 1)
+        line.text.truncate(line.colon);
 }
 
 bool CardLineReader::take(Physical &physical)

@@ -35,7 +35,8 @@ struct CardLine
     QString slot;
     QString breaks;
     // The line unfolded, and where its value's colon is in it (-1 when it is not a property); a
-    // value of vCard 2.1 that goes on in further lines begins in it.
+    // property of several physical lines keeps only what comes before the colon here, as its
+    // value and its physical lines hold the rest.
     QByteArray text;
     qsizetype colon = -1;
     // The value as the file holds it, still encoded: unfolded, and a quoted-printable or base64
@@ -88,6 +89,7 @@ private:
     };
 
     bool take(Physical &physical);
+    void shrinkText(CardLine &line) const;
     void putBack(Physical &&physical);
 
     PhysicalLines m_lines;
