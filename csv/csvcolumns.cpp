@@ -167,22 +167,25 @@ QString kindOfTitle(const TitleWords &title)
         return QStringLiteral("cell");
     if (title.has({"fax", "telecopie"}, {"fax"}))
         return QStringLiteral("fax");
-    if (title.has({"pager", "funkruf", "beeper"}))
+    if (title.has({"pager", "funkruf", "beeper", "cercapersone", "pieper"}))
         return QStringLiteral("pager");
     if (title.has({"video"}))
         return QStringLiteral("video");
     if (title.has({"tty", "tdd"}))
         return QStringLiteral("textphone");
+    // Italian Outlook abbreviates "(ab.)" and "(uff.)"; Dutch joins the kind to "adres".
     if (title.has({"home", "private", "privat", "prive", "domicile", "particular", "domicilio", "residencia", "casa",
-                   "abitazione", "thuis", "personal"}))
+                   "abitazione", "ab", "thuis", "personal", "residencial"},
+                  {"huisadres"}))
         return QStringLiteral("home");
     if (title.has({"work", "business", "office", "company", "dienstlich", "geschaftlich", "firma", "bureau", "trabajo",
-                   "lavoro", "ufficio", "werk", "zakelijk"}))
+                   "lavoro", "ufficio", "uff", "werk", "zakelijk", "comercial"},
+                  {"werkadres"}))
         return QStringLiteral("work");
-    if (title.has({"other", "weitere", "weiteres", "weiterer", "autre", "otro", "otra", "altro", "overig", "alternate",
-                   "secondary"}))
+    if (title.has({"other", "weitere", "weiteres", "weiterer", "autre", "otro", "otra", "altro", "altra", "overig",
+                   "ander", "andere", "outro", "outra", "alternate", "secondary"}))
         return QStringLiteral("other");
-    if (title.has({"main", "haupttelefon"}, {"haupttelefon"}))
+    if (title.has({"main", "haupttelefon"}, {"haupttelefon", "hoofdtelefoon"}))
         return QStringLiteral("main");
     return {};
 }
@@ -194,17 +197,17 @@ int addressPartOfTitle(const TitleWords &title)
 {
     if (title.has({"pobox"}, {"pobox", "postfach", "postbus", "boitepostale", "apartado"}))
         return 2;
-    if (title.has({"zip", "plz", "cap", "postcode", "zipcode"},
+    if (title.has({"zip", "plz", "cap", "cep", "postcode", "zipcode"},
                   {"postalcode", "postleitzahl", "codepostal", "codigopostal", "postcode", "codiceavviamento"}))
         return 5;
     if (title.has({"country", "land", "pays", "pais", "paese"}, {"country"}))
         return 6;
-    if (title.has({"city", "ort", "ville", "ciudad", "citta", "plaats", "town", "localidad", "localita"}))
+    if (title.has({"city", "ort", "ville", "ciudad", "citta", "cidade", "plaats", "town", "localidad", "localita"}))
         return 3;
-    if (title.has({"state", "region", "province", "provincia", "estado", "bundesland", "kanton", "dep"}))
+    if (title.has({"state", "region", "province", "provincia", "provincie", "estado", "bundesland", "kanton", "dep"}))
         return 4;
-    if (title.has({"street", "strasse", "rue", "calle", "via", "straat", "address", "adresse", "adres", "direccion",
-                   "indirizzo"},
+    if (title.has({"street", "strasse", "rue", "calle", "via", "rua", "straat", "address", "adresse", "adres",
+                   "direccion", "indirizzo", "endereco"},
                   {"street", "strasse", "address"}))
         return 1;
     return 0;
@@ -220,9 +223,9 @@ CsvColumn wordedColumn(const QString &text)
     const TitleWords title(text);
     if (title.words.isEmpty())
         return {};
-    const bool aboutValue =
-        title.has({"type", "typ", "label", "display", "angezeigter", "anzeigename", "affiche", "complet", "mostrar"},
-                  {"displayname", "anzeigename"});
+    const bool aboutValue = title.has({"type", "typ", "tipo", "label", "display", "angezeigter", "anzeigename",
+                                       "affiche", "complet", "mostrar", "visualizzato", "weergavenaam", "exibicao"},
+                                      {"displayname", "anzeigename", "mailtype"});
     const bool email =
         title.has({"mail", "email", "messagerie", "correo", "posta"}, {"email", "mailadres", "messagerie", "correo"});
     if (email)
@@ -249,17 +252,18 @@ CsvColumn wordedColumn(const QString &text)
     if (title.has({"displayname", "fullname", "anzeigename"},
                   {"displayname", "fullname", "nomcomplet", "nombrecompleto"}))
         return {Role::Name};
-    if (title.has({"middle", "middlename", "tussenvoegsel"},
-                  {"middlename", "weiterevorname", "deuxiemeprenom", "segundonombre", "secondonome"}))
+    if (title.has({"middle", "middlename", "middelste", "tussenvoegsel"},
+                  {"middlename", "weiterevorname", "deuxiemeprenom", "segundonombre", "secondonome", "segundonome"}))
         return {Role::NamePart, 2};
     if (title.has({"first", "firstname", "givenname", "vorname", "prenom", "nombre", "nome", "voornaam"},
                   {"firstname", "givenname", "vorname"}))
         return {Role::NamePart, 1};
     if (title.has({"last", "lastname", "surname", "familyname", "nachname", "nom", "apellido", "apellidos", "cognome",
-                   "achternaam"},
+                   "sobrenome", "achternaam"},
                   {"lastname", "surname", "familyname", "nachname"}))
         return {Role::NamePart, 3};
-    if (title.has({"company", "firma", "societe", "empresa", "compania", "organizacion", "azienda", "bedrijf"}))
+    if (title.has(
+            {"company", "firma", "societe", "societa", "empresa", "compania", "organizacion", "azienda", "bedrijf"}))
         return {Role::Organization};
     return {};
 }

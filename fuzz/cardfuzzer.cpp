@@ -53,7 +53,7 @@ void checkPatch(const QByteArray &bytes)
         after.details[std::size_t(i)] = i == 2 ? QString() : before.details[std::size_t(i)] + QStringLiteral(", x;y");
     after.aliases = {QStringLiteral("a,b"), before.name};
     after.aliasSlots = {1, 3};
-    const QByteArray patched = patchCard(card, before, after, kList);
+    const QByteArray patched = patchCard(card, before, after, kList).bytes();
     try {
         const CardLines read = readCardLines(patched, kShownName);
         if (!sameTexts(mappedContact(read, kShownName), after))
@@ -61,7 +61,7 @@ void checkPatch(const QByteArray &bytes)
         if (read.uid != card.uid)
             finding("a patched card lost its UID");
         // Unchanged texts leave the card as it was, but for its line ends.
-        if (patchCard(read, after, after, kList) != read.bytes())
+        if (patchCard(read, after, after, kList).bytes() != read.bytes())
             finding("a patch that changes nothing changed the card");
     } catch (const CliError &error) {
         std::fprintf(stderr, "%s\n", error.what());

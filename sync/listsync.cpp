@@ -68,14 +68,13 @@ struct Pair
     std::optional<Card> read;
 };
 
-// bytes, a card, with a line that says when this sync wrote it, in place of the one it had; the
-// line's value into revision when given.
-QByteArray withRevision(QByteArrayView bytes, const QString &shownName, QByteArray *revision = nullptr)
+// card with a line that says when this sync wrote it, in place of the one it had; the line's value
+// into revision when given.
+QByteArray withRevision(CardLines card, QByteArray *revision = nullptr)
 {
-    CardLines card = readCardLines(bytes, shownName);
     card.lines.removeIf([](const CardLine &line) { return line.name == kRevisionProperty; });
     const QByteArray now = QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMddThhmmss.zzzZ")).toUtf8();
-    card.lines.append({kRevisionProperty, QString(), false, {kRevisionProperty.toUtf8() + ':' + now}, 0});
+    card.lines.append(cardLine(kRevisionProperty.toUtf8() + ':' + now));
     if (revision)
         *revision = now;
     return card.bytes();
@@ -85,10 +84,8 @@ QByteArray withRevision(QByteArrayView bytes, const QString &shownName, QByteArr
 QByteArray revisionOf(const CardLines &card)
 {
     for (const CardLine &line : card.lines) {
-        if (line.name == kRevisionProperty) {
-            const QByteArray text = unfolded(line);
-            return text.sliced(text.indexOf(':') + 1).trimmed();
-        }
+        if (line.name == kRevisionProperty)
+            return line.value.trimmed();
     }
     return {};
 }
@@ -492,9 +489,8 @@ private:
         if (merged.texts != inCard) {
             if (!ours || pair.card != Side::Same || !read)
                 read = inCard;
-            const QByteArray bytes =
-                withRevision(patchCard(pair.read->lines, pair.read->contact, contactOfTexts(merged.texts, 0), m_list),
-                             shown(pair.fileName), &revision);
+            const QByteArray bytes = withRevision(
+                patchCard(pair.read->lines, pair.read->contact, contactOfTexts(merged.texts, 0), m_list), &revision);
             // What changed in the short while since the look above is left for the next sync too.
             if (writeCard(pair.fileName, bytes, pair.stamp, &stamp) == CardWrite::ChangedMeanwhile)
                 return leaveChanged(pair);
@@ -567,7 +563,7 @@ private:
             QByteArray bytes;
             Contact contact;
             try {
-                bytes = withRevision(gone.bytes, shown(gone.fileName));
+                bytes = withRevision(readCardLines(gone.bytes, shown(gone.fileName)));
                 contact = mappedContact(readCardLines(bytes, shown(gone.fileName)), shown(gone.fileName));
             } catch (const InputError &) {
                 continue;
@@ -600,8 +596,7 @@ private:
     void writeNewCard(int slot, QString uid)
     {
         const Contact &contact = contactAt(slot);
-        QByteArray bytes = writeVCards({contact}, VCardVersion::V4, m_list);
-        const CardLines lines = readCardLines(bytes, m_fileName);
+        CardLines lines = readCardLines(writeVCards({contact}, VCardVersion::V4, m_list), m_fileName);
         if (uid.isEmpty()) {
             uid = lines.uid;
             // The UID export makes follows the list, the slot and the name, which a name deleted
@@ -610,8 +605,8 @@ private:
                 uid = QStringLiteral("urn:uuid:") + QUuid::createUuid().toString(QUuid::WithoutBraces);
         }
         if (uid != lines.uid)
-            bytes = withUid(lines, uid);
-        bytes = withRevision(bytes, m_fileName);
+            lines = withUid(lines, uid);
+        const QByteArray bytes = withRevision(lines);
         QString fileName = cardFileName(uid);
         QByteArray stamp;
         // A card that comes back keeps its UID, but never takes another card's file, nor the name of

@@ -25,7 +25,7 @@ std::array<QList<qsizetype>, kGroups> mappedLines(const CardLines &card)
     std::array<QList<qsizetype>, kGroups> groups;
     for (qsizetype at = 0; at < card.lines.size(); ++at) {
         const CardLine &line = card.lines[at];
-        if (line.alias) {
+        if (line.isAlias()) {
             groups[kAliasGroup].append(at);
             continue;
         }
@@ -45,46 +45,12 @@ std::array<QList<qsizetype>, kGroups> mappedLines(const CardLines &card)
     return groups;
 }
 
-// Where the value of a property's unfolded text begins: after the first colon outside quotes.
-qsizetype valueStart(const QByteArray &text)
-{
-    qsizetype colon = 0;
-    for (bool quoted = false; colon < text.size() && (text[colon] != ':' || quoted); ++colon) {
-        if (text[colon] == '"')
-            quoted = !quoted;
-    }
-    return std::min(colon + 1, text.size());
-}
-
-QByteArray valueOf(const CardLine &line)
-{
-    const QByteArray text = unfolded(line);
-    return text.sliced(valueStart(text));
-}
-
-// The property of own (its group, name and parameters) with value, folded as the writer folds.
-CardLine withValue(const CardLine &own, const QByteArray &value)
-{
-    const QByteArray ownText = unfolded(own);
-    QByteArray folded;
-    LineFolder folder(folded);
-    folder.add(ownText.first(valueStart(ownText)));
-    folder.add(value);
-    folder.end();
-    // Back to its physical lines: a card's line holds no line feed, so each one ends a line.
-    CardLine joined = own;
-    joined.physical = folded.chopped(1).split('\n');
-    for (QByteArray &physical : joined.physical)
-        physical.chop(1);
-    return joined;
-}
-
 // own with the value of line, the written one. A value the card gave as a URI (tel:, mailto:)
 // stays one: the written value, which holds the number or address alone, gets the card's scheme.
 CardLine withValueOf(const CardLine &own, const CardLine &line, const QString &scheme)
 {
-    const QByteArray ownValue = valueOf(own);
-    QByteArray value = valueOf(line);
+    const QByteArray &ownValue = own.value;
+    QByteArray value = line.value;
     const QByteArray prefix = scheme.toUtf8();
     const auto startsWithScheme = [&](const QByteArray &text) {
         return !prefix.isEmpty() &&
@@ -118,7 +84,7 @@ QList<QByteArray> componentsOf(const QByteArray &value)
 // its structure. Nothing when the parts do not fit.
 std::optional<CardLine> withComponents(const CardLine &own, const QList<int> &at, const QStringList &parts)
 {
-    QList<QByteArray> components = componentsOf(valueOf(own));
+    QList<QByteArray> components = componentsOf(own.value);
     if (at.size() != parts.size())
         return std::nullopt;
     for (qsizetype p = 0; p < parts.size(); ++p) {
@@ -134,7 +100,7 @@ std::optional<CardLine> withComponents(const CardLine &own, const QList<int> &at
 // held something, in their order.
 std::optional<CardLine> structuredAddress(const CardLine &own, const QString &location)
 {
-    const QList<QByteArray> components = componentsOf(valueOf(own));
+    const QList<QByteArray> components = componentsOf(own.value);
     QList<int> filled;
     for (int c = 0; c < int(components.size()); ++c) {
         if (!components[c].isEmpty())
@@ -149,7 +115,7 @@ std::optional<CardLine> structuredAddress(const CardLine &own, const QString &lo
 std::optional<CardLine> structuredName(const CardLine &own, const QString &oldName, const QString &newName)
 {
     constexpr std::array<int, 5> kSpoken = {3, 1, 2, 0, 4};
-    const QList<QByteArray> components = componentsOf(valueOf(own));
+    const QList<QByteArray> components = componentsOf(own.value);
     QStringList oldWords;
     QList<int> wordsAt;
     for (int c : kSpoken) {
@@ -179,37 +145,59 @@ std::optional<CardLine> structuredName(const CardLine &own, const QString &oldNa
     return withComponents(own, at, parts);
 }
 
-// The X-ABLABEL lines of card by the group they label, each with its line end, found once a card:
-// a card of many labelled properties is then read in time linear in its size.
-QHash<QString, QByteArray> labelsByGroup(const CardLines &card)
+// The X-ABLABEL lines of card by the group they label, found once a card: a card of many labelled
+// properties is then read in time linear in its size.
+QHash<QString, QList<const CardLine *>> labelsByGroup(const CardLines &card)
 {
-    QHash<QString, QByteArray> labels;
+    QHash<QString, QList<const CardLine *>> labels;
     for (const CardLine &line : card.lines) {
         if (line.name == u"X-ABLABEL" && !line.group.isEmpty())
-            labels[line.group] += unfolded(line) + "\r\n";
+            labels[line.group].append(&line);
     }
     return labels;
 }
 
+// The contact that lines, a card from BEGIN:VCARD to END:VCARD, read as.
+QList<Contact> contactsOf(const QList<const CardLine *> &lines, const QString &shownName)
+{
+    QList<Contact> contacts;
+    qsizetype at = 0;
+    readVCards([&]() { return at < lines.size() ? lines[at++] : nullptr; }, shownName, InputEncoding::Utf8,
+               [&contacts](Contact &&contact) { contacts.append(std::move(contact)); });
+    return contacts;
+}
+
+const CardLine kBegin = cardLine("BEGIN:VCARD");
+const CardLine kEnd = cardLine("END:VCARD");
+const CardLine kSomeName = cardLine("FN:-");
+
 // What a property reads as by itself, with the label of its group (of labelsByGroup) that may give
 // it a kind, in a card of card's version; nothing when it cannot be read alone.
-std::optional<Contact> readAlone(const CardLines &card, const QHash<QString, QByteArray> &labels, const CardLine &line)
+std::optional<Contact> readAlone(const CardLine &version, const QHash<QString, QList<const CardLine *>> &labels,
+                                 const CardLine &line)
 {
-    QByteArray text = "BEGIN:VCARD\r\n";
-    if (!card.version.isEmpty())
-        text += "VERSION:" + card.version.toUtf8() + "\r\n";
+    QList<const CardLine *> lines = {&kBegin};
+    if (version.isProperty())
+        lines.append(&version);
     if (!line.group.isEmpty())
-        text += labels.value(line.group);
+        lines += labels.value(line.group);
     if (line.name != u"FN" && line.name != u"N")
-        text += "FN:-\r\n";
-    text += unfolded(line) + "\r\nEND:VCARD\r\n";
+        lines.append(&kSomeName);
+    lines += {&line, &kEnd};
     try {
-        const QList<Contact> read = readVCards(text, QStringLiteral("-"));
+        const QList<Contact> read = contactsOf(lines, QStringLiteral("-"));
         if (read.size() == 1)
             return read.first();
     } catch (const InputError &) {
     }
     return std::nullopt;
+}
+
+// A value that the card encodes (quoted-printable, base64, as vCard 2.1 writes them) cannot take a
+// written one, which is plain text and folded as 3.0 and 4.0 fold.
+bool encodesItsValue(const CardLine &line)
+{
+    return !line.encoding.isEmpty() && line.encoding != "8BIT" && line.encoding != "7BIT";
 }
 
 bool readsAlike(const std::optional<Contact> &a, const std::optional<Contact> &b)
@@ -230,19 +218,19 @@ bool sameGroup(int group, const Contact &a, const Contact &b)
 
 Contact mappedContact(const CardLines &card, const QString &shownName)
 {
-    // The whole card, read by import's reader, each line where it stands in the file, so that a
-    // message names the line of the file.
-    QList<QByteArray> text(card.end);
-    text[card.begin - 1] = "BEGIN:VCARD";
-    text[card.end - 1] = "END:VCARD";
-    for (const CardLine &line : card.lines) {
-        for (qsizetype j = 0; j < line.physical.size(); ++j)
-            text[line.line - 1 + j] = line.physical[j];
-    }
-    return readVCards(text.join('\n'), shownName).first();
+    // The card's own lines, each with its place in the file, so that a message names the line.
+    CardLine begin = kBegin;
+    begin.line = card.begin;
+    CardLine end = kEnd;
+    end.line = card.end;
+    QList<const CardLine *> lines = {&begin};
+    for (const CardLine &line : card.lines)
+        lines.append(&line);
+    lines.append(&end);
+    return contactsOf(lines, shownName).first();
 }
 
-QByteArray patchCard(const CardLines &card, const Contact &before, const Contact &after, const ListName &list)
+CardLines patchCard(const CardLines &card, const Contact &before, const Contact &after, const ListName &list)
 {
     Contact written = after;
     written.slot = 0;
@@ -254,14 +242,17 @@ QByteArray patchCard(const CardLines &card, const Contact &before, const Contact
         writeVCards({written}, card.version == u"3.0" ? VCardVersion::V3 : VCardVersion::V4, list), list.text());
     const std::array<QList<qsizetype>, kGroups> old = mappedLines(card);
     const std::array<QList<qsizetype>, kGroups> replacement = mappedLines(fresh);
-    const QHash<QString, QByteArray> labels = labelsByGroup(card);
+    const QHash<QString, QList<const CardLine *>> labels = labelsByGroup(card);
+    // The VERSION line that a property read alone is read with.
+    const CardLine version =
+        card.version.isEmpty() ? CardLine() : cardLine(QByteArrayLiteral("VERSION:") + card.version.toUtf8());
     // Each of the card's own properties is read alone once, however many written ones it is
     // compared with.
     QHash<qsizetype, std::optional<Contact>> ownAlone;
     const auto readOwn = [&](qsizetype at) -> const std::optional<Contact> & {
         auto read = ownAlone.find(at);
         if (read == ownAlone.end())
-            read = ownAlone.insert(at, readAlone(card, labels, card.lines[at]));
+            read = ownAlone.insert(at, readAlone(version, labels, card.lines[at]));
         return *read;
     };
 
@@ -279,7 +270,7 @@ QByteArray patchCard(const CardLines &card, const Contact &before, const Contact
         QList<std::optional<Contact>> wanted;
         for (qsizetype at : replacement[group]) {
             lines.append(fresh.lines[at]);
-            wanted.append(group == kAliasGroup ? std::nullopt : readAlone(card, labels, fresh.lines[at]));
+            wanted.append(group == kAliasGroup ? std::nullopt : readAlone(version, labels, fresh.lines[at]));
         }
         QList<qsizetype> unused = group == kAliasGroup ? QList<qsizetype>() : old[group];
         QList<bool> settled(lines.size(), false);
@@ -298,7 +289,7 @@ QByteArray patchCard(const CardLines &card, const Contact &before, const Contact
         for (qsizetype w = 0; w < lines.size(); ++w) {
             for (auto own = unused.begin(); !settled[w] && own != unused.end(); ++own) {
                 const CardLine &ownLine = card.lines[*own];
-                if (ownLine.name != lines[w].name)
+                if (ownLine.name != lines[w].name || encodesItsValue(ownLine))
                     continue;
                 // A compound value keeps its components where the new text still falls to them.
                 std::optional<CardLine> structured;
@@ -307,7 +298,7 @@ QByteArray patchCard(const CardLines &card, const Contact &before, const Contact
                 else if (group == 1 + kLocationDetail)
                     structured = structuredAddress(ownLine, after.details[kLocationDetail]);
                 for (const CardLine &kept : {structured.value_or(CardLine()), withValueOf(ownLine, lines[w], scheme)}) {
-                    if (!kept.physical.isEmpty() && readsAlike(readAlone(card, labels, kept), wanted[w])) {
+                    if (!kept.physical.isEmpty() && readsAlike(readAlone(version, labels, kept), wanted[w])) {
                         lines[w] = kept;
                         settled[w] = true;
                         break;
@@ -345,16 +336,16 @@ QByteArray patchCard(const CardLines &card, const Contact &before, const Contact
         if (old[g].isEmpty() && !sameGroup(g, before, after))
             patched.lines.append(linesOf(g));
     }
-    return patched.bytes();
+    return patched;
 }
 
-QByteArray withUid(const CardLines &card, const QString &uid)
+CardLines withUid(const CardLines &card, const QString &uid)
 {
     CardLines changed = card;
     for (CardLine &line : changed.lines) {
         if (line.name == u"UID")
-            line.physical = {QStringLiteral("UID:%1").arg(uid).toUtf8()};
+            line = cardLine(QStringLiteral("UID:%1").arg(uid).toUtf8(), line.line);
     }
     changed.uid = uid;
-    return changed.bytes();
+    return changed;
 }

@@ -23,7 +23,7 @@ Contact mappedContact(const CardLines &card, const QString &shownName);
 // a URI (tel:, mailto:) staying one, and an ADR or N its components where the new text falls to
 // them as the old one did.
 // Every other line of card, ORG, PHOTO, X- properties, stays byte for byte.
-QByteArray patchCard(const CardLines &card, const Contact &before, const Contact &after, const ListName &list);
+CardLines patchCard(const CardLines &card, const Contact &before, const Contact &after, const ListName &list);
 
 // card with its UID line replaced by uid.
-QByteArray withUid(const CardLines &card, const QString &uid);
+CardLines withUid(const CardLines &card, const QString &uid);

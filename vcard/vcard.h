@@ -3,10 +3,13 @@
 #include <QByteArray>
 #include <QByteArrayView>
 
+#include <functional>
 #include <optional>
 
 #include "contacts/contact.h"
+#include "contacts/textinput.h"
 #include "storage/listname.h"
+#include "vcard/cardlines.h"
 
 class ImportInput;
 
@@ -32,5 +35,9 @@ QString cardUid(const ListName &list, int slot, const QString &name);
 // holds goes into its leftOut; a line that is not a vCard line, a value that cannot be decoded, or
 // a card without a name throws InputError naming its line.
 void readVCards(ImportInput &input, const ContactSink &sink);
+// The same for cards already read into their lines: lines gives each in turn, and nothing at the
+// end. A value that names no CHARSET is read in encoding.
+using CardLineSource = std::function<const CardLine *()>;
+void readVCards(const CardLineSource &lines, const QString &shownName, InputEncoding encoding, const ContactSink &sink);
 // The same for cards already in memory, such as one card file of a folder.
 QList<Contact> readVCards(QByteArray bytes, const QString &shownName);

@@ -14,218 +14,6 @@
 
 namespace {
 
-// One property after unfolding: the line it began on, its name and its group in upper case, the
-// parameters that reading needs, and its value as the file holds it, still encoded.
-struct Property
-{
-    int line = 0;
-    QString name;
-    // "ITEM1" of "item1.EMAIL", which Apple's labels (X-ABLABEL) name.
-    QString group;
-    // The values of its TYPE parameters, in lower case.
-    QStringList types;
-    QByteArray encoding;
-    QByteArray charset;
-    QString valueType;
-    // The X-QUORVANE-SLOT and X-QUORVANE-BREAKS parameters, when there are.
-    QString slot;
-    QString breaks;
-    QByteArray value;
-};
-
-QByteArrayView withoutLineEnd(QByteArrayView line)
-{
-    if (line.endsWith('\n'))
-        line.chop(1);
-    if (line.endsWith('\r'))
-        line.chop(1);
-    return line;
-}
-
-// Splits at every separator outside double quotes.
-QList<QByteArrayView> splitOutsideQuotes(QByteArrayView text, char separator)
-{
-    QList<QByteArrayView> parts;
-    bool quoted = false;
-    qsizetype start = 0;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text[i] == '"')
-            quoted = !quoted;
-        else if (text[i] == separator && !quoted) {
-            parts.append(text.sliced(start, i - start));
-            start = i + 1;
-        }
-    }
-    parts.append(text.sliced(start));
-    return parts;
-}
-
-bool isWord(QByteArrayView text)
-{
-    return !text.isEmpty() && std::all_of(text.begin(), text.end(), [](char c) {
-        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
-    });
-}
-
-bool isBareEncoding(QByteArrayView parameter)
-{
-    return parameter.compare("QUOTED-PRINTABLE", Qt::CaseInsensitive) == 0 ||
-           parameter.compare("BASE64", Qt::CaseInsensitive) == 0 ||
-           parameter.compare("8BIT", Qt::CaseInsensitive) == 0 || parameter.compare("7BIT", Qt::CaseInsensitive) == 0;
-}
-
-std::optional<Property> parseProperty(QByteArrayView text, int line)
-{
-    qsizetype colon = -1;
-    bool quoted = false;
-    for (qsizetype i = 0; i < text.size() && colon < 0; ++i) {
-        if (text[i] == '"')
-            quoted = !quoted;
-        else if (text[i] == ':' && !quoted)
-            colon = i;
-    }
-    if (colon < 0)
-        return std::nullopt;
-    const QList<QByteArrayView> parts = splitOutsideQuotes(text.first(colon), ';');
-    // GROUP.NAME
-    QByteArrayView name = parts.first();
-    QByteArrayView group;
-    const qsizetype dot = name.indexOf('.');
-    if (dot >= 0 && isWord(name.first(dot))) {
-        group = name.first(dot);
-        name = name.sliced(dot + 1);
-    }
-    if (!isWord(name))
-        return std::nullopt;
-    Property property;
-    property.line = line;
-    property.group = QString::fromLatin1(group).toUpper();
-    property.name = QString::fromLatin1(name).toUpper();
-    property.value = text.sliced(colon + 1).toByteArray();
-    for (qsizetype i = 1; i < parts.size(); ++i) {
-        const QByteArrayView parameter = parts[i];
-        const qsizetype equals = parameter.indexOf('=');
-        // vCard 2.1 and 3.0 also allow a bare type ("TEL;HOME:..."), and 2.1 a bare encoding.
-        if (equals < 0 && isBareEncoding(parameter)) {
-            property.encoding = parameter.toByteArray().toUpper();
-            continue;
-        }
-        const QByteArray key = equals < 0 ? QByteArray("TYPE") : parameter.first(equals).toByteArray().toUpper();
-        QString values = QString::fromUtf8(equals < 0 ? parameter : parameter.sliced(equals + 1));
-        values.remove(u'"');
-        if (key == "ENCODING")
-            property.encoding = values.toUpper().toLatin1();
-        else if (key == "CHARSET")
-            property.charset = values.toUpper().toLatin1();
-        else if (key == "VALUE")
-            property.valueType = values.toLower();
-        else if (key == kSlotProperty.toLatin1())
-            property.slot = values;
-        else if (key == kBreaksParameter.toLatin1())
-            property.breaks = values.toLower();
-        else if (key == "TYPE") {
-            for (const QString &type : values.split(u','))
-                property.types.append(type.toLower());
-        }
-    }
-    return property;
-}
-
-bool isBase64Line(QByteArrayView line)
-{
-    return std::all_of(line.begin(), line.end(), [](char c) {
-        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' || c == '/' ||
-               c == '=' || c == ' ' || c == '\t';
-    });
-}
-
-// The properties of a vCard file, one at a time: folded lines joined (a line that begins with a
-// space or a tab goes on the one before), and the value lines of vCard 2.1 joined too, where a
-// quoted-printable line ends in "=" and a base64 value goes on in lines of its own.
-class PropertyReader
-{
-public:
-    explicit PropertyReader(ImportInput &input) : m_input(input) {}
-
-    // false at the end of the input; throws InputError at a line that continues no property.
-    bool next(std::optional<Property> &property, int &line)
-    {
-        QByteArray text;
-        do {
-            if (!physical(text, line))
-                return false;
-        } while (text.isEmpty());
-        if (text.startsWith(' ') || text.startsWith('\t'))
-            throw InputError(atLine(m_input.shownName(), line, QStringLiteral("a folded line continues no property")));
-        QByteArray more;
-        int moreLine = 0;
-        // A quoted-printable value goes on after a line that ends in "=", whatever the next line
-        // begins with; any other line goes on in the lines that begin with a space or a tab.
-        property = parseProperty(text, line);
-        if (property && property->encoding == "QUOTED-PRINTABLE") {
-            while (property->value.endsWith('=') && physical(more, moreLine)) {
-                property->value.chop(1);
-                property->value += more;
-            }
-            return true;
-        }
-        bool folded = false;
-        while (physical(more, moreLine)) {
-            if (!more.startsWith(' ') && !more.startsWith('\t')) {
-                putBack(more, moreLine);
-                break;
-            }
-            text += QByteArrayView(more).sliced(1);
-            folded = true;
-        }
-        if (folded)
-            property = parseProperty(text, line);
-        if (!property)
-            return true;
-        if (property->encoding == "BASE64" || property->encoding == "B") {
-            // Base64 holds its 64 letters and "=" alone, so a line with anything else is the next
-            // property: one with a colon, and one folded before its colon ("ADR;TYPE=HOME").
-            while (physical(more, moreLine)) {
-                if (more.isEmpty() || !isBase64Line(more)) {
-                    putBack(more, moreLine);
-                    break;
-                }
-                property->value += more.trimmed();
-            }
-        }
-        return true;
-    }
-
-private:
-    bool physical(QByteArray &text, int &line)
-    {
-        if (m_held) {
-            m_held = false;
-            text = std::move(m_heldText);
-            line = m_heldLine;
-            return true;
-        }
-        QByteArrayView read;
-        if (!m_input.nextLine(read))
-            return false;
-        text = withoutLineEnd(read).toByteArray();
-        line = m_input.lineNumber();
-        return true;
-    }
-
-    void putBack(QByteArray &text, int line)
-    {
-        m_held = true;
-        m_heldText = std::move(text);
-        m_heldLine = line;
-    }
-
-    ImportInput &m_input;
-    bool m_held = false;
-    QByteArray m_heldText;
-    int m_heldLine = 0;
-};
-
 std::optional<QByteArray> fromQuotedPrintable(QByteArrayView encoded)
 {
     QByteArray bytes;
@@ -296,18 +84,18 @@ bool holdsNothing(QByteArrayView value)
 class CardReader
 {
 public:
-    CardReader(ImportInput &input, ContactSink sink) : m_input(input), m_sink(std::move(sink)) {}
-
-    void read()
+    CardReader(QString shownName, InputEncoding encoding, ContactSink sink)
+        : m_shownName(std::move(shownName)), m_encoding(encoding), m_sink(std::move(sink))
     {
-        PropertyReader properties(m_input);
-        std::optional<Property> property;
-        int line = 0;
+    }
+
+    void read(const CardLineSource &lines)
+    {
         int lastLine = 0;
-        while (properties.next(property, line)) {
-            lastLine = line;
-            if (!property)
-                fail(line, QStringLiteral("not a vCard line: a property name and a colon were expected"));
+        while (const CardLine *property = lines()) {
+            lastLine = property->line;
+            if (!property->isProperty())
+                fail(lastLine, QStringLiteral("not a vCard line: a property name and a colon were expected"));
             take(*property);
         }
         if (m_inCard)
@@ -315,7 +103,7 @@ public:
     }
 
 private:
-    const QString &shownName() const { return m_input.shownName(); }
+    const QString &shownName() const { return m_shownName; }
 
     // Inside a card the message names the contact, and the property where one is to blame.
     [[noreturn]] void fail(int line, const QString &what, const QString &field = {}) const
@@ -329,7 +117,7 @@ private:
     }
 
     // The value's text: its encoding undone, then its charset, or the input's where it names none.
-    QString decoded(const Property &property) const
+    QString decoded(const CardLine &property) const
     {
         QByteArray bytes = property.value;
         const QByteArray &encoding = property.encoding;
@@ -354,7 +142,7 @@ private:
         }
         const QByteArray &charset = property.charset;
         if (charset.isEmpty())
-            return inputText(bytes, m_input.encoding(), shownName(), property.line);
+            return inputText(bytes, m_encoding, shownName(), property.line);
         if (charset == "UTF-8")
             return inputText(bytes, InputEncoding::Utf8, shownName(), property.line);
         if (charset == "ISO-8859-1" || charset == "LATIN1")
@@ -370,12 +158,12 @@ private:
              property.name);
     }
 
-    QStringList values(const Property &property, QChar separator) const
+    QStringList values(const CardLine &property, QChar separator) const
     {
         return splitValues(decoded(property), separator, property.breaks.split(u',', Qt::SkipEmptyParts));
     }
 
-    void take(const Property &property)
+    void take(const CardLine &property)
     {
         if (!m_inCard) {
             if (property.name != u"BEGIN" || property.value.compare("VCARD", Qt::CaseInsensitive) != 0)
@@ -432,7 +220,7 @@ private:
         for (int i = 0; i < kDetailCount; ++i) {
             if (name != kDetailProperties[i].name)
                 continue;
-            if (i == 0 && property.types.contains(kAliasType))
+            if (property.isAlias())
                 return takeAliases(property);
             return takeDetail(i, property);
         }
@@ -441,7 +229,7 @@ private:
     }
 
     // A slot number as export writes it: a whole number from 1 to most.
-    int slotNumber(const Property &property, const QString &text, int most) const
+    int slotNumber(const CardLine &property, const QString &text, int most) const
     {
         bool number = false;
         const int slot = text.toInt(&number);
@@ -454,7 +242,7 @@ private:
         return slot;
     }
 
-    void takeAliases(const Property &property)
+    void takeAliases(const CardLine &property)
     {
         // An alias without a slot follows the one before; those that end up past the last slot
         // are placed as if no slot were given.
@@ -475,7 +263,7 @@ private:
 
     // Several phones or e-mails are kept as the values of one detail; several values of any other
     // detail, or several properties for it, are joined into one text.
-    void takeDetail(int index, const Property &property)
+    void takeDetail(int index, const CardLine &property)
     {
         const DetailProperty &detailProperty = kDetailProperties[index];
         QStringList parts = values(property, detailProperty.separator);
@@ -520,7 +308,7 @@ private:
 
     // An address book's name without FN: the parts of N in the order they are spoken, or else the
     // organisation.
-    QString nameFromParts(const Property &property, const QList<int> &order, const QString &glue) const
+    QString nameFromParts(const CardLine &property, const QList<int> &order, const QString &glue) const
     {
         const QStringList components = values(property, u';');
         QStringList spoken;
@@ -533,7 +321,7 @@ private:
     }
 
     // Whether every part of N stands in the name, so that leaving N out loses nothing.
-    bool nameHolds(const Property &structured) const
+    bool nameHolds(const CardLine &structured) const
     {
         QStringList parts;
         try {
@@ -546,7 +334,7 @@ private:
                            [&](const QString &part) { return m_card.name.contains(part.trimmed()); });
     }
 
-    void endCard(const Property &property)
+    void endCard(const CardLine &property)
     {
         if (property.value.compare("VCARD", Qt::CaseInsensitive) != 0)
             fail(property.line, QStringLiteral("END:VCARD was expected"));
@@ -575,11 +363,12 @@ private:
         m_sink(std::move(m_card));
     }
 
-    ImportInput &m_input;
+    QString m_shownName;
+    InputEncoding m_encoding;
     ContactSink m_sink;
     Contact m_card;
-    std::optional<Property> m_structuredName;
-    std::optional<Property> m_organization;
+    std::optional<CardLine> m_structuredName;
+    std::optional<CardLine> m_organization;
     // Taken at the end of the card, when every label is known.
     struct PendingValue
     {
@@ -588,7 +377,7 @@ private:
         DetailValue value;
     };
     QList<PendingValue> m_values;
-    QHash<QString, Property> m_labels;
+    QHash<QString, CardLine> m_labels;
     bool m_inCard = false;
     int m_ordinal = 0;
 };
@@ -597,7 +386,14 @@ private:
 
 void readVCards(ImportInput &input, const ContactSink &sink)
 {
-    CardReader(input, sink).read();
+    CardLineReader lines(input);
+    CardLine line;
+    readVCards([&]() { return lines.next(line) ? &line : nullptr; }, input.shownName(), input.encoding(), sink);
+}
+
+void readVCards(const CardLineSource &lines, const QString &shownName, InputEncoding encoding, const ContactSink &sink)
+{
+    CardReader(shownName, encoding, sink).read(lines);
 }
 
 QList<Contact> readVCards(QByteArray bytes, const QString &shownName)

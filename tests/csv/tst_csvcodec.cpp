@@ -78,6 +78,21 @@ void CsvCodecTest::readsTheExportsOfOtherPrograms_data()
         << "91 555 01 01 (work), 600 555 01 02 (cell)"
         << "marta@ejemplo.es"
         << "Calle Mayor 1, Madrid, 28013, España";
+    QTest::newRow("Outlook, Italian, Windows-1252: (uff.) and (ab.)")
+        << "outlook-italian.csv" << InputEncoding::Windows1252 << "Giulia Bianchi"
+        << "02 5550 1009 (fax), 02 5550 1001 (work), 02 5550 1002 (home), 347 555 0103 (cell)"
+        << "giulia@studiobianchi.example, giulia.bianchi@casa.example"
+        << "Via Dante 8, Milano, MI, 20121, Italia";
+    QTest::newRow("Outlook, Dutch, Windows-1252: Werkadres and Huisadres")
+        << "outlook-dutch.csv" << InputEncoding::Windows1252 << "Pieter van Dijk"
+        << "020 555 0101 (work), 020 555 0102 (home), 06 5550 0103 (cell)"
+        << "pieter@example.nl, p.vandijk@werk.example"
+        << "Prinsengracht 263, Amsterdam, Noord-Holland, 1016 GV, Nederland";
+    QTest::newRow("Outlook, Portuguese (Brazil), Windows-1252")
+        << "outlook-portuguese.csv" << InputEncoding::Windows1252 << "João Silva Santos"
+        << "11 5555 0101 (work), 11 5555 0102 (home), 11 95555 0103 (cell), 11 5555 0104 (other)"
+        << "joao@padariasilva.example, joao.silva@casa.example"
+        << "Rua Augusta 1500, São Paulo, SP, 01304-001, Brasil";
     QTest::newRow("Thunderbird, English, a comma ending each row")
         << "thunderbird-english.csv" << InputEncoding::Utf8 << "Noah Berg"
         << "+46 8 555 01 01 (home), +46 70 555 01 02 (cell)"
@@ -124,7 +139,10 @@ void CsvCodecTest::readsTheExportsOfOtherPrograms()
         const bool passable =
             column.contains(QStringLiteral("Display Name")) || column.contains(QStringLiteral("Angezeigter")) ||
             column.contains(QStringLiteral("Nom complet")) || column.contains(QStringLiteral("para mostrar")) ||
-            column.endsWith(QStringLiteral("Type")) || column.endsWith(QStringLiteral("Typ"));
+            column.contains(QStringLiteral("visualizzato")) || column.contains(QStringLiteral("Weergavenaam")) ||
+            column.contains(QStringLiteral("de exibição")) || column.endsWith(QStringLiteral("Type")) ||
+            column.endsWith(QStringLiteral("Typ")) || column.endsWith(QStringLiteral("mailtype")) ||
+            column.startsWith(QStringLiteral("Tipo "));
         for (const char *kept : {"Phone", "Mobile", "Mail", "Address", "Street", "Telefon", "Adresse"})
             QVERIFY2(passable || !column.contains(QLatin1String(kept), Qt::CaseInsensitive), qPrintable(column));
     }

@@ -143,6 +143,28 @@ void CardPatchTest::patchKeepsTheRest_data()
     QTest::newRow("a name of other words is one given name")
         << address << "Frank" << 6 << "12 Main St, Springfield, IL, 62701, USA" << QStringList{}
         << QByteArrayList{"FN:Frank Zapp", "N:Zapp;Frank;;;"} << QByteArrayList{"FN:Frank", "N:;Frank;;;"};
+    // An Android phone's vCard 2.1: its values in quoted-printable UTF-8, which goes on in the
+    // next line after a "=".
+    const QByteArray android21 =
+        "BEGIN:VCARD\r\nVERSION:2.1\r\nN;CHARSET=UTF-8:Lee;Ann;;;\r\nFN;CHARSET=UTF-8:Ann Lee\r\n"
+        "TEL;CELL:+44 7700 900456\r\n"
+        "NOTE;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:Met at the market=0D=0ASells chee=\r\n"
+        "se on Saturdays\r\nEMAIL;HOME:ann@example.co.uk\r\nEND:VCARD\r\n";
+    QTest::newRow("a quoted-printable value that goes on in a second line is replaced whole")
+        << android21 << QString() << 5 << "Met at the market" << QStringList{}
+        << QByteArrayList{"NOTE;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:Met at the market=0D=0ASells chee=",
+                          "se on Saturdays",
+                          "NOTE;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:Met at the market=0D=0ASells cheese on "
+                          "Saturdays"}
+        << QByteArrayList{"NOTE:Met at the market"};
+    const QByteArray android21Short = "BEGIN:VCARD\r\nVERSION:2.1\r\nFN:Bo\r\n"
+                                      "ADR;HOME;ENCODING=QUOTED-PRINTABLE:;;1 High St;Leeds;;LS1;UK\r\nEND:VCARD\r\n";
+    QTest::newRow("a long text for a quoted-printable value is written as export writes it")
+        << android21Short << QString() << 6
+        << "Flat 4, The Old Mill House, 27 Riverside Gardens, Leeds, LS1 4AB, United Kingdom" << QStringList{}
+        << QByteArrayList{"ADR;HOME;ENCODING=QUOTED-PRINTABLE:;;1 High St;Leeds;;LS1;UK"}
+        << QByteArrayList{"ADR:;;Flat 4\\, The Old Mill House\\, 27 Riverside Gardens\\, Leeds\\, LS1 4AB\\, United "
+                          "Kingdom;;;;"};
     QTest::newRow("a phone emptied takes its property away")
         << iphone << QString() << 3 << QString() << QStringList{}
         << QByteArrayList{"TEL;type=CELL;type=VOICE;type=pref:+44 7700 900123"} << QByteArrayList{};
@@ -173,7 +195,7 @@ void CardPatchTest::patchKeepsTheRest()
     after.aliases = aliases;
     after.aliasSlots.clear();
 
-    const QByteArray patched = patchCard(lines, before, after, ListName(QStringLiteral("Friends")));
+    const QByteArray patched = patchCard(lines, before, after, ListName(QStringLiteral("Friends"))).bytes();
     const CardLines patchedLines = readCardLines(patched, QStringLiteral("patched.vcf"));
     const Contact read = mappedContact(patchedLines, QStringLiteral("patched.vcf"));
     QCOMPARE(read.name, after.name);

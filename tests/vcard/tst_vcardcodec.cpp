@@ -1,9 +1,13 @@
 #include <QtTest>
 
+#include "vcard/cardpatch.h"
 #include "vcard/vcard.h"
 
 // The vCard reader at its own API: cards byte for byte as phones and address books write them
-// (tests/vcard/data/), with the texts each must give the list.
+// (tests/vcard/golden/NAME.vcf), each beside the texts its contacts must give the list
+// (NAME.txt: a line that says what the file is, then for each contact its name, its seven details
+// and its aliases, "\r", "\n" and "\\" standing for a carriage return, a line feed and a backslash).
+// A file of one card is also read as the sync reads a card of a vdir, on the same lines.
 class VCardCodecTest : public QObject
 {
     Q_OBJECT
@@ -13,56 +17,77 @@ private slots:
     void readsTheCardsOfOtherPrograms();
 };
 
+namespace {
+
+const QString kGolden = QStringLiteral(QUORVANE_VCARD_DATA);
+
+// The details in the order of NameRecord::kDetails, as the golden texts name them.
+const std::array<QString, kDetailCount> kDetailNames = {
+    QStringLiteral("nickname"), QStringLiteral("height"),      QStringLiteral("weight"),  QStringLiteral("phone"),
+    QStringLiteral("email"),    QStringLiteral("description"), QStringLiteral("location")};
+
+QString escaped(QString text)
+{
+    return text.replace(u'\\', QStringLiteral("\\\\"))
+        .replace(u'\r', QStringLiteral("\\r"))
+        .replace(u'\n', QStringLiteral("\\n"));
+}
+
+// The contacts as a golden text writes them, without its first line.
+QStringList goldenLines(const QList<Contact> &contacts)
+{
+    QStringList lines;
+    for (const Contact &contact : contacts) {
+        if (!lines.isEmpty())
+            lines.append(QString());
+        lines.append(QStringLiteral("name: ") + escaped(contact.name));
+        for (int i = 0; i < kDetailCount; ++i) {
+            const QString &detail = contact.details[std::size_t(i)];
+            lines.append(kDetailNames[std::size_t(i)] + u':' + (detail.isEmpty() ? QString() : u' ' + escaped(detail)));
+        }
+        for (const QString &alias : contact.aliases)
+            lines.append(QStringLiteral("alias: ") + escaped(alias));
+    }
+    return lines;
+}
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("cannot read %s", qPrintable(path));
+    return file.readAll();
+}
+
+} // namespace
+
 void VCardCodecTest::readsTheCardsOfOtherPrograms_data()
 {
-    QTest::addColumn<QString>("file");
-    QTest::addColumn<QString>("name");
-    QTest::addColumn<QString>("nickname");
-    QTest::addColumn<QString>("phone");
-    QTest::addColumn<QString>("email");
-    QTest::addColumn<QString>("description");
-    QTest::addColumn<QString>("location");
-
-    QTest::newRow("Android's export, vCard 2.1 in quoted-printable UTF-8")
-        << "android.vcf" << QString::fromUtf8("Ayşe Özdemir") << QString()
-        << "+90 532 123 45 67 (cell), +90 212 555 01 02 (home)"
-        << "ayse@example.com.tr (home)" << QString::fromUtf8("Komşu, ikinci kat\r\nZil çalınmıyor")
-        << QString::fromUtf8("Bağdat Cd. 12, İstanbul, 34728, Türkiye");
-    QTest::newRow("an iPhone's shared contact, vCard 3.0 with groups and labels")
-        << "iphone.vcf"
-        << "Erik Lindqvist"
-        << "Ekke"
-        << "+46 70 123 45 67 (cell), +46 8 555 010 20 (work)"
-        << "erik@example.se (home)"
-        << "Plays the cello, on Sundays"
-        << "Storgatan 1, Uppsala, 753 10, Sverige";
-    QTest::newRow("Google Contacts' export, vCard 3.0")
-        << "google.vcf"
-        << "Priya Raman" << QString() << "+91 98765 43210 (cell)"
-        << "priya@work.example (work), priya@mail.example" << QString() << "12 MG Road, Bengaluru, KA, 560001, India";
+    QTest::addColumn<QString>("card");
+    QTest::addColumn<QStringList>("texts");
+    const QStringList cards = QDir(kGolden).entryList({QStringLiteral("*.vcf")}, QDir::Files, QDir::Name);
+    QVERIFY2(!cards.isEmpty(), qPrintable(kGolden));
+    for (const QString &card : cards) {
+        const QString golden = kGolden + u'/' + QFileInfo(card).completeBaseName() + QStringLiteral(".txt");
+        QStringList texts = QString::fromUtf8(fileBytes(golden)).split(u'\n');
+        if (texts.last().isEmpty())
+            texts.removeLast();
+        const QString title = texts.takeFirst();
+        QVERIFY2(title.startsWith(QStringLiteral("# ")), qPrintable(golden));
+        QTest::newRow(qPrintable(card + QStringLiteral(": ") + title.sliced(2))) << card << texts;
+    }
 }
 
 void VCardCodecTest::readsTheCardsOfOtherPrograms()
 {
-    QFETCH(QString, file);
-    QFETCH(QString, name);
-    QFETCH(QString, nickname);
-    QFETCH(QString, phone);
-    QFETCH(QString, email);
-    QFETCH(QString, description);
-    QFETCH(QString, location);
-    QFile card(QStringLiteral(QUORVANE_VCARD_DATA "/") + file);
-    QVERIFY2(card.open(QIODevice::ReadOnly), qPrintable(card.fileName()));
+    QFETCH(QString, card);
+    QFETCH(QStringList, texts);
 
-    const QList<Contact> contacts = readVCards(card.readAll(), file);
-    QCOMPARE(contacts.size(), 1);
-    const Contact &contact = contacts.first();
-    QCOMPARE(contact.name, name);
-    QCOMPARE(contact.details[0], nickname);
-    QCOMPARE(contact.details[3], phone);
-    QCOMPARE(contact.details[4], email);
-    QCOMPARE(contact.details[5], description);
-    QCOMPARE(contact.details[6], location);
+    const QByteArray bytes = fileBytes(kGolden + u'/' + card);
+    const QList<Contact> contacts = readVCards(bytes, card);
+    QCOMPARE(goldenLines(contacts), texts);
+    if (contacts.size() == 1)
+        QCOMPARE(goldenLines({mappedContact(readCardLines(bytes, card), card)}), texts);
 }
 
 QTEST_GUILESS_MAIN(VCardCodecTest)
