@@ -11,6 +11,7 @@
 #include "tests/common/folderfiles.h"
 #include "tests/common/listbuilder.h"
 #include "tests/common/syncedfolder.h"
+#include "tests/common/workingfoldertest.h"
 #include "vcard/vcard.h"
 
 // What stands in the folder of cards when a sync runs, put there by a person, another program or a
@@ -49,13 +50,11 @@ Q_DECLARE_METATYPE(Rewrite)
 // The file work of a sync in a folder of cards that holds more than cards, on real folders: links,
 // and cards that change under it. A decoy folder
 // beside it stands for everything outside.
-class CardFolderTest : public QObject
+class CardFolderTest : public WorkingFolderTest
 {
     Q_OBJECT
 
 private slots:
-    void init();
-    void cleanup();
     void linksAreNeverFollowed_data();
     void linksAreNeverFollowed();
     void exportWritesNoLink();
@@ -71,9 +70,10 @@ private slots:
     void manyLabelledPhonesTakeLinearTime();
 
 private:
-    QDir dir() const { return QDir(m_root->path()); }
-    QDir vdir() const { return QDir(m_root->filePath(QStringLiteral("phone"))); }
-    QString decoy() const { return m_root->filePath(QStringLiteral("decoy")); }
+    void setUp() override;
+    QDir dir() const { return folder().dir(); }
+    QDir vdir() const { return QDir(folder().path(QStringLiteral("phone"))); }
+    QString decoy() const { return folder().path(QStringLiteral("decoy")); }
     SyncReport sync() const { return syncList(dir(), QStringLiteral("Friends"), vdir()); }
     // The file of the card that a sync makes for name in slot.
     static QString cardOf(int slot, const QString &name)
@@ -94,18 +94,14 @@ private:
     Run runSync(const QStringList &more = {}) const;
     // The decoy's entries, with the bytes and times of its files.
     std::map<QString, QByteArray> decoyState() const;
-
-    std::unique_ptr<QTemporaryDir> m_root;
 };
 
 // A card as a phone writes it, kept outside the folder.
 const QByteArray kEve = "BEGIN:VCARD\r\nVERSION:3.0\r\nPRODID:-//Phone//Contacts 2.1//EN\r\nUID:eve-1\r\n"
                         "N:Doe;Eve;;;\r\nFN:Eve Doe\r\nTEL;TYPE=CELL:+41 79 555 00 00\r\nEND:VCARD\r\n";
 
-void CardFolderTest::init()
+void CardFolderTest::setUp()
 {
-    m_root = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_root->isValid());
     ListBuilder()
         .name(1, QStringLiteral("Ann"))
         .details(1, {{}, {}, {}, QStringLiteral("555 1234")})
@@ -117,11 +113,6 @@ void CardFolderTest::init()
     QVERIFY(writeBytes(decoy() + QStringLiteral("/notes.txt"), "kept as it is\n"));
     const SyncReport first = sync();
     QCOMPARE(first.cardsWritten, 2);
-}
-
-void CardFolderTest::cleanup()
-{
-    m_root.reset();
 }
 
 void CardFolderTest::savePhone(const QString &name, const QString &phone) const
@@ -239,18 +230,18 @@ void CardFolderTest::linksAreNeverFollowed()
     }();
     QCOMPARE(cards.count("FN:Cy\r\n"), names.contains(QStringLiteral("Cy")) ? 1 : 0);
     // The next sync finds the same and writes nothing.
-    const auto folder = writtenState(m_root->path());
+    const auto written = writtenState(folder().dir().path());
     const SyncReport next = sync();
     QCOMPARE(next.left, report.left);
     QCOMPARE(next.cardsWritten + next.cardsRemoved, 0);
-    QCOMPARE(writtenState(m_root->path()), folder);
+    QCOMPARE(writtenState(folder().dir().path()), written);
 }
 
 // export --vdir does not write through a link at a card's name: such a folder holds a card that
 // no export wrote, and is refused, and nothing is made where the link leads.
 void CardFolderTest::exportWritesNoLink()
 {
-    const QString out = m_root->filePath(QStringLiteral("export"));
+    const QString out = folder().path(QStringLiteral("export"));
     QVERIFY(dir().mkdir(QStringLiteral("export")));
     const QString link = out + u'/' + cardOf(1, QStringLiteral("Ann"));
     QVERIFY(QFile::link(decoy() + QStringLiteral("/planted.vcf"), link));
@@ -295,7 +286,7 @@ void CardFolderTest::cardChangedMeanwhileIsKept()
     savePhone(QStringLiteral("Ann"), QStringLiteral("555 9999"));
     if (removed)
         deleteName(QStringLiteral("Bob"));
-    const QString pause = m_root->filePath(QStringLiteral("paused"));
+    const QString pause = folder().path(QStringLiteral("paused"));
     QProcess sync;
     sync.setProcessEnvironment(shimEnvironment({{QStringLiteral("QUORVANE_FAULT_PAUSE"), pause}}));
     sync.start(QStringLiteral(QUORVANE_CLI), {"--dir", dir().path(), "sync", "Friends", vdir().path()});
@@ -358,7 +349,7 @@ void CardFolderTest::emptiedFolderIsRefused()
         QVERIFY(QFile::link(dir().filePath(QStringLiteral("empty")), phone));
         break;
     }
-    const auto before = writtenState(m_root->path());
+    const auto before = writtenState(folder().dir().path());
     const Run refused = runSync();
     QCOMPARE(refused.status, 2);
     QCOMPARE(refused.err,
@@ -367,7 +358,7 @@ void CardFolderTest::emptiedFolderIsRefused()
                             "purpose, sync with --force-delete to delete their names from the list too\n")
                  .arg(phone));
     QCOMPARE(refused.out, QString());
-    QCOMPARE(writtenState(m_root->path()), before);
+    QCOMPARE(writtenState(folder().dir().path()), before);
     QCOMPARE(QFileInfo::exists(phone), emptied != Emptied::FolderGone);
 
     const Run forced = runSync({"--force-delete"});
@@ -419,11 +410,11 @@ void CardFolderTest::newCardPassesWhatIsInTheWay()
     QVERIFY(fileBytes(card).contains("\r\nFN:Cy\r\n"));
     QCOMPARE(QFileInfo(taken).isDir(), inTheWay == InTheWay::Folder);
     QCOMPARE(QFileInfo(taken).isFile(), false);
-    const auto folder = writtenState(m_root->path());
+    const auto written = writtenState(folder().dir().path());
     const SyncReport next = sync();
     QCOMPARE(next.cardsWritten + next.cardsRemoved, 0);
     QCOMPARE(next.left, QStringList());
-    QCOMPARE(writtenState(m_root->path()), folder);
+    QCOMPARE(writtenState(folder().dir().path()), written);
 }
 
 // A card's name and its file name may hold anything, escape sequences and line breaks too: each is
