@@ -78,7 +78,7 @@ void CommandLineTest::helpListsEachCommandApart()
     QCOMPARE(run.status, 0);
     const QString help = QString::fromUtf8(run.out);
     const qsizetype from = help.indexOf(QStringLiteral("Commands:\n"));
-    QVERIFY(from >= 0);
+    QCOMPARE_GE(from, 0);
     const QStringList lines = help.sliced(from).section(QStringLiteral("\n\n"), 0, 0).split(u'\n').mid(1);
     static const QRegularExpression row(QStringLiteral("^  (\\S+)  +\\S"));
     QStringList names;

@@ -379,7 +379,7 @@ void ImportCommandTest::importUpdatesNames()
     // Nothing changed, so nothing is written: no list saved anew, no version kept in the history.
     if (QByteArrayView(QTest::currentDataTag()) == "its own export, unchanged") {
         QCOMPARE(after, before);
-        QVERIFY(snapshot() == files);
+        QCOMPARE(snapshot(), files);
     }
     // In place: slot 1's details and aliases are the file's now.
     if (file.endsWith(QStringLiteral(".csv")))
@@ -483,7 +483,7 @@ void ImportCommandTest::importWaitsForTheFolderLock()
     if (holdMs > 0) {
         QCOMPARE(err, QString());
         QCOMPARE(import.exitCode(), 0);
-        QVERIFY(elapsed >= holdMs);
+        QCOMPARE_GE(elapsed, holdMs);
         QVERIFY(runCli({"--dir", "whole", "show", list, "Late"}).out.startsWith("slot\t"));
         return;
     }
@@ -601,7 +601,7 @@ void ImportCommandTest::pipeReadsAsAFile()
             cards += line + lineEnd;
     }
     // Lines cross the ends of the 64 KiB blocks that standard input is read in.
-    QVERIFY(cards.size() > qsizetype(4) * 64 * 1024);
+    QCOMPARE_GT(cards.size(), qsizetype(4) * 64 * 1024);
     QVERIFY(writeBytes(folder().path(QStringLiteral("in.vcf")), cards));
     QVERIFY(folder().dir().mkdir(QStringLiteral("piped")));
     QCOMPARE(runCli({"--dir", "fresh", "import", "Book", "in.vcf", "--create"}).status, 0);

@@ -161,7 +161,7 @@ void KilledSyncTest::killedBeforeEachStep()
         // A run that ends of itself had fewer steps than this one: each was tried.
         if (status != -1)
             break;
-        QVERIFY(step < 1000);
+        QCOMPARE_LT(step, 1000);
     }
     // Cards, the list, its history, the pending status and the status: steps enough to matter.
     QVERIFY2(step > 10, qPrintable(QString::number(step)));

@@ -439,7 +439,7 @@ void CardFolderTest::namesArePrintedEscaped()
     const QByteArray latin1 = QFile::encodeName(vdir().path()) + "/Z\xfcrich.vcf";
     const QByteArray kurt = "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:kurt\r\nFN:Kurt\r\nEND:VCARD\r\n";
     const int fd = ::open(latin1.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    QVERIFY(fd >= 0);
+    QCOMPARE_GE(fd, 0);
     QCOMPARE(::write(fd, kurt.constData(), std::size_t(kurt.size())), ssize_t(kurt.size()));
     QCOMPARE(::close(fd), 0);
     const Run left = runSync();

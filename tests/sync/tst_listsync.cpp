@@ -690,7 +690,7 @@ void ListSyncTest::removedCardComesBackWhole()
     // As it was, with a line that tells vdirsyncer the card is new.
     QByteArray cameBack = fileBytes(card).replace("\r\n", "\n");
     const qsizetype revision = cameBack.indexOf("X-QUORVANE-REV:");
-    QVERIFY(revision > 0);
+    QCOMPARE_GT(revision, 0);
     cameBack.remove(revision, cameBack.indexOf('\n', revision) + 1 - revision);
     QCOMPARE(cameBack, asPut);
     QCOMPARE(vdir().entryList({QStringLiteral("*.vcf")}, QDir::Files).size(), 3);
