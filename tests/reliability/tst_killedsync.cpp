@@ -128,9 +128,9 @@ void KilledSyncTest::finishedByTheNextRuns(const QString &trial, const QStringLi
         QCOMPARE(listed(work, QStringLiteral("Club.lst")), QStringList({"Cleo", "Cleo (2)", "Dora"}));
         QCOMPARE(carded(QDir(trial + QStringLiteral("/books/Club"))), QStringList({"Cleo", "Cleo", "Dora"}));
     }
-    const auto before = writtenState(trial);
+    const auto before = readTreeStates(trial);
     QCOMPARE(cli(trial, arguments), 0);
-    QCOMPARE(writtenState(trial), before);
+    QCOMPARE(readTreeStates(trial), before);
 }
 
 void KilledSyncTest::killedBeforeEachStep_data()

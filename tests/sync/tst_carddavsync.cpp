@@ -1,8 +1,7 @@
 #include <QtTest>
 
-#include <map>
-
 #include "organizer/listoperations.h"
+#include "tests/common/folderfiles.h"
 #include "tests/common/listbuilder.h"
 #include "tests/common/syncedfolder.h"
 #include "tests/common/workingfoldertest.h"
@@ -312,11 +311,11 @@ void CardDavSyncTest::listAndPhone()
         QVERIFY2(elsewhere.contains(line.section(u'\t', 1, 1).remove(apart)), qPrintable(line));
 
     // In step: one more sync writes nothing, not even its status.
-    const auto before = writtenState(folder().dir().path(), QStringLiteral("/status/"));
+    const auto before = readTreeStates(folder().dir().path(), QStringLiteral("/status/"));
     QByteArray err;
     QCOMPARE(cli({"sync", "Friends", "phone"}, &err), status);
     QCOMPARE(err.isEmpty(), status == 0);
-    QCOMPARE(writtenState(folder().dir().path(), QStringLiteral("/status/")), before);
+    QCOMPARE(readTreeStates(folder().dir().path(), QStringLiteral("/status/")), before);
 }
 
 void CardDavSyncTest::tearDown()
@@ -422,9 +421,9 @@ void CardDavSyncTest::killedAtAnyPoint()
     }
     listed.sort();
     QCOMPARE(listed, expected);
-    const auto before = writtenState(root.filePath(QStringLiteral("killed")));
+    const auto before = readTreeStates(root.filePath(QStringLiteral("killed")));
     QCOMPARE(cli({"--dir", "killed", "sync", "Friends", "killed/phone"}), 0);
-    QCOMPARE(writtenState(root.filePath(QStringLiteral("killed"))), before);
+    QCOMPARE(readTreeStates(root.filePath(QStringLiteral("killed"))), before);
 }
 
 QTEST_GUILESS_MAIN(CardDavSyncTest)

@@ -1,7 +1,6 @@
 #include <QtTest>
 
 #include <fcntl.h>
-#include <map>
 #include <unistd.h>
 
 #include "cli/quorvanecli.h"
@@ -92,8 +91,6 @@ private:
         QString err;
     };
     Run runSync(const QStringList &more = {}) const;
-    // The decoy's entries, with the bytes and times of its files.
-    std::map<QString, QByteArray> decoyState() const;
 };
 
 // A card as a phone writes it, kept outside the folder.
@@ -152,17 +149,6 @@ CardFolderTest::Run CardFolderTest::runSync(const QStringList &more) const
     return {status, QString::fromUtf8(out.data()), QString::fromUtf8(err.data())};
 }
 
-std::map<QString, QByteArray> CardFolderTest::decoyState() const
-{
-    std::map<QString, QByteArray> state = writtenState(decoy());
-    state[QStringLiteral("entries")] =
-        QDir(decoy())
-            .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)
-            .join(u'/')
-            .toUtf8();
-    return state;
-}
-
 void CardFolderTest::linksAreNeverFollowed_data()
 {
     QTest::addColumn<LinkCase>("linkCase");
@@ -211,14 +197,14 @@ void CardFolderTest::linksAreNeverFollowed()
             deleteName(QStringLiteral("Ann"));
         break;
     }
-    const auto before = decoyState();
+    const auto before = readTreeStates(decoy());
     const SyncReport report = sync();
     QCOMPARE(namesAndPhones(dir(), QStringLiteral("Friends.lst")), names);
     QCOMPARE(report.left.size(), 1);
     QVERIFY2(report.left.first().contains(vdir().filePath(link)) && report.left.first().contains("symbolic link"),
              qPrintable(report.left.first()));
     QVERIFY(QFileInfo(vdir().filePath(link)).isSymLink());
-    QCOMPARE(decoyState(), before);
+    QCOMPARE(readTreeStates(decoy()), before);
     // Each card a regular file of the folder, and the name added has one of its own.
     const QByteArray cards = [&] {
         QByteArray all;
@@ -230,11 +216,11 @@ void CardFolderTest::linksAreNeverFollowed()
     }();
     QCOMPARE(cards.count("FN:Cy\r\n"), names.contains(QStringLiteral("Cy")) ? 1 : 0);
     // The next sync finds the same and writes nothing.
-    const auto written = writtenState(folder().dir().path());
+    const auto written = readTreeStates(folder().dir().path());
     const SyncReport next = sync();
     QCOMPARE(next.left, report.left);
     QCOMPARE(next.cardsWritten + next.cardsRemoved, 0);
-    QCOMPARE(writtenState(folder().dir().path()), written);
+    QCOMPARE(readTreeStates(folder().dir().path()), written);
 }
 
 // export --vdir does not write through a link at a card's name: such a folder holds a card that
@@ -245,7 +231,7 @@ void CardFolderTest::exportWritesNoLink()
     QVERIFY(dir().mkdir(QStringLiteral("export")));
     const QString link = out + u'/' + cardOf(1, QStringLiteral("Ann"));
     QVERIFY(QFile::link(decoy() + QStringLiteral("/planted.vcf"), link));
-    const auto before = decoyState();
+    const auto before = readTreeStates(decoy());
     QBuffer written;
     QBuffer err;
     written.open(QIODevice::WriteOnly);
@@ -258,7 +244,7 @@ void CardFolderTest::exportWritesNoLink()
                             "its own.\n")
                  .arg(out, QFileInfo(link).fileName()));
     QVERIFY(QFileInfo(link).isSymLink());
-    QCOMPARE(decoyState(), before);
+    QCOMPARE(readTreeStates(decoy()), before);
 }
 
 void CardFolderTest::cardChangedMeanwhileIsKept_data()
@@ -349,7 +335,7 @@ void CardFolderTest::emptiedFolderIsRefused()
         QVERIFY(QFile::link(dir().filePath(QStringLiteral("empty")), phone));
         break;
     }
-    const auto before = writtenState(folder().dir().path());
+    const auto before = readTreeStates(folder().dir().path());
     const Run refused = runSync();
     QCOMPARE(refused.status, 2);
     QCOMPARE(refused.err,
@@ -358,7 +344,7 @@ void CardFolderTest::emptiedFolderIsRefused()
                             "purpose, sync with --force-delete to delete their names from the list too\n")
                  .arg(phone));
     QCOMPARE(refused.out, QString());
-    QCOMPARE(writtenState(folder().dir().path()), before);
+    QCOMPARE(readTreeStates(folder().dir().path()), before);
     QCOMPARE(QFileInfo::exists(phone), emptied != Emptied::FolderGone);
 
     const Run forced = runSync({"--force-delete"});
@@ -410,11 +396,11 @@ void CardFolderTest::newCardPassesWhatIsInTheWay()
     QVERIFY(fileBytes(card).contains("\r\nFN:Cy\r\n"));
     QCOMPARE(QFileInfo(taken).isDir(), inTheWay == InTheWay::Folder);
     QCOMPARE(QFileInfo(taken).isFile(), false);
-    const auto written = writtenState(folder().dir().path());
+    const auto written = readTreeStates(folder().dir().path());
     const SyncReport next = sync();
     QCOMPARE(next.cardsWritten + next.cardsRemoved, 0);
     QCOMPARE(next.left, QStringList());
-    QCOMPARE(writtenState(folder().dir().path()), written);
+    QCOMPARE(readTreeStates(folder().dir().path()), written);
 }
 
 // A card's name and its file name may hold anything, escape sequences and line breaks too: each is

@@ -1,11 +1,10 @@
 #include <QtTest>
 
-#include <map>
-
 #include "cli/quorvanecli.h"
 #include "organizer/listoperations.h"
 #include "sync/listsync.h"
 #include "sync/syncmerge.h"
+#include "tests/common/folderfiles.h"
 #include "tests/common/listbuilder.h"
 #include "tests/common/syncedfolder.h"
 #include "tests/common/workingfoldertest.h"
@@ -387,7 +386,7 @@ void ListSyncTest::changesBetweenSyncs()
     if (listChange != ListChange::DeleteBob && cardChange != CardChange::DeleteBob)
         QCOMPARE(fileBytes(vdir().filePath(bobsCard)), bobsBytes);
 
-    const auto before = writtenState(folder().dir().path());
+    const auto before = readTreeStates(folder().dir().path());
     const SyncReport third = syncList(dir(), QStringLiteral("Friends"), vdir());
     QCOMPARE(third.sent, QStringList());
     QCOMPARE(third.taken, QStringList());
@@ -395,7 +394,7 @@ void ListSyncTest::changesBetweenSyncs()
     QCOMPARE(third.listSaved, false);
     QCOMPARE(third.statusSaved, false);
     QCOMPARE(third.left.size(), left);
-    QCOMPARE(writtenState(folder().dir().path()), before);
+    QCOMPARE(readTreeStates(folder().dir().path()), before);
 }
 
 // sync --all: one folder a registered list, each named; a list that cannot be read is passed over
@@ -475,7 +474,7 @@ void ListSyncTest::refusedChangesNothing()
     else if (status == StatusFile::CutInALine)
         QVERIFY(writeBytes(statusPath, synced.first(synced.lastIndexOf('\t'))));
     putCard(QStringLiteral("b2c1e0a4.vcf"), "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:b2c1e0a4\r\nFN:Zoë\r\nEND:VCARD\r\n");
-    const auto before = writtenState(folder().dir().path());
+    const auto before = readTreeStates(folder().dir().path());
     QBuffer out;
     QBuffer errors;
     out.open(QIODevice::WriteOnly);
@@ -483,7 +482,7 @@ void ListSyncTest::refusedChangesNothing()
     QCOMPARE(runQuorvaneCli(QStringList{"--dir", folder().dir().path()} + arguments, out, errors), 2);
     QCOMPARE(QString::fromUtf8(errors.data()), err);
     QCOMPARE(out.data(), QByteArray());
-    QCOMPARE(writtenState(folder().dir().path()), before);
+    QCOMPARE(readTreeStates(folder().dir().path()), before);
 }
 
 void ListSyncTest::mergeTextByText_data()
@@ -614,10 +613,10 @@ void ListSyncTest::baseOfAPhonesCard()
     const QByteArray held = cards();
     QVERIFY(held.contains("\nNOTE:Met at the fair\n"));
     QVERIFY(held.contains("\nTEL;TYPE=CELL:" + names.section(u'\t', 4, 4).section(u' ', 0, 4).toUtf8() + "\n"));
-    const auto settled = writtenState(folder().dir().path());
+    const auto settled = readTreeStates(folder().dir().path());
     const SyncReport third = syncList(dir(), QStringLiteral("Friends"), vdir());
     QCOMPARE(third.sent + third.taken, QStringList());
-    QCOMPARE(writtenState(folder().dir().path()), settled);
+    QCOMPARE(readTreeStates(folder().dir().path()), settled);
 }
 
 // A phone's second card of a name the list has: the list names it apart, the card keeps its FN,
@@ -659,10 +658,10 @@ void ListSyncTest::twoPeopleOfOneName()
     const QByteArray renamed = fileBytes(vdir().filePath(QStringLiteral("77C0-12AB.vcf")));
     QVERIFY(renamed.contains("\nFN:Jane Roe\r\n"));
     QVERIFY(renamed.contains("\nORG:Other Co.\r\n"));
-    const auto before = writtenState(folder().dir().path());
+    const auto before = readTreeStates(folder().dir().path());
     const SyncReport third = syncList(dir(), QStringLiteral("Friends"), vdir());
     QCOMPARE(third.taken + third.sent, QStringList());
-    QCOMPARE(writtenState(folder().dir().path()), before);
+    QCOMPARE(readTreeStates(folder().dir().path()), before);
 }
 
 // A phone's card that the sync removed because its name left the list comes back as it was, UID,
@@ -719,10 +718,10 @@ void ListSyncTest::readsAStatusOfTheFirstForm()
                             "3\tBob\t\n"));
     QVERIFY(cards().contains("\nTEL:555 9999\n"));
     QVERIFY(fileBytes(statusPath).startsWith("Quorvane sync status 2\n"));
-    const auto before = writtenState(folder().dir().path());
+    const auto before = readTreeStates(folder().dir().path());
     const SyncReport third = syncList(dir(), QStringLiteral("Friends"), vdir());
     QCOMPARE(third.sent + third.taken, QStringList());
-    QCOMPARE(writtenState(folder().dir().path()), before);
+    QCOMPARE(readTreeStates(folder().dir().path()), before);
 }
 
 // sync --dry-run says what a sync would do, in the words it then uses, and writes nothing.
@@ -739,10 +738,10 @@ void ListSyncTest::dryRunWritesNothing()
         *output = out.data();
         return status;
     };
-    const auto before = writtenState(folder().dir().path());
+    const auto before = readTreeStates(folder().dir().path());
     QByteArray dry;
     QCOMPARE(cli({"sync", "Friends", vdir().path(), "--dry-run"}, &dry), 0);
-    QCOMPARE(writtenState(folder().dir().path()), before);
+    QCOMPARE(readTreeStates(folder().dir().path()), before);
     QByteArray done;
     QCOMPARE(cli({"sync", "Friends", vdir().path()}, &done), 0);
     QByteArrayList dryLines = dry.split('\n');
