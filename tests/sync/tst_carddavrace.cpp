@@ -1,6 +1,7 @@
 #include <QtTest>
 
 #include "organizer/listoperations.h"
+#include "tests/common/clirun.h"
 #include "tests/common/folderfiles.h"
 #include "tests/common/listbuilder.h"
 #include "tests/common/syncedfolder.h"
@@ -49,14 +50,12 @@ void CardDavRaceTest::tearDown()
 
 int CardDavRaceTest::sync(QByteArray *err, const QProcessEnvironment &environment) const
 {
-    QProcess process;
-    process.setWorkingDirectory(folder().dir().path());
-    process.setProcessEnvironment(environment);
-    process.start(QStringLiteral(QUORVANE_CLI), {"sync", "Friends", "phone"});
-    if (!process.waitForFinished(30000))
-        return -1;
-    *err = process.readAllStandardError();
-    return process.exitCode();
+    CliSettings settings;
+    settings.environment = environment;
+    const CliBytes run =
+        runCliBytes(QStringLiteral(QUORVANE_CLI), folder().dir().path(), {"sync", "Friends", "phone"}, settings);
+    *err = run.err;
+    return run.status;
 }
 
 void CardDavRaceTest::syncBook() const

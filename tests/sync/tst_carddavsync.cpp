@@ -1,6 +1,7 @@
 #include <QtTest>
 
 #include "organizer/listoperations.h"
+#include "tests/common/clirun.h"
 #include "tests/common/folderfiles.h"
 #include "tests/common/listbuilder.h"
 #include "tests/common/syncedfolder.h"
@@ -186,14 +187,10 @@ void CardDavSyncTest::run(Step step)
 
 int CardDavSyncTest::cli(const QStringList &arguments, QByteArray *err) const
 {
-    QProcess process;
-    process.setWorkingDirectory(folder().dir().path());
-    process.start(QStringLiteral(QUORVANE_CLI), arguments);
-    if (!process.waitForFinished(30000))
-        return -1;
+    const CliBytes run = runCliBytes(QStringLiteral(QUORVANE_CLI), folder().dir().path(), arguments);
     if (err)
-        *err = process.readAllStandardError();
-    return process.exitCode();
+        *err = run.err;
+    return run.status;
 }
 
 QByteArray CardDavSyncTest::served() const
