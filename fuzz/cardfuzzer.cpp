@@ -1,5 +1,5 @@
 // libFuzzer target for what the sync reads from other programs: a card of a vdir and the sync
-// status. A CliError is the right answer to bad input. A card that reads must take a change of
+// status. A InputError is the right answer to bad input. A card that reads must take a change of
 // everything a list holds and read back with exactly the list's texts and its own UID, and a
 // status that reads must write back to bytes that read the same; anything else, a crash or a
 // sanitizer report, is a finding and aborts.
@@ -11,7 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "cli/clierror.h"
+#include "contacts/inputerror.h"
 #include "contacts/nameslot.h"
 #include "sync/syncstatus.h"
 #include "vcard/cardpatch.h"
@@ -43,7 +43,7 @@ void checkPatch(const QByteArray &bytes)
     try {
         card = readCardLines(bytes, kShownName);
         before = mappedContact(card, kShownName);
-    } catch (const CliError &) {
+    } catch (const InputError &) {
         return;
     }
     // Every group changed: the name, each detail (one emptied), the aliases.
@@ -63,7 +63,7 @@ void checkPatch(const QByteArray &bytes)
         // Unchanged texts leave the card as it was, but for its line ends.
         if (patchCard(read, after, after, kList).bytes() != read.bytes())
             finding("a patch that changes nothing changed the card");
-    } catch (const CliError &error) {
+    } catch (const InputError &error) {
         std::fprintf(stderr, "%s\n", error.what());
         finding("a patched card cannot be read");
     }
@@ -74,14 +74,14 @@ void checkStatus(const QByteArray &bytes)
     SyncStatus status;
     try {
         status = parseSyncStatus(bytes, kShownName);
-    } catch (const CliError &) {
+    } catch (const InputError &) {
         return;
     }
     const QByteArray written = syncStatusBytes(status);
     try {
         if (syncStatusBytes(parseSyncStatus(written, kShownName)) != written)
             finding("a status does not read back as it was written");
-    } catch (const CliError &) {
+    } catch (const InputError &) {
         finding("a written status cannot be read");
     }
 }

@@ -2,33 +2,20 @@
 
 #include "tests/common/clirun.h"
 #include "tests/common/listbuilder.h"
+#include "tests/common/workingfoldertest.h"
 
 // import of the contacts CSV that other programs write, as they write them (tests/csv/data/), in
 // their encodings: every phone, e-mail and address column lands in the list's details.
-class CsvExportsTest : public QObject
+class CsvExportsTest : public WorkingFolderTest
 {
     Q_OBJECT
 
 private slots:
-    void init();
-    void cleanup();
     void importsEveryColumnOfTheirs_data();
     void importsEveryColumnOfTheirs();
 
 private:
-    std::unique_ptr<QTemporaryDir> m_dir;
 };
-
-void CsvExportsTest::init()
-{
-    m_dir = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_dir->isValid());
-}
-
-void CsvExportsTest::cleanup()
-{
-    m_dir.reset();
-}
 
 void CsvExportsTest::importsEveryColumnOfTheirs_data()
 {
@@ -97,12 +84,12 @@ void CsvExportsTest::importsEveryColumnOfTheirs()
     QFETCH(bool, windows1252);
     QFETCH(QString, name);
     QFETCH(QString, details);
-    QVERIFY(QFile::copy(QStringLiteral(QUORVANE_CSV_DATA "/") + file, m_dir->filePath(QStringLiteral("contacts.csv"))));
+    QVERIFY(QFile::copy(QStringLiteral(QUORVANE_CSV_DATA "/") + file, folder().path(QStringLiteral("contacts.csv"))));
     QStringList import{QStringLiteral("import"), QStringLiteral("Friends"), QStringLiteral("contacts.csv"),
                        QStringLiteral("--create")};
     if (windows1252)
         import << QStringLiteral("--encoding") << QStringLiteral("windows-1252");
-    const CliRun imported = runCliIn(QStringLiteral(QUORVANE_CLI), m_dir->path(), import);
+    const CliRun imported = runCliIn(QStringLiteral(QUORVANE_CLI), folder().dir().path(), import);
     QCOMPARE(imported.out, QStringLiteral("Friends.lst: 1 contact imported, into slot 1\n"));
     QCOMPARE(imported.status, 0);
     // What is left out names no phone, e-mail or address column.
@@ -113,7 +100,7 @@ void CsvExportsTest::importsEveryColumnOfTheirs()
                      imported.err.contains(QStringLiteral("Nom complet")) ||
                      imported.err.contains(QStringLiteral("para mostrar")),
                  qPrintable(imported.err));
-    const CliRun shown = runCliIn(QStringLiteral(QUORVANE_CLI), m_dir->path(),
+    const CliRun shown = runCliIn(QStringLiteral(QUORVANE_CLI), folder().dir().path(),
                                   {QStringLiteral("show"), QStringLiteral("Friends"), name});
     QCOMPARE(shown.status, 0);
     QStringList kept;

@@ -8,15 +8,14 @@
 #include "tests/common/clirun.h"
 #include "tests/common/folderfiles.h"
 #include "tests/common/listbuilder.h"
+#include "tests/common/workingfoldertest.h"
 
 // quorvane-cli history and restore, run as a process on lists saved in a real folder.
-class HistoryCommandsTest : public QObject
+class HistoryCommandsTest : public WorkingFolderTest
 {
     Q_OBJECT
 
 private slots:
-    void init();
-    void cleanup();
     void historySaysWhatChanged_data();
     void historySaysWhatChanged();
     void historyAsJson();
@@ -35,13 +34,11 @@ private slots:
 private:
     using Run = CliRun;
     Run runCli(const QStringList &arguments) const;
-    QDir dir() const { return QDir(m_dir->path()); }
-    QString path(const QString &name) const { return m_dir->filePath(name); }
+    QDir dir() const { return folder().dir(); }
+    QString path(const QString &name) const { return folder().path(name); }
     // Saves bytes as Friends.lst the way every command saves, keeping the list it replaces.
     void save(const QByteArray &bytes) const;
-    FolderFiles snapshot() const { return readTreeFiles(m_dir->path()); }
-
-    std::unique_ptr<QTemporaryDir> m_dir;
+    FolderFiles snapshot() const { return readTreeFiles(folder().dir().path()); }
 };
 
 namespace {
@@ -55,20 +52,9 @@ QStringList aliasesBoAndCy()
 
 } // namespace
 
-void HistoryCommandsTest::init()
-{
-    m_dir = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_dir->isValid());
-}
-
-void HistoryCommandsTest::cleanup()
-{
-    m_dir.reset();
-}
-
 HistoryCommandsTest::Run HistoryCommandsTest::runCli(const QStringList &arguments) const
 {
-    return runCliIn(QStringLiteral(QUORVANE_CLI), m_dir->path(), arguments);
+    return runCliIn(QStringLiteral(QUORVANE_CLI), folder().dir().path(), arguments);
 }
 
 void HistoryCommandsTest::save(const QByteArray &bytes) const
@@ -166,7 +152,7 @@ void HistoryCommandsTest::historySaysWhatMadeEachVersion()
     QVERIFY(writeBytes(path(QStringLiteral("bob.csv")), "Name,Phone\r\nBob,555\r\n"));
     QCOMPARE(runCli({QStringLiteral("import"), QStringLiteral("Friends"), QStringLiteral("bob.csv")}).status, 0);
     // A card a phone made, which the sync takes into the list.
-    QVERIFY(QDir(m_dir->path()).mkpath(QStringLiteral("cards")));
+    QVERIFY(folder().dir().mkpath(QStringLiteral("cards")));
     QVERIFY(writeBytes(path(QStringLiteral("cards/zed.vcf")),
                        "BEGIN:VCARD\r\nVERSION:3.0\r\nPRODID:-//Phone//Contacts//EN\r\nUID:zed-1\r\n"
                        "FN:Zed One\r\nN:One;Zed;;;\r\nEMAIL;TYPE=INTERNET:z@example.org\r\nEND:VCARD\r\n"));

@@ -2,16 +2,15 @@
 
 #include "tests/common/clirun.h"
 #include "tests/common/listbuilder.h"
+#include "tests/common/workingfoldertest.h"
 
 // import of inputs in the encodings and line ends that other programs write them in, and its
 // refusals: each names what it refuses, and the advice it gives then works.
-class ImportInputsTest : public QObject
+class ImportInputsTest : public WorkingFolderTest
 {
     Q_OBJECT
 
 private slots:
-    void init();
-    void cleanup();
     void readsInput_data();
     void readsInput();
     void adviceWorks_data();
@@ -24,16 +23,14 @@ private:
                               QStringLiteral("--create")};
         if (!input.isEmpty())
             arguments[2] = QStringLiteral("-");
-        return runCliIn(QStringLiteral(QUORVANE_CLI), m_dir->path(), arguments + more, input);
+        return runCliIn(QStringLiteral(QUORVANE_CLI), folder().dir().path(), arguments + more, input);
     }
     QString shownNames() const
     {
-        return runCliIn(QStringLiteral(QUORVANE_CLI), m_dir->path(),
+        return runCliIn(QStringLiteral(QUORVANE_CLI), folder().dir().path(),
                         {QStringLiteral("show"), QStringLiteral("Friends")})
             .out;
     }
-
-    std::unique_ptr<QTemporaryDir> m_dir;
 };
 
 namespace {
@@ -51,17 +48,6 @@ const QString kCard = QStringLiteral("BEGIN:VCARD\r\nVERSION:3.0\r\nFN:ZoÃ« WeiÃ
                                      "END:VCARD\r\n");
 
 } // namespace
-
-void ImportInputsTest::init()
-{
-    m_dir = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_dir->isValid());
-}
-
-void ImportInputsTest::cleanup()
-{
-    m_dir.reset();
-}
 
 void ImportInputsTest::readsInput_data()
 {
@@ -97,13 +83,13 @@ void ImportInputsTest::readsInput()
     QFETCH(bool, piped);
     QFETCH(QString, names);
     if (!piped)
-        QVERIFY(writeBytes(m_dir->filePath(QStringLiteral("in")), bytes));
+        QVERIFY(writeBytes(folder().path(QStringLiteral("in")), bytes));
     const CliRun imported = import(arguments, piped ? bytes : QByteArray());
     QCOMPARE(imported.err, QString());
     QCOMPARE(imported.status, 0);
     QCOMPARE(shownNames(), names);
     // Every detail came through: the phone is the same in each input.
-    const CliRun shown = runCliIn(QStringLiteral(QUORVANE_CLI), m_dir->path(),
+    const CliRun shown = runCliIn(QStringLiteral(QUORVANE_CLI), folder().dir().path(),
                                   {QStringLiteral("search"), QStringLiteral("--any"), QStringLiteral("0795550102")});
     QCOMPARE(shown.status, 0);
 }
@@ -148,11 +134,11 @@ void ImportInputsTest::adviceWorks()
     QFETCH(QStringList, arguments);
     QFETCH(QString, refusal);
     QFETCH(QStringList, advised);
-    QVERIFY(writeBytes(m_dir->filePath(QStringLiteral("in")), bytes));
+    QVERIFY(writeBytes(folder().path(QStringLiteral("in")), bytes));
     const CliRun refused = import(arguments);
     QCOMPARE(refused.err, refusal);
     QCOMPARE(refused.status, 2);
-    QVERIFY(!QFile::exists(m_dir->filePath(QStringLiteral("Friends.lst"))));
+    QVERIFY(!QFile::exists(folder().path(QStringLiteral("Friends.lst"))));
     if (advised.isEmpty())
         return;
     const CliRun followed = import(advised);

@@ -5,16 +5,15 @@
 #include "storage/windows1252.h"
 #include "tests/common/clirun.h"
 #include "tests/common/listbuilder.h"
+#include "tests/common/workingfoldertest.h"
 
 // What a mail program asks of the companion: the addresses for a recipient being typed (query),
 // and who has a number or a place (search --any), run as processes on real list files.
-class MailProgramsTest : public QObject
+class MailProgramsTest : public WorkingFolderTest
 {
     Q_OBJECT
 
 private slots:
-    void init();
-    void cleanup();
     void query_data();
     void query();
     void queryNamesDamagedListsThatHoldTheText();
@@ -25,21 +24,18 @@ private slots:
     void addEmailAdviceWorks();
 
 private:
+    void setUp() override;
     CliRun run(const QStringList &arguments, const QByteArray &input = QByteArray()) const
     {
-        return runCliIn(QStringLiteral(QUORVANE_CLI), m_dir->path(), arguments, input);
+        return runCliIn(QStringLiteral(QUORVANE_CLI), folder().dir().path(), arguments, input);
     }
-
-    std::unique_ptr<QTemporaryDir> m_dir;
 };
 
 // Friends: José with two addresses, Ann with one and an alias, Bob without; Work: a second Ann and
 // a number written as a national one.
-void MailProgramsTest::init()
+void MailProgramsTest::setUp()
 {
-    m_dir = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_dir->isValid());
-    const QDir dir(m_dir->path());
+    const QDir dir = folder().dir();
     ListBuilder()
         .name(1, QStringLiteral("José Núñez"))
         .details(1, {{},
@@ -60,11 +56,6 @@ void MailProgramsTest::init()
         .details(3, {{}, {}, {}, {}, QStringLiteral("ann@work.example"), {}, {}})
         .writeTo(dir, QStringLiteral("Work.lst"));
     QVERIFY(writeBytes(dir.filePath(kRegisterFileName), registerOf({"Friends", "Work"})));
-}
-
-void MailProgramsTest::cleanup()
-{
-    m_dir.reset();
 }
 
 void MailProgramsTest::query_data()
@@ -135,7 +126,7 @@ void MailProgramsTest::query()
 // and named when it is damaged; a text with a double quote, doubled in the file, is still found.
 void MailProgramsTest::queryNamesDamagedListsThatHoldTheText()
 {
-    const QDir dir(m_dir->path());
+    const QDir dir = folder().dir();
     ListBuilder quoted;
     quoted.name(1, QStringLiteral("Ann \"Red\" Stone")).details(1, {{}, {}, {}, {}, QStringLiteral("red@x.example")});
     quoted.writeTo(dir, QStringLiteral("Quoted.lst"));
@@ -246,7 +237,7 @@ void MailProgramsTest::addEmail()
     QFETCH(QString, first);
     QFETCH(QString, again);
     QFETCH(QString, slot);
-    const QDir dir(m_dir->path());
+    const QDir dir = folder().dir();
     ListFile friends = ReadListFile(dir, ListFileName(QStringLiteral("Friends.lst")));
     friends.Names[4].Name = friends.holdBytes(encodeText(QStringLiteral("José")));
     friends.Names[4].Email = friends.holdBytes("jose@old.example");
@@ -277,13 +268,13 @@ void MailProgramsTest::addEmail()
 void MailProgramsTest::addEmailAdviceWorks()
 {
     const QByteArray message("From: =?utf-8?B?0JjQstCw0L0g0J/QtdGC0YDQvtCy?= <ivan@example.ru>\n\n");
-    const QByteArray before = fileBytes(m_dir->filePath(QStringLiteral("Friends.lst")));
+    const QByteArray before = fileBytes(folder().path(QStringLiteral("Friends.lst")));
     const CliRun refused = run({QStringLiteral("add-email"), QStringLiteral("Friends")}, message);
     QCOMPARE(refused.err, QStringLiteral("quorvane-cli: The sender's name \"Иван Петров\" holds letters that list "
                                          "files cannot hold: give --replace to store it as \"???? ??????\"; nothing "
                                          "was changed\n"));
     QCOMPARE(refused.status, 2);
-    QCOMPARE(fileBytes(m_dir->filePath(QStringLiteral("Friends.lst"))), before);
+    QCOMPARE(fileBytes(folder().path(QStringLiteral("Friends.lst"))), before);
     const CliRun followed =
         run({QStringLiteral("add-email"), QStringLiteral("Friends"), QStringLiteral("--replace")}, message);
     QCOMPARE(followed.err, QStringLiteral("quorvane-cli: \"Иван Петров\" stored as \"???? ??????\"\n"));

@@ -29,18 +29,21 @@ FolderFiles readTreeFiles(const QString &root)
     return files;
 }
 
-QMap<QString, FileState> readTreeStates(const QString &root)
+QMap<QString, FileState> readTreeStates(const QString &root, const QString &skipped)
 {
     QMap<QString, FileState> states;
     QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
                     QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString path = it.next();
+        if (!skipped.isEmpty() && path.contains(skipped))
+            continue;
         struct stat status;
         if (::lstat(QFile::encodeName(path).constData(), &status) != 0)
             continue;
         states[path] = {S_ISREG(status.st_mode) ? fileBytes(path) : QByteArray(), status.st_mode,
-                        qint64(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec};
+                        qint64(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec,
+                        qint64(status.st_ctim.tv_sec) * 1000000000 + status.st_ctim.tv_nsec};
     }
     return states;
 }

@@ -17,18 +17,21 @@ FolderFiles readFolderFiles(const QDir &folder);
 FolderFiles readTreeFiles(const QString &root);
 
 // What an entry of a folder is, beyond its bytes (none but a file's): a change of any of it is a
-// change.
+// change. The time of the last change of its inode also tells a file renamed into place, or given
+// another owner or link, from the same file left alone.
 struct FileState
 {
     QByteArray bytes;
     mode_t mode = 0;
     qint64 modifiedNs = 0;
+    qint64 changedNs = 0;
     bool operator==(const FileState &) const = default;
 };
 
 // Every entry under root and its subfolders by path, links and folders too (not followed), with
-// its state, to show that nothing was written, nor a mode or a time changed.
-QMap<QString, FileState> readTreeStates(const QString &root);
+// its state, to show that nothing was written, nor a mode or a time changed; paths that contain
+// skipped are left out.
+QMap<QString, FileState> readTreeStates(const QString &root, const QString &skipped = QString());
 
 // Files that are in after but neither as in before nor as in saved (an absent file counts as a
 // state of its own), one line each for a test's message; empty when every file is old or new.

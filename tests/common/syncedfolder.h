@@ -1,10 +1,6 @@
 #pragma once
 
-#include <QDirIterator>
-#include <QFileInfo>
 #include <QString>
-
-#include <map>
 
 #include "tests/common/listbuilder.h"
 
@@ -20,20 +16,4 @@ inline QString namesAndPhones(const QDir &dir, const QString &fileName)
             out += QStringLiteral("%1\t%2\t%3\n").arg(slot).arg(text(record.Name), text(record.Phone));
     }
     return out;
-}
-
-// Every file under root, hidden ones too, with its bytes and its times of change, to show that
-// nothing was written; paths that contain skipped are left out.
-inline std::map<QString, QByteArray> writtenState(const QString &root, const QString &skipped = QString())
-{
-    std::map<QString, QByteArray> files;
-    QDirIterator it(root, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        if (!skipped.isEmpty() && path.contains(skipped))
-            continue;
-        files[path] = fileBytes(path) + QByteArray::number(it.fileInfo().metadataChangeTime().toMSecsSinceEpoch()) +
-                      QByteArray::number(it.fileInfo().lastModified().toMSecsSinceEpoch());
-    }
-    return files;
 }

@@ -2,10 +2,7 @@
 // into the boxes that the files cannot hold as they are. A command either refuses with a message
 // and leaves every file byte for byte, or stores what was typed so that it reads back exactly.
 
-#include <QTemporaryDir>
 #include <QtTest>
-
-#include <optional>
 
 #include "organizer/listoperations.h"
 #include "storage/listfile.h"
@@ -13,6 +10,7 @@
 #include "tests/common/errorof.h"
 #include "tests/common/folderfiles.h"
 #include "tests/common/operation.h"
+#include "tests/common/workingfoldertest.h"
 #include "tests/reliability/fixture.h"
 
 namespace {
@@ -29,32 +27,18 @@ QByteArray replaced(QByteArray bytes, qsizetype at, QByteArrayView with)
 
 } // namespace
 
-class BadInputTest : public QObject
+class BadInputTest : public WorkingFolderTest
 {
     Q_OBJECT
 
 private slots:
-    void init();
-    void cleanup();
     void damagedListIsLeftAlone_data();
     void damagedListIsLeftAlone();
     void typedTextIsStoredOrRefused_data();
     void typedTextIsStoredOrRefused();
 
 private:
-    std::optional<QTemporaryDir> m_dir;
 };
-
-void BadInputTest::init()
-{
-    m_dir.emplace();
-    QVERIFY(m_dir->isValid());
-}
-
-void BadInputTest::cleanup()
-{
-    m_dir.reset();
-}
 
 void BadInputTest::damagedListIsLeftAlone_data()
 {
@@ -81,7 +65,7 @@ void BadInputTest::damagedListIsLeftAlone_data()
 void BadInputTest::damagedListIsLeftAlone()
 {
     QFETCH(QByteArray, damaged);
-    const QDir folder(m_dir->path());
+    const QDir folder = this->folder().dir();
     QVERIFY(writeBytes(folder.filePath(kFullListFile), damaged));
     QVERIFY(writeBytes(folder.filePath(QStringLiteral("Lists.dat")), registerBytesWith(3)));
     const FolderFiles before = readFolderFiles(folder);
@@ -119,7 +103,7 @@ void BadInputTest::typedTextIsStoredOrRefused()
 {
     QFETCH(QString, text);
     QFETCH(bool, stored);
-    const QDir folder(m_dir->path());
+    const QDir folder = this->folder().dir();
     QVERIFY(writeBytes(folder.filePath(kFullListFile), fullListBytes()));
 
     // The text as a detail (SaveList), as an alias (AddAlias) and as a name (AddName, into the slot

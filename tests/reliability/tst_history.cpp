@@ -4,7 +4,6 @@
 
 #include <QProcess>
 #include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include <optional>
@@ -17,6 +16,7 @@
 #include "storage/listregister.h"
 #include "storage/windows1252.h"
 #include "tests/common/folderfiles.h"
+#include "tests/common/workingfoldertest.h"
 #include "tests/reliability/fixture.h"
 
 namespace {
@@ -44,13 +44,11 @@ enum class Obstacle
 
 Q_DECLARE_METATYPE(Obstacle)
 
-class HistoryTest : public QObject
+class HistoryTest : public WorkingFolderTest
 {
     Q_OBJECT
 
 private slots:
-    void init();
-    void cleanup();
     void everySavingCommandKeepsOneVersion_data();
     void everySavingCommandKeepsOneVersion();
     void saveGoesOnWhereHistoryCannotBeKept_data();
@@ -60,24 +58,22 @@ private slots:
     void listSwappedAtTheSaveIsNotWritten();
 
 private:
-    std::optional<QTemporaryDir> m_dir;
+    void setUp() override;
+    void tearDown() override;
     QDir m_work;
     std::optional<SmallDisk> m_disk;
 };
 
-void HistoryTest::init()
+void HistoryTest::setUp()
 {
-    m_dir.emplace();
-    QVERIFY(m_dir->isValid());
-    const QDir root(QFileInfo(m_dir->path()).canonicalFilePath());
+    const QDir root(QFileInfo(folder().dir().path()).canonicalFilePath());
     QVERIFY(root.mkdir(QStringLiteral("work")));
     m_work = QDir(root.filePath(QStringLiteral("work")));
 }
 
-void HistoryTest::cleanup()
+void HistoryTest::tearDown()
 {
     m_disk.reset();
-    m_dir.reset();
 }
 
 void HistoryTest::everySavingCommandKeepsOneVersion_data()
@@ -165,11 +161,12 @@ void HistoryTest::saveGoesOnWhereHistoryCannotBeKept()
         if (::geteuid() == 0) {
             asUser = {setpriv, QStringLiteral("--reuid=%1").arg(kNobody), QStringLiteral("--regid=%1").arg(kNobody),
                       QStringLiteral("--clear-groups"), QStringLiteral("--")};
-            QVERIFY(QFile::setPermissions(m_dir->path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
-                                                             QFile::ReadOther | QFile::ExeOther));
+            QVERIFY(QFile::setPermissions(folder().dir().path(), QFile::ReadOwner | QFile::WriteOwner |
+                                                                     QFile::ExeOwner | QFile::ReadOther |
+                                                                     QFile::ExeOther));
             for (const QString &owned : {m_work.path(), m_work.filePath(kFullListFile)})
                 QCOMPARE(::chown(QFile::encodeName(owned).constData(), kNobody, kNobody), 0);
-            program = m_dir->filePath(QStringLiteral("listcommand"));
+            program = folder().path(QStringLiteral("listcommand"));
             QVERIFY(QFile::copy(QStringLiteral(LISTCOMMAND), program));
             QVERIFY(QFile::setPermissions(program,
                                           QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther));
@@ -239,7 +236,7 @@ void HistoryTest::listSwappedAtTheSaveIsNotWritten_data()
 void HistoryTest::listSwappedAtTheSaveIsNotWritten()
 {
     QFETCH(bool, link);
-    const QDir outside(m_dir->filePath(QStringLiteral("outside")));
+    const QDir outside(folder().path(QStringLiteral("outside")));
     QVERIFY(QDir().mkpath(outside.path()));
     const QString notes = outside.filePath(QStringLiteral("notes.txt"));
     QVERIFY(writeBytes(notes, "a person's own notes"));

@@ -1,12 +1,10 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QProcess>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <cerrno>
 #include <fcntl.h>
-#include <optional>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -17,6 +15,7 @@
 #include "tests/common/clirun.h"
 #include "tests/common/folderfiles.h"
 #include "tests/common/listbuilder.h"
+#include "tests/common/workingfoldertest.h"
 
 // Working folders as they come from elsewhere (unpacked, shared, synced), each made hostile in one
 // way, run through the companion as a user runs it: nothing outside the folder may change, and the
@@ -56,25 +55,24 @@ using Run = CliBytes;
 
 } // namespace
 
-class HostileFoldersTest : public QObject
+class HostileFoldersTest : public WorkingFolderTest
 {
     Q_OBJECT
 
 private slots:
-    void init();
-    void cleanup();
     void nothingOutsideChanges_data();
     void nothingOutsideChanges();
 
 private:
+    void setUp() override;
+    void tearDown() override;
     QString work(const QString &name = QString()) const
     {
-        return name.isEmpty() ? m_root->filePath(QStringLiteral("W")) : m_root->filePath(QStringLiteral("W/") + name);
+        return name.isEmpty() ? folder().path(QStringLiteral("W")) : folder().path(QStringLiteral("W/") + name);
     }
     QString decoy(const QString &name = QString()) const
     {
-        return name.isEmpty() ? m_root->filePath(QStringLiteral("decoy"))
-                              : m_root->filePath(QStringLiteral("decoy/") + name);
+        return name.isEmpty() ? folder().path(QStringLiteral("decoy")) : folder().path(QStringLiteral("decoy/") + name);
     }
     QString history() const { return work(kHistoryFolderName + QStringLiteral("/Friends.lst")); }
     // Runs the companion in the working folder (or in the deep one, stepping into it), the shell
@@ -84,18 +82,15 @@ private:
     void arrange(const QString &layout);
     void checkAfter(const QString &layout);
 
-    std::optional<QTemporaryDir> m_root;
     QByteArray m_listBefore;
     bool m_deep = false;
     int m_lockFd = -1;
 };
 
-void HostileFoldersTest::init()
+void HostileFoldersTest::setUp()
 {
-    m_root.emplace();
-    QVERIFY(m_root->isValid());
-    QVERIFY(QDir(m_root->path()).mkpath(QStringLiteral("W")));
-    QVERIFY(QDir(m_root->path()).mkpath(QStringLiteral("decoy")));
+    QVERIFY(folder().dir().mkpath(QStringLiteral("W")));
+    QVERIFY(folder().dir().mkpath(QStringLiteral("decoy")));
     ListBuilder().name(1, QStringLiteral("Ann")).writeTo(QDir(work()), QStringLiteral("Friends.lst"));
     QVERIFY(writeBytes(work(kRegisterFileName), registerWith({"Friends"})));
     QVERIFY(writeBytes(work(QStringLiteral("bob.csv")), kBobCsv));
@@ -109,14 +104,13 @@ void HostileFoldersTest::init()
     m_deep = false;
 }
 
-void HostileFoldersTest::cleanup()
+void HostileFoldersTest::tearDown()
 {
     if (m_lockFd >= 0)
         ::close(m_lockFd);
     m_lockFd = -1;
     // rm walks a tree of any depth, which QDir cannot.
-    QProcess::execute(QStringLiteral("rm"), {QStringLiteral("-rf"), m_root->path()});
-    m_root.reset();
+    QProcess::execute(QStringLiteral("rm"), {QStringLiteral("-rf"), folder().dir().path()});
 }
 
 Run HostileFoldersTest::runCli(const QStringList &arguments, const QString &before, qint64 addressSpace,
@@ -140,7 +134,7 @@ Run HostileFoldersTest::runCli(const QStringList &arguments, const QString &befo
     CliSettings settings;
     settings.environment = environment;
     settings.timeoutMs = 120000;
-    return runCliBytes(QStringLiteral("/bin/sh"), m_root->path(),
+    return runCliBytes(QStringLiteral("/bin/sh"), folder().dir().path(),
                        QStringList{QStringLiteral("-c"), script, QStringLiteral("sh"), QStringLiteral(QUORVANE_CLI)} +
                            arguments,
                        settings);
@@ -181,7 +175,7 @@ void HostileFoldersTest::arrange(const QString &layout)
         QCOMPARE(runCli({QStringLiteral("sync"), QStringLiteral("Friends"), QStringLiteral("../V")}).status, 0);
         QList<QByteArray> lines = fileBytes(work(QStringLiteral(".Friends.lst.sync"))).split('\n');
         QList<QByteArray> fields = lines[2].split('\t');
-        QVERIFY(QFile::rename(m_root->filePath(QStringLiteral("V/") + QString::fromUtf8(fields[2])),
+        QVERIFY(QFile::rename(folder().path(QStringLiteral("V/") + QString::fromUtf8(fields[2])),
                               decoy(QStringLiteral("card.vcf"))));
         fields[2] = "../decoy/card.vcf";
         lines[2] = fields.join('\t');
@@ -208,7 +202,7 @@ void HostileFoldersTest::arrange(const QString &layout)
         QVERIFY(QFile::setPermissions(work(QStringLiteral("Friends.lst")), QFile::ReadOwner | QFile::WriteOwner));
     if (layout == u"deep folder") {
         // Made and entered one step at a time, as no path to it can be given at once.
-        int at = ::open(QFile::encodeName(m_root->path()).constData(), O_RDONLY | O_DIRECTORY);
+        int at = ::open(QFile::encodeName(folder().dir().path()).constData(), O_RDONLY | O_DIRECTORY);
         const int top = at;
         QCOMPARE(::mkdirat(at, "deep", 0755), 0);
         at = ::openat(top, "deep", O_RDONLY | O_DIRECTORY);
@@ -371,7 +365,7 @@ void HostileFoldersTest::nothingOutsideChanges()
     QVERIFY2(!run.err.contains('\x1b'), run.err.constData());
     QCOMPARE(run.status, status);
     QCOMPARE(readTreeStates(decoy()), decoyBefore);
-    QVERIFY(!QFileInfo::exists(m_root->filePath(QStringLiteral("decoy/.quorvane-history"))));
+    QVERIFY(!QFileInfo::exists(folder().path(QStringLiteral("decoy/.quorvane-history"))));
     checkAfter(layout);
 }
 
@@ -382,9 +376,9 @@ void HostileFoldersTest::checkAfter(const QString &layout)
     if (layout == u"duplicate status line" || layout == u"plain" || layout == u"status naming a file outside")
         QCOMPARE(fileBytes(list), m_listBefore);
     if (layout == u"duplicate status line")
-        QCOMPARE(QDir(m_root->filePath(QStringLiteral("V"))).entryList(QDir::Files).size(), 1);
+        QCOMPARE(QDir(folder().path(QStringLiteral("V"))).entryList(QDir::Files).size(), 1);
     if (layout == u"long text")
-        QVERIFY(fileBytes(m_root->filePath(QStringLiteral("Friends.vcf"))).contains(QByteArray(70, 'n')));
+        QVERIFY(fileBytes(folder().path(QStringLiteral("Friends.vcf"))).contains(QByteArray(70, 'n')));
     if (layout == u"planted copy link") {
         const QList<KeptVersion> versions = keptVersions(QDir(work()), QStringLiteral("Friends.lst"));
         QCOMPARE(versions.size(), 1);

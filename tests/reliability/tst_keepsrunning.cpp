@@ -3,42 +3,37 @@
 
 #include <QApplication>
 #include <QPointer>
-#include <QTemporaryDir>
 #include <QtTest>
 
-#include <optional>
-
 #include "tests/common/folderfiles.h"
+#include "tests/common/workingfoldertest.h"
 #include "tests/reliability/fixture.h"
 #include "tests/windows/maindriver.h"
 #include "windows/mainwindow.h"
 
-class KeepsRunningTest : public QObject
+class KeepsRunningTest : public WorkingFolderTest
 {
     Q_OBJECT
 
 private slots:
-    void init();
-    void cleanup();
     void failedCommandLeavesWindowWorking_data();
     void failedCommandLeavesWindowWorking();
     void closedWindowIsDiscardedOnce();
 
 private:
+    void setUp() override;
+    void tearDown() override;
     void runCommand(const QString &command);
     void loadFullList();
 
-    std::optional<QTemporaryDir> m_dir;
     QDir m_work;
     // The window deletes itself once closed; the pointer then turns null.
     QPointer<Main> m_main;
 };
 
-void KeepsRunningTest::init()
+void KeepsRunningTest::setUp()
 {
-    m_dir.emplace();
-    QVERIFY(m_dir->isValid());
-    m_work = QDir(m_dir->path());
+    m_work = folder().dir();
     QVERIFY(writeBytes(m_work.filePath(kFullListFile), fullListBytes()));
     QVERIFY(writeBytes(m_work.filePath(QStringLiteral("Lists.dat")), registerBytesWith(3)));
     m_main = new Main(m_work);
@@ -46,12 +41,11 @@ void KeepsRunningTest::init()
     QVERIFY(QTest::qWaitForWindowExposed(m_main));
 }
 
-void KeepsRunningTest::cleanup()
+void KeepsRunningTest::tearDown()
 {
     delete m_main;
     discardWindows();
     QFile::setPermissions(m_work.filePath(kFullListFile), QFile::ReadOwner | QFile::WriteOwner);
-    m_dir.reset();
 }
 
 // A command the way a user gives it: a button, the arrow key in the name box, or the menu.

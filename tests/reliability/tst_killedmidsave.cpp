@@ -6,16 +6,14 @@
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSet>
-#include <QTemporaryDir>
 #include <QThread>
 #include <QtTest>
-
-#include <optional>
 
 #include "storage/filehistory.h"
 #include "storage/listfile.h"
 #include "storage/listregister.h"
 #include "tests/common/folderfiles.h"
+#include "tests/common/workingfoldertest.h"
 #include "tests/reliability/fixture.h"
 
 namespace {
@@ -59,13 +57,11 @@ QList<QByteArray> statesAfterRounds(const QString &scenario, const QString &file
 
 } // namespace
 
-class KilledMidSaveTest : public QObject
+class KilledMidSaveTest : public WorkingFolderTest
 {
     Q_OBJECT
 
 private slots:
-    void init();
-    void cleanup();
     void everyFileIsOldOrNew_data();
     void everyFileIsOldOrNew();
     void unknownScenarioIsReported();
@@ -74,29 +70,22 @@ private slots:
     void saveAfterAnotherFileStillRemovesItsLeftovers();
 
 private:
+    void setUp() override;
     // Starts the save loop, kills it at a random moment and checks that it was still saving; saved
     // is set to the saves it reported complete.
     void killWhileSaving(const QString &scenario, bool unnamed, bool links, QRandomGenerator &random, int &saved);
 
-    std::optional<QTemporaryDir> m_dir;
     QDir m_work;
     QDir m_scratch;
 };
 
-void KilledMidSaveTest::init()
+void KilledMidSaveTest::setUp()
 {
-    m_dir.emplace();
-    QVERIFY(m_dir->isValid());
-    const QDir root(m_dir->path());
+    const QDir root = folder().dir();
     QVERIFY(root.mkdir(QStringLiteral("work")));
     QVERIFY(root.mkdir(QStringLiteral("scratch")));
     m_work = QDir(root.filePath(QStringLiteral("work")));
     m_scratch = QDir(root.filePath(QStringLiteral("scratch")));
-}
-
-void KilledMidSaveTest::cleanup()
-{
-    m_dir.reset();
 }
 
 void KilledMidSaveTest::killWhileSaving(const QString &scenario, bool unnamed, bool links, QRandomGenerator &random,

@@ -2,13 +2,13 @@
 // the first run finishes it, with every contact once in the list and once in the folder, none
 // doubled and none left out, and the second run writes nothing.
 
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include "tests/common/clirun.h"
 #include "tests/common/folderfiles.h"
 #include "tests/common/listbuilder.h"
 #include "tests/common/syncedfolder.h"
+#include "tests/common/workingfoldertest.h"
 
 namespace {
 
@@ -55,12 +55,11 @@ QStringList carded(const QDir &folder)
 
 } // namespace
 
-class KilledSyncTest : public QObject
+class KilledSyncTest : public WorkingFolderTest
 {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { QVERIFY(m_root.isValid()); }
     void killedBeforeEachStep_data();
     void killedBeforeEachStep();
     void stoppedByAFullDisk_data();
@@ -75,8 +74,6 @@ private:
 
     // The folders of a trial as the run to be ended finds them.
     static void prepare(const QString &trial);
-
-    QTemporaryDir m_root;
 };
 
 // Friends (Ann, Bob, Cy) and Club (Cleo) in step with their folders; then the phone deletes Bob's
@@ -131,9 +128,9 @@ void KilledSyncTest::finishedByTheNextRuns(const QString &trial, const QStringLi
         QCOMPARE(listed(work, QStringLiteral("Club.lst")), QStringList({"Cleo", "Cleo (2)", "Dora"}));
         QCOMPARE(carded(QDir(trial + QStringLiteral("/books/Club"))), QStringList({"Cleo", "Cleo", "Dora"}));
     }
-    const auto before = writtenState(trial);
+    const auto before = readTreeStates(trial);
     QCOMPARE(cli(trial, arguments), 0);
-    QCOMPARE(writtenState(trial), before);
+    QCOMPARE(readTreeStates(trial), before);
 }
 
 void KilledSyncTest::killedBeforeEachStep_data()
@@ -148,7 +145,7 @@ void KilledSyncTest::killedBeforeEachStep()
     QFETCH(QStringList, arguments);
     int step = 1;
     for (;; ++step) {
-        const QString trial = m_root.filePath(QStringLiteral("%1-%2").arg(QTest::currentDataTag()).arg(step));
+        const QString trial = folder().path(QStringLiteral("%1-%2").arg(QTest::currentDataTag()).arg(step));
         prepare(trial);
         if (QTest::currentTestFailed())
             return;
@@ -164,7 +161,7 @@ void KilledSyncTest::killedBeforeEachStep()
         // A run that ends of itself had fewer steps than this one: each was tried.
         if (status != -1)
             break;
-        QVERIFY(step < 1000);
+        QCOMPARE_LT(step, 1000);
     }
     // Cards, the list, its history, the pending status and the status: steps enough to matter.
     QVERIFY2(step > 10, qPrintable(QString::number(step)));
@@ -193,7 +190,7 @@ void KilledSyncTest::stoppedByAFullDisk()
     QFETCH(QString, folder);
     QFETCH(QString, call);
     QFETCH(int, offset);
-    const QString trial = m_root.filePath(QStringLiteral("full-") + QString::fromUtf8(QTest::currentDataTag()));
+    const QString trial = this->folder().path(QStringLiteral("full-") + QString::fromUtf8(QTest::currentDataTag()));
     prepare(trial);
     if (QTest::currentTestFailed())
         return;

@@ -4,13 +4,11 @@
 // of the whole text between the file, the command and the boxes would take. The text must arrive
 // whole, never cut.
 
-#include <QTemporaryDir>
 #include <QTest>
-
-#include <optional>
 
 #include "tests/common/clirun.h"
 #include "tests/common/listbuilder.h"
+#include "tests/common/workingfoldertest.h"
 
 namespace {
 
@@ -35,30 +33,16 @@ QByteArray unfolded(QByteArray card)
 
 } // namespace
 
-class LongListsTest : public QObject
+class LongListsTest : public WorkingFolderTest
 {
     Q_OBJECT
 
 private slots:
-    void init();
-    void cleanup();
     void readsLongTextWithinBound_data();
     void readsLongTextWithinBound();
 
 private:
-    std::optional<QTemporaryDir> m_dir;
 };
-
-void LongListsTest::init()
-{
-    m_dir.emplace();
-    QVERIFY(m_dir->isValid());
-}
-
-void LongListsTest::cleanup()
-{
-    m_dir.reset();
-}
 
 void LongListsTest::readsLongTextWithinBound_data()
 {
@@ -88,7 +72,7 @@ void LongListsTest::readsLongTextWithinBound()
 #if defined(__SANITIZE_ADDRESS__)
     QSKIP("the address sanitizer reserves more address space than the bound allows");
 #endif
-    const QString folder = m_dir->path();
+    const QString folder = this->folder().dir().path();
     {
         const QString text(textSize, u'n');
         ListBuilder list;

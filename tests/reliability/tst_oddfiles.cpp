@@ -3,10 +3,8 @@
 // time limit, so that a command that hangs fails the test instead of stopping it.
 
 #include <QElapsedTimer>
-#include <QTemporaryDir>
 #include <QtTest>
 
-#include <optional>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -19,6 +17,7 @@
 #include "storage/regularfile.h"
 #include "tests/common/folderfiles.h"
 #include "tests/common/listbuilder.h"
+#include "tests/common/workingfoldertest.h"
 
 namespace {
 
@@ -86,12 +85,11 @@ QStringList aliasesOf(const ListFile &list, const QString &name)
 
 } // namespace
 
-class OddFilesTest : public QObject
+class OddFilesTest : public WorkingFolderTest
 {
     Q_OBJECT
 
 private slots:
-    void init();
     void neverHangsNorReadsWhatIsNoFile_data();
     void neverHangsNorReadsWhatIsNoFile();
     void failedAllocationIsAnError();
@@ -99,17 +97,9 @@ private slots:
     void busyFolderChangesNothing();
 
 private:
-    QString path(const QString &name) const { return m_dir->filePath(name); }
-    QDir dir() const { return QDir(m_dir->path()); }
-
-    std::optional<QTemporaryDir> m_dir;
+    QString path(const QString &name) const { return folder().path(name); }
+    QDir dir() const { return folder().dir(); }
 };
-
-void OddFilesTest::init()
-{
-    m_dir.emplace();
-    QVERIFY(m_dir->isValid());
-}
 
 void OddFilesTest::neverHangsNorReadsWhatIsNoFile_data()
 {

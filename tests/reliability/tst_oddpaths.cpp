@@ -6,16 +6,15 @@
 #include <QCryptographicHash>
 #include <QProcess>
 #include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QtTest>
 
-#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "storage/filehistory.h"
 #include "storage/listfile.h"
 #include "tests/common/folderfiles.h"
+#include "tests/common/workingfoldertest.h"
 #include "tests/reliability/fixture.h"
 
 namespace {
@@ -53,32 +52,29 @@ QMap<QString, QString> describeEntries(const QDir &folder)
 
 } // namespace
 
-class OddPathsTest : public QObject
+class OddPathsTest : public WorkingFolderTest
 {
     Q_OBJECT
 
 private slots:
-    void init();
-    void cleanup();
     void commandGivesItsResult_data();
     void commandGivesItsResult();
 
 private:
+    void setUp() override;
+    void tearDown() override;
     void arrange(const QString &layout);
     void giveToUser(const QString &path) const;
 
-    std::optional<QTemporaryDir> m_dir;
     QDir m_work;
     QStringList m_asUser;
     QString m_mounted;
     QString m_program;
 };
 
-void OddPathsTest::init()
+void OddPathsTest::setUp()
 {
-    m_dir.emplace();
-    QVERIFY(m_dir->isValid());
-    const QDir root(m_dir->path());
+    const QDir root = folder().dir();
     QVERIFY(root.mkdir(QStringLiteral("work")));
     m_work = QDir(root.filePath(QStringLiteral("work")));
     m_asUser.clear();
@@ -99,13 +95,12 @@ void OddPathsTest::init()
     }
 }
 
-void OddPathsTest::cleanup()
+void OddPathsTest::tearDown()
 {
     if (!m_mounted.isEmpty())
         QProcess::execute(QStringLiteral("umount"), {m_mounted});
     m_mounted.clear();
     QFile::setPermissions(m_work.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    m_dir.reset();
 }
 
 // As root, hands a file or folder to the user the commands run as, as if that user had made it.
@@ -261,7 +256,7 @@ void OddPathsTest::commandGivesItsResult()
     QFETCH(QString, message);
     QFETCH(QString, saved);
     QFETCH(QString, created);
-    const QDir scratch(m_dir->filePath(QStringLiteral("scratch")));
+    const QDir scratch(folder().path(QStringLiteral("scratch")));
     QVERIFY(QDir().mkpath(scratch.path()));
     QVERIFY(writeBytes(scratch.filePath(kFullListFile), fullListBytes()));
     QCOMPARE(runListCommand(scratch, kSaveList).exitCode, 0);

@@ -86,7 +86,7 @@ void SoakTest::manyCommandsKeepTheListWhole()
     qInfo("%d commands in %s, %d of them left every name slot used; resident size %lld KiB after %d, %lld KiB at "
           "the end, peak %lld KiB",
           kCommands, qPrintable(folder.path()), fullAfter, warmKiB, kWarmUp, endKiB, peakKiB);
-    QVERIFY(warmKiB > 0);
+    QCOMPARE_GT(warmKiB, 0);
     // Both a full list and one with free slots were worked on.
     QVERIFY(fullAfter > 0 && fullAfter < kCommands);
 #if defined(__SANITIZE_ADDRESS__)

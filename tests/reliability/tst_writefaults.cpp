@@ -3,7 +3,6 @@
 // And reads that a file system refuses while a file is open without blocking, which must not fail.
 
 #include <QProcess>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include <cerrno>
@@ -13,6 +12,7 @@
 
 #include "storage/listfile.h"
 #include "tests/common/folderfiles.h"
+#include "tests/common/workingfoldertest.h"
 #include "tests/reliability/fixture.h"
 
 namespace {
@@ -51,13 +51,11 @@ QProcessEnvironment faultEnvironment(const QDir &folder, const QString &call)
 
 } // namespace
 
-class WriteFaultsTest : public QObject
+class WriteFaultsTest : public WorkingFolderTest
 {
     Q_OBJECT
 
 private slots:
-    void init();
-    void cleanup();
     void failingCallKeepsFiles_data();
     void failingCallKeepsFiles();
     void fullDiskKeepsFiles_data();
@@ -66,26 +64,24 @@ private slots:
     void refusedNonBlockingReadsAreRetried();
 
 private:
-    std::optional<QTemporaryDir> m_dir;
+    void setUp() override;
+    void tearDown() override;
     QDir m_work;
     QDir m_scratch;
     std::optional<SmallDisk> m_disk;
 };
 
-void WriteFaultsTest::init()
+void WriteFaultsTest::setUp()
 {
-    m_dir.emplace();
-    QVERIFY(m_dir->isValid());
-    const QDir root(QFileInfo(m_dir->path()).canonicalFilePath());
+    const QDir root(QFileInfo(folder().dir().path()).canonicalFilePath());
     QVERIFY(root.mkdir(QStringLiteral("work")) && root.mkdir(QStringLiteral("scratch")));
     m_work = QDir(root.filePath(QStringLiteral("work")));
     m_scratch = QDir(root.filePath(QStringLiteral("scratch")));
 }
 
-void WriteFaultsTest::cleanup()
+void WriteFaultsTest::tearDown()
 {
     m_disk.reset();
-    m_dir.reset();
 }
 
 void WriteFaultsTest::failingCallKeepsFiles_data()

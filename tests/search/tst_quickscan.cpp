@@ -184,8 +184,8 @@ void QuickScanTest::damageIsNeverTaken()
             return;
     }
     // Neither the check nor the walk is idle on these inputs.
-    QVERIFY(taken > 0);
-    QVERIFY(left > 1000);
+    QCOMPARE_GT(taken, 0);
+    QCOMPARE_GT(left, 1000);
 }
 
 QTEST_GUILESS_MAIN(QuickScanTest)

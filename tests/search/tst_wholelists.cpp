@@ -228,7 +228,7 @@ void WholeListsTest::heldListsGiveTheSameResults()
         QCOMPARE(resultOf(dir(folder), Kind(kind), name, alias, matcher), unheld);
     // A folded search passes over lists without the text before reading them, and holds none.
     if (name != QStringLiteral("zebra"))
-        QVERIFY(wholeListsHeld() > 0);
+        QCOMPARE_GT(wholeListsHeld(), 0);
 }
 
 void WholeListsTest::damagedListIsNeverHeld()

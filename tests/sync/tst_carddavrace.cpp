@@ -1,28 +1,29 @@
 #include <QtTest>
 
 #include "organizer/listoperations.h"
+#include "tests/common/clirun.h"
 #include "tests/common/folderfiles.h"
 #include "tests/common/listbuilder.h"
 #include "tests/common/syncedfolder.h"
+#include "tests/common/workingfoldertest.h"
 #include "tests/sync/carddavbook.h"
 
 // vdirsyncer takes no lock: it writes a card it downloads while quorvane-cli sync is between its
 // look at that card and its write, on a real CardDAV server and with real vdirsyncer.
-class CardDavRaceTest : public QObject
+class CardDavRaceTest : public WorkingFolderTest
 {
     Q_OBJECT
 
 private slots:
-    void init();
-    void cleanup();
     void downloadDuringTheSyncIsKept();
 
 private:
+    void setUp() override;
+    void tearDown() override;
     // quorvane-cli sync in the root folder, in environment; its standard error into err.
     int sync(QByteArray *err, const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment()) const;
     void syncBook() const;
 
-    std::unique_ptr<QTemporaryDir> m_root;
     std::unique_ptr<CardDavBook> m_book;
 };
 
@@ -32,34 +33,29 @@ const QByteArray kJane = "BEGIN:VCARD\r\nVERSION:3.0\r\nPRODID:-//Phone//Contact
                          "TEL;TYPE=WORK,VOICE:+41 44 987 65 43\r\nEND:VCARD\r\n";
 const QString kJanesCard = QStringLiteral("4F3A-99B1.vcf");
 
-void CardDavRaceTest::init()
+void CardDavRaceTest::setUp()
 {
     QVERIFY2(!CardDavBook::principalUrl().isEmpty(), "run through tests/sync/with-carddav.sh");
-    m_root = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_root->isValid());
-    m_book = std::make_unique<CardDavBook>(QString::fromLatin1(QTest::currentTestFunction()), QDir(m_root->path()),
-                                           m_root->filePath(QStringLiteral("phone")));
+    m_book = std::make_unique<CardDavBook>(QString::fromLatin1(QTest::currentTestFunction()), folder().dir(),
+                                           folder().path(QStringLiteral("phone")));
     QString error;
     QVERIFY2(m_book->create(&error), qPrintable(error));
-    ListBuilder().writeTo(QDir(m_root->path()), QStringLiteral("Friends.lst"));
+    ListBuilder().writeTo(folder().dir(), QStringLiteral("Friends.lst"));
 }
 
-void CardDavRaceTest::cleanup()
+void CardDavRaceTest::tearDown()
 {
     m_book.reset();
-    m_root.reset();
 }
 
 int CardDavRaceTest::sync(QByteArray *err, const QProcessEnvironment &environment) const
 {
-    QProcess process;
-    process.setWorkingDirectory(m_root->path());
-    process.setProcessEnvironment(environment);
-    process.start(QStringLiteral(QUORVANE_CLI), {"sync", "Friends", "phone"});
-    if (!process.waitForFinished(30000))
-        return -1;
-    *err = process.readAllStandardError();
-    return process.exitCode();
+    CliSettings settings;
+    settings.environment = environment;
+    const CliBytes run =
+        runCliBytes(QStringLiteral(QUORVANE_CLI), folder().dir().path(), {"sync", "Friends", "phone"}, settings);
+    *err = run.err;
+    return run.status;
 }
 
 void CardDavRaceTest::syncBook() const
@@ -85,18 +81,18 @@ void CardDavRaceTest::downloadDuringTheSyncIsKept()
     MainWindowState state;
     state.txtList = QStringLiteral("Friends.lst");
     state.cmbName.text = QStringLiteral("Jane Doe");
-    SelectName(state, QDir(m_root->path()));
+    SelectName(state, folder().dir());
     state.txtPhone = QStringLiteral("+41 79 000 00 00 (cell), +41 44 987 65 43 (work)");
-    SaveList(state, QDir(m_root->path()));
+    SaveList(state, folder().dir());
 
-    const QString pause = m_root->filePath(QStringLiteral("paused"));
+    const QString pause = folder().path(QStringLiteral("paused"));
     QProcess racing;
-    racing.setWorkingDirectory(m_root->path());
+    racing.setWorkingDirectory(folder().dir().path());
     racing.setProcessEnvironment(shimEnvironment({{QStringLiteral("QUORVANE_FAULT_PAUSE"), pause}}));
     racing.start(QStringLiteral(QUORVANE_CLI), {"sync", "Friends", "phone"});
     QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(pause), 20000);
     syncBook();
-    const QString card = m_root->filePath(QStringLiteral("phone/") + kJanesCard);
+    const QString card = folder().path(QStringLiteral("phone/") + kJanesCard);
     const QByteArray downloaded = fileBytes(card);
     QVERIFY2(downloaded.contains("+41 79 222 22 22"), downloaded.constData());
     QVERIFY(QFile::remove(pause));

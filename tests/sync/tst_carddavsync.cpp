@@ -1,10 +1,11 @@
 #include <QtTest>
 
-#include <map>
-
 #include "organizer/listoperations.h"
+#include "tests/common/clirun.h"
+#include "tests/common/folderfiles.h"
 #include "tests/common/listbuilder.h"
 #include "tests/common/syncedfolder.h"
+#include "tests/common/workingfoldertest.h"
 #include "tests/sync/carddavbook.h"
 
 // What the user does in the list, and a phone on the server, one step of a row each.
@@ -42,13 +43,11 @@ Q_DECLARE_METATYPE(QList<Step>)
 
 // A list and the phone's address book on a real CardDAV server, kept in step by vdirsyncer and
 // quorvane-cli sync, as a user sets them up.
-class CardDavSyncTest : public QObject
+class CardDavSyncTest : public WorkingFolderTest
 {
     Q_OBJECT
 
 private slots:
-    void init();
-    void cleanup();
     void phoneCardComesDown_data();
     void phoneCardComesDown();
     void listAndPhone_data();
@@ -57,30 +56,29 @@ private slots:
     void killedAtAnyPoint();
 
 private:
+    void setUp() override;
+    void tearDown() override;
     void run(Step step);
     // quorvane-cli in the root folder; its standard error into err.
     int cli(const QStringList &arguments, QByteArray *err = nullptr) const;
     // Every card on the server, as it serves them, unfolded, LF after each line.
     QByteArray served() const;
 
-    std::unique_ptr<QTemporaryDir> m_root;
     std::unique_ptr<CardDavBook> m_book;
     QString m_vdir;
 };
 
-void CardDavSyncTest::init()
+void CardDavSyncTest::setUp()
 {
     QVERIFY2(!CardDavBook::principalUrl().isEmpty(), "run through tests/sync/with-carddav.sh");
-    m_root = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_root->isValid());
-    m_vdir = m_root->filePath(QStringLiteral("phone"));
+    m_vdir = folder().path(QStringLiteral("phone"));
     // A book of its own for each test and row.
     const QString name = QString::fromLatin1(QTest::currentTestFunction()) + u'-' +
                          QString::number(qHash(QString::fromUtf8(QTest::currentDataTag())));
-    m_book = std::make_unique<CardDavBook>(name, QDir(m_root->path()), m_vdir);
+    m_book = std::make_unique<CardDavBook>(name, folder().dir(), m_vdir);
     QString error;
     QVERIFY2(m_book->create(&error), qPrintable(error));
-    ListBuilder().writeTo(QDir(m_root->path()), QStringLiteral("Friends.lst"));
+    ListBuilder().writeTo(folder().dir(), QStringLiteral("Friends.lst"));
 }
 
 // A phone's card as a phone puts it: vCard 3.0, its own UID and resource name, an organisation,
@@ -92,7 +90,7 @@ const QByteArray kJane = "BEGIN:VCARD\r\nVERSION:3.0\r\nPRODID:-//Phone//Contact
 
 void CardDavSyncTest::run(Step step)
 {
-    const QDir dir(m_root->path());
+    const QDir dir = folder().dir();
     MainWindowState state;
     state.txtList = QStringLiteral("Friends.lst");
     const auto savePhone = [&](const QString &name, const QString &phone) {
@@ -160,7 +158,7 @@ void CardDavSyncTest::run(Step step)
         QCOMPARE(cli({"restore", "Friends", "1"}), 0);
         break;
     case Step::ImportJanesCellBack: {
-        const QString file = m_root->filePath(QStringLiteral("jane.vcf"));
+        const QString file = folder().path(QStringLiteral("jane.vcf"));
         QVERIFY(writeBytes(file, "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Jane Doe\r\nN:Doe;Jane;;;\r\n"
                                  "TEL;TYPE=CELL:+41 79 123 45 67\r\nTEL;TYPE=WORK,VOICE:+41 44 987 65 43\r\n"
                                  "END:VCARD\r\n"));
@@ -189,14 +187,10 @@ void CardDavSyncTest::run(Step step)
 
 int CardDavSyncTest::cli(const QStringList &arguments, QByteArray *err) const
 {
-    QProcess process;
-    process.setWorkingDirectory(m_root->path());
-    process.start(QStringLiteral(QUORVANE_CLI), arguments);
-    if (!process.waitForFinished(30000))
-        return -1;
+    const CliBytes run = runCliBytes(QStringLiteral(QUORVANE_CLI), folder().dir().path(), arguments);
     if (err)
-        *err = process.readAllStandardError();
-    return process.exitCode();
+        *err = run.err;
+    return run.status;
 }
 
 QByteArray CardDavSyncTest::served() const
@@ -298,14 +292,14 @@ void CardDavSyncTest::listAndPhone()
         if (QTest::currentTestFailed())
             return;
     }
-    QCOMPARE(namesAndPhones(QDir(m_root->path()), QStringLiteral("Friends.lst")), names);
+    QCOMPARE(namesAndPhones(folder().dir(), QStringLiteral("Friends.lst")), names);
     const QByteArray cards = served();
     for (const QByteArray &line : servedLines)
         QVERIFY2(cards.contains("\n" + line + "\n"), line.constData());
     QCOMPARE(m_book->resources().size(), servedCards);
     // Another computer's vdirsyncer and khard find the same names on the server.
     QString error;
-    const QStringList elsewhere = m_book->namesElsewhere(m_root->filePath(QStringLiteral("elsewhere")), &error);
+    const QStringList elsewhere = m_book->namesElsewhere(folder().path(QStringLiteral("elsewhere")), &error);
     QCOMPARE(error, QString());
     QCOMPARE(elsewhere.size(), servedCards);
     // A name that the list holds apart from another of the same name is that name on the cards.
@@ -314,17 +308,16 @@ void CardDavSyncTest::listAndPhone()
         QVERIFY2(elsewhere.contains(line.section(u'\t', 1, 1).remove(apart)), qPrintable(line));
 
     // In step: one more sync writes nothing, not even its status.
-    const auto before = writtenState(m_root->path(), QStringLiteral("/status/"));
+    const auto before = readTreeStates(folder().dir().path(), QStringLiteral("/status/"));
     QByteArray err;
     QCOMPARE(cli({"sync", "Friends", "phone"}, &err), status);
     QCOMPARE(err.isEmpty(), status == 0);
-    QCOMPARE(writtenState(m_root->path(), QStringLiteral("/status/")), before);
+    QCOMPARE(readTreeStates(folder().dir().path(), QStringLiteral("/status/")), before);
 }
 
-void CardDavSyncTest::cleanup()
+void CardDavSyncTest::tearDown()
 {
     m_book.reset();
-    m_root.reset();
 }
 
 void CardDavSyncTest::phoneCardComesDown_data()
@@ -365,7 +358,7 @@ void CardDavSyncTest::killedAtAnyPoint_data()
 void CardDavSyncTest::killedAtAnyPoint()
 {
     QFETCH(double, share);
-    const QDir root(m_root->path());
+    const QDir root = folder().dir();
     MainWindowState state;
     state.txtList = QStringLiteral("Friends.lst");
     QStringList expected;
@@ -399,7 +392,7 @@ void CardDavSyncTest::killedAtAnyPoint()
 
     copyTo(QStringLiteral("killed"));
     QProcess killed;
-    killed.setWorkingDirectory(m_root->path());
+    killed.setWorkingDirectory(folder().dir().path());
     killed.start(QStringLiteral(QUORVANE_CLI), {"--dir", "killed", "sync", "Friends", "killed/phone"});
     QVERIFY(killed.waitForStarted());
     QThread::usleep(static_cast<unsigned long>(double(whole) * share / 1000));
@@ -425,9 +418,9 @@ void CardDavSyncTest::killedAtAnyPoint()
     }
     listed.sort();
     QCOMPARE(listed, expected);
-    const auto before = writtenState(root.filePath(QStringLiteral("killed")));
+    const auto before = readTreeStates(root.filePath(QStringLiteral("killed")));
     QCOMPARE(cli({"--dir", "killed", "sync", "Friends", "killed/phone"}), 0);
-    QCOMPARE(writtenState(root.filePath(QStringLiteral("killed"))), before);
+    QCOMPARE(readTreeStates(root.filePath(QStringLiteral("killed"))), before);
 }
 
 QTEST_GUILESS_MAIN(CardDavSyncTest)

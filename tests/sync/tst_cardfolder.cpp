@@ -1,7 +1,6 @@
 #include <QtTest>
 
 #include <fcntl.h>
-#include <map>
 #include <unistd.h>
 
 #include "cli/quorvanecli.h"
@@ -11,6 +10,7 @@
 #include "tests/common/folderfiles.h"
 #include "tests/common/listbuilder.h"
 #include "tests/common/syncedfolder.h"
+#include "tests/common/workingfoldertest.h"
 #include "vcard/vcard.h"
 
 // What stands in the folder of cards when a sync runs, put there by a person, another program or a
@@ -49,13 +49,11 @@ Q_DECLARE_METATYPE(Rewrite)
 // The file work of a sync in a folder of cards that holds more than cards, on real folders: links,
 // and cards that change under it. A decoy folder
 // beside it stands for everything outside.
-class CardFolderTest : public QObject
+class CardFolderTest : public WorkingFolderTest
 {
     Q_OBJECT
 
 private slots:
-    void init();
-    void cleanup();
     void linksAreNeverFollowed_data();
     void linksAreNeverFollowed();
     void exportWritesNoLink();
@@ -71,9 +69,10 @@ private slots:
     void manyLabelledPhonesTakeLinearTime();
 
 private:
-    QDir dir() const { return QDir(m_root->path()); }
-    QDir vdir() const { return QDir(m_root->filePath(QStringLiteral("phone"))); }
-    QString decoy() const { return m_root->filePath(QStringLiteral("decoy")); }
+    void setUp() override;
+    QDir dir() const { return folder().dir(); }
+    QDir vdir() const { return QDir(folder().path(QStringLiteral("phone"))); }
+    QString decoy() const { return folder().path(QStringLiteral("decoy")); }
     SyncReport sync() const { return syncList(dir(), ListName(QStringLiteral("Friends")), vdir()); }
     // The file of the card that a sync makes for name in slot.
     static QString cardOf(int slot, const QString &name)
@@ -92,20 +91,14 @@ private:
         QString err;
     };
     Run runSync(const QStringList &more = {}) const;
-    // The decoy's entries, with the bytes and times of its files.
-    std::map<QString, QByteArray> decoyState() const;
-
-    std::unique_ptr<QTemporaryDir> m_root;
 };
 
 // A card as a phone writes it, kept outside the folder.
 const QByteArray kEve = "BEGIN:VCARD\r\nVERSION:3.0\r\nPRODID:-//Phone//Contacts 2.1//EN\r\nUID:eve-1\r\n"
                         "N:Doe;Eve;;;\r\nFN:Eve Doe\r\nTEL;TYPE=CELL:+41 79 555 00 00\r\nEND:VCARD\r\n";
 
-void CardFolderTest::init()
+void CardFolderTest::setUp()
 {
-    m_root = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_root->isValid());
     ListBuilder()
         .name(1, QStringLiteral("Ann"))
         .details(1, {{}, {}, {}, QStringLiteral("555 1234")})
@@ -117,11 +110,6 @@ void CardFolderTest::init()
     QVERIFY(writeBytes(decoy() + QStringLiteral("/notes.txt"), "kept as it is\n"));
     const SyncReport first = sync();
     QCOMPARE(first.cardsWritten, 2);
-}
-
-void CardFolderTest::cleanup()
-{
-    m_root.reset();
 }
 
 void CardFolderTest::savePhone(const QString &name, const QString &phone) const
@@ -159,17 +147,6 @@ CardFolderTest::Run CardFolderTest::runSync(const QStringList &more) const
     const int status =
         runQuorvaneCli(QStringList{"--dir", dir().path(), "sync", "Friends", vdir().path()} + more, out, err);
     return {status, QString::fromUtf8(out.data()), QString::fromUtf8(err.data())};
-}
-
-std::map<QString, QByteArray> CardFolderTest::decoyState() const
-{
-    std::map<QString, QByteArray> state = writtenState(decoy());
-    state[QStringLiteral("entries")] =
-        QDir(decoy())
-            .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)
-            .join(u'/')
-            .toUtf8();
-    return state;
 }
 
 void CardFolderTest::linksAreNeverFollowed_data()
@@ -220,14 +197,14 @@ void CardFolderTest::linksAreNeverFollowed()
             deleteName(QStringLiteral("Ann"));
         break;
     }
-    const auto before = decoyState();
+    const auto before = readTreeStates(decoy());
     const SyncReport report = sync();
     QCOMPARE(namesAndPhones(dir(), QStringLiteral("Friends.lst")), names);
     QCOMPARE(report.left.size(), 1);
     QVERIFY2(report.left.first().contains(vdir().filePath(link)) && report.left.first().contains("symbolic link"),
              qPrintable(report.left.first()));
     QVERIFY(QFileInfo(vdir().filePath(link)).isSymLink());
-    QCOMPARE(decoyState(), before);
+    QCOMPARE(readTreeStates(decoy()), before);
     // Each card a regular file of the folder, and the name added has one of its own.
     const QByteArray cards = [&] {
         QByteArray all;
@@ -239,22 +216,22 @@ void CardFolderTest::linksAreNeverFollowed()
     }();
     QCOMPARE(cards.count("FN:Cy\r\n"), names.contains(QStringLiteral("Cy")) ? 1 : 0);
     // The next sync finds the same and writes nothing.
-    const auto folder = writtenState(m_root->path());
+    const auto written = readTreeStates(folder().dir().path());
     const SyncReport next = sync();
     QCOMPARE(next.left, report.left);
     QCOMPARE(next.cardsWritten + next.cardsRemoved, 0);
-    QCOMPARE(writtenState(m_root->path()), folder);
+    QCOMPARE(readTreeStates(folder().dir().path()), written);
 }
 
 // export --vdir does not write through a link at a card's name: such a folder holds a card that
 // no export wrote, and is refused, and nothing is made where the link leads.
 void CardFolderTest::exportWritesNoLink()
 {
-    const QString out = m_root->filePath(QStringLiteral("export"));
+    const QString out = folder().path(QStringLiteral("export"));
     QVERIFY(dir().mkdir(QStringLiteral("export")));
     const QString link = out + u'/' + cardOf(1, QStringLiteral("Ann"));
     QVERIFY(QFile::link(decoy() + QStringLiteral("/planted.vcf"), link));
-    const auto before = decoyState();
+    const auto before = readTreeStates(decoy());
     QBuffer written;
     QBuffer err;
     written.open(QIODevice::WriteOnly);
@@ -267,7 +244,7 @@ void CardFolderTest::exportWritesNoLink()
                             "its own.\n")
                  .arg(out, QFileInfo(link).fileName()));
     QVERIFY(QFileInfo(link).isSymLink());
-    QCOMPARE(decoyState(), before);
+    QCOMPARE(readTreeStates(decoy()), before);
 }
 
 void CardFolderTest::cardChangedMeanwhileIsKept_data()
@@ -295,7 +272,7 @@ void CardFolderTest::cardChangedMeanwhileIsKept()
     savePhone(QStringLiteral("Ann"), QStringLiteral("555 9999"));
     if (removed)
         deleteName(QStringLiteral("Bob"));
-    const QString pause = m_root->filePath(QStringLiteral("paused"));
+    const QString pause = folder().path(QStringLiteral("paused"));
     QProcess sync;
     sync.setProcessEnvironment(shimEnvironment({{QStringLiteral("QUORVANE_FAULT_PAUSE"), pause}}));
     sync.start(QStringLiteral(QUORVANE_CLI), {"--dir", dir().path(), "sync", "Friends", vdir().path()});
@@ -358,7 +335,7 @@ void CardFolderTest::emptiedFolderIsRefused()
         QVERIFY(QFile::link(dir().filePath(QStringLiteral("empty")), phone));
         break;
     }
-    const auto before = writtenState(m_root->path());
+    const auto before = readTreeStates(folder().dir().path());
     const Run refused = runSync();
     QCOMPARE(refused.status, 2);
     QCOMPARE(refused.err,
@@ -367,7 +344,7 @@ void CardFolderTest::emptiedFolderIsRefused()
                             "purpose, sync with --force-delete to delete their names from the list too\n")
                  .arg(phone));
     QCOMPARE(refused.out, QString());
-    QCOMPARE(writtenState(m_root->path()), before);
+    QCOMPARE(readTreeStates(folder().dir().path()), before);
     QCOMPARE(QFileInfo::exists(phone), emptied != Emptied::FolderGone);
 
     const Run forced = runSync({"--force-delete"});
@@ -419,11 +396,11 @@ void CardFolderTest::newCardPassesWhatIsInTheWay()
     QVERIFY(fileBytes(card).contains("\r\nFN:Cy\r\n"));
     QCOMPARE(QFileInfo(taken).isDir(), inTheWay == InTheWay::Folder);
     QCOMPARE(QFileInfo(taken).isFile(), false);
-    const auto folder = writtenState(m_root->path());
+    const auto written = readTreeStates(folder().dir().path());
     const SyncReport next = sync();
     QCOMPARE(next.cardsWritten + next.cardsRemoved, 0);
     QCOMPARE(next.left, QStringList());
-    QCOMPARE(writtenState(m_root->path()), folder);
+    QCOMPARE(readTreeStates(folder().dir().path()), written);
 }
 
 // A card's name and its file name may hold anything, escape sequences and line breaks too: each is
@@ -448,7 +425,7 @@ void CardFolderTest::namesArePrintedEscaped()
     const QByteArray latin1 = QFile::encodeName(vdir().path()) + "/Z\xfcrich.vcf";
     const QByteArray kurt = "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:kurt\r\nFN:Kurt\r\nEND:VCARD\r\n";
     const int fd = ::open(latin1.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    QVERIFY(fd >= 0);
+    QCOMPARE_GE(fd, 0);
     QCOMPARE(::write(fd, kurt.constData(), std::size_t(kurt.size())), ssize_t(kurt.size()));
     QCOMPARE(::close(fd), 0);
     const Run left = runSync();

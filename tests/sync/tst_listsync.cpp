@@ -1,13 +1,13 @@
 #include <QtTest>
 
-#include <map>
-
 #include "cli/quorvanecli.h"
 #include "organizer/listoperations.h"
 #include "sync/listsync.h"
 #include "sync/syncmerge.h"
+#include "tests/common/folderfiles.h"
 #include "tests/common/listbuilder.h"
 #include "tests/common/syncedfolder.h"
+#include "tests/common/workingfoldertest.h"
 
 // What a user or a phone does between two syncs, on the list's side and on the folder's.
 enum class ListEdit
@@ -55,13 +55,11 @@ Q_DECLARE_METATYPE(Ending)
 
 // Two syncs of a list with a folder of cards, on real files, with the changes of one row between
 // them; a third sync finds both in step and writes nothing.
-class ListSyncTest : public QObject
+class ListSyncTest : public WorkingFolderTest
 {
     Q_OBJECT
 
 private slots:
-    void init();
-    void cleanup();
     void changesBetweenSyncs_data();
     void changesBetweenSyncs();
     void everyRegisteredList();
@@ -79,8 +77,9 @@ private slots:
     void replaceStoresCloseLetters();
 
 private:
-    QDir dir() const { return QDir(m_root->path()); }
-    QDir vdir() const { return QDir(m_root->filePath(QStringLiteral("phone"))); }
+    void setUp() override;
+    QDir dir() const { return folder().dir(); }
+    QDir vdir() const { return QDir(folder().path(QStringLiteral("phone"))); }
     // The file of the card whose text holds line.
     QString cardWith(const QByteArray &line) const { return cardWith(vdir(), line); }
     static QString cardWith(const QDir &folder, const QByteArray &line);
@@ -89,8 +88,6 @@ private:
     void edit(CardEdit what);
     // Every card's lines, unfolded, LF after each.
     QByteArray cards() const;
-
-    std::unique_ptr<QTemporaryDir> m_root;
 };
 
 // The list that every case syncs.
@@ -105,10 +102,8 @@ const QByteArray kJane = "BEGIN:VCARD\r\nVERSION:3.0\r\nPRODID:-//Phone//Contact
                          "TEL;TYPE=CELL:+41 79 123 45 67\r\nTEL;TYPE=WORK,VOICE:+41 44 987 65 43\r\n"
                          "BDAY:1990-04-01\r\nX-PHONE-RINGTONE:bells\r\nEND:VCARD\r\n";
 
-void ListSyncTest::init()
+void ListSyncTest::setUp()
 {
-    m_root = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_root->isValid());
     ListBuilder()
         .name(1, QStringLiteral("Ann"))
         .details(1, {QStringLiteral("Annie"), {}, {}, QStringLiteral("555 1234")})
@@ -126,11 +121,6 @@ void ListSyncTest::init()
     QCOMPARE(
         namesAndPhones(dir(), QStringLiteral("Friends.lst")),
         QStringLiteral("1\tAnn\t555 1234\n2\tJane Doe\t+41 79 123 45 67 (cell), +41 44 987 65 43 (work)\n3\tBob\t\n"));
-}
-
-void ListSyncTest::cleanup()
-{
-    m_root.reset();
 }
 
 QString ListSyncTest::cardWith(const QDir &folder, const QByteArray &line)
@@ -399,7 +389,7 @@ void ListSyncTest::changesBetweenSyncs()
     if (listEdit != ListEdit::DeleteBob && cardEdit != CardEdit::DeleteBob)
         QCOMPARE(fileBytes(vdir().filePath(bobsCard)), bobsBytes);
 
-    const auto before = writtenState(m_root->path());
+    const auto before = readTreeStates(folder().dir().path());
     const SyncReport third = syncList(dir(), kFriends, vdir());
     QCOMPARE(third.sent, QStringList());
     QCOMPARE(third.taken, QStringList());
@@ -407,7 +397,7 @@ void ListSyncTest::changesBetweenSyncs()
     QCOMPARE(third.listSaved, false);
     QCOMPARE(third.statusSaved, false);
     QCOMPARE(third.left.size(), left);
-    QCOMPARE(writtenState(m_root->path()), before);
+    QCOMPARE(readTreeStates(folder().dir().path()), before);
 }
 
 // sync --all: one folder a registered list, each named; a list that cannot be read is passed over
@@ -416,11 +406,11 @@ void ListSyncTest::everyRegisteredList()
 {
     ListBuilder().name(2, QStringLiteral("Cleo")).writeTo(dir(), QStringLiteral("Club.lst"));
     // Friends was synced with another folder: it is refused until its status is removed.
-    const QString root = m_root->filePath(QStringLiteral("books"));
+    const QString root = folder().path(QStringLiteral("books"));
     QBuffer refused;
     refused.open(QIODevice::WriteOnly);
-    QCOMPARE(runQuorvaneCli({"--dir", m_root->path(), "sync", "Friends", root + QStringLiteral("/Friends")}, refused,
-                            refused),
+    QCOMPARE(runQuorvaneCli({"--dir", folder().dir().path(), "sync", "Friends", root + QStringLiteral("/Friends")},
+                            refused, refused),
              2);
     QCOMPARE(QString::fromUtf8(refused.data()),
              QStringLiteral("quorvane-cli: Friends.lst was last synced with the folder %1, not %2/Friends: sync it "
@@ -434,7 +424,7 @@ void ListSyncTest::everyRegisteredList()
     QBuffer err;
     out.open(QIODevice::WriteOnly);
     err.open(QIODevice::WriteOnly);
-    const int status = runQuorvaneCli({"--dir", m_root->path(), "sync", "--all", root}, out, err);
+    const int status = runQuorvaneCli({"--dir", folder().dir().path(), "sync", "--all", root}, out, err);
     QCOMPARE(QString::fromUtf8(err.data()),
              QStringLiteral("quorvane-cli: passed over Gone: File not found: \"Gone.lst\"\n"));
     const QDir friends(root + QStringLiteral("/Friends"));
@@ -487,15 +477,15 @@ void ListSyncTest::refusedChangesNothing()
     else if (status == StatusFile::CutInALine)
         QVERIFY(writeBytes(statusPath, synced.first(synced.lastIndexOf('\t'))));
     putCard(QStringLiteral("b2c1e0a4.vcf"), "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:b2c1e0a4\r\nFN:Zoë\r\nEND:VCARD\r\n");
-    const auto before = writtenState(m_root->path());
+    const auto before = readTreeStates(folder().dir().path());
     QBuffer out;
     QBuffer errors;
     out.open(QIODevice::WriteOnly);
     errors.open(QIODevice::WriteOnly);
-    QCOMPARE(runQuorvaneCli(QStringList{"--dir", m_root->path()} + arguments, out, errors), 2);
+    QCOMPARE(runQuorvaneCli(QStringList{"--dir", folder().dir().path()} + arguments, out, errors), 2);
     QCOMPARE(QString::fromUtf8(errors.data()), err);
     QCOMPARE(out.data(), QByteArray());
-    QCOMPARE(writtenState(m_root->path()), before);
+    QCOMPARE(readTreeStates(folder().dir().path()), before);
 }
 
 void ListSyncTest::mergeTextByText_data()
@@ -626,10 +616,10 @@ void ListSyncTest::baseOfAPhonesCard()
     const QByteArray held = cards();
     QVERIFY(held.contains("\nNOTE:Met at the fair\n"));
     QVERIFY(held.contains("\nTEL;TYPE=CELL:" + names.section(u'\t', 4, 4).section(u' ', 0, 4).toUtf8() + "\n"));
-    const auto settled = writtenState(m_root->path());
+    const auto settled = readTreeStates(folder().dir().path());
     const SyncReport third = syncList(dir(), kFriends, vdir());
     QCOMPARE(third.sent + third.taken, QStringList());
-    QCOMPARE(writtenState(m_root->path()), settled);
+    QCOMPARE(readTreeStates(folder().dir().path()), settled);
 }
 
 // A phone's second card of a name the list has: the list names it apart, the card keeps its FN,
@@ -671,10 +661,10 @@ void ListSyncTest::twoPeopleOfOneName()
     const QByteArray renamed = fileBytes(vdir().filePath(QStringLiteral("77C0-12AB.vcf")));
     QVERIFY(renamed.contains("\nFN:Jane Roe\r\n"));
     QVERIFY(renamed.contains("\nORG:Other Co.\r\n"));
-    const auto before = writtenState(m_root->path());
+    const auto before = readTreeStates(folder().dir().path());
     const SyncReport third = syncList(dir(), kFriends, vdir());
     QCOMPARE(third.taken + third.sent, QStringList());
-    QCOMPARE(writtenState(m_root->path()), before);
+    QCOMPARE(readTreeStates(folder().dir().path()), before);
 }
 
 // A phone's card that the sync removed because its name left the list comes back as it was, UID,
@@ -694,7 +684,7 @@ void ListSyncTest::removedCardComesBackWhole()
     QBuffer err;
     out.open(QIODevice::WriteOnly);
     err.open(QIODevice::WriteOnly);
-    QCOMPARE(runQuorvaneCli({"--dir", m_root->path(), "restore", "Friends", "1"}, out, err), 0);
+    QCOMPARE(runQuorvaneCli({"--dir", folder().dir().path(), "restore", "Friends", "1"}, out, err), 0);
     const SyncReport back = syncList(dir(), kFriends, vdir());
     QCOMPARE(
         back.sent,
@@ -702,7 +692,7 @@ void ListSyncTest::removedCardComesBackWhole()
     // As it was, with a line that tells vdirsyncer the card is new.
     QByteArray cameBack = fileBytes(card).replace("\r\n", "\n");
     const qsizetype revision = cameBack.indexOf("X-QUORVANE-REV:");
-    QVERIFY(revision > 0);
+    QCOMPARE_GT(revision, 0);
     cameBack.remove(revision, cameBack.indexOf('\n', revision) + 1 - revision);
     QCOMPARE(cameBack, asPut);
     QCOMPARE(vdir().entryList({QStringLiteral("*.vcf")}, QDir::Files).size(), 3);
@@ -731,10 +721,10 @@ void ListSyncTest::readsAStatusOfTheFirstForm()
                             "3\tBob\t\n"));
     QVERIFY(cards().contains("\nTEL:555 9999\n"));
     QVERIFY(fileBytes(statusPath).startsWith("Quorvane sync status 2\n"));
-    const auto before = writtenState(m_root->path());
+    const auto before = readTreeStates(folder().dir().path());
     const SyncReport third = syncList(dir(), kFriends, vdir());
     QCOMPARE(third.sent + third.taken, QStringList());
-    QCOMPARE(writtenState(m_root->path()), before);
+    QCOMPARE(readTreeStates(folder().dir().path()), before);
 }
 
 // sync --dry-run says what a sync would do, in the words it then uses, and writes nothing.
@@ -747,14 +737,14 @@ void ListSyncTest::dryRunWritesNothing()
     const auto cli = [&](const QStringList &arguments, QByteArray *output) {
         QBuffer out;
         out.open(QIODevice::WriteOnly);
-        const int status = runQuorvaneCli(QStringList{"--dir", m_root->path()} + arguments, out, out);
+        const int status = runQuorvaneCli(QStringList{"--dir", folder().dir().path()} + arguments, out, out);
         *output = out.data();
         return status;
     };
-    const auto before = writtenState(m_root->path());
+    const auto before = readTreeStates(folder().dir().path());
     QByteArray dry;
     QCOMPARE(cli({"sync", "Friends", vdir().path(), "--dry-run"}, &dry), 0);
-    QCOMPARE(writtenState(m_root->path()), before);
+    QCOMPARE(readTreeStates(folder().dir().path()), before);
     QByteArray done;
     QCOMPARE(cli({"sync", "Friends", vdir().path()}, &done), 0);
     QByteArrayList dryLines = dry.split('\n');
@@ -794,7 +784,7 @@ void ListSyncTest::cardChangedOutsideTheList()
     putCard(QStringLiteral("4F3A-99B1.vcf"), jane.replace("ORG:Acme Inc.", "ORG:Beta Ltd."));
     QBuffer out;
     out.open(QIODevice::WriteOnly);
-    QCOMPARE(runQuorvaneCli({"--dir", m_root->path(), "sync", "Friends", vdir().path()}, out, out), 0);
+    QCOMPARE(runQuorvaneCli({"--dir", folder().dir().path(), "sync", "Friends", vdir().path()}, out, out), 0);
     QCOMPARE(QString::fromUtf8(out.data()),
              QStringLiteral("Friends.lst and %1: in step; the status noted cards changed in what the list does not "
                             "hold\n")

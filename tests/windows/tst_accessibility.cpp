@@ -364,9 +364,9 @@ void AccessibilityTest::searchHitsReadAndScrolledByKeys()
     const int caretAtTop = text->cursorPosition();
     QTest::keyClick(focused, Qt::Key_PageDown);
     const int caretAfterPage = text->cursorPosition();
-    QVERIFY(caretAfterPage > caretAtTop);
+    QCOMPARE_GT(caretAfterPage, caretAtTop);
     QTest::keyClick(focused, Qt::Key_End, Qt::ControlModifier);
-    QVERIFY(text->cursorPosition() > caretAfterPage);
+    QCOMPARE_GT(text->cursorPosition(), caretAfterPage);
     QTest::keyClick(focused, Qt::Key_Home, Qt::ControlModifier);
     QCOMPARE(text->cursorPosition(), caretAtTop);
     QTest::keyClick(focused, Qt::Key_PageDown);

@@ -174,7 +174,7 @@ void FrmHelpTest::topics()
     click(button);
 
     const QList<DrawnLine> &lines = m_surface->lines();
-    QVERIFY(lines.size() >= kEmptyLinesOnTop + expected.size());
+    QCOMPARE_GE(lines.size(), kEmptyLinesOnTop + expected.size());
     for (int i = 0; i < kEmptyLinesOnTop; ++i)
         QCOMPARE(lines[i], DrawnLine{});
 
@@ -183,7 +183,7 @@ void FrmHelpTest::topics()
     const int room = bar->isVisible() ? m_surface->width() - bar->width() : m_surface->width();
     const QFontMetrics metrics = m_surface->fontMetrics();
     for (const DrawnLine &line : lines) {
-        QVERIFY(line.size() <= 1);
+        QCOMPARE_LE(line.size(), 1);
         if (line.isEmpty())
             continue;
         QCOMPARE(line[0].x, 0);
@@ -213,7 +213,7 @@ void FrmHelpTest::topics()
     QCOMPARE(lines.size(), drawn);
 
     // The first text stands wholly below the buttons, also when scrolled to the end.
-    QVERIFY(m_surface->firstLineTop() + kEmptyLinesOnTop * m_surface->lineHeight() >= kButtonsBottom);
+    QCOMPARE_GE(m_surface->firstLineTop() + kEmptyLinesOnTop * m_surface->lineHeight(), kButtonsBottom);
     bar->setValue(bar->maximum());
     const QImage image = m_surface->grab().toImage();
     QCOMPARE(inkPixels(image, QRect(0, 0, room, kButtonsBottom)), 0);
@@ -252,7 +252,7 @@ void FrmHelpTest::drawingReachesTheScreenAndStays()
 
     click("cmdLists");
     const int ink = inkPixels(m_window->grab().toImage(), textArea);
-    QVERIFY(ink > 0);
+    QCOMPARE_GT(ink, 0);
 
     // A repaint after the window was hidden and shown again paints the same drawing.
     m_window->hide();

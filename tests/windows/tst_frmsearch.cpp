@@ -188,7 +188,7 @@ void FrmSearchTest::itemsStartAtZoneBoundaries()
     QCOMPARE(hitTexts(*m_surface), (QList<QStringList>{{listName, slotName, "Zed"}}));
     const DrawnLine line = m_surface->lines().last();
     const int zone = m_surface->zoneWidth();
-    QVERIFY(zone > 0);
+    QCOMPARE_GT(zone, 0);
     QCOMPARE(line[0].x, 0);
     for (int i = 1; i < 3; ++i) {
         const int end = line[i - 1].x + m_surface->fontMetrics().horizontalAdvance(line[i - 1].text);
@@ -376,7 +376,7 @@ void FrmSearchTest::scrollBarShowsEveryHit()
     const QImage image = m_surface->grab().toImage();
     const QRect lastLine(0, m_surface->height() - m_surface->lineHeight(), m_surface->width() - bar->width(),
                          m_surface->lineHeight());
-    QVERIFY(inkPixels(image, lastLine) > 0);
+    QCOMPARE_GT(inkPixels(image, lastLine), 0);
     // Scrolled lines never show above the rule, where the controls stand on the white window.
     QCOMPARE(inkPixels(image, QRect(0, 0, m_surface->width(), kRuleTop + 1)), 0);
     QCOMPARE(bar->y(), kRuleTop + 1);

@@ -104,8 +104,8 @@ void ProgramFontTest::oneFontThatFits()
     QCOMPARE(font.family(), desktop.family());
     const qreal size = font.pointSizeF();
     QCOMPARE(std::fmod(size * 2, 1.0), 0.0);
-    QVERIFY(size <= desktopPoints);
-    QVERIFY(size >= std::min(7.0, desktopPoints));
+    QCOMPARE_LE(size, desktopPoints);
+    QCOMPARE_GE(size, std::min(7.0, desktopPoints));
 
     // Every caption fits, unless the smallest size is reached; half a point more, and one does not.
     QStringList clipped;

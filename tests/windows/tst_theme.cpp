@@ -141,7 +141,7 @@ void ThemeTest::contrast()
         // Inside the button's frame, where only the face and the caption are.
         check(button->text(), inkContrast(image, image.rect().adjusted(4, 4, -4, -4)), kTextContrast);
         // The theme's face, which a style may shade a little.
-        QVERIFY(contrastOf(backOf(image, image.rect().adjusted(4, 4, -4, -4)), buttonFace) < 1.5);
+        QCOMPARE_LT(contrastOf(backOf(image, image.rect().adjusted(4, 4, -4, -4)), buttonFace), 1.5);
     }
     for (QLineEdit *box : shown->findChildren<QLineEdit *>()) {
         // What the theme colours: the boxes take its base colour, dark in a dark theme.
