@@ -1,3 +1,5 @@
+#include <QApplication>
+
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <exception>
@@ -10,6 +12,7 @@
 #include "bench/storagebenchmarks.h"
 #include "bench/syncbenchmarks.h"
 #include "bench/timecapture.h"
+#include "bench/windowbenchmarks.h"
 
 namespace {
 
@@ -23,7 +26,8 @@ struct Ratio
 // ReadBytes is read() into a reused page-aligned buffer sized by fstat; ReadAndFind is those bytes
 // for every file the search reads and one pass finding both quoted texts, with AVX2 where the
 // processor has it (ReadAndFindSse2 the same pass with SSE2); SearchLists is the search repeated in
-// one process, SearchFirst the first search of a process; SaveBytes is the finished
+// one process, SearchFirst the first search of a process, SearchClick a click on Search in the
+// shown search window until its hits are drawn; SaveBytes is the finished
 // bytes through the same atomic save; SaveByHand reads a list and saves it back with the save's
 // system calls alone; SaveKept and SaveUnkept are a list's bytes saved with the replaced version
 // kept and without. The floors' own growth is printed beside the measured one: a file or a folder
@@ -32,6 +36,7 @@ constexpr Ratio kRatios[] = {
     {"SearchLists/floor", "SearchLists/100", "ReadAndFind/100"},
     {"SearchLists/sse2-floor", "SearchLists/100", "ReadAndFindSse2/100"},
     {"SearchFirst/floor", "SearchFirst/100", "ReadAndFind/100"},
+    {"SearchClick/floor", "SearchClick/100", "ReadAndFind/100"},
     {"SearchFirst/sse2-floor", "SearchFirst/100", "ReadAndFindSse2/100"},
     {"SearchLists/100-vs-10", "SearchLists/100", "SearchLists/10"},
     {"ReadAndFind/100-vs-10", "ReadAndFind/100", "ReadAndFind/10"},
@@ -91,11 +96,18 @@ int main(int argc, char **argv)
     benchmark::Initialize(&count, args.data());
     if (benchmark::ReportUnrecognizedArguments(count, args.data()))
         return 2;
+    // The window benchmarks draw off screen, on any machine, with or without a display.
+    int qtArgc = 3;
+    char platformFlag[] = "-platform";
+    char platform[] = "offscreen";
+    char *qtArgv[] = {argv[0], platformFlag, platform, nullptr};
+    const QApplication application(qtArgc, qtArgv);
     try {
         const FixtureFolder fixtures(kScales);
         registerStorageBenchmarks(fixtures);
         registerProcessBenchmarks(fixtures);
         registerSyncBenchmarks(fixtures);
+        registerWindowBenchmarks(fixtures);
         TimeCapture reporter;
         benchmark::RunSpecifiedBenchmarks(&reporter);
         benchmark::Shutdown();

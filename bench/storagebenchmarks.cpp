@@ -326,6 +326,11 @@ void registerSearch(const QDir &dir, const std::string &label, const QString &na
 
 } // namespace
 
+void waitUntilSearchCanHold(const QDir &dir)
+{
+    waitUntilHoldable(searchedPaths(dir));
+}
+
 void registerStorageBenchmarks(const FixtureFolder &fixtures)
 {
     for (int scale : kScales)

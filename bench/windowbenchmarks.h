@@ -1,0 +1,9 @@
+#pragma once
+
+#include "bench/fixturefolder.h"
+
+// Registers the search window's click, timed as a user waits for it: "SearchClick/100", a real
+// click on Search in a shown frmSearch over the 100 registered lists until the hits are drawn and
+// every repaint it asked for is done, against "ReadAndFind/100" of the storage benchmarks. Needs a
+// QApplication.
+void registerWindowBenchmarks(const FixtureFolder &fixtures);
