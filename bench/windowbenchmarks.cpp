@@ -1,17 +1,28 @@
 #include "bench/windowbenchmarks.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QLineEdit>
 #include <QPaintEvent>
 #include <QPushButton>
 #include <QTest>
 
 #include <benchmark/benchmark.h>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <spawn.h>
+#include <stdexcept>
+#include <string>
+#include <sys/wait.h>
+#include <vector>
 
 #include "bench/storagebenchmarks.h"
 #include "bench/timecapture.h"
 #include "windows/frmsearch.h"
 #include "windows/textsurface.h"
+
+extern char **environ;
 
 namespace {
 
@@ -46,6 +57,108 @@ private:
     QWidget *m_window;
 };
 
+// The environment of a window program started to be measured: the first-frame shim preloaded, and
+// where there is no display, Qt's offscreen platform.
+std::vector<std::string> startEnvironment()
+{
+    std::vector<std::string> variables;
+    for (char **variable = environ; *variable; ++variable) {
+        if (std::strncmp(*variable, "LD_PRELOAD=", 11) != 0)
+            variables.emplace_back(*variable);
+    }
+    variables.emplace_back("LD_PRELOAD=" QUORVANE_FIRST_FRAME);
+    if (!std::getenv("QT_QPA_PLATFORM") && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
+        variables.emplace_back("QT_QPA_PLATFORM=offscreen");
+    return variables;
+}
+
+// Starts program in folder and waits until it ends at its first frame; its peak resident size in
+// KiB as the first-frame shim reports it into output, or -1 when it did not start or end as it
+// should. (The peak that wait4 reports would be the benchmark's own: the child shares its memory
+// until it runs the program.)
+long startUntilFirstFrame(const char *program, const std::string &folder, const std::vector<std::string> &environment,
+                          const std::string &output)
+{
+    std::vector<char *> variables;
+    for (const std::string &variable : environment)
+        variables.push_back(const_cast<char *>(variable.c_str()));
+    variables.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
+    posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    char *argv[] = {const_cast<char *>(program), nullptr};
+    pid_t pid = 0;
+    const int failed = posix_spawn(&pid, program, &actions, nullptr, argv, variables.data());
+    posix_spawn_file_actions_destroy(&actions);
+    int status = 0;
+    if (failed != 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return -1;
+    QFile report(QString::fromStdString(output));
+    if (!report.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray line = report.readAll().trimmed();
+    bool read = false;
+    const long peak = line.startsWith("peak KiB ") ? line.mid(9).toLong(&read) : -1;
+    return read ? peak : -1;
+}
+
+void registerStart(const char *name, const char *program, const QDir &emptyFolder, const QDir &outputDir)
+{
+    const std::string folder = QFile::encodeName(emptyFolder.path()).toStdString();
+    const std::string output = QFile::encodeName(outputDir.filePath(QStringLiteral("first-frame.txt"))).toStdString();
+    benchmark::RegisterBenchmark(name,
+                                 [=](benchmark::State &state) {
+                                     const std::vector<std::string> environment = startEnvironment();
+                                     long peak = 0;
+                                     for (auto _ : state) {
+                                         peak = startUntilFirstFrame(program, folder, environment, output);
+                                         if (peak < 0) {
+                                             state.SkipWithError(
+                                                 "the window did not start, or did not end at its first frame");
+                                             return;
+                                         }
+                                     }
+                                     state.counters["peak KiB"] = double(peak);
+                                 })
+        ->UseRealTime()
+        ->ComputeStatistics(TimeCapture::kFastestStatistic, TimeCapture::fastest);
+}
+
+// Clicks Search in a shown search window over dir, the texts sought typed in.
+void clickSearch(benchmark::State &state, const QDir &dir, const QString &name, const QString &alias)
+{
+    frmSearch window(dir);
+    window.show();
+    if (!QTest::qWaitForWindowExposed(&window)) {
+        state.SkipWithError("the search window was not shown");
+        return;
+    }
+    window.findChild<QLineEdit *>(QStringLiteral("txtSName"))->setText(name);
+    window.findChild<QLineEdit *>(QStringLiteral("txtSAlias"))->setText(alias);
+    auto *button = window.findChild<QPushButton *>(QStringLiteral("cmdSearch"));
+    const auto *surface = window.findChild<TextSurface *>();
+    const auto click = [button] {
+        QTest::mouseClick(button, Qt::LeftButton);
+        // What the click left to be painted is shown before the next one.
+        QCoreApplication::processEvents();
+    };
+    // As a user clicks again: the first search reads the lists, the second holds them.
+    waitUntilSearchCanHold(dir);
+    click();
+    click();
+    const PaintCounter counter(&window);
+    for (auto _ : state)
+        click();
+    const qsizetype hits = surface->lines().size() - kLinesBeforeHits;
+    if (hits < 2)
+        state.SkipWithError("the click did not draw the name's and the alias's hits");
+    state.counters["hits"] = double(hits);
+    state.counters["paints"] = benchmark::Counter(double(counter.paints), benchmark::Counter::kAvgIterations);
+    state.counters["pixels"] = benchmark::Counter(double(counter.pixels), benchmark::Counter::kAvgIterations);
+}
+
 } // namespace
 
 void registerWindowBenchmarks(const FixtureFolder &fixtures)
@@ -53,40 +166,15 @@ void registerWindowBenchmarks(const FixtureFolder &fixtures)
     const QDir work = fixtures.workingDir();
     const QString name = fixtures.soughtName();
     const QString alias = fixtures.soughtAlias();
-
     benchmark::RegisterBenchmark("SearchClick/100",
-                                 [=](benchmark::State &state) {
-                                     frmSearch window(work);
-                                     window.show();
-                                     if (!QTest::qWaitForWindowExposed(&window)) {
-                                         state.SkipWithError("the search window was not shown");
-                                         return;
-                                     }
-                                     window.findChild<QLineEdit *>(QStringLiteral("txtSName"))->setText(name);
-                                     window.findChild<QLineEdit *>(QStringLiteral("txtSAlias"))->setText(alias);
-                                     auto *button = window.findChild<QPushButton *>(QStringLiteral("cmdSearch"));
-                                     const auto *surface = window.findChild<TextSurface *>();
-                                     const auto click = [&] {
-                                         QTest::mouseClick(button, Qt::LeftButton);
-                                         // What the click left to be painted is shown before the next one.
-                                         QCoreApplication::processEvents();
-                                     };
-                                     // As a user clicks again: the first search reads the lists, the second holds them.
-                                     waitUntilSearchCanHold(work);
-                                     click();
-                                     click();
-                                     const PaintCounter counter(&window);
-                                     for (auto _ : state)
-                                         click();
-                                     const qsizetype hits = surface->lines().size() - kLinesBeforeHits;
-                                     if (hits < 2)
-                                         state.SkipWithError("the click did not draw the name's and the alias's hits");
-                                     state.counters["hits"] = double(hits);
-                                     state.counters["paints"] =
-                                         benchmark::Counter(double(counter.paints), benchmark::Counter::kAvgIterations);
-                                     state.counters["pixels"] =
-                                         benchmark::Counter(double(counter.pixels), benchmark::Counter::kAvgIterations);
-                                 })
+                                 [=](benchmark::State &state) { clickSearch(state, work, name, alias); })
         ->UseRealTime()
         ->ComputeStatistics(TimeCapture::kFastestStatistic, TimeCapture::fastest);
+
+    // The program and a bare main window started in an empty folder, each until its first frame.
+    const QDir empty(fixtures.outputDir().filePath(QStringLiteral("start")));
+    if (!empty.mkpath(QStringLiteral(".")))
+        throw std::runtime_error("cannot make the start's folder");
+    registerStart("WindowStart/quorvane", QUORVANE_PROGRAM, empty, fixtures.outputDir());
+    registerStart("WindowStart/bare", QUORVANE_BARE_WINDOW, empty, fixtures.outputDir());
 }

@@ -4,6 +4,8 @@
 
 // Registers the search window's click, timed as a user waits for it: "SearchClick/100", a real
 // click on Search in a shown frmSearch over the 100 registered lists until the hits are drawn and
-// every repaint it asked for is done, against "ReadAndFind/100" of the storage benchmarks. Needs a
-// QApplication.
+// every repaint it asked for is done, against "ReadAndFind/100" of the storage benchmarks; and the
+// start of the program, "WindowStart/quorvane", against that of a bare main window with a menu bar,
+// "WindowStart/bare", each a process started in an empty folder until its first frame is shown,
+// with its peak resident size as the counter "peak KiB". Needs a QApplication.
 void registerWindowBenchmarks(const FixtureFolder &fixtures);
