@@ -9,5 +9,6 @@
 // buttons of every window fits its control.
 QFont programFont();
 
-// Gives window the program's font.
+// Gives window the program's font. The first window to ask is measured itself, with its controls
+// as made: it is to have every caption of its class by then.
 void useProgramFont(QWidget *window);
