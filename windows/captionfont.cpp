@@ -106,6 +106,11 @@ QFont programFont()
     return fittedFont(nullptr);
 }
 
+bool measuringCaptions()
+{
+    return measuring;
+}
+
 void useProgramFont(QWidget *window)
 {
     if (!measuring)
