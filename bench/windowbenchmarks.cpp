@@ -7,7 +7,9 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <algorithm>
 #include <benchmark/benchmark.h>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -104,26 +106,83 @@ long startUntilFirstFrame(const char *program, const std::string &folder, const 
     return read ? peak : -1;
 }
 
-void registerStart(const char *name, const char *program, const QDir &emptyFolder, const QDir &outputDir)
+// Where the programs start and where the first-frame shim reports their peaks.
+struct StartPlaces
 {
-    const std::string folder = QFile::encodeName(emptyFolder.path()).toStdString();
-    const std::string output = QFile::encodeName(outputDir.filePath(QStringLiteral("first-frame.txt"))).toStdString();
-    benchmark::RegisterBenchmark(name,
-                                 [=](benchmark::State &state) {
-                                     const std::vector<std::string> environment = startEnvironment();
-                                     long peak = 0;
-                                     for (auto _ : state) {
-                                         peak = startUntilFirstFrame(program, folder, environment, output);
-                                         if (peak < 0) {
-                                             state.SkipWithError(
-                                                 "the window did not start, or did not end at its first frame");
-                                             return;
-                                         }
-                                     }
-                                     state.counters["peak KiB"] = double(peak);
-                                 })
+    std::string folder;
+    std::string output;
+};
+
+// Starts program until its first frame, as the benchmark's iterations; its peak in KiB, or -1
+// after telling state why not.
+long startOnce(benchmark::State &state, const char *program, const StartPlaces &places,
+               const std::vector<std::string> &environment)
+{
+    const long peak = startUntilFirstFrame(program, places.folder, environment, places.output);
+    if (peak < 0)
+        state.SkipWithError("the window did not start, or did not end at its first frame");
+    return peak;
+}
+
+void registerStart(const char *name, const char *program, const StartPlaces &places)
+{
+    const auto measure = [=](benchmark::State &state) {
+        const std::vector<std::string> environment = startEnvironment();
+        long peak = 0;
+        for (auto _ : state) {
+            peak = startOnce(state, program, places, environment);
+            if (peak < 0)
+                return;
+        }
+        state.counters["peak KiB"] = double(peak);
+    };
+    benchmark::RegisterBenchmark(name, measure)
         ->UseRealTime()
         ->ComputeStatistics(TimeCapture::kFastestStatistic, TimeCapture::fastest);
+}
+
+double median(std::vector<double> values)
+{
+    if (values.empty())
+        return 0;
+    const auto middle = values.begin() + std::ptrdiff_t(values.size() / 2);
+    std::nth_element(values.begin(), middle, values.end());
+    return *middle;
+}
+
+// The load of a busy machine drifts over seconds by more than the difference between the two
+// starts; here each round starts both, in an order that turns from round to round, and the
+// counters are the ratios of the medians, time and peak memory.
+void registerStartsInTurn(const StartPlaces &places)
+{
+    const auto measure = [=](benchmark::State &state) {
+        const std::vector<std::string> environment = startEnvironment();
+        const char *const programs[] = {QUORVANE_PROGRAM, QUORVANE_BARE_WINDOW};
+        std::vector<double> times[2];
+        std::vector<double> peaks[2];
+        std::size_t round = 0;
+        for (auto _ : state) {
+            double spent = 0;
+            for (std::size_t i = 0; i < 2; ++i) {
+                const std::size_t which = (round + i) % 2;
+                const auto start = std::chrono::steady_clock::now();
+                const long peak = startOnce(state, programs[which], places, environment);
+                const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+                if (peak < 0)
+                    return;
+                times[which].push_back(seconds);
+                peaks[which].push_back(double(peak));
+                spent += seconds;
+            }
+            state.SetIterationTime(spent);
+            ++round;
+        }
+        const double bareTime = median(times[1]);
+        const double barePeak = median(peaks[1]);
+        state.counters["quorvane/bare"] = bareTime > 0 ? median(times[0]) / bareTime : 0;
+        state.counters["memory"] = barePeak > 0 ? median(peaks[0]) / barePeak : 0;
+    };
+    benchmark::RegisterBenchmark("InTurn/start", measure)->UseManualTime()->Repetitions(1);
 }
 
 // Clicks Search in a shown search window over dir, the texts sought typed in.
@@ -175,6 +234,10 @@ void registerWindowBenchmarks(const FixtureFolder &fixtures)
     const QDir empty(fixtures.outputDir().filePath(QStringLiteral("start")));
     if (!empty.mkpath(QStringLiteral(".")))
         throw std::runtime_error("cannot make the start's folder");
-    registerStart("WindowStart/quorvane", QUORVANE_PROGRAM, empty, fixtures.outputDir());
-    registerStart("WindowStart/bare", QUORVANE_BARE_WINDOW, empty, fixtures.outputDir());
+    const StartPlaces places{
+        QFile::encodeName(empty.path()).toStdString(),
+        QFile::encodeName(fixtures.outputDir().filePath(QStringLiteral("first-frame.txt"))).toStdString()};
+    registerStart("WindowStart/quorvane", QUORVANE_PROGRAM, places);
+    registerStart("WindowStart/bare", QUORVANE_BARE_WINDOW, places);
+    registerStartsInTurn(places);
 }
