@@ -141,15 +141,6 @@ void registerStart(const char *name, const char *program, const StartPlaces &pla
         ->ComputeStatistics(TimeCapture::kFastestStatistic, TimeCapture::fastest);
 }
 
-double median(std::vector<double> values)
-{
-    if (values.empty())
-        return 0;
-    const auto middle = values.begin() + std::ptrdiff_t(values.size() / 2);
-    std::nth_element(values.begin(), middle, values.end());
-    return *middle;
-}
-
 // The load of a busy machine drifts over seconds by more than the difference between the two
 // starts; here each round starts both, in an order that turns from round to round, and the
 // counters are the ratios of the medians, time and peak memory.
