@@ -82,6 +82,7 @@ long startUntilFirstFrame(const char *program, const std::string &folder, const 
                           const std::string &output)
 {
     std::vector<char *> variables;
+    variables.reserve(environment.size() + 1);
     for (const std::string &variable : environment)
         variables.push_back(const_cast<char *>(variable.c_str()));
     variables.push_back(nullptr);
@@ -214,8 +215,9 @@ void clickSearch(benchmark::State &state, const QDir &dir, const QString &name, 
 void registerWindowBenchmarks(const FixtureFolder &fixtures)
 {
     const QDir work = fixtures.workingDir();
-    const QString name = fixtures.soughtName();
-    const QString alias = fixtures.soughtAlias();
+    // Copied into the benchmark, which runs after this returns.
+    const QString &name = fixtures.soughtName();
+    const QString &alias = fixtures.soughtAlias();
     benchmark::RegisterBenchmark("SearchClick/100",
                                  [=](benchmark::State &state) { clickSearch(state, work, name, alias); })
         ->UseRealTime()
