@@ -1,11 +1,22 @@
 #include "assets/pictures.h"
 
+#include <QCoreApplication>
+
 QIcon programIcon()
 {
-    QIcon icon;
-    icon.addFile(QStringLiteral(":/assets/icon.png"));
-    icon.addFile(QStringLiteral(":/assets/icon@2x.png"));
-    return icon;
+    // Read once for every window that shows it, and let go before the application ends, while
+    // pixmaps can still be discarded.
+    static QIcon *icon = nullptr;
+    if (!icon) {
+        icon = new QIcon;
+        icon->addFile(QStringLiteral(":/assets/icon.png"));
+        icon->addFile(QStringLiteral(":/assets/icon@2x.png"));
+        qAddPostRoutine([] {
+            delete icon;
+            icon = nullptr;
+        });
+    }
+    return *icon;
 }
 
 QPixmap logoPicture(qreal devicePixelRatio)

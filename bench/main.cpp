@@ -1,3 +1,5 @@
+#include <QApplication>
+
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <exception>
@@ -10,6 +12,7 @@
 #include "bench/storagebenchmarks.h"
 #include "bench/syncbenchmarks.h"
 #include "bench/timecapture.h"
+#include "bench/windowbenchmarks.h"
 
 namespace {
 
@@ -23,7 +26,9 @@ struct Ratio
 // ReadBytes is read() into a reused page-aligned buffer sized by fstat; ReadAndFind is those bytes
 // for every file the search reads and one pass finding both quoted texts, with AVX2 where the
 // processor has it (ReadAndFindSse2 the same pass with SSE2); SearchLists is the search repeated in
-// one process, SearchFirst the first search of a process; SaveBytes is the finished
+// one process, SearchFirst the first search of a process, SearchClick a click on Search in the
+// shown search window until its hits are drawn, WindowStart the program or a bare window started
+// until its first frame; SaveBytes is the finished
 // bytes through the same atomic save; SaveByHand reads a list and saves it back with the save's
 // system calls alone; SaveKept and SaveUnkept are a list's bytes saved with the replaced version
 // kept and without. The floors' own growth is printed beside the measured one: a file or a folder
@@ -32,6 +37,8 @@ constexpr Ratio kRatios[] = {
     {"SearchLists/floor", "SearchLists/100", "ReadAndFind/100"},
     {"SearchLists/sse2-floor", "SearchLists/100", "ReadAndFindSse2/100"},
     {"SearchFirst/floor", "SearchFirst/100", "ReadAndFind/100"},
+    {"SearchClick/floor", "SearchClick/100", "ReadAndFind/100"},
+    {"WindowStart/bare", "WindowStart/quorvane", "WindowStart/bare"},
     {"SearchFirst/sse2-floor", "SearchFirst/100", "ReadAndFindSse2/100"},
     {"SearchLists/100-vs-10", "SearchLists/100", "SearchLists/10"},
     {"ReadAndFind/100-vs-10", "ReadAndFind/100", "ReadAndFind/10"},
@@ -66,13 +73,18 @@ void printRatios(const std::map<std::string, double> &seconds)
     }
 }
 
-// The ratios that a benchmark measured itself, by taking its operations in turn.
+// The ratios that a benchmark measured itself, by taking its operations in turn, and the program's
+// peak memory at its first frame against the bare window's.
 void printInTurn(const std::map<std::string, double> &counters)
 {
     for (const auto &[name, value] : counters) {
         if (name.rfind("InTurn/", 0) == 0)
             std::printf("ratio %s: %.2f\n", name.c_str(), value);
     }
+    const auto program = counters.find("WindowStart/quorvane peak KiB");
+    const auto bare = counters.find("WindowStart/bare peak KiB");
+    if (program != counters.end() && bare != counters.end() && bare->second > 0)
+        std::printf("ratio WindowStart/bare-memory: %.2f\n", program->second / bare->second);
 }
 
 } // namespace
@@ -91,11 +103,18 @@ int main(int argc, char **argv)
     benchmark::Initialize(&count, args.data());
     if (benchmark::ReportUnrecognizedArguments(count, args.data()))
         return 2;
+    // The window benchmarks draw off screen, on any machine, with or without a display.
+    int qtArgc = 3;
+    char platformFlag[] = "-platform";
+    char platform[] = "offscreen";
+    char *qtArgv[] = {argv[0], platformFlag, platform, nullptr};
+    const QApplication application(qtArgc, qtArgv);
     try {
         const FixtureFolder fixtures(kScales);
         registerStorageBenchmarks(fixtures);
         registerProcessBenchmarks(fixtures);
         registerSyncBenchmarks(fixtures);
+        registerWindowBenchmarks(fixtures);
         TimeCapture reporter;
         benchmark::RunSpecifiedBenchmarks(&reporter);
         benchmark::Shutdown();

@@ -31,15 +31,6 @@ void measured(benchmark::internal::Benchmark *benchmark)
     benchmark->UseRealTime()->ComputeStatistics(TimeCapture::kFastestStatistic, TimeCapture::fastest);
 }
 
-double median(std::vector<double> times)
-{
-    if (times.empty())
-        return 0;
-    const auto middle = times.begin() + std::ptrdiff_t(times.size() / 2);
-    std::nth_element(times.begin(), middle, times.end());
-    return *middle;
-}
-
 void registerReads(const FixtureFolder &fixtures, int scale)
 {
     const std::string suffix = "/" + std::to_string(scale) + "x";
@@ -325,6 +316,11 @@ void registerSearch(const QDir &dir, const std::string &label, const QString &na
 }
 
 } // namespace
+
+void waitUntilSearchCanHold(const QDir &dir)
+{
+    waitUntilHoldable(searchedPaths(dir));
+}
 
 void registerStorageBenchmarks(const FixtureFolder &fixtures)
 {

@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 #include <map>
 #include <string>
+#include <vector>
 
 // Prints as the console reporter does and keeps each benchmark's fastest real time per iteration,
 // in seconds, for the ratios printed after the run.
@@ -28,3 +29,6 @@ private:
     std::map<std::string, double> m_counters;
     bool m_anyFailed = false;
 };
+
+// The middle one of times (the upper of the two middle ones of an even count); 0 for none.
+double median(std::vector<double> times);

@@ -5,8 +5,8 @@ The table's rows (| `folder/` | `layer`, `layer`, ... | what it knows |) name ea
 layers it links; "all of the above" in the links stands for every layer of the rows before. A file
 in a layer's folder may include headers of its own folder and of every layer it links, directly or
 through the layers they link. Test folders, named in the table of test folders under it
-(| `folder/` | `layer` |), may include what the layer they test may, that layer itself, their own
-folder, tests/common/ and the helpers of that layer's tests (tests/LAYER/); tests/LAYER/ tests LAYER
+(| `folder/` | `layer`, ... |), may include what each layer they test may, those layers themselves,
+their own folder, tests/common/ and the helpers of those layers' tests (tests/LAYER/); tests/LAYER/ tests LAYER
 without a row. tests/common/ holds the fixtures
 of every layer's tests, so what it includes is checked in each test that includes it, as part of
 that test. A C or C++ file in a folder that neither table names fails the check too: a new layer
@@ -29,7 +29,7 @@ NAMED = re.compile(r"`([^`/]+)/?`")
 
 def read_tables(hacking):
     """Returns the layers ({folder: set of folders it links}, in table order) and the test
-    folders ({folder: the layer it tests})."""
+    folders ({folder: the layers it tests})."""
     layers, tested = {}, {}
     table = None
     for line in hacking.read_text(encoding="utf-8").splitlines():
@@ -51,7 +51,7 @@ def read_tables(hacking):
             used = set(layers) if "all of the above" in links else set()
             layers[folder] = used | {name for name in named if name != folder}
         else:
-            tested[folder] = named[0] if named else ""
+            tested[folder] = named
     return layers, tested
 
 
@@ -70,12 +70,15 @@ def allowed_folders(layers, tested, folder):
     """The folders a file in folder may include, or None when no table names folder."""
     if folder in layers:
         return closure(layers, folder)
-    layer = tested.get(folder)
-    if layer is None and folder.startswith("tests/"):
-        layer = folder[len("tests/"):]
-    if layer not in layers:
+    tested_layers = tested.get(folder)
+    if tested_layers is None and folder.startswith("tests/"):
+        tested_layers = [folder[len("tests/"):]]
+    if not tested_layers or any(layer not in layers for layer in tested_layers):
         return None
-    return closure(layers, layer) | {folder, COMMON, f"tests/{layer}"}
+    allowed = {folder, COMMON}
+    for layer in tested_layers:
+        allowed |= closure(layers, layer) | {f"tests/{layer}"}
+    return allowed
 
 
 def folder_of(path, folders):

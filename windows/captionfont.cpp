@@ -52,25 +52,35 @@ bool captionsFit(const QWidget *window, const QFont &font)
 // While the windows are made to be measured, they keep the desktop's font.
 bool measuring = false;
 
-QFont fitFontToEveryCaption()
+// The windows are made to be measured, all but the one of made's class, which is measured itself:
+// its captions are those of every window of its class.
+QFont fitFontToEveryCaption(const QWidget *made)
 {
     measuring = true;
-    std::vector<std::unique_ptr<QWidget>> windows;
-    windows.emplace_back(new Main(QDir(QStringLiteral(":/"))));
-    windows.emplace_back(new frmEditColors(nullptr));
-    windows.emplace_back(new frmSearch(QDir(QStringLiteral(":/"))));
-    windows.emplace_back(new frmHelp);
-    windows.emplace_back(new frmAbout);
-    windows.emplace_back(new frmNotes);
+    std::vector<std::unique_ptr<QWidget>> owned;
+    std::vector<const QWidget *> windows;
+    if (made)
+        windows.push_back(made);
+    const auto measure = [&owned, &windows, made](const QMetaObject &kind, auto make) {
+        if (made && made->metaObject() == &kind)
+            return;
+        owned.emplace_back(make());
+        windows.push_back(owned.back().get());
+    };
+    measure(Main::staticMetaObject, [] { return new Main(QDir(QStringLiteral(":/"))); });
+    measure(frmEditColors::staticMetaObject, [] { return new frmEditColors(nullptr); });
+    measure(frmSearch::staticMetaObject, [] { return new frmSearch(QDir(QStringLiteral(":/"))); });
+    measure(frmHelp::staticMetaObject, [] { return new frmHelp; });
+    measure(frmAbout::staticMetaObject, [] { return new frmAbout; });
+    measure(frmNotes::staticMetaObject, [] { return new frmNotes; });
     measuring = false;
 
     QFont font = QApplication::font();
     qreal points = QFontInfo(font).pointSizeF();
     font.setPointSizeF(points);
     const auto allFit = [&windows](const QFont &candidate) {
-        return std::all_of(windows.begin(), windows.end(), [&candidate](const std::unique_ptr<QWidget> &window) {
-            return captionsFit(window.get(), candidate);
-        });
+        return std::all_of(windows.begin(), windows.end(),
+                           [&candidate](const QWidget *window) { return captionsFit(window, candidate); });
     };
     while (points > kSmallestPoints && !allFit(font)) {
         points = qMax(kSmallestPoints, points - 0.5);
@@ -79,20 +89,30 @@ QFont fitFontToEveryCaption()
     return font;
 }
 
+// Measured once for each desktop font; the desktop's font is the application's, which the
+// program never changes.
+QFont fittedFont(const QWidget *made)
+{
+    static std::optional<std::pair<QFont, QFont>> fitted;
+    if (!fitted || fitted->first != QApplication::font())
+        fitted.emplace(QApplication::font(), fitFontToEveryCaption(made));
+    return fitted->second;
+}
+
 } // namespace
 
 QFont programFont()
 {
-    // Measured once for each desktop font; the desktop's font is the application's, which the
-    // program never changes.
-    static std::optional<std::pair<QFont, QFont>> fitted;
-    if (!fitted || fitted->first != QApplication::font())
-        fitted.emplace(QApplication::font(), fitFontToEveryCaption());
-    return fitted->second;
+    return fittedFont(nullptr);
+}
+
+bool measuringCaptions()
+{
+    return measuring;
 }
 
 void useProgramFont(QWidget *window)
 {
     if (!measuring)
-        window->setFont(programFont());
+        window->setFont(fittedFont(window));
 }

@@ -9,5 +9,10 @@
 // buttons of every window fits its control.
 QFont programFont();
 
-// Gives window the program's font.
+// Gives window the program's font. The first window to ask is measured itself, with its controls
+// as made: it is to have every caption of its class by then.
 void useProgramFont(QWidget *window);
+
+// True while windows are made only to measure their captions: a window may then leave out
+// controls that show no caption.
+bool measuringCaptions();

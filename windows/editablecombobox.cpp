@@ -17,8 +17,15 @@ EditableComboBox::EditableComboBox(QWidget *parent) : QComboBox(parent)
     holdAnyLength(lineEdit());
     // The box's own reaction to a finished edit is the pick of the item that equals the text.
     disconnect(lineEdit(), &QLineEdit::editingFinished, this, nullptr);
-    // After the list's own filter, so that this one sees its keys first.
+}
+
+void EditableComboBox::showPopup()
+{
+    // The list is made when it first opens, not with the box (which would make every window
+    // start slower); the keys that reach it once it has closed are watched from then on. Installed
+    // again each time, it stays after the list's own filter, so that it sees the keys first.
     view()->installEventFilter(this);
+    QComboBox::showPopup();
 }
 
 bool EditableComboBox::eventFilter(QObject *watched, QEvent *event)

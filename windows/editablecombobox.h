@@ -16,6 +16,8 @@ class EditableComboBox : public QComboBox
 public:
     explicit EditableComboBox(QWidget *parent = nullptr);
 
+    void showPopup() override;
+
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     void wheelEvent(QWheelEvent *event) override;

@@ -20,6 +20,9 @@ frmEditColors::frmEditColors(QWidget *parent) : QWidget(parent)
     QLabel *lower = addLabel(this, QStringLiteral("Label Color"), twipRect(120, 1200, 1455, 255), kPlainWhite);
     lower->setObjectName(QStringLiteral("Label2"));
 
+    // The swatches show no caption: a window made to measure captions goes without them.
+    if (measuringCaptions())
+        return;
     // Made in number order, which is also the tab order.
     addGrid(1, 120, upper, QStringLiteral("Background colour"), &frmEditColors::windowColorPicked);
     addGrid(1 + kPaletteSize, 1200, lower, QStringLiteral("Label colour"), &frmEditColors::labelColorPicked);

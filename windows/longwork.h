@@ -8,8 +8,10 @@
 // How long a command may take before the busy cursor shows.
 inline constexpr std::chrono::milliseconds kBusyCursorAfter{150};
 
-// Runs work, a list command or a search, on a thread of its own, so that a slow disk never
-// freezes the windows, and returns when work has ended. The contract:
+// Runs work, a list command or a search, on a thread apart from the windows', so that a slow disk
+// never freezes them, and returns when work has ended. Each window has one such thread, made by its
+// first command and ended when the window is discarded, so that every later command finds the
+// memory its reading left there. The contract:
 //
 // - The worker touches only what work captured: the caller's own copies (a MainWindowState, the
 //   texts sought), the working folder's path and the files in it. It never touches a widget or

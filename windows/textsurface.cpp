@@ -136,11 +136,18 @@ void TextSurface::clear()
         m_lines.clear();
         QAccessible::updateAccessibility(&removed);
     }
+    // Only where text stood turns blank: the rest of the surface, and the controls over it, stay
+    // as they are painted.
+    QRegion drawn;
+    for (qsizetype index = 0; index < m_lines.size(); ++index) {
+        if (!m_lines.at(index).isEmpty())
+            drawn |= shownPart(index);
+    }
     m_lines.clear();
     m_textLength = 0;
     m_announcedLine = 0;
     fitScrollBar();
-    update();
+    update(drawn);
 }
 
 void TextSurface::drawEmptyLine()
@@ -243,12 +250,22 @@ void TextSurface::append(DrawnLine line)
     }
     fitScrollBar();
     // Drawn at once, so that each line shows the moment it is drawn, even in the middle of a long run.
-    const int top = contentHeight() - lineHeight();
+    // A line without text leaves blank what was blank: a new line stands below the drawing, or
+    // where clear() blanked what stood before.
+    if (!isVisible() || m_lines.constLast().isEmpty())
+        return;
+    const QRegion shown = shownPart(m_lines.size() - 1);
+    if (!shown.isEmpty())
+        repaint(shown);
+}
+
+QRegion TextSurface::shownPart(qsizetype index) const
+{
+    const int top = firstLineTop() + int(index) * lineHeight();
     const QRect unscrolled = QRect(0, top, width(), lineHeight()) & QRect(0, 0, width(), m_clearTop);
     const QRect scrolled = QRect(0, top - m_scrollBar->value(), width(), lineHeight()) &
                            QRect(0, m_clearTop, width(), height() - m_clearTop);
-    if (isVisible() && !(unscrolled | scrolled).isEmpty())
-        repaint(unscrolled | scrolled);
+    return QRegion(unscrolled) | scrolled;
 }
 
 void TextSurface::fitScrollBar()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QRegion>
 #include <QScrollBar>
 #include <QString>
 #include <QStringList>
@@ -81,6 +82,9 @@ protected:
 
 private:
     void append(DrawnLine line);
+    // What of the line at index shows on the surface now, its part behind the controls and its
+    // part below them as they scroll.
+    QRegion shownPart(qsizetype index) const;
     void paintLines(QPainter &painter, QRect area, int offset) const;
     void fitScrollBar();
     void announceScroll();

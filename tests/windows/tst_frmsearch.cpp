@@ -3,6 +3,7 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPaintEvent>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
@@ -65,6 +66,8 @@ private slots:
     void enterDoesNotSearch();
     void scrollBarShowsEveryHit_data();
     void scrollBarShowsEveryHit();
+    void searchRepaintsOnlyWhereLinesChange_data();
+    void searchRepaintsOnlyWhereLinesChange();
 
 private:
     void setUp() override;
@@ -380,6 +383,78 @@ void FrmSearchTest::scrollBarShowsEveryHit()
     // Scrolled lines never show above the rule, where the controls stand on the white window.
     QCOMPARE(inkPixels(image, QRect(0, 0, m_surface->width(), kRuleTop + 1)), 0);
     QCOMPARE(bar->y(), kRuleTop + 1);
+}
+
+void FrmSearchTest::searchRepaintsOnlyWhereLinesChange_data()
+{
+    QTest::addColumn<QString>("firstAlias");
+    QTest::addColumn<QString>("secondAlias");
+
+    QTest::newRow("fewer hits than before") << "Red"
+                                            << "";
+    QTest::newRow("more hits than before") << ""
+                                           << "Red";
+}
+
+// A search paints its lines and the button clicked (with the focus ring around it), and blanks the
+// lines of the search before; the labels, the boxes and the rule above the results are left as
+// they are painted.
+void FrmSearchTest::searchRepaintsOnlyWhereLinesChange()
+{
+    QFETCH(QString, firstAlias);
+    QFETCH(QString, secondAlias);
+
+    search("Ann", firstAlias);
+    QCoreApplication::processEvents();
+    const qsizetype firstLines = m_surface->lines().size();
+    auto *aliasBox = m_window->findChild<QLineEdit *>("txtSAlias");
+    aliasBox->setText(secondAlias);
+    QCoreApplication::processEvents();
+
+    // Every widget painted, with the part of the surface painted.
+    QStringList painted;
+    QRegion surfacePainted;
+    struct PaintWatch : QObject
+    {
+        std::function<void(QObject *, QEvent *)> seen;
+        bool eventFilter(QObject *watched, QEvent *event) override
+        {
+            if (event->type() == QEvent::Paint)
+                seen(watched, event);
+            return false;
+        }
+    } watch;
+    watch.seen = [&](QObject *watched, QEvent *event) {
+        if (watched == m_surface)
+            surfacePainted |= static_cast<QPaintEvent *>(event)->region();
+        else if (watched->isWidgetType() && static_cast<QWidget *>(watched)->window() == m_window.get())
+            painted.append(watched->objectName().isEmpty() ? QString::fromLatin1(watched->metaObject()->className())
+                                                           : watched->objectName());
+    };
+    qApp->installEventFilter(&watch);
+    QTest::mouseClick(m_window->findChild<QPushButton *>("cmdSearch"), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    qApp->removeEventFilter(&watch);
+
+    painted.removeDuplicates();
+    painted.sort();
+    QCOMPARE(painted, (QStringList{"cmdSearch", "focusRing"}));
+    // Above the rule the surface is painted only behind the button and its ring.
+    QRegion behindButton;
+    for (const char *name : {"cmdSearch", "focusRing"})
+        behindButton |= m_window->findChild<QWidget *>(name)->geometry();
+    const QRect results = surfacePainted.subtracted(behindButton).boundingRect();
+    QVERIFY2(results.top() > kRuleTop, qPrintable(QStringLiteral("painted from %1 down").arg(results.top())));
+
+    // On the screen, the lines of the search before are gone below the new ones.
+    const qsizetype lines = m_surface->lines().size();
+    const QImage shown = m_window->screen()->grabWindow(m_window->winId()).toImage();
+    const int scale = int(shown.width() / m_window->width());
+    const QRect drawn = m_surface->lineRect(kLinesBeforeHits - 1).united(m_surface->lineRect(lines - 1));
+    const QRect blank(0, drawn.bottom() + 1, m_surface->textWidth(),
+                      m_surface->lineRect(std::max(lines, firstLines)).bottom() - drawn.bottom());
+    QVERIFY(inkPixels(shown, QRect(drawn.topLeft() * scale, drawn.size() * scale)) > 0);
+    QCOMPARE(inkPixels(shown, QRect(blank.topLeft() * scale, blank.size() * scale)), 0);
 }
 
 QTEST_MAIN(FrmSearchTest)
