@@ -6,7 +6,11 @@
 
 #include <algorithm>
 #include <array>
+#include <ctime>
+#include <fcntl.h>
 #include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "contacts/closeletters.h"
 #include "contacts/inputerror.h"
@@ -20,6 +24,7 @@
 #include "sync/fingerprint.h"
 #include "sync/syncmerge.h"
 #include "sync/syncstatus.h"
+#include "sync/syncstep.h"
 #include "sync/vdir.h"
 #include "vcard/cardlines.h"
 #include "vcard/cardpatch.h"
@@ -103,18 +108,39 @@ public:
     SyncReport run()
     {
         const FolderLock lock = FolderLock::exclusive(m_workingDir);
-        m_listFile = ReadListFile(m_workingDir, ListFileName(m_fileName));
+        const QString listPath = m_workingDir.filePath(m_fileName);
         const QString statusName = syncStatusFileName(m_list);
         const QString statusPath = m_workingDir.filePath(statusName);
-        QByteArray statusBytes;
-        FileIdentity statusRead;
-        if (!isAbsent(statusPath, statusName))
-            statusBytes = readStateFile(m_workingDir, statusName, &statusRead).view().toByteArray();
-        SyncStatus status = parseSyncStatus(statusBytes, statusName);
-        // A sync ended after it saved the list but before the status: the status it meant to save
-        // is the one that fits the list.
         const QString pendingName = syncPendingFileName(m_list);
         const QString pendingPath = m_workingDir.filePath(pendingName);
+        const QString vdirPath = QDir::cleanPath(m_vdir.absolutePath());
+        // Taken before the list is read, for the step line (syncstep.h).
+        struct stat listStatus;
+        const std::optional<FileStamp> listStamp = ::stat(QFile::encodeName(listPath).constData(), &listStatus) == 0
+                                                       ? std::optional(FileStamp::of(listStatus))
+                                                       : std::nullopt;
+        // The status is read first, for the pass-over; one that cannot be read is read again after
+        // the list, so that a sync that fails says what it always said.
+        QByteArray statusBytes;
+        FileIdentity statusRead;
+        bool statusTaken = false;
+        try {
+            if (!isAbsent(statusPath, statusName))
+                statusBytes = readStateFile(m_workingDir, statusName, &statusRead).view().toByteArray();
+            statusTaken = true;
+        } catch (const InputError &) {
+        } catch (const StorageError &) {
+        }
+        if (statusTaken && passesOver(statusBytes, listPath, pendingPath, vdirPath)) {
+            m_report.passedOver = true;
+            return m_report;
+        }
+        m_listFile = ReadListFile(m_workingDir, ListFileName(m_fileName));
+        if (!statusTaken && !isAbsent(statusPath, statusName))
+            statusBytes = readStateFile(m_workingDir, statusName, &statusRead).view().toByteArray();
+        SyncStatus status = parseSyncStatus(statusWithoutStep(statusBytes), statusName);
+        // A sync ended after it saved the list but before the status: the status it meant to save
+        // is the one that fits the list.
         const bool pending = !isAbsent(pendingPath, pendingName);
         if (pending) {
             const SyncStatus meant =
@@ -125,7 +151,6 @@ public:
                 statusBytes.clear();
             }
         }
-        const QString vdirPath = QDir::cleanPath(m_vdir.absolutePath());
         // Another folder's cards would all look deleted, and so would every name.
         if (!status.vdir.isEmpty() && status.vdir != vdirPath)
             throw InputError(QStringLiteral("%1 was last synced with the folder %2, not %3: sync it with that folder, "
@@ -171,9 +196,10 @@ public:
             m_gone.removeFirst();
         }
         SyncStatus next{vdirPath, m_kept, m_gone, {}};
+        const QByteArrayView statusBody = statusWithoutStep(statusBytes);
         QByteArray bytes = syncStatusBytes(next);
-        if (bytes == syncStatusBytes(status) && status.vdir == vdirPath && !statusBytes.isEmpty())
-            bytes = statusBytes;
+        if (bytes == syncStatusBytes(status) && status.vdir == vdirPath && !statusBody.isEmpty())
+            bytes = statusBody.toByteArray();
         if (m_options.dryRun) {
             inTheFuture();
             return m_report;
@@ -187,10 +213,12 @@ public:
             WriteListFile(m_workingDir, ListFileName(m_fileName), m_listFile);
             m_report.listSaved = true;
         }
-        if (bytes != statusBytes) {
-            saveFileAtomically(statusPath, statusName, bytes,
+        // The step line is this sync's note for the next one, not a change it reports.
+        const QByteArray file = withStepLine(bytes, listStamp, listPath, vdirPath);
+        if (file != statusBytes) {
+            saveFileAtomically(statusPath, statusName, file,
                                {statusRead, Replacing::kKeepNothing, Replacing::kRefuseLinks});
-            m_report.statusSaved = true;
+            m_report.statusSaved = bytes != statusBody;
         }
         if (m_listChanged || pending)
             QFile::remove(pendingPath);
@@ -198,6 +226,42 @@ public:
     }
 
 private:
+    // The status's bytes with a step line (syncstep.h) when this sync found the list and the vdir
+    // in step and wrote neither, and every stamp is settled; else as they are.
+    QByteArray withStepLine(const QByteArray &status, const std::optional<FileStamp> &listStamp,
+                            const QString &listPath, const QString &vdirPath) const
+    {
+        if (m_listChanged || m_report.cardsWritten > 0 || m_report.cardsRemoved > 0 || !m_report.left.isEmpty() ||
+            !m_cards || !listStamp)
+            return status;
+        struct timespec now;
+        ::clock_gettime(CLOCK_REALTIME, &now);
+        struct stat file;
+        if (!listStamp->settled(now) || ::stat(QFile::encodeName(listPath).constData(), &file) != 0 ||
+            !(FileStamp::of(file) == *listStamp))
+            return status;
+        const int folder = ::open(QFile::encodeName(vdirPath).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (folder < 0)
+            return status;
+        const std::optional<QList<StampedCard>> cards = stampedCards(folder);
+        ::close(folder);
+        if (!cards || cards->size() != m_kept.size())
+            return status;
+        QSet<QByteArray> names;
+        for (const StampedCard &card : *cards) {
+            if (card.name.isEmpty() || !card.stamp.settled(now))
+                return status;
+            names.insert(card.name);
+        }
+        // Each card is the file the next sync compares with its entry: the one this sync saw.
+        for (const SyncEntry &entry : m_kept) {
+            if (!entry.base || !names.contains(QFile::encodeName(entry.fileName)) ||
+                m_cards->stamp(entry.fileName) != entry.stamp)
+                return status;
+        }
+        return statusWithStep(status, *listStamp, vdirPath, *cards);
+    }
+
     // An unmounted disk or a moved link shows an empty folder, or none, where every card would look
     // deleted on the phone, and so every name would be deleted; vdirsyncer refuses the same.
     void refuseEmptied(const SyncStatus &status) const

@@ -1,0 +1,75 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QList>
+#include <QString>
+
+#include <ctime>
+#include <optional>
+#include <sys/stat.h>
+
+// What a sync of a list in step would find, kept so that the next sync can pass the list over
+// without reading its cards, nor the list, nor more of the status than its bytes.
+//
+// The rule. A sync that found the list and its vdir in step and wrote neither (no card, no list,
+// nothing left as it is, no dry run) ends the status with a step line: the stamps of the list file
+// and of every card file as it leaves them, the vdir, and a seal over the status's other bytes and
+// the line. The next sync passes the list over, doing and printing exactly what a sync that finds
+// everything in step does (nothing), only when, under the folder's lock:
+// - the status ends with a step line whose seal fits its bytes: a status rewritten by anyone or
+//   anything else, in part or whole, at any size and time, does not fit, nor does a status of an
+//   older form (they have no step line);
+// - no status in the making (syncPendingFileName) stands beside it;
+// - the list file has the stamp of the line: its device, inode, size, and its times of last
+//   writing and of last change to the nanosecond;
+// - the vdir is the line's, and its card files (as CardFolder::cards names them) are the line's,
+//   no more and no fewer, each a regular file with the stamp of the line, looked at with one
+//   fstatat each.
+// Any program that writes a file, in place or by another file put in its place, gives it a new
+// time of change, taken from the system's clock, which no program can set back. A clock's tick is
+// a few milliseconds, so two writes within one tick may get one time: the line therefore holds
+// only stamps whose time of change was more than a second old when the sync looked at them
+// (settled), so that any later write has a later time; a list or a card that a sync has just
+// written is passed over from the sync after the next, which records it. A file system that keeps
+// times in whole seconds (no fraction, as FAT or some network mounts show) is never recorded.
+// The key compares the inode too: a file put in the place of another is told apart even where a
+// program gave it the same size and time of writing within the same tick.
+
+// A file's stamp, as the step line keeps it.
+struct FileStamp
+{
+    quint64 device = 0;
+    quint64 inode = 0;
+    qint64 size = 0;
+    struct timespec modified = {};
+    struct timespec changed = {};
+
+    static FileStamp of(const struct stat &status);
+    // Whether its time of change was more than a second before now, with a fraction of a second.
+    bool settled(const struct timespec &now) const;
+    friend bool operator==(const FileStamp &a, const FileStamp &b);
+};
+
+// The status's bytes without their step line, as parseSyncStatus reads them.
+QByteArrayView statusWithoutStep(QByteArrayView status);
+
+// A card file's name, as the system spells it, and its stamp.
+struct StampedCard
+{
+    QByteArray name;
+    FileStamp stamp;
+};
+
+// The status's bytes ending with a step line of list, vdir (an absolute path) and cards.
+QByteArray statusWithStep(QByteArrayView status, const FileStamp &list, const QString &vdir, QList<StampedCard> cards);
+
+// The card files of the vdir open as folder, with their stamps; std::nullopt when it cannot be
+// listed. Names that stand for no card file (CardFolder::cards) are left out; links and other files
+// that are no regular files are given with an empty name, which no card has.
+std::optional<QList<StampedCard>> stampedCards(int folder);
+
+// Whether the list whose file is listPath, with the status's bytes and the vdir at vdir (an
+// absolute path), is in step as its status's step line says, by the rule above. pendingPath is the
+// status in the making.
+bool passesOver(QByteArrayView status, const QString &listPath, const QString &pendingPath, const QString &vdir);
