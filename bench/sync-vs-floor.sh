@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# quorvane-cli sync --all over 100 full lists in step (5,000 cards, on a tmpfs) against
+# quorvane-sync-floor (bench/syncfloor.c: the register, every list and its status read, every vdir
+# listed, every card fstatat'd), both whole processes in one hyperfine run pinned to one core.
+# The fixture is quorvane-bench's; two syncs run first, the first after its stamps are settled, so
+# that the measured ones find every list as the last sync left it.
+# Usage: bench/sync-vs-floor.sh BUILD_DIR [CORE]   (RUNS=200 by default; CLI=another quorvane-cli)
+set -euo pipefail
+build=$(cd "$1" && pwd)
+core=${2:-7}
+cli=${CLI:-$build/cli/quorvane-cli}
+floor=$build/bench/quorvane-sync-floor
+"$(dirname "$0")/../scripts/ensure-packages.sh" hyperfine
+base=/dev/shm
+[ -d "$base" ] && [ -w "$base" ] || base=${TMPDIR:-/tmp}
+work=$(mktemp -d "$base/quorvane-sync-vs-floor-XXXXXX")
+trap 'rm -rf "$work"' EXIT
+"$build/bench/quorvane-bench" --sync-fixture "$work"
+sleep 1.2
+for turn in 1 2; do
+    "$cli" --dir "$work/work" sync --all "$work/vdirs" >"$work/out.txt"
+done
+echo "sync --all: $(grep -c 'in step, nothing written' "$work/out.txt") lists in step;" \
+    "floor: $("$floor" "$work/work" "$work/vdirs")"
+taskset -c "$core" hyperfine -N --warmup 20 --runs "${RUNS:-200}" --export-json "$work/times.json" \
+    "$cli --dir $work/work sync --all $work/vdirs" "$floor $work/work $work/vdirs"
+python3 - "$work/times.json" <<'PY'
+import json, sys
+sync, floor = json.load(open(sys.argv[1]))["results"]
+print(f"ratio of medians: {sync['median'] / floor['median']:.2f} "
+      f"({sync['median'] * 1e3:.2f} ms against {floor['median'] * 1e3:.2f} ms); "
+      f"of means: {sync['mean'] / floor['mean']:.2f}")
+PY
