@@ -196,10 +196,10 @@ public:
             m_gone.removeFirst();
         }
         SyncStatus next{vdirPath, m_kept, m_gone, {}};
+        // A status that says what it said is kept in its bytes, and made anew only when it changed.
         const QByteArrayView statusBody = statusWithoutStep(statusBytes);
-        QByteArray bytes = syncStatusBytes(next);
-        if (bytes == syncStatusBytes(status) && status.vdir == vdirPath && !statusBody.isEmpty())
-            bytes = statusBody.toByteArray();
+        const QByteArray bytes =
+            next == status && !statusBody.isEmpty() ? statusBody.toByteArray() : syncStatusBytes(next);
         if (m_options.dryRun) {
             inTheFuture();
             return m_report;
