@@ -52,6 +52,7 @@ constexpr Ratio kRatios[] = {
     {"KeepVersion/disk", "SaveKept/disk", "SaveUnkept/disk"},
     {"KeepVersion/tmpfs", "SaveKept/tmpfs", "SaveUnkept/tmpfs"},
     {"SyncAll/floor", "SyncAll/unchanged", "ReadAndList/100"},
+    {"SyncAll/stat-floor", "SyncAll/unchanged", "ReadAndStat/100"},
     {"CliSyncAll/floor", "CliSyncAll/100", "SyncFloor/100"},
 };
 

@@ -6,9 +6,11 @@
 #include <dirent.h>
 #include <memory>
 #include <stdexcept>
+#include <thread>
 
 #include "bench/floors.h"
 #include "bench/processbenchmarks.h"
+#include "bench/syncfloor.h"
 #include "bench/timecapture.h"
 #include "organizer/listoperations.h"
 #include "storage/listfile.h"
@@ -58,6 +60,11 @@ public:
             if (first.cardsWritten != kNameSlots || !first.left.isEmpty())
                 throw std::runtime_error("the first sync of " + list.toStdString() + " did not make every card");
         }
+        // A sync notes the lists in step only once their files are more than a second old
+        // (sync/syncstep.h): the measured syncs pass them over, as a user's do.
+        std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+        for (const QString &list : std::as_const(m_lists))
+            syncList(work, list, vdir(list));
     }
 
     QDir workingDir() const { return QDir(m_root.filePath(QStringLiteral("work"))); }
@@ -91,16 +98,35 @@ void registerSyncBenchmarks(const FixtureFolder &fixtures)
     static const SyncedLists synced(fixtures.workingDir());
     const SyncedLists *lists = &synced;
 
+    // The lists passed over, as their stamps tell them in step (the first syncs after the fixture
+    // was made, within a second of its writes, do the whole work).
     measured(benchmark::RegisterBenchmark("SyncAll/unchanged", [=](benchmark::State &state) {
         int written = 0;
+        int passedOver = 0;
         for (auto _ : state) {
+            passedOver = 0;
             for (const QString &list : lists->lists()) {
                 const SyncReport report = syncList(lists->workingDir(), list, lists->vdir(list));
                 written += report.cardsWritten + report.cardsRemoved + int(report.listSaved) + int(report.statusSaved);
+                passedOver += int(report.passedOver);
             }
         }
+        state.counters["passed_over"] = passedOver;
         if (written > 0)
             state.SkipWithError("a sync of lists in step wrote a file");
+    }));
+
+    // What quorvane-sync-floor does, in this process: the register, every list and its status
+    // read, every vdir listed and every card fstatat'd.
+    measured(benchmark::RegisterBenchmark("ReadAndStat/100", [=](benchmark::State &state) {
+        const QByteArray work = QFile::encodeName(lists->workingDir().absolutePath());
+        const QByteArray root = QFile::encodeName(lists->vdirRoot().absolutePath());
+        SyncFloorCount count{};
+        for (auto _ : state) {
+            if (syncFloor(work.constData(), root.constData(), &count) != 0)
+                state.SkipWithError("the floor cannot read the fixture");
+        }
+        state.counters["cards"] = double(count.cards);
     }));
 
     // Every list read whole, and every vdir's names listed.

@@ -4,9 +4,9 @@
  * LIST.lst and its status .LIST.lst.sync whole, lists the folder ROOT/LIST and fstatats every card
  * file in it (a name ending in .vcf that does not begin with a dot), as vdirsyncer looks at its
  * files. It prints how many lists, bytes and cards it saw, so that a floor that read nothing is
- * seen.
- *
- * Usage: quorvane-sync-floor WORKDIR ROOT */
+ * seen. The same work runs inside quorvane-bench too, as syncFloor (bench/syncfloor.h). */
+
+#include "bench/syncfloor.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -16,6 +16,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+/* Kept from file to file, and from call to call. */
 static char *buffer;
 static size_t capacity;
 
@@ -59,22 +60,17 @@ static int isCard(const char *name)
     return name[0] != '.' && length > 4 && strcmp(name + length - 4, ".vcf") == 0;
 }
 
-int main(int argc, char **argv)
+int syncFloor(const char *workDir, const char *rootDir, struct SyncFloorCount *count)
 {
-    if (argc != 3) {
-        fprintf(stderr, "usage: %s WORKDIR ROOT\n", argv[0]);
-        return 2;
-    }
-    const int work = open(argv[1], O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    const int root = open(argv[2], O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (work < 0 || root < 0) {
-        perror("open");
-        return 2;
-    }
-    const long registerSize = readWhole(work, "Lists.dat");
+    const int work = open(workDir, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int root = open(rootDir, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const long registerSize = work >= 0 && root >= 0 ? readWhole(work, "Lists.dat") : -1;
     if (registerSize < 0) {
-        perror("Lists.dat");
-        return 2;
+        if (work >= 0)
+            close(work);
+        if (root >= 0)
+            close(root);
+        return -1;
     }
     /* One entry a line, each in double quotes with a quote doubled inside; an empty one is free. */
     char *entries = malloc((size_t)registerSize + 1);
@@ -121,8 +117,11 @@ int main(int argc, char **argv)
         }
         closedir(dir);
     }
-    printf("%ld lists, %ld bytes, %ld cards\n", lists, bytes, cards);
+    count->lists = lists;
+    count->bytes = bytes;
+    count->cards = cards;
     free(entries);
-    free(buffer);
+    close(work);
+    close(root);
     return 0;
 }
