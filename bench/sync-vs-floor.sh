@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
 # quorvane-cli sync --all over 100 full lists in step (5,000 cards, on a tmpfs) against
 # quorvane-sync-floor (bench/syncfloor.c: the register, every list and its status read, every vdir
-# listed, every card fstatat'd), both whole processes in one hyperfine run pinned to one core.
+# listed, every card fstatat'd), both whole processes pinned to one core: in one hyperfine run,
+# and then in pairs, one run of each right after the other in turned order, whose ratios are
+# taken one pair at a time, so that a stretch of a busy machine weighs on both alike.
 # The fixture is quorvane-bench's; two syncs run first, the first after its stamps are settled, so
 # that the measured ones find every list as the last sync left it.
 # Usage: bench/sync-vs-floor.sh BUILD_DIR [CORE]   (RUNS=200 by default; CLI=another quorvane-cli)
+# Prints the ratio of hyperfine's medians and the median of the pairs' ratios.
 set -euo pipefail
 build=$(cd "$1" && pwd)
 core=${2:-7}
@@ -30,4 +33,24 @@ sync, floor = json.load(open(sys.argv[1]))["results"]
 print(f"ratio of medians: {sync['median'] / floor['median']:.2f} "
       f"({sync['median'] * 1e3:.2f} ms against {floor['median'] * 1e3:.2f} ms); "
       f"of means: {sync['mean'] / floor['mean']:.2f}")
+PY
+taskset -c "$core" python3 - "$cli" "$floor" "$work" "${RUNS:-200}" <<'PY'
+import os, statistics, sys, time
+cli, floor, work, runs = sys.argv[1], sys.argv[2], sys.argv[3], int(sys.argv[4])
+sync = [cli, "--dir", f"{work}/work", "sync", "--all", f"{work}/vdirs"]
+bare = [floor, f"{work}/work", f"{work}/vdirs"]
+null = os.open(os.devnull, os.O_WRONLY)
+def timed(argv):
+    start = time.perf_counter_ns()
+    pid = os.posix_spawn(argv[0], argv, os.environ, file_actions=[(os.POSIX_SPAWN_DUP2, null, 1)])
+    os.waitpid(pid, 0)
+    return time.perf_counter_ns() - start
+ratios = []
+for turn in range(runs):
+    if turn % 2:
+        bare_ns, sync_ns = timed(bare), timed(sync)
+    else:
+        sync_ns, bare_ns = timed(sync), timed(bare)
+    ratios.append(sync_ns / bare_ns)
+print(f"median of {runs} paired ratios: {statistics.median(ratios):.2f}")
 PY
