@@ -6,7 +6,6 @@
 #include <dirent.h>
 #include <memory>
 #include <stdexcept>
-#include <thread>
 
 #include "bench/floors.h"
 #include "bench/processbenchmarks.h"
@@ -60,11 +59,6 @@ public:
             if (first.cardsWritten != kNameSlots || !first.left.isEmpty())
                 throw std::runtime_error("the first sync of " + list.toStdString() + " did not make every card");
         }
-        // A sync notes the lists in step only once their files are more than a second old
-        // (sync/syncstep.h): the measured syncs pass them over, as a user's do.
-        std::this_thread::sleep_for(std::chrono::milliseconds(1100));
-        for (const QString &list : std::as_const(m_lists))
-            syncList(work, list, vdir(list));
     }
 
     QDir workingDir() const { return QDir(m_root.filePath(QStringLiteral("work"))); }
@@ -98,8 +92,7 @@ void registerSyncBenchmarks(const FixtureFolder &fixtures)
     static const SyncedLists synced(fixtures.workingDir());
     const SyncedLists *lists = &synced;
 
-    // The lists passed over, as their stamps tell them in step (the first syncs after the fixture
-    // was made, within a second of its writes, do the whole work).
+    // The lists passed over, as their stamps tell them in step (sync/syncstep.h).
     measured(benchmark::RegisterBenchmark("SyncAll/unchanged", [=](benchmark::State &state) {
         int written = 0;
         int passedOver = 0;

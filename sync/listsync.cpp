@@ -10,6 +10,7 @@
 #include <fcntl.h>
 #include <optional>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 #include "contacts/closeletters.h"
@@ -114,11 +115,6 @@ public:
         const QString pendingName = syncPendingFileName(m_list);
         const QString pendingPath = m_workingDir.filePath(pendingName);
         const QString vdirPath = QDir::cleanPath(m_vdir.absolutePath());
-        // Taken before the list is read, for the step line (syncstep.h).
-        struct stat listStatus;
-        const std::optional<FileStamp> listStamp = ::stat(QFile::encodeName(listPath).constData(), &listStatus) == 0
-                                                       ? std::optional(FileStamp::of(listStatus))
-                                                       : std::nullopt;
         // The status is read first, for the pass-over; one that cannot be read is read again after
         // the list, so that a sync that fails says what it always said.
         QByteArray statusBytes;
@@ -213,12 +209,15 @@ public:
             WriteListFile(m_workingDir, ListFileName(m_fileName), m_listFile);
             m_report.listSaved = true;
         }
-        // The step line is this sync's note for the next one, not a change it reports.
-        const QByteArray file = withStepLine(bytes, listStamp, listPath, vdirPath);
-        if (file != statusBytes) {
-            saveFileAtomically(statusPath, statusName, file,
-                               {statusRead, Replacing::kKeepNothing, Replacing::kRefuseLinks});
-            m_report.statusSaved = bytes != statusBody;
+        // The step line is this sync's note for the next one, written with a status that changed,
+        // and once into a status that has none (one of an earlier version); never a change reported.
+        if (bytes != statusBody || statusBody.size() == statusBytes.size()) {
+            const QByteArray file = withStepLine(bytes, listPath, vdirPath);
+            if (file != statusBytes) {
+                saveFileAtomically(statusPath, statusName, file,
+                                   {statusRead, Replacing::kKeepNothing, Replacing::kRefuseLinks});
+                m_report.statusSaved = bytes != statusBody;
+            }
         }
         if (m_listChanged || pending)
             QFile::remove(pendingPath);
@@ -226,40 +225,61 @@ public:
     }
 
 private:
-    // The status's bytes with a step line (syncstep.h) when this sync found the list and the vdir
-    // in step and wrote neither, and every stamp is settled; else as they are.
-    QByteArray withStepLine(const QByteArray &status, const std::optional<FileStamp> &listStamp,
-                            const QString &listPath, const QString &vdirPath) const
+    // The status's bytes with a step line (syncstep.h) when the list and the vdir are as this sync
+    // leaves them and as the status says, every stamp settled; else as they are.
+    QByteArray withStepLine(const QByteArray &status, const QString &listPath, const QString &vdirPath) const
     {
-        if (m_listChanged || m_report.cardsWritten > 0 || m_report.cardsRemoved > 0 || !m_report.left.isEmpty() ||
-            !m_cards || !listStamp)
+        if (!m_report.left.isEmpty() || !m_cards ||
+            std::any_of(m_kept.begin(), m_kept.end(), [](const SyncEntry &entry) { return !entry.base; }))
             return status;
-        struct timespec now;
-        ::clock_gettime(CLOCK_REALTIME, &now);
         struct stat file;
-        if (!listStamp->settled(now) || ::stat(QFile::encodeName(listPath).constData(), &file) != 0 ||
-            !(FileStamp::of(file) == *listStamp))
-            return status;
-        const int folder = ::open(QFile::encodeName(vdirPath).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (folder < 0)
-            return status;
-        const std::optional<QList<StampedCard>> cards = stampedCards(folder);
-        ::close(folder);
-        if (!cards || cards->size() != m_kept.size())
+        std::optional<FileStamp> list;
+        std::optional<QList<StampedCard>> cards;
+        // Files this sync has just written are settled a few milliseconds later: waited for once.
+        for (int look = 0;; ++look) {
+            struct timespec now;
+            ::clock_gettime(CLOCK_REALTIME, &now);
+            if (::stat(QFile::encodeName(listPath).constData(), &file) != 0)
+                return status;
+            list = FileStamp::of(file);
+            const int folder = ::open(QFile::encodeName(vdirPath).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            if (folder < 0)
+                return status;
+            cards = stampedCards(folder);
+            ::close(folder);
+            if (!cards)
+                return status;
+            const bool settled = list->settled(now) && std::all_of(cards->begin(), cards->end(), [&](const auto &card) {
+                                     return card.stamp.settled(now);
+                                 });
+            if (settled)
+                break;
+            if (look > 0)
+                return status;
+            std::this_thread::sleep_for(std::chrono::nanoseconds(kSettleNanoseconds));
+        }
+        if (cards->size() != m_kept.size())
             return status;
         QSet<QByteArray> names;
-        for (const StampedCard &card : *cards) {
-            if (card.name.isEmpty() || !card.stamp.settled(now))
-                return status;
+        for (const StampedCard &card : std::as_const(*cards))
             names.insert(card.name);
-        }
-        // Each card is the file the next sync compares with its entry: the one this sync saw.
+        // Each card is the file the next sync compares with its entry: the one this sync saw or wrote.
         for (const SyncEntry &entry : m_kept) {
-            if (!entry.base || !names.contains(QFile::encodeName(entry.fileName)) ||
-                m_cards->stamp(entry.fileName) != entry.stamp)
+            if (!names.contains(QFile::encodeName(entry.fileName)) || m_cards->stamp(entry.fileName) != entry.stamp)
                 return status;
         }
-        return statusWithStep(status, *listStamp, vdirPath, *cards);
+        // And the list holds what this sync read or wrote, read back between two looks at its stamp.
+        try {
+            const ListFile stored = ReadListFile(m_workingDir, ListFileName(m_fileName));
+            if (::stat(QFile::encodeName(listPath).constData(), &file) != 0 || !(FileStamp::of(file) == *list) ||
+                fingerprintOf(stored) != fingerprintOf(m_listFile))
+                return status;
+        } catch (const InputError &) {
+            return status;
+        } catch (const StorageError &) {
+            return status;
+        }
+        return statusWithStep(status, *list, vdirPath, *cards);
     }
 
     // An unmounted disk or a moved link shows an empty folder, or none, where every card would look

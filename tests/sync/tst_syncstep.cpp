@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <thread>
 
 #include "cli/quorvanecli.h"
 #include "contacts/inputerror.h"
@@ -39,6 +38,7 @@ private slots:
     void changeIsNeverPassedOver_data();
     void changeIsNeverPassedOver();
     void dryRun();
+    void stepOfAnOlderStatus();
 
 private:
     QDir dir() const { return QDir(m_root->path()); }
@@ -95,18 +95,10 @@ void SyncStepTest::init()
         .writeTo(dir(), QStringLiteral("Friends.lst"));
     QVERIFY(dir().mkdir(QStringLiteral("phone")));
     QVERIFY(writeBytes(vdir().filePath(QStringLiteral("4F3A-99B1.vcf")), kJane));
-    QCOMPARE(sync().cardsWritten, 2);
-    // Files written a moment ago may be written again within the same tick of the clock, with the
-    // same stamps: the sync right after does its whole work and notes no step.
-    const SyncReport fresh = sync();
-    QVERIFY(!fresh.passedOver);
-    QVERIFY(!stepped());
-    std::this_thread::sleep_for(std::chrono::milliseconds(1100));
-    // The sync after a second finds everything in step and notes it, saying nothing of it.
-    const SyncReport noting = sync();
-    QVERIFY(!noting.passedOver);
-    QCOMPARE(noting.sent + noting.taken + noting.conflicts + noting.left, QStringList());
-    QVERIFY(!noting.statusSaved);
+    // The first sync writes the cards and the status, which notes the step for the next one.
+    const SyncReport first = sync();
+    QCOMPARE(first.cardsWritten, 2);
+    QVERIFY(!first.passedOver);
     QVERIFY(stepped());
 }
 
@@ -266,10 +258,44 @@ void SyncStepTest::dryRun()
     QVERIFY2(report.taken.first().startsWith(QStringLiteral("would take ")), qPrintable(report.taken.first()));
     QCOMPARE(writtenState(m_root->path()), before);
 
-    // Settled, the folder is in step but for Zoe's card: a dry run still notes nothing.
-    std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+    // Nor does it note the step into a status that has none.
+    QVERIFY(QFile::remove(vdir().filePath(QStringLiteral("b2c1e0a4.vcf"))));
+    QByteArrayList lines = fileBytes(statusPath()).split('\n');
+    lines.removeIf([](const QByteArray &line) { return line.startsWith("step\t"); });
+    QVERIFY(writeBytes(statusPath(), lines.join('\n')));
+    before = writtenState(m_root->path());
     QVERIFY(!sync(dry).passedOver);
     QCOMPARE(writtenState(m_root->path()), before);
+    QVERIFY(!stepped());
+}
+
+// A status of an earlier version, in step, gets its step once, reported as no write; one whose
+// step is out of date while nothing changed is left as it is, as a sync in step writes nothing.
+void SyncStepTest::stepOfAnOlderStatus()
+{
+    QByteArrayList lines = fileBytes(statusPath()).split('\n');
+    lines.removeIf([](const QByteArray &line) { return line.startsWith("step\t"); });
+    QVERIFY(writeBytes(statusPath(), lines.join('\n')));
+    QVERIFY(!stepped());
+    const SyncReport upgraded = sync();
+    QVERIFY(!upgraded.passedOver);
+    QCOMPARE(upgraded.sent + upgraded.taken + upgraded.conflicts + upgraded.left, QStringList());
+    QVERIFY(!upgraded.statusSaved);
+    QVERIFY(stepped());
+    QVERIFY(sync().passedOver);
+
+    // The list's mode changed and changed back: its time of change is new, its bytes are not.
+    const QString list = dir().filePath(QStringLiteral("Friends.lst"));
+    const QFile::Permissions permissions = QFile::permissions(list);
+    QVERIFY(QFile::setPermissions(list, permissions | QFile::ExeOwner));
+    QVERIFY(QFile::setPermissions(list, permissions));
+    const auto before = writtenState(m_root->path());
+    for (int run = 0; run < 2; ++run) {
+        const SyncReport report = sync();
+        QVERIFY(!report.passedOver);
+        QVERIFY(!report.statusSaved);
+        QCOMPARE(writtenState(m_root->path()), before);
+    }
 }
 
 QTEST_GUILESS_MAIN(SyncStepTest)
