@@ -4,8 +4,9 @@
 # listed, every card fstatat'd), both whole processes pinned to one core: in one hyperfine run,
 # and then in pairs, one run of each right after the other in turned order, whose ratios are
 # taken one pair at a time, so that a stretch of a busy machine weighs on both alike.
-# The fixture is quorvane-bench's, whose first sync of each list notes its step; two more syncs run
-# first, so that a quorvane-cli of an earlier version (CLI=) meets statuses it read before.
+# The fixture is quorvane-bench's, whose first sync of each list notes its step; for a quorvane-cli
+# of an earlier version (CLI=), which cannot read those notes, they are taken out first. Two syncs
+# run before the measured ones.
 # Usage: bench/sync-vs-floor.sh BUILD_DIR [CORE]   (RUNS=200 by default; CLI=another quorvane-cli)
 # Prints the ratio of hyperfine's medians and the median of the pairs' ratios.
 set -euo pipefail
@@ -19,6 +20,9 @@ base=/dev/shm
 work=$(mktemp -d "$base/quorvane-sync-vs-floor-XXXXXX")
 trap 'rm -rf "$work"' EXIT
 "$build/bench/quorvane-bench" --sync-fixture "$work"
+if [ -n "${CLI:-}" ]; then
+    sed -i '/^step\t/d' "$work"/work/.*.sync
+fi
 for turn in 1 2; do
     "$cli" --dir "$work/work" sync --all "$work/vdirs" >"$work/out.txt"
 done
