@@ -38,6 +38,9 @@ namespace {
 // bytes of them at most: the status is read on every sync.
 constexpr qsizetype kGoneCardsKept = 200;
 constexpr qsizetype kGoneBytesKept = qsizetype(4) << 20;
+// How often a sync looks, a millisecond apart, for the clock's tick after its writes to pass
+// (syncstep.h): a tick is 1 to 10 ms.
+constexpr int kSettleLooks = 20;
 
 // A card file of the vdir, read.
 struct Card
@@ -235,10 +238,10 @@ private:
         struct stat file;
         std::optional<FileStamp> list;
         std::optional<QList<StampedCard>> cards;
-        // Files this sync has just written are settled a few milliseconds later: waited for once.
+        // Files this sync has just written are settled at the clock's next tick, a few milliseconds.
         for (int look = 0;; ++look) {
             struct timespec now;
-            ::clock_gettime(CLOCK_REALTIME, &now);
+            ::clock_gettime(CLOCK_REALTIME_COARSE, &now);
             if (::stat(QFile::encodeName(listPath).constData(), &file) != 0)
                 return status;
             list = FileStamp::of(file);
@@ -254,9 +257,9 @@ private:
                                  });
             if (settled)
                 break;
-            if (look > 0)
+            if (look == kSettleLooks)
                 return status;
-            std::this_thread::sleep_for(std::chrono::nanoseconds(kSettleNanoseconds));
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         if (cards->size() != m_kept.size())
             return status;

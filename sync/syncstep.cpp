@@ -161,16 +161,10 @@ FileStamp FileStamp::of(const struct stat &status)
     return {quint64(status.st_dev), quint64(status.st_ino), qint64(status.st_size), status.st_mtim, status.st_ctim};
 }
 
-const qint64 kSettleNanoseconds = [] {
-    struct timespec tick = {};
-    ::clock_getres(CLOCK_REALTIME_COARSE, &tick);
-    return std::max<qint64>(2 * (qint64(tick.tv_sec) * 1'000'000'000 + tick.tv_nsec), 2'000'000);
-}();
-
-bool FileStamp::settled(const struct timespec &now) const
+bool FileStamp::settled(const struct timespec &coarseNow) const
 {
-    const qint64 age = (qint64(now.tv_sec) - qint64(changed.tv_sec)) * 1'000'000'000 + (now.tv_nsec - changed.tv_nsec);
-    return changed.tv_nsec != 0 && age > kSettleNanoseconds;
+    return changed.tv_nsec != 0 && (changed.tv_sec < coarseNow.tv_sec ||
+                                    (changed.tv_sec == coarseNow.tv_sec && changed.tv_nsec < coarseNow.tv_nsec));
 }
 
 bool operator==(const FileStamp &a, const FileStamp &b)

@@ -27,21 +27,19 @@
 //   no more and no fewer, each a regular file with the stamp of the line, looked at with one
 //   fstatat each.
 // Any program that writes a file, in place or by another file put in its place, gives it a new
-// time of change, taken from the system's clock, which no program can set back. That clock moves
-// in ticks of a few milliseconds, so two writes within one tick may get one time: the line
-// therefore holds only stamps whose time of change was more than two ticks old when the sync
-// looked at them (settled), so that any later write has a later time. A sync that has just
-// written files waits out those ticks once before it looks; a file system that keeps times in
-// whole seconds (no fraction, as FAT or some network mounts show) is never recorded. The key
-// compares the inode too: a file put in the place of another is told apart even where a program
-// gave it the same size and time of writing within the same tick.
+// time of change, taken from the system's coarse clock, which no program can set back. That clock
+// moves in ticks of a few milliseconds, so two writes within one tick may get one time: the line
+// therefore holds only stamps whose time of change was before the coarse clock's time when the
+// sync looked at them (settled: the tick is over), so that any later write has a later time. A
+// sync that has just written files waits for the next tick (a millisecond at a time, a few at
+// most) before it looks; a file system that keeps times in whole seconds (no fraction, as FAT or
+// some network mounts show) is never recorded. The key compares the inode too: a file put in the
+// place of another is told apart even where a program gave it the same size and time of writing
+// within the same tick.
 //
 // The line is written with a status that changed, and once into a status without one (of an
 // earlier version); a sync that finds a list in step but its line out of date (the list's file
 // touched, say) still writes nothing, and does its whole work until the list next changes.
-
-// Two ticks of the system's coarse clock, which stamps files, and at least two milliseconds.
-extern const qint64 kSettleNanoseconds;
 
 // A file's stamp, as the step line keeps it.
 struct FileStamp
@@ -53,9 +51,9 @@ struct FileStamp
     struct timespec changed = {};
 
     static FileStamp of(const struct stat &status);
-    // Whether its time of change was more than kSettleNanoseconds before now, with a fraction of
-    // a second.
-    bool settled(const struct timespec &now) const;
+    // Whether its time of change is before coarseNow, a time of CLOCK_REALTIME_COARSE, and has a
+    // fraction of a second.
+    bool settled(const struct timespec &coarseNow) const;
     friend bool operator==(const FileStamp &a, const FileStamp &b);
 };
 
