@@ -137,7 +137,7 @@ public:
         m_listFile = ReadListFile(m_workingDir, ListFileName(m_fileName));
         if (!statusTaken && !isAbsent(statusPath, statusName))
             statusBytes = readStateFile(m_workingDir, statusName, &statusRead).view().toByteArray();
-        SyncStatus status = parseSyncStatus(statusWithoutStep(statusBytes), statusName);
+        SyncStatus status = parseSyncStatus(statusBytes, statusName);
         // A sync ended after it saved the list but before the status: the status it meant to save
         // is the one that fits the list.
         const bool pending = !isAbsent(pendingPath, pendingName);
@@ -196,9 +196,8 @@ public:
         }
         SyncStatus next{vdirPath, m_kept, m_gone, {}};
         // A status that says what it said is kept in its bytes, and made anew only when it changed.
-        const QByteArrayView statusBody = statusWithoutStep(statusBytes);
-        const QByteArray bytes =
-            next == status && !statusBody.isEmpty() ? statusBody.toByteArray() : syncStatusBytes(next);
+        const QByteArray statusBody = statusWithoutStep(statusBytes);
+        const QByteArray bytes = next == status && !statusBody.isEmpty() ? statusBody : syncStatusBytes(next);
         if (m_options.dryRun) {
             inTheFuture();
             return m_report;

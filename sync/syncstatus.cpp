@@ -103,7 +103,8 @@ SyncStatus parseSyncStatus(QByteArrayView bytes, const QString &shownName)
         if (lines[i].isEmpty())
             continue;
         const QList<QByteArrayView> fields = splitView(lines[i], '\t');
-        if (fields.first() == "vdir" && fields.size() == 2) {
+        // The vdir's line, with the step after the path where a sync noted one (syncstep.h).
+        if (fields.first() == "vdir" && (fields.size() == 2 || (fields.size() > 2 && fields[2] == "step"))) {
             status.vdir = decoded(fields[1]);
             continue;
         }

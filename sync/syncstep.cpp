@@ -18,6 +18,7 @@
 namespace {
 
 const QByteArray kStep = "step\t";
+const QByteArray kVdirField = "vdir\t";
 constexpr qsizetype kSealDigits = 16;
 constexpr int kStampNumbers = 7;
 
@@ -58,10 +59,12 @@ quint64 hashed(QByteArrayView bytes, quint64 seed)
     return finish(round(h, last ^ (quint64(size) << 56)) ^ size);
 }
 
-QByteArray sealOf(QByteArrayView status, QByteArrayView fields)
+// The seal of a status whose step fields stand between before and after.
+QByteArray sealOf(QByteArrayView before, QByteArrayView fields, QByteArrayView after)
 {
     char text[kSealDigits + 1];
-    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(hashed(fields, hashed(status, 0))));
+    std::snprintf(text, sizeof text, "%016llx",
+                  static_cast<unsigned long long>(hashed(after, hashed(fields, hashed(before, 0)))));
     return QByteArray(text, kSealDigits);
 }
 
@@ -130,13 +133,29 @@ std::optional<FileStamp> parsedStamp(QByteArrayView text)
     return stamp;
 }
 
-// Where the status's step line begins, or -1 when its last line is none.
-qsizetype stepStart(QByteArrayView status)
+// Where the step stands in a status: on its second line, the vdir's, after the path, from the tab
+// at `at` to the line's end at `end`; `at` is -1 where there is none, and `end` -1 where the
+// status has no such line.
+struct StepPlace
 {
-    if (!status.endsWith('\n'))
-        return -1;
-    const qsizetype start = status.first(status.size() - 1).lastIndexOf('\n') + 1;
-    return status.sliced(start).startsWith(kStep) ? start : -1;
+    qsizetype at = -1;
+    qsizetype end = -1;
+};
+
+StepPlace stepPlace(QByteArrayView status)
+{
+    StepPlace place;
+    const qsizetype line = status.indexOf('\n') + 1;
+    if (line == 0 || !status.sliced(line).startsWith(kVdirField))
+        return place;
+    place.end = status.indexOf('\n', line);
+    if (place.end < 0)
+        return {};
+    // The path is written with its tabs escaped: the next tab ends it.
+    const qsizetype tab = status.first(place.end).indexOf('\t', line + kVdirField.size());
+    if (tab >= 0 && status.sliced(tab + 1).startsWith(kStep))
+        place.at = tab;
+    return place;
 }
 
 // Calls each with every field of a line split at its tabs, until it returns false.
@@ -174,20 +193,31 @@ bool operator==(const FileStamp &a, const FileStamp &b)
            a.changed.tv_nsec == b.changed.tv_nsec;
 }
 
-QByteArrayView statusWithoutStep(QByteArrayView status)
+QByteArray statusWithoutStep(QByteArrayView status)
 {
-    const qsizetype start = stepStart(status);
-    return start < 0 ? status : status.first(start);
+    const StepPlace place = stepPlace(status);
+    if (place.at < 0)
+        return status.toByteArray();
+    QByteArray out = status.first(place.at).toByteArray();
+    out.append(status.sliced(place.end));
+    return out;
 }
 
 QByteArray statusWithStep(QByteArrayView status, const FileStamp &list, const QString &vdir, QList<StampedCard> cards)
 {
+    const StepPlace place = stepPlace(status);
+    if (place.end < 0 || place.at >= 0)
+        return status.toByteArray();
     std::sort(cards.begin(), cards.end(), [](const StampedCard &a, const StampedCard &b) { return a.name < b.name; });
     QByteArray fields =
         stampText(list) + '\t' + escaped(QFile::encodeName(vdir)) + '\t' + QByteArray::number(cards.size());
     for (const StampedCard &card : std::as_const(cards))
         fields += '\t' + escaped(card.name) + '\t' + stampText(card.stamp);
-    return status.toByteArray() + kStep + sealOf(status, fields) + '\t' + fields + '\n';
+    const QByteArrayView before = status.first(place.end);
+    const QByteArrayView after = status.sliced(place.end);
+    QByteArray out = before.toByteArray() + '\t' + kStep + sealOf(before, fields, after) + '\t' + fields;
+    out.append(after);
+    return out;
 }
 
 std::optional<QList<StampedCard>> stampedCards(int folder)
@@ -215,14 +245,15 @@ std::optional<QList<StampedCard>> stampedCards(int folder)
 
 bool passesOver(QByteArrayView status, const QString &listPath, const QString &pendingPath, const QString &vdir)
 {
-    const qsizetype start = stepStart(status);
-    if (start < 0)
+    const StepPlace place = stepPlace(status);
+    if (place.at < 0)
         return false;
-    const QByteArrayView line = status.sliced(start + kStep.size(), status.size() - start - kStep.size() - 1);
+    const qsizetype from = place.at + 1 + kStep.size();
+    const QByteArrayView line = status.sliced(from, place.end - from);
     if (line.size() < kSealDigits + 1 || line[kSealDigits] != '\t')
         return false;
     const QByteArrayView fields = line.sliced(kSealDigits + 1);
-    if (line.first(kSealDigits) != sealOf(status.first(start), fields))
+    if (line.first(kSealDigits) != sealOf(status.first(place.at), fields, status.sliced(place.end)))
         return false;
     struct stat file;
     if (::lstat(QFile::encodeName(pendingPath).constData(), &file) == 0 || errno != ENOENT)

@@ -9,22 +9,22 @@
 #include <optional>
 #include <sys/stat.h>
 
-// What a sync of a list in step would find, kept so that the next sync can pass the list over
+// What a sync left a list and its vdir as, kept so that the next sync can pass the list over
 // without reading its cards, nor the list, nor more of the status than its bytes.
 //
-// The rule. A sync that found the list and its vdir in step and wrote neither (no card, no list,
-// nothing left as it is, no dry run) ends the status with a step line: the stamps of the list file
-// and of every card file as it leaves them, the vdir, and a seal over the status's other bytes and
-// the line. The next sync passes the list over, doing and printing exactly what a sync that finds
+// The rule. A sync that leaves the list and its vdir as its status says, with nothing left as it
+// is (and no dry run), notes the step in the status's vdir line, after the path: the stamps of the
+// list file and of every card file as it leaves them, and a seal over the status's other bytes and
+// the step. The next sync passes the list over, doing and printing exactly what a sync that finds
 // everything in step does (nothing), only when, under the folder's lock:
-// - the status ends with a step line whose seal fits its bytes: a status rewritten by anyone or
-//   anything else, in part or whole, at any size and time, does not fit, nor does a status of an
-//   older form (they have no step line);
+// - the status has a step whose seal fits its bytes: a status rewritten by anyone or anything
+//   else, in part or whole, at any size and time, does not fit, nor does a status of an older form
+//   (they have no step);
 // - no status in the making (syncPendingFileName) stands beside it;
-// - the list file has the stamp of the line: its device, inode, size, and its times of last
+// - the list file has the stamp of the step: its device, inode, size, and its times of last
 //   writing and of last change to the nanosecond;
-// - the vdir is the line's, and its card files (as CardFolder::cards names them) are the line's,
-//   no more and no fewer, each a regular file with the stamp of the line, looked at with one
+// - the vdir is the step's, and its card files (as CardFolder::cards names them) are the step's,
+//   no more and no fewer, each a regular file with the stamp of the step, looked at with one
 //   fstatat each.
 // Any program that writes a file, in place or by another file put in its place, gives it a new
 // time of change, taken from the system's coarse clock, which no program can set back. That clock
@@ -37,11 +37,11 @@
 // place of another is told apart even where a program gave it the same size and time of writing
 // within the same tick.
 //
-// The line is written with a status that changed, and once into a status without one (of an
-// earlier version); a sync that finds a list in step but its line out of date (the list's file
-// touched, say) still writes nothing, and does its whole work until the list next changes.
+// The step is noted with a status that changed, and once into a status without one (of an earlier
+// version); a sync that finds a list in step but its step out of date (the list's file touched,
+// say) still writes nothing, and does its whole work until the list next changes.
 
-// A file's stamp, as the step line keeps it.
+// A file's stamp, as the step keeps it.
 struct FileStamp
 {
     quint64 device = 0;
@@ -57,8 +57,8 @@ struct FileStamp
     friend bool operator==(const FileStamp &a, const FileStamp &b);
 };
 
-// The status's bytes without their step line, as parseSyncStatus reads them.
-QByteArrayView statusWithoutStep(QByteArrayView status);
+// The status's bytes without their step, as syncStatusBytes writes them.
+QByteArray statusWithoutStep(QByteArrayView status);
 
 // A card file's name, as the system spells it, and its stamp.
 struct StampedCard
@@ -67,7 +67,8 @@ struct StampedCard
     FileStamp stamp;
 };
 
-// The status's bytes ending with a step line of list, vdir (an absolute path) and cards.
+// The status's bytes with the step of list, vdir (an absolute path) and cards; as they are when
+// they have no vdir line, or a step already.
 QByteArray statusWithStep(QByteArrayView status, const FileStamp &list, const QString &vdir, QList<StampedCard> cards);
 
 // The card files of the vdir open as folder, with their stamps; std::nullopt when it cannot be

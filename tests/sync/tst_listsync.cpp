@@ -466,10 +466,9 @@ void ListSyncTest::refusedChangesNothing_data()
         << QStringList{"sync", "Friends", "phone"} << StatusFile::Foreign
         << "quorvane-cli: .Friends.lst.sync:1: not a sync status as quorvane-cli writes it; remove it to sync "
            "anew: names and cards are then matched by their texts\n";
-    // Cut in its last line, the sixth: the note of the step (sync/syncstep.h) after the cards.
     QTest::newRow("a status cut in a line")
         << QStringList{"sync", "Friends", "phone"} << StatusFile::CutInALine
-        << "quorvane-cli: .Friends.lst.sync:6: not a sync status as quorvane-cli writes it; remove it to sync "
+        << "quorvane-cli: .Friends.lst.sync:5: not a sync status as quorvane-cli writes it; remove it to sync "
            "anew: names and cards are then matched by their texts\n";
 }
 

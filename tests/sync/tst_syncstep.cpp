@@ -118,7 +118,7 @@ QByteArray SyncStepTest::cli(const QStringList &arguments, int *status) const
 bool SyncStepTest::stepped() const
 {
     const QByteArrayList lines = fileBytes(statusPath()).split('\n');
-    return lines.size() > 2 && lines[lines.size() - 2].startsWith("step\t");
+    return lines.size() > 2 && lines[1].startsWith("vdir\t") && lines[1].contains("\tstep\t");
 }
 
 // Passed over, it writes nothing and says what a sync in step says; another folder is refused as
@@ -204,7 +204,7 @@ void SyncStepTest::changeIsNeverPassedOver()
     case Change::StatusPending: {
         // As a sync ended before it saved the list leaves it: the status it meant, with no step.
         QByteArrayList lines = fileBytes(statusPath()).split('\n');
-        lines.removeIf([](const QByteArray &line) { return line.startsWith("step\t"); });
+        lines[1].truncate(lines[1].indexOf("\tstep\t"));
         QVERIFY(writeBytes(statusPath() + QStringLiteral(".new"), lines.join('\n')));
         break;
     }
@@ -261,7 +261,7 @@ void SyncStepTest::dryRun()
     // Nor does it note the step into a status that has none.
     QVERIFY(QFile::remove(vdir().filePath(QStringLiteral("b2c1e0a4.vcf"))));
     QByteArrayList lines = fileBytes(statusPath()).split('\n');
-    lines.removeIf([](const QByteArray &line) { return line.startsWith("step\t"); });
+    lines[1].truncate(lines[1].indexOf("\tstep\t"));
     QVERIFY(writeBytes(statusPath(), lines.join('\n')));
     before = writtenState(m_root->path());
     QVERIFY(!sync(dry).passedOver);
@@ -274,7 +274,7 @@ void SyncStepTest::dryRun()
 void SyncStepTest::stepOfAnOlderStatus()
 {
     QByteArrayList lines = fileBytes(statusPath()).split('\n');
-    lines.removeIf([](const QByteArray &line) { return line.startsWith("step\t"); });
+    lines[1].truncate(lines[1].indexOf("\tstep\t"));
     QVERIFY(writeBytes(statusPath(), lines.join('\n')));
     QVERIFY(!stepped());
     const SyncReport upgraded = sync();
