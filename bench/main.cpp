@@ -59,6 +59,8 @@ constexpr Ratio kRatios[] = {
     {"KeepVersion/disk", "SaveKept/disk", "SaveUnkept/disk"},
     {"KeepVersion/tmpfs", "SaveKept/tmpfs", "SaveUnkept/tmpfs"},
     {"SyncAll/floor", "SyncAll/unchanged", "ReadAndList/100"},
+    {"SyncAll/stat-floor", "SyncAll/unchanged", "ReadAndStat/100"},
+    {"CliSyncAll/floor", "CliSyncAll/100", "SyncFloor/100"},
 };
 
 // A ratio whose benchmarks were filtered out is left out.
@@ -91,6 +93,16 @@ void printInTurn(const std::map<std::string, double> &counters)
 
 int main(int argc, char **argv)
 {
+    // quorvane-bench --sync-fixture DIR: the synced lists of the sync benchmarks, made and kept.
+    if (argc == 3 && std::string(argv[1]) == "--sync-fixture") {
+        try {
+            makeSyncFixture(FixtureFolder({1}), QString::fromLocal8Bit(argv[2]));
+            return 0;
+        } catch (const std::exception &error) {
+            std::fprintf(stderr, "quorvane-bench: %s\n", error.what());
+            return 1;
+        }
+    }
     // Repetitions in random order give a benchmark and its floor the same share of whatever else
     // the machine does; flags given on the command line come later and win.
     std::vector<char *> args{argv[0]};

@@ -19,29 +19,6 @@ extern char **environ;
 
 namespace {
 
-// Runs a program found on PATH with its output and messages thrown away, or into output; throws
-// unless it exits with one of the statuses given.
-void run(const std::vector<std::string> &arguments, const std::vector<int> &statuses = {0},
-         const std::string &output = "/dev/null")
-{
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    std::vector<char *> argv;
-    argv.reserve(arguments.size() + 1);
-    for (const std::string &argument : arguments)
-        argv.push_back(const_cast<char *>(argument.c_str()));
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    const int failed = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    int status = 0;
-    if (failed != 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) ||
-        std::find(statuses.begin(), statuses.end(), WEXITSTATUS(status)) == statuses.end())
-        throw std::runtime_error("running " + arguments[0] + " " + arguments.back() + " failed");
-}
-
 std::string path(const QDir &dir, const QString &name = QString())
 {
     return QFile::encodeName(name.isEmpty() ? dir.path() : dir.filePath(name)).toStdString();
@@ -69,7 +46,7 @@ struct Exports
             throw std::runtime_error("cannot write all.vcf");
         for (const std::string &list : lists) {
             const std::string file = path(dir, QString::fromStdString(list) + QStringLiteral(".vcf"));
-            run({QUORVANE_CLI, "--dir", path(work), "export", list}, {0}, file);
+            runProgram({QUORVANE_CLI, "--dir", path(work), "export", list}, {0}, file);
             QFile one(QString::fromStdString(file));
             if (!one.open(QIODevice::ReadOnly) || all.write(one.readAll()) < 0)
                 throw std::runtime_error("cannot read " + file);
@@ -80,6 +57,26 @@ struct Exports
 
 } // namespace
 
+void runProgram(const std::vector<std::string> &arguments, const std::vector<int> &statuses, const std::string &output)
+{
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    std::vector<char *> argv;
+    argv.reserve(arguments.size() + 1);
+    for (const std::string &argument : arguments)
+        argv.push_back(const_cast<char *>(argument.c_str()));
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    const int failed = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    int status = 0;
+    if (failed != 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) ||
+        std::find(statuses.begin(), statuses.end(), WEXITSTATUS(status)) == statuses.end())
+        throw std::runtime_error("running " + arguments[0] + " " + arguments.back() + " failed");
+}
+
 void registerProcessBenchmarks(const FixtureFolder &fixtures)
 {
     const QDir work = fixtures.workingDir();
@@ -87,13 +84,13 @@ void registerProcessBenchmarks(const FixtureFolder &fixtures)
 
     measured(benchmark::RegisterBenchmark("CliSearch/100", [=](benchmark::State &state) {
         for (auto _ : state)
-            run({QUORVANE_CLI, "--dir", path(work), "search", name});
+            runProgram({QUORVANE_CLI, "--dir", path(work), "search", name});
     }));
     // grep says 1 where the texts, which the lists hold in Windows-1252, are not found as typed;
     // it reads every file all the same.
     measured(benchmark::RegisterBenchmark("GrepSearch/100", [=](benchmark::State &state) {
         for (auto _ : state)
-            run({"grep", "-F", "-r", "-e", name, path(work)}, {0, 1});
+            runProgram({"grep", "-F", "-r", "-e", name, path(work)}, {0, 1});
     }));
 
     auto exports = std::make_shared<Exports>();
@@ -108,7 +105,7 @@ void registerProcessBenchmarks(const FixtureFolder &fixtures)
         exports->make(work);
         for (auto _ : state) {
             for (const std::string &list : exports->lists)
-                run({QUORVANE_CLI, "--dir", path(work), "export", list});
+                runProgram({QUORVANE_CLI, "--dir", path(work), "export", list});
         }
     }));
     const QDir imported(fixtures.outputDir().filePath(QStringLiteral("imported")));
@@ -121,16 +118,16 @@ void registerProcessBenchmarks(const FixtureFolder &fixtures)
                 throw std::runtime_error("cannot make the import's folder");
             state.ResumeTiming();
             for (const std::string &list : exports->lists)
-                run({QUORVANE_CLI, "--dir", path(imported), "import", list,
-                     path(exports->dir, QString::fromStdString(list) + QStringLiteral(".vcf")), "--create"});
+                runProgram({QUORVANE_CLI, "--dir", path(imported), "import", list,
+                            path(exports->dir, QString::fromStdString(list) + QStringLiteral(".vcf")), "--create"});
         }
     }));
     measured(benchmark::RegisterBenchmark("VobjectParse/5000", [=](benchmark::State &state) {
         exports->make(work);
         for (auto _ : state)
-            run({"/usr/bin/python3", "-c",
-                 "import sys, vobject\n"
-                 "sum(1 for card in vobject.readComponents(open(sys.argv[1], newline='').read()))",
-                 path(exports->dir, QStringLiteral("all.vcf"))});
+            runProgram({"/usr/bin/python3", "-c",
+                        "import sys, vobject\n"
+                        "sum(1 for card in vobject.readComponents(open(sys.argv[1], newline='').read()))",
+                        path(exports->dir, QStringLiteral("all.vcf"))});
     }));
 }

@@ -8,6 +8,8 @@
 #include <stdexcept>
 
 #include "bench/floors.h"
+#include "bench/processbenchmarks.h"
+#include "bench/syncfloor.h"
 #include "bench/timecapture.h"
 #include "organizer/listoperations.h"
 #include "storage/listfile.h"
@@ -28,14 +30,22 @@ void measured(benchmark::internal::Benchmark *benchmark)
 class SyncedLists
 {
 public:
-    explicit SyncedLists(const QDir &source)
+    // In root when given, else in a temporary folder.
+    explicit SyncedLists(const QDir &source, const QString &root = QString()) : m_root(root)
     {
-        if (!m_root->isValid())
-            m_root = std::make_unique<QTemporaryDir>();
+        if (root.isEmpty()) {
+            m_temporary = std::make_unique<QTemporaryDir>(QStringLiteral("/dev/shm/quorvane-sync-bench-XXXXXX"));
+            if (!m_temporary->isValid())
+                m_temporary = std::make_unique<QTemporaryDir>();
+            m_root = QDir(m_temporary->path());
+        }
         const QDir work = workingDir();
         const QDir vdirs = vdirRoot();
         if (!work.mkpath(QStringLiteral(".")) || !vdirs.mkpath(QStringLiteral(".")))
             throw std::runtime_error("cannot make the sync fixture");
+        // sync --all syncs the lists the register names.
+        if (!QFile::copy(source.filePath(kRegisterFileName), work.filePath(kRegisterFileName)))
+            throw std::runtime_error("cannot copy the register");
         const ListRegister listRegister = ReadRegister(source);
         for (StoredText entry : listRegister.Entries) {
             if (entry.isEmpty())
@@ -50,14 +60,14 @@ public:
         }
     }
 
-    QDir workingDir() const { return QDir(m_root->filePath(QStringLiteral("work"))); }
-    QDir vdirRoot() const { return QDir(m_root->filePath(QStringLiteral("vdirs"))); }
+    QDir workingDir() const { return QDir(m_root.filePath(QStringLiteral("work"))); }
+    QDir vdirRoot() const { return QDir(m_root.filePath(QStringLiteral("vdirs"))); }
     QDir vdir(const ListName &list) const { return QDir(vdirRoot().filePath(list.text())); }
     const QList<ListName> &lists() const { return m_lists; }
 
 private:
-    std::unique_ptr<QTemporaryDir> m_root =
-        std::make_unique<QTemporaryDir>(QStringLiteral("/dev/shm/quorvane-sync-bench-XXXXXX"));
+    std::unique_ptr<QTemporaryDir> m_temporary;
+    QDir m_root;
     QList<ListName> m_lists;
 };
 
@@ -71,21 +81,44 @@ void count(benchmark::State &state, const SyncReport &report)
 
 } // namespace
 
+void makeSyncFixture(const FixtureFolder &fixtures, const QString &root)
+{
+    const SyncedLists made(fixtures.workingDir(), root);
+}
+
 void registerSyncBenchmarks(const FixtureFolder &fixtures)
 {
     static const SyncedLists synced(fixtures.workingDir());
     const SyncedLists *lists = &synced;
 
+    // The lists passed over, as their stamps tell them in step (sync/syncstep.h).
     measured(benchmark::RegisterBenchmark("SyncAll/unchanged", [=](benchmark::State &state) {
         int written = 0;
+        int passedOver = 0;
         for (auto _ : state) {
+            passedOver = 0;
             for (const ListName &list : lists->lists()) {
                 const SyncReport report = syncList(lists->workingDir(), list, lists->vdir(list));
                 written += report.cardsWritten + report.cardsRemoved + int(report.listSaved) + int(report.statusSaved);
+                passedOver += int(report.passedOver);
             }
         }
+        state.counters["passed_over"] = passedOver;
         if (written > 0)
             state.SkipWithError("a sync of lists in step wrote a file");
+    }));
+
+    // What quorvane-sync-floor does, in this process: the register, every list and its status
+    // read, every vdir listed and every card fstatat'd.
+    measured(benchmark::RegisterBenchmark("ReadAndStat/100", [=](benchmark::State &state) {
+        const QByteArray work = QFile::encodeName(lists->workingDir().absolutePath());
+        const QByteArray root = QFile::encodeName(lists->vdirRoot().absolutePath());
+        SyncFloorCount count{};
+        for (auto _ : state) {
+            if (syncFloor(work.constData(), root.constData(), &count) != 0)
+                state.SkipWithError("the floor cannot read the fixture");
+        }
+        state.counters["cards"] = double(count.cards);
     }));
 
     // Every list read whole, and every vdir's names listed.
@@ -111,6 +144,19 @@ void registerSyncBenchmarks(const FixtureFolder &fixtures)
             }
         }
         state.counters["entries"] = double(entries);
+    }));
+
+    // The same as processes, as a user runs them: the companion against a C program that reads
+    // every list and its status, lists every vdir and fstatats every card (bench/syncfloor.c).
+    const std::string work = QFile::encodeName(lists->workingDir().absolutePath()).toStdString();
+    const std::string root = QFile::encodeName(lists->vdirRoot().absolutePath()).toStdString();
+    measured(benchmark::RegisterBenchmark("CliSyncAll/100", [=](benchmark::State &state) {
+        for (auto _ : state)
+            runProgram({QUORVANE_CLI, "--dir", work, "sync", "--all", root});
+    }));
+    measured(benchmark::RegisterBenchmark("SyncFloor/100", [=](benchmark::State &state) {
+        for (auto _ : state)
+            runProgram({QUORVANE_SYNC_FLOOR, work, root});
     }));
 
     // A phone changed one card: the sync reads that card and saves the list and the status.

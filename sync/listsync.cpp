@@ -6,7 +6,12 @@
 
 #include <algorithm>
 #include <array>
+#include <ctime>
+#include <fcntl.h>
 #include <optional>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 #include "contacts/closeletters.h"
 #include "contacts/inputerror.h"
@@ -22,6 +27,7 @@
 #include "sync/fingerprint.h"
 #include "sync/syncmerge.h"
 #include "sync/syncstatus.h"
+#include "sync/syncstep.h"
 #include "sync/vdir.h"
 #include "vcard/cardlines.h"
 #include "vcard/cardpatch.h"
@@ -34,6 +40,9 @@ namespace {
 // bytes of them at most: the status is read on every sync.
 constexpr qsizetype kGoneCardsHeld = 200;
 constexpr qsizetype kGoneBytesHeld = qsizetype(4) << 20;
+// How often a sync looks, a millisecond apart, for the clock's tick after its writes to pass
+// (syncstep.h): a tick is 1 to 10 ms.
+constexpr int kSettleLooks = 20;
 
 // A card file of the vdir, read.
 struct Card
@@ -102,18 +111,34 @@ public:
     SyncReport run()
     {
         const FolderLock lock = FolderLock::exclusive(m_workingDir);
-        m_listFile = ReadListFile(m_workingDir, listFileName(m_list));
+        const QString listPath = m_workingDir.filePath(m_fileName);
         const QString statusName = syncStatusFileName(listFileName(m_list));
         const QString statusPath = m_workingDir.filePath(statusName);
+        const QString pendingName = syncPendingFileName(listFileName(m_list));
+        const QString pendingPath = m_workingDir.filePath(pendingName);
+        const QString vdirPath = QDir::cleanPath(m_vdir.absolutePath());
+        // The status is read first, for the pass-over; one that cannot be read is read again after
+        // the list, so that a sync that fails says what it always said.
         QByteArray statusBytes;
         FileIdentity statusRead;
-        if (!isAbsent(statusPath, statusName))
+        bool statusTaken = false;
+        try {
+            if (!isAbsent(statusPath, statusName))
+                statusBytes = readStateFile(m_workingDir, statusName, &statusRead).view().toByteArray();
+            statusTaken = true;
+        } catch (const InputError &) {
+        } catch (const StorageError &) {
+        }
+        if (statusTaken && passesOver(statusBytes, listPath, pendingPath, vdirPath)) {
+            m_report.passedOver = true;
+            return m_report;
+        }
+        m_listFile = ReadListFile(m_workingDir, listFileName(m_list));
+        if (!statusTaken && !isAbsent(statusPath, statusName))
             statusBytes = readStateFile(m_workingDir, statusName, &statusRead).view().toByteArray();
         SyncStatus status = parseSyncStatus(statusBytes, statusName);
         // A sync ended after it saved the list but before the status: the status it meant to save
         // is the one that fits the list.
-        const QString pendingName = syncPendingFileName(listFileName(m_list));
-        const QString pendingPath = m_workingDir.filePath(pendingName);
         const bool pending = !isAbsent(pendingPath, pendingName);
         if (pending) {
             const SyncStatus meant =
@@ -124,7 +149,6 @@ public:
                 statusBytes.clear();
             }
         }
-        const QString vdirPath = QDir::cleanPath(m_vdir.absolutePath());
         // Another folder's cards would all look deleted, and so would every name.
         if (!status.vdir.isEmpty() && status.vdir != vdirPath)
             throw InputError(QStringLiteral("%1 was last synced with the folder %2, not %3: sync it with that folder, "
@@ -170,9 +194,9 @@ public:
             m_gone.removeFirst();
         }
         SyncStatus next{vdirPath, m_seen, m_gone, {}};
-        QByteArray bytes = syncStatusBytes(next);
-        if (bytes == syncStatusBytes(status) && status.vdir == vdirPath && !statusBytes.isEmpty())
-            bytes = statusBytes;
+        // A status that says what it said is kept in its bytes, and made anew only when it changed.
+        const QByteArray statusBody = statusWithoutStep(statusBytes);
+        const QByteArray bytes = next == status && !statusBody.isEmpty() ? statusBody : syncStatusBytes(next);
         if (m_options.dryRun) {
             inTheFuture();
             return m_report;
@@ -186,10 +210,15 @@ public:
             WriteListFile(m_workingDir, listFileName(m_list), m_listFile);
             m_report.listSaved = true;
         }
-        if (bytes != statusBytes) {
-            saveFileAtomically(statusPath, statusName, bytes,
-                               {statusRead, Replacing::kKeepNothing, Replacing::kRefuseLinks});
-            m_report.statusSaved = true;
+        // The step line is this sync's note for the next one, written with a status that changed,
+        // and once into a status that has none (one of an earlier version); never a change reported.
+        if (bytes != statusBody || statusBody.size() == statusBytes.size()) {
+            const QByteArray file = withStepLine(bytes, listPath, vdirPath);
+            if (file != statusBytes) {
+                saveFileAtomically(statusPath, statusName, file,
+                                   {statusRead, Replacing::kKeepNothing, Replacing::kRefuseLinks});
+                m_report.statusSaved = bytes != statusBody;
+            }
         }
         if (m_listChanged || pending)
             QFile::remove(pendingPath);
@@ -197,6 +226,63 @@ public:
     }
 
 private:
+    // The status's bytes with a step line (syncstep.h) when the list and the vdir are as this sync
+    // leaves them and as the status says, every stamp settled; else as they are.
+    QByteArray withStepLine(const QByteArray &status, const QString &listPath, const QString &vdirPath) const
+    {
+        if (!m_report.left.isEmpty() || !m_cards ||
+            std::any_of(m_seen.begin(), m_seen.end(), [](const SyncEntry &entry) { return !entry.base; }))
+            return status;
+        struct stat file;
+        std::optional<FileStamp> list;
+        std::optional<QList<StampedCard>> cards;
+        // Files this sync has just written are settled at the clock's next tick, a few milliseconds.
+        for (int look = 0;; ++look) {
+            struct timespec now;
+            ::clock_gettime(CLOCK_REALTIME_COARSE, &now);
+            if (::stat(QFile::encodeName(listPath).constData(), &file) != 0)
+                return status;
+            list = FileStamp::of(file);
+            const int folder = ::open(QFile::encodeName(vdirPath).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            if (folder < 0)
+                return status;
+            cards = stampedCards(folder);
+            ::close(folder);
+            if (!cards)
+                return status;
+            const bool settled = list->settled(now) && std::all_of(cards->begin(), cards->end(), [&](const auto &card) {
+                                     return card.stamp.settled(now);
+                                 });
+            if (settled)
+                break;
+            if (look == kSettleLooks)
+                return status;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        if (cards->size() != m_seen.size())
+            return status;
+        QSet<QByteArray> names;
+        for (const StampedCard &card : std::as_const(*cards))
+            names.insert(card.name);
+        // Each card is the file the next sync compares with its entry: the one this sync saw or wrote.
+        for (const SyncEntry &entry : m_seen) {
+            if (!names.contains(QFile::encodeName(entry.fileName)) || m_cards->stamp(entry.fileName) != entry.stamp)
+                return status;
+        }
+        // And the list holds what this sync read or wrote, read back between two looks at its stamp.
+        try {
+            const ListFile stored = ReadListFile(m_workingDir, listFileName(m_list));
+            if (::stat(QFile::encodeName(listPath).constData(), &file) != 0 || !(FileStamp::of(file) == *list) ||
+                fingerprintOf(stored) != fingerprintOf(m_listFile))
+                return status;
+        } catch (const InputError &) {
+            return status;
+        } catch (const StorageError &) {
+            return status;
+        }
+        return statusWithStep(status, *list, vdirPath, *cards);
+    }
+
     // An unmounted disk or a moved link shows an empty folder, or none, where every card would look
     // deleted on the phone, and so every name would be deleted; vdirsyncer refuses the same.
     void refuseEmptied(const SyncStatus &status) const

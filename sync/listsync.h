@@ -23,6 +23,9 @@ struct SyncReport
     int cardsRemoved = 0;
     bool listSaved = false;
     bool statusSaved = false;
+    // The list was in step as the last sync left it, told by the stamps alone (syncstep.h): nothing
+    // was read but its status.
+    bool passedOver = false;
 };
 
 struct SyncOptions

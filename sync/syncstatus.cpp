@@ -59,6 +59,19 @@ void refuseForeignCardFile(const QString &shownName, int line, const QString &ca
                                     .arg(quoted(card))));
 }
 
+// The parts of bytes between each sep, as QByteArray::split cuts them.
+QList<QByteArrayView> splitView(QByteArrayView bytes, char sep)
+{
+    QList<QByteArrayView> parts;
+    qsizetype from = 0;
+    for (qsizetype at = bytes.indexOf(sep); at >= 0; at = bytes.indexOf(sep, from)) {
+        parts.append(bytes.sliced(from, at - from));
+        from = at + 1;
+    }
+    parts.append(bytes.sliced(from));
+    return parts;
+}
+
 } // namespace
 
 QString syncStatusFileName(const ListFileName &list)
@@ -87,7 +100,8 @@ SyncStatus parseSyncStatus(QByteArrayView bytes, const QString &shownName)
     SyncStatus status;
     if (bytes.isEmpty())
         return status;
-    const QList<QByteArray> lines = bytes.toByteArray().split('\n');
+    // Split into views, as every sync reads the status: only what is kept is copied.
+    const QList<QByteArrayView> lines = splitView(bytes, '\n');
     const auto fail = [&](qsizetype line) {
         throw InputError(atLine(shownName, int(line),
                                 QStringLiteral("not a sync status as quorvane-cli writes it; remove it to sync anew: "
@@ -102,35 +116,46 @@ SyncStatus parseSyncStatus(QByteArrayView bytes, const QString &shownName)
     for (qsizetype i = 1; i < lines.size(); ++i) {
         if (lines[i].isEmpty())
             continue;
-        const QList<QByteArray> fields = lines[i].split('\t');
-        if (fields.first() == "vdir" && fields.size() == 2) {
+        const QList<QByteArrayView> fields = splitView(lines[i], '\t');
+        // The vdir's line, with the step after the path where a sync noted one (syncstep.h).
+        if (fields.first() == "vdir" && (fields.size() == 2 || (fields.size() > 2 && fields[2] == "step"))) {
             status.vdir = decoded(fields[1]);
             continue;
         }
         if (!first && fields.first() == "list" && fields.size() == 2) {
-            status.list = fields[1];
+            status.list = fields[1].toByteArray();
             continue;
         }
         if (!first && fields.first() == "gone" && fields.size() == 5) {
-            status.gone.append({decoded(fields[1]), decoded(fields[2]), fields[3], QByteArray::fromBase64(fields[4])});
+            status.gone.append({decoded(fields[1]), decoded(fields[2]), fields[3].toByteArray(),
+                                QByteArray::fromBase64(fields[4].toByteArray())});
             refuseForeignCardFile(shownName, int(i) + 1, status.gone.last().fileName);
             continue;
         }
         bool number = false;
-        const int slot = fields.value(3).toInt(&number);
+        const int slot = fields.size() > 3 ? fields[3].toInt(&number) : 0;
         if (fields.first() != "card" || !number || slot < 1 || slot > kNameSlots ||
             (fields.size() != kFirstCardFields && (first || fields.size() < kCardFields)))
             fail(int(i) + 1);
-        SyncEntry entry{decoded(fields[1]), decoded(fields[2]), slot, fields[4], fields[5], std::nullopt, {}, {}, {}};
-        // The name, the details and the aliases, each alias with its alias slot, from parts[from].
-        const auto textsOf = [&](const QList<QByteArray> &parts, qsizetype from) {
-            if (parts.size() < from + 1 + kDetailCount)
+        SyncEntry entry{decoded(fields[1]),
+                        decoded(fields[2]),
+                        slot,
+                        fields[4].toByteArray(),
+                        fields[5].toByteArray(),
+                        std::nullopt,
+                        {},
+                        {},
+                        {}};
+        // The name, the details and the aliases, each alias with its alias slot, from parts[from]
+        // up to parts[to].
+        const auto textsOf = [&](const QList<QByteArrayView> &parts, qsizetype from, qsizetype to) {
+            if (to < from + 1 + kDetailCount)
                 fail(int(i) + 1);
             SyncTexts texts;
             texts.name = decoded(parts[from]);
             for (int d = 0; d < kDetailCount; ++d)
                 texts.details[std::size_t(d)] = decoded(parts[from + 1 + d]);
-            for (qsizetype a = from + 1 + kDetailCount; a < parts.size(); ++a) {
+            for (qsizetype a = from + 1 + kDetailCount; a < to; ++a) {
                 const qsizetype equals = parts[a].indexOf('=');
                 const int at = parts[a].first(std::max<qsizetype>(equals, 0)).toInt(&number);
                 if (!number || at < 1 || at > kAliasSlots)
@@ -141,18 +166,21 @@ SyncStatus parseSyncStatus(QByteArrayView bytes, const QString &shownName)
         };
         if (fields.size() > kFirstCardFields) {
             entry.nameInList = decoded(fields[6]);
-            QList<QByteArray> texts = fields;
+            qsizetype texts = fields.size();
             // After the aliases, what the last write of the card was (a status of this form written
             // before the sync noted it has none).
-            while (texts.size() > kCardFields &&
-                   (texts.last().startsWith("wrote=") || texts.last().startsWith("read="))) {
-                const QByteArray field = texts.takeLast();
-                if (field.startsWith("wrote="))
+            while (texts > kCardFields &&
+                   (fields[texts - 1].startsWith("wrote=") || fields[texts - 1].startsWith("read="))) {
+                const QByteArrayView field = fields[--texts];
+                if (field.startsWith("wrote=")) {
                     entry.revision = decoded(field.sliced(6)).toUtf8();
-                else
-                    entry.read = textsOf(QByteArray::fromBase64(field.sliced(5)).split('\t'), 0);
+                } else {
+                    const QByteArray read = QByteArray::fromBase64(field.sliced(5).toByteArray());
+                    const QList<QByteArrayView> parts = splitView(read, '\t');
+                    entry.read = textsOf(parts, 0, parts.size());
+                }
             }
-            entry.base = textsOf(texts, 7);
+            entry.base = textsOf(fields, 7, texts);
         }
         refuseForeignCardFile(shownName, int(i) + 1, entry.fileName);
         // Two entries of one card, or of one slot, would each see the other's side as deleted.

@@ -32,6 +32,8 @@ struct SyncEntry
     // not bear the revision, and is merged against these texts. Empty where the sync wrote none.
     QByteArray revision;
     std::optional<SyncTexts> read;
+
+    bool operator==(const SyncEntry &) const = default;
 };
 
 // A card that the sync removed because its name left the list, held whole so that it comes back
@@ -43,6 +45,8 @@ struct GoneCard
     // The slot's fingerprint when the name left.
     QByteArray fingerprint;
     QByteArray bytes;
+
+    bool operator==(const GoneCard &) const = default;
 };
 
 struct SyncStatus
@@ -55,6 +59,9 @@ struct SyncStatus
     // The fingerprint of the whole list that a sync saving this status saved (listFingerprint),
     // held only in the status it writes before the list: see syncPendingFileName.
     QByteArray list;
+
+    // Equal when syncStatusBytes gives both the same bytes.
+    bool operator==(const SyncStatus &) const = default;
 };
 
 QString syncStatusFileName(const ListFileName &list);

@@ -36,14 +36,14 @@ QByteArray fileStamp(const struct stat &status)
     return QByteArray(text, length);
 }
 
-bool isCardName(const char *name)
+} // namespace
+
+bool isCardFileName(const char *name)
 {
     const qsizetype length = qsizetype(std::strlen(name));
     return name[0] != '.' && length > kCardFileExtension.size() &&
            QLatin1StringView(name + length - kCardFileExtension.size()) == kCardFileExtension;
 }
-
-} // namespace
 
 CardFolder::CardFolder(const QDir &vdir)
     : m_dir(vdir),
@@ -67,7 +67,7 @@ QList<CardFile> CardFolder::cards()
     }
     QList<CardFile> files;
     while (const struct dirent *entry = ::readdir(entries)) {
-        if (!isCardName(entry->d_name))
+        if (!isCardFileName(entry->d_name))
             continue;
         struct stat status;
         if (::fstatat(m_folder.fd(), entry->d_name, &status, AT_SYMLINK_NOFOLLOW) != 0)

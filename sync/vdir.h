@@ -19,6 +19,8 @@
 // UID and ending in .vcf; files whose names begin with a dot are no cards (vdirsyncer's and our
 // own files in the making).
 inline const QString kCardFileExtension = QStringLiteral(".vcf");
+// Whether a name in a vdir, as the system spells it, is a card file's.
+bool isCardFileName(const char *name);
 
 struct CardFile
 {
