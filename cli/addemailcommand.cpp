@@ -1,10 +1,10 @@
 #include <QFile>
 
-#include "cli/addsender.h"
 #include "cli/clierror.h"
 #include "cli/command.h"
-#include "cli/mailsender.h"
+#include "contacts/addsender.h"
 #include "contacts/closeletters.h"
+#include "contacts/mailsender.h"
 #include "storage/folderlock.h"
 #include "storage/listfile.h"
 #include "storage/windows1252.h"

@@ -1,8 +1,8 @@
-#include "cli/addsender.h"
+#include "contacts/addsender.h"
 
-#include "cli/clierror.h"
 #include "contacts/contact.h"
 #include "contacts/detailvalues.h"
+#include "contacts/inputerror.h"
 #include "storage/windows1252.h"
 
 SenderPlacement placeSender(ListFile &list, const QString &name, const QString &address, const ListFileName &listFile)
@@ -35,7 +35,7 @@ SenderPlacement placeSender(ListFile &list, const QString &name, const QString &
         record.*email = list.holdBytes(encodeText(address));
         return {SenderPlacement::Kind::NewName, s + 1, shownName};
     }
-    throw CliError(QStringLiteral("No free name slot is left in %1 for \"%2\": make room, or add the sender to "
-                                  "another list")
-                       .arg(listFile.text(), shownName));
+    throw InputError(QStringLiteral("No free name slot is left in %1 for \"%2\": make room, or add the sender to "
+                                    "another list")
+                         .arg(listFile.text(), shownName));
 }

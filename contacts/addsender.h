@@ -26,6 +26,6 @@ struct SenderPlacement
 // Adds a sender to list, never doubling a name or an address: when a name's e-mail detail holds
 // address (letters of either case), nothing changes; else a name named name (or, without one, named
 // as the address) takes address after its other ones; else the first free slot takes the name and
-// the address. name and address are as the list stores them (Windows-1252). Throws CliError when no
+// the address. name and address are as the list stores them (Windows-1252). Throws InputError when no
 // slot is free.
 SenderPlacement placeSender(ListFile &list, const QString &name, const QString &address, const ListFileName &listFile);
