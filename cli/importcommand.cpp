@@ -4,7 +4,7 @@
 
 #include "cli/clierror.h"
 #include "cli/command.h"
-#include "cli/importcontacts.h"
+#include "contacts/importcontacts.h"
 #include "contacts/importinput.h"
 #include "contacts/textinput.h"
 #include "csv/csvcontacts.h"
