@@ -7,19 +7,6 @@
 
 namespace {
 
-// The list files of the folder whose names the register does not hold, by file name.
-QList<ListFileName> unregisteredLists(const QDir &workingDir, const QList<ListName> &registered)
-{
-    QList<ListFileName> unregistered;
-    const QStringList files = workingDir.entryList({QStringLiteral("*") + kListFileExtension},
-                                                   QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
-    for (const QString &file : files) {
-        if (!registered.contains(ListName(file.chopped(kListFileExtension.size()))))
-            unregistered.append(ListFileName(file));
-    }
-    return unregistered;
-}
-
 int runCheck(const Invocation &invocation)
 {
     int status = kExitDone;
