@@ -162,6 +162,18 @@ private:
 
 } // namespace
 
+int importRoom(const QDir &workingDir, const ListName &list, const ImportOptions &options)
+{
+    if (options.create || options.update)
+        return kNameSlots;
+    const ListFile target = ReadListFile(workingDir, listFileName(list));
+    const FreeSlots free(target);
+    int room = 0;
+    for (int slot = 1; slot <= kNameSlots; ++slot)
+        room += free.isFree(slot) ? 1 : 0;
+    return room;
+}
+
 ImportResult importContacts(const QDir &workingDir, const ListName &list, const QList<Contact> &contacts,
                             const ImportOptions &options, const QString &shownFile)
 {
