@@ -4,6 +4,7 @@
 #include "contacts/detailvalues.h"
 #include "contacts/inputerror.h"
 #include "organizer/freeslots.h"
+#include "storage/folderlock.h"
 #include "storage/windows1252.h"
 
 SenderPlacement placeSender(ListFile &list, const QString &name, const QString &address, const ListFileName &listFile)
@@ -37,4 +38,15 @@ SenderPlacement placeSender(ListFile &list, const QString &name, const QString &
     throw InputError(QStringLiteral("No free name slot is left in %1 for \"%2\": make room, or add the sender to "
                                     "another list")
                          .arg(listFile.text(), shownName));
+}
+
+SenderPlacement addSender(const QDir &workingDir, const ListFileName &listFile, const QString &name,
+                          const QString &address)
+{
+    const FolderLock lock = FolderLock::exclusive(workingDir);
+    ListFile target = ReadListFile(workingDir, listFile);
+    const SenderPlacement placed = placeSender(target, name, address, listFile);
+    if (placed.kind != SenderPlacement::Kind::AlreadyThere)
+        WriteListFile(workingDir, listFile, target);
+    return placed;
 }

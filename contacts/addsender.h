@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDir>
 #include <QString>
 
 #include "storage/listfile.h"
@@ -29,3 +30,9 @@ struct SenderPlacement
 // the address. name and address are as the list stores them (Windows-1252). Throws InputError when no
 // slot is free.
 SenderPlacement placeSender(ListFile &list, const QString &name, const QString &address, const ListFileName &listFile);
+
+// placeSender on the list file listFile of workingDir, under the folder lock that the window's
+// commands take, from the read to the write; the list is written unless it holds the address
+// already.
+SenderPlacement addSender(const QDir &workingDir, const ListFileName &listFile, const QString &name,
+                          const QString &address);
