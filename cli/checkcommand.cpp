@@ -27,16 +27,12 @@ int runCheck(const Invocation &invocation)
             const ListRegister listRegister = ReadRegister(invocation.workingDir);
             report(kRegisterFileName, QStringLiteral("whole"));
             registerRead = true;
-            for (StoredText entry : listRegister.Entries) {
-                if (entry.isEmpty() || registered.contains(ListName(decodeText(entry))))
-                    continue;
-                if (const QString why = whyNotAListName(entry); !why.isEmpty()) {
-                    report(decodeText(entry), why);
-                    status = std::max(status, int(kExitNothing));
-                    continue;
-                }
-                registered.append(ListName(decodeText(entry)));
+            const RegisteredLists entries = registeredLists(listRegister);
+            for (const PassedOverEntry &entry : entries.passedOver) {
+                report(entry.entry, entry.why);
+                status = std::max(status, int(kExitNothing));
             }
+            registered = entries.lists;
             if (!named)
                 lists = registered;
         }

@@ -7,6 +7,7 @@
 #include "storage/parsebytes.h"
 #include "storage/regularfile.h"
 #include "storage/safesave.h"
+#include "storage/windows1252.h"
 
 namespace {
 
@@ -118,4 +119,19 @@ std::optional<QString> folderFileAt(const QDir &workingDir, const QString &path)
             return file;
     }
     return std::nullopt;
+}
+
+RegisteredLists registeredLists(const ListRegister &listRegister)
+{
+    RegisteredLists registered;
+    for (StoredText entry : listRegister.Entries) {
+        if (entry.isEmpty() || registered.lists.contains(ListName(decodeText(entry))))
+            continue;
+        if (const QString why = whyNotAListName(entry); !why.isEmpty()) {
+            registered.passedOver.append({decodeText(entry), why});
+            continue;
+        }
+        registered.lists.append(ListName(decodeText(entry)));
+    }
+    return registered;
 }

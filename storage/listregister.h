@@ -52,6 +52,21 @@ void RegisterList(const QDir &workingDir, StoredText name);
 // name any file of the system.
 QString whyNotAListName(StoredText entry);
 
+// An entry of the register that is passed over, as it reads, and why (whyNotAListName).
+struct PassedOverEntry
+{
+    QString entry;
+    QString why;
+};
+// The lists that the entries of listRegister name, each once, in entry order, and the entries that
+// are no plain list names, each time one stands.
+struct RegisteredLists
+{
+    QList<ListName> lists;
+    QList<PassedOverEntry> passedOver;
+};
+RegisteredLists registeredLists(const ListRegister &listRegister);
+
 QByteArray registerBytes(const ListRegister &listRegister);
 
 // The list files of the folder whose names registered does not hold, by file name.
