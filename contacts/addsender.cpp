@@ -45,7 +45,7 @@ SenderPlacement addSender(const QDir &workingDir, const ListFileName &listFile, 
 {
     const FolderLock lock = FolderLock::exclusive(workingDir);
     ListFile target = ReadListFile(workingDir, listFile);
-    const SenderPlacement placed = placeSender(target, name, address, listFile);
+    SenderPlacement placed = placeSender(target, name, address, listFile);
     if (placed.kind != SenderPlacement::Kind::AlreadyThere)
         WriteListFile(workingDir, listFile, target);
     return placed;
