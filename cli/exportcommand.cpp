@@ -1,6 +1,3 @@
-#include <QFile>
-#include <QFileInfo>
-
 #include "cli/clierror.h"
 #include "cli/command.h"
 #include "contacts/nameslot.h"
@@ -54,16 +51,8 @@ int runExport(const Invocation &invocation)
         invocation.out.write(bytes);
         return kExitDone;
     }
-    // A pipe, a terminal or a device (/dev/stdout among them) cannot be replaced; it is written to.
-    const QFileInfo target(output);
-    if (target.exists() && !target.isFile() && !target.isDir()) {
-        QFile device(output);
-        if (!device.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || device.write(bytes) != bytes.size())
-            throw CliError(QStringLiteral("Cannot write %1: %2").arg(output, device.errorString()));
-        return kExitDone;
-    }
     refuseFolderFile(invocation.workingDir, output);
-    saveFileAtomically(QDir::current().absoluteFilePath(output), output, bytes);
+    writeOutputFile(output, bytes);
     return kExitDone;
 }
 
