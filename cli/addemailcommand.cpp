@@ -1,11 +1,10 @@
 #include <QFile>
 
-#include "cli/addsender.h"
 #include "cli/clierror.h"
 #include "cli/command.h"
-#include "cli/mailsender.h"
+#include "contacts/addsender.h"
 #include "contacts/closeletters.h"
-#include "storage/folderlock.h"
+#include "contacts/mailsender.h"
 #include "storage/listfile.h"
 #include "storage/windows1252.h"
 
@@ -54,10 +53,7 @@ int runAddEmail(const Invocation &invocation)
                                       "was changed")
                            .arg(oneLine(sender.address)));
     const QString name = storableName(invocation, sender.name);
-    // Under the lock that the window's commands take, from the read to the write.
-    const FolderLock lock = FolderLock::exclusive(invocation.workingDir);
-    ListFile target = ReadListFile(invocation.workingDir, fileName);
-    const SenderPlacement placed = placeSender(target, name, sender.address, fileName);
+    const SenderPlacement placed = addSender(invocation.workingDir, fileName, name, sender.address);
     const QString who = QStringLiteral("\"%1\"").arg(oneLine(placed.name));
     const QString address = oneLine(sender.address);
     switch (placed.kind) {
@@ -68,12 +64,10 @@ int runAddEmail(const Invocation &invocation)
                              .arg(address));
         return kExitDone;
     case SenderPlacement::Kind::AddressAdded:
-        WriteListFile(invocation.workingDir, fileName, target);
         invocation.print(
             QStringLiteral("%1: %2 added to %3, in slot %4").arg(fileName.text(), address, who).arg(placed.slot));
         return kExitDone;
     case SenderPlacement::Kind::NewName:
-        WriteListFile(invocation.workingDir, fileName, target);
         invocation.print(QStringLiteral("%1: %2 added as a new name with %3, in slot %4")
                              .arg(fileName.text(), who, address)
                              .arg(placed.slot));

@@ -7,19 +7,6 @@
 
 namespace {
 
-// The list files of the folder whose names the register does not hold, by file name.
-QList<ListFileName> unregisteredLists(const QDir &workingDir, const QList<ListName> &registered)
-{
-    QList<ListFileName> unregistered;
-    const QStringList files = workingDir.entryList({QStringLiteral("*") + kListFileExtension},
-                                                   QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
-    for (const QString &file : files) {
-        if (!registered.contains(ListName(file.chopped(kListFileExtension.size()))))
-            unregistered.append(ListFileName(file));
-    }
-    return unregistered;
-}
-
 int runCheck(const Invocation &invocation)
 {
     int status = kExitDone;
@@ -40,16 +27,12 @@ int runCheck(const Invocation &invocation)
             const ListRegister listRegister = ReadRegister(invocation.workingDir);
             report(kRegisterFileName, QStringLiteral("whole"));
             registerRead = true;
-            for (StoredText entry : listRegister.Entries) {
-                if (entry.isEmpty() || registered.contains(ListName(decodeText(entry))))
-                    continue;
-                if (const QString why = whyNotAListName(entry); !why.isEmpty()) {
-                    report(decodeText(entry), why);
-                    status = std::max(status, int(kExitNothing));
-                    continue;
-                }
-                registered.append(ListName(decodeText(entry)));
+            const RegisteredLists entries = registeredLists(listRegister);
+            for (const PassedOverEntry &entry : entries.passedOver) {
+                report(entry.entry, entry.why);
+                status = std::max(status, int(kExitNothing));
             }
+            registered = entries.lists;
             if (!named)
                 lists = registered;
         }

@@ -1,8 +1,3 @@
-#include <QFile>
-#include <QFileInfo>
-
-#include <sys/stat.h>
-
 #include "cli/clierror.h"
 #include "cli/command.h"
 #include "contacts/nameslot.h"
@@ -22,22 +17,12 @@ namespace {
 // name that leads to it.
 void refuseFolderFile(const QDir &workingDir, const QString &output)
 {
-    struct stat target;
-    if (::stat(QFile::encodeName(output).constData(), &target) != 0 || !S_ISREG(target.st_mode))
-        return;
-    QStringList files =
-        workingDir.entryList({QStringLiteral("*") + kListFileExtension}, QDir::Files | QDir::Hidden | QDir::System);
-    files.append(kRegisterFileName);
-    for (const QString &file : std::as_const(files)) {
-        struct stat status;
-        if (::stat(QFile::encodeName(workingDir.filePath(file)).constData(), &status) == 0 &&
-            status.st_dev == target.st_dev && status.st_ino == target.st_ino)
-            throw CliError(QStringLiteral("Not written: %1 is %2 of the folder itself, which contacts would replace; "
-                                          "give -o another file")
-                               .arg(quoted(output), file == kRegisterFileName
-                                                        ? quoted(file)
-                                                        : QStringLiteral("the list file ") + quoted(file)));
-    }
+    if (const std::optional<QString> file = folderFileAt(workingDir, output))
+        throw CliError(QStringLiteral("Not written: %1 is %2 of the folder itself, which contacts would replace; "
+                                      "give -o another file")
+                           .arg(quoted(output), *file == kRegisterFileName
+                                                    ? quoted(*file)
+                                                    : QStringLiteral("the list file ") + quoted(*file)));
 }
 
 int runExport(const Invocation &invocation)
@@ -66,16 +51,8 @@ int runExport(const Invocation &invocation)
         invocation.out.write(bytes);
         return kExitDone;
     }
-    // A pipe, a terminal or a device (/dev/stdout among them) cannot be replaced; it is written to.
-    const QFileInfo target(output);
-    if (target.exists() && !target.isFile() && !target.isDir()) {
-        QFile device(output);
-        if (!device.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || device.write(bytes) != bytes.size())
-            throw CliError(QStringLiteral("Cannot write %1: %2").arg(output, device.errorString()));
-        return kExitDone;
-    }
     refuseFolderFile(invocation.workingDir, output);
-    saveFileAtomically(QDir::current().absoluteFilePath(output), output, bytes);
+    writeOutputFile(output, bytes);
     return kExitDone;
 }
 

@@ -1,53 +1,15 @@
-#include <QFileInfo>
 #include <QJsonArray>
 
-#include <functional>
 #include <optional>
 
 #include "cli/command.h"
 #include "organizer/listchanges.h"
 #include "storage/filehistory.h"
 #include "storage/folderlock.h"
-#include "storage/listfile.h"
 #include "storage/listregister.h"
-#include "storage/parsebytes.h"
-#include "storage/regularfile.h"
 #include "storage/storageerror.h"
 
 namespace {
-
-// One line of the history: the file as it is, or a kept version.
-struct HistoryRow
-{
-    QString id;
-    QDateTime saved;
-    qint64 size = 0;
-    // What the bytes read as, a list or the register, unless they are damaged.
-    std::optional<ListFile> list;
-    std::optional<ListRegister> listRegister;
-    // Why the version could not be read, when it could not.
-    QString damage;
-    // What made it, when the history knows.
-    QString madeBy;
-
-    bool isRead() const { return list || listRegister; }
-};
-
-HistoryRow rowOf(const QString &id, qint64 size, const QDateTime &saved, const QString &shownName, bool isRegister,
-                 const std::function<FileBuffer()> &read)
-{
-    HistoryRow row{id, saved, size, std::nullopt, std::nullopt, QString(), QString()};
-    try {
-        const FileBuffer bytes = read();
-        if (isRegister)
-            row.listRegister = parseRegister(bytes.view(), shownName);
-        else
-            row.list = parseListFile(bytes.view(), shownName);
-    } catch (const StorageError &error) {
-        row.damage = error.message();
-    }
-    return row;
-}
 
 // What made a save, as a person says it.
 QString makerText(const QString &maker)
@@ -120,52 +82,47 @@ QJsonObject changeJson(const VersionChange &change)
     return object;
 }
 
-QList<VersionChange> changesFrom(const HistoryRow &before, const HistoryRow &row)
+QStringList changeTexts(const HistoryRow &row)
 {
-    return row.list ? changesBetween(*before.list, *row.list) : changesBetween(*before.listRegister, *row.listRegister);
-}
-
-QStringList changeTexts(const HistoryRow &row, const HistoryRow *before)
-{
-    if (!row.isRead())
+    if (!row.isRead)
         return {row.damage};
-    if (!before)
+    if (row.below == HistoryRow::Below::None)
         return {QStringLiteral("the oldest version kept")};
-    if (!before->isRead())
+    if (row.below == HistoryRow::Below::Unread)
         return {QStringLiteral("the version before it cannot be read")};
     QStringList texts;
-    for (const VersionChange &change : changesFrom(*before, row))
+    for (const VersionChange &change : row.changes)
         texts.append(changeText(change));
     return texts.isEmpty() ? QStringList{QStringLiteral("no change")} : texts;
 }
 
-QJsonObject rowJson(const HistoryRow &row, const HistoryRow *before)
+QJsonObject rowJson(const HistoryRow &row)
 {
     QJsonObject object{{QStringLiteral("version"), row.id},
                        {QStringLiteral("saved"), row.saved.toString(Qt::ISODateWithMs)},
                        {QStringLiteral("size"), row.size}};
     if (!row.madeBy.isEmpty())
         object.insert(QStringLiteral("madeBy"), row.madeBy);
-    if (!row.isRead()) {
+    if (!row.isRead) {
         object.insert(QStringLiteral("damaged"), row.damage);
-    } else if (!before) {
+    } else if (row.below == HistoryRow::Below::None) {
         object.insert(QStringLiteral("oldest"), true);
-    } else if (before->isRead()) {
+    } else if (row.below == HistoryRow::Below::Read) {
         QJsonArray changes;
-        for (const VersionChange &change : changesFrom(*before, row))
+        for (const VersionChange &change : row.changes)
             changes.append(changeJson(change));
         object.insert(QStringLiteral("changes"), changes);
     }
     return object;
 }
 
-void printRow(const Invocation &invocation, bool json, const HistoryRow &row, const HistoryRow *before)
+void printRow(const Invocation &invocation, bool json, const HistoryRow &row)
 {
     if (json) {
-        invocation.printJson(rowJson(row, before));
+        invocation.printJson(rowJson(row));
         return;
     }
-    QString changes = changeTexts(row, before).join(QStringLiteral("; "));
+    QString changes = changeTexts(row).join(QStringLiteral("; "));
     if (!row.madeBy.isEmpty())
         changes = QStringLiteral("made by %1: %2").arg(makerText(row.madeBy), changes);
     invocation.print(QStringLiteral("%1\t%2\t%3\t%4")
@@ -182,47 +139,11 @@ int runHistory(const Invocation &invocation)
     const bool json = invocation.arguments.has(QStringLiteral("--json"));
     const FolderLock lock = FolderLock::shared(invocation.workingDir);
     refuseOddHistory(invocation.workingDir, fileName);
-    // Each line needs the version below it, and a version's maker is named by the one after it:
-    // two versions are read at a time, and one more is looked at, however many are kept.
-    const QString path = invocation.workingDir.filePath(fileName);
-    const QFileInfo file(path);
-    const auto versionRow = [&](const KeptVersion &version) {
-        return rowOf(version.id, version.size, version.saved,
-                     QStringLiteral("%1/%2/%3").arg(kHistoryFolderName, fileName, version.id), isRegister,
-                     [&] { return readKeptVersion(invocation.workingDir, fileName, version); });
-    };
-    std::optional<HistoryRow> above;
-    std::optional<KeptVersion> pending;
-    bool any = false;
-    visitKeptVersions(invocation.workingDir, fileName, [&](const KeptVersion &version) {
-        if (!any && file.exists()) {
-            above =
-                rowOf(QStringLiteral("current"), file.size(), file.lastModified().toUTC(), fileName, isRegister, [&] {
-                    return isRegister ? readStateFile(invocation.workingDir, fileName)
-                                      : readRegularFile(path, fileName);
-                });
-            above->madeBy = version.replacedBy;
-        }
-        any = true;
-        if (pending) {
-            HistoryRow row = versionRow(*pending);
-            row.madeBy = version.replacedBy;
-            if (above)
-                printRow(invocation, json, *above, &row);
-            above = std::move(row);
-        }
-        pending = version;
-        return true;
-    });
-    if (!any) {
+    if (!visitHistory(invocation.workingDir, fileName, isRegister,
+                      [&](const HistoryRow &row) { printRow(invocation, json, row); })) {
         invocation.warn(QStringLiteral("No earlier versions of %1 are kept").arg(fileName));
         return kExitNothing;
     }
-    HistoryRow oldest = versionRow(*pending);
-    oldest.madeBy = oldestVersionMaker(invocation.workingDir, fileName);
-    if (above)
-        printRow(invocation, json, *above, &oldest);
-    printRow(invocation, json, oldest, nullptr);
     return kExitDone;
 }
 

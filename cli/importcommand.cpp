@@ -4,7 +4,7 @@
 
 #include "cli/clierror.h"
 #include "cli/command.h"
-#include "cli/importcontacts.h"
+#include "contacts/importcontacts.h"
 #include "contacts/importinput.h"
 #include "contacts/textinput.h"
 #include "csv/csvcontacts.h"
@@ -27,17 +27,6 @@ QString leftOutNames(const Contact &contact)
     for (auto field = contact.leftOut.cbegin(); field != contact.leftOut.cend(); ++field)
         names.append(field.value() == 1 ? field.key() : QStringLiteral("%1 (%2)").arg(field.key()).arg(field.value()));
     return names.join(QStringLiteral(", "));
-}
-
-// How many contacts the list can take: an input with more is refused as soon as it shows. An
-// update may find every contact a name of its own.
-int contactRoom(const Invocation &invocation, const ListName &list, const ImportOptions &options)
-{
-    if (options.create || options.update)
-        return kNameSlots;
-    const ListFile target = ReadListFile(invocation.workingDir, listFileName(list));
-    return int(std::count_if(target.Names.begin(), target.Names.end(),
-                             [](const NameRecord &record) { return record.Name.isEmpty(); }));
 }
 
 // "Friends.lst: 2 contacts imported, into slots 2, 4; 1 updated, in slot 1; 1 unchanged, in slot 3".
@@ -119,7 +108,8 @@ int runImport(const Invocation &invocation)
             QStringLiteral("The folder %1 is read as vCard files: give it without --format csv").arg(quoted(file)));
     const ContactFormat format = folder ? ContactFormat::VCard : formatOf(invocation, file);
     const std::optional<QChar> separator = givenSeparator(invocation);
-    const int room = contactRoom(invocation, list, options);
+    // An input with more contacts than the list can take is refused as soon as it shows.
+    const int room = importRoom(invocation.workingDir, list, options);
     std::optional<ImportInput> input;
     if (!folder)
         input.emplace(ImportInput::open(file, givenEncoding(invocation)));

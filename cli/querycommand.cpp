@@ -1,66 +1,17 @@
 #include "cli/clierror.h"
 #include "cli/command.h"
-#include "contacts/contact.h"
-#include "contacts/detailvalues.h"
-#include "search/foldedtext.h"
-#include "search/searchlists.h"
+#include "contacts/mailquery.h"
 #include "storage/listregister.h"
 #include "storage/regularfile.h"
 
 namespace {
-
-// One line of the answer: an address, the name it belongs to, and the list.
-struct QueryAnswer
-{
-    QString address;
-    QString name;
-    QString list;
-    int slot = 0;
-};
-
-// A name or an alias that holds the text gives every address of its name; an address alone that
-// holds it gives only the addresses that do.
-QList<QueryAnswer> answersOf(const SearchHit &hit, const QString &folded, bool nameHit)
-{
-    QList<QueryAnswer> answers;
-    for (const DetailValue &email : splitDetail(hit.details[kEmailDetail])) {
-        if (nameHit || foldedText(email.value).contains(folded))
-            answers.append({email.value, hit.name, hit.list, hit.slot});
-    }
-    return answers;
-}
 
 int runQuery(const Invocation &invocation)
 {
     const QString text = invocation.arguments.positional[0];
     const bool json = invocation.arguments.has(QStringLiteral("--json"));
     requireRegister(invocation);
-    SearchMatcher matcher;
-    matcher.fold = true;
-    matcher.part = true;
-    matcher.details = {kEmailDetail};
-    const QString folded = foldedText(text);
-    // The hits of one slot come one after another: its name, aliases and e-mail detail.
-    QList<QueryAnswer> answers;
-    QString lastList;
-    int lastSlot = 0;
-    bool slotNamed = false;
-    qsizetype slotStart = 0;
-    const QList<UnreadableList> passedOver =
-        SearchLists(invocation.workingDir, text, text, matcher, [&](const SearchHit &hit) {
-            if (hit.slot != lastSlot || hit.list != lastList) {
-                lastList = hit.list;
-                lastSlot = hit.slot;
-                slotNamed = false;
-                slotStart = answers.size();
-            }
-            if (slotNamed)
-                return;
-            slotNamed = hit.detail < 0;
-            if (slotNamed)
-                answers.resize(slotStart);
-            answers.append(answersOf(hit, folded, slotNamed));
-        });
+    const auto [answers, passedOver] = queryAddresses(invocation.workingDir, text);
     for (const UnreadableList &list : passedOver)
         invocation.warn(QStringLiteral("passed over %1: %2").arg(oneLine(list.list), list.reason));
     if (!answers.isEmpty() && !json && !invocation.arguments.has(QStringLiteral("--no-first-line")))

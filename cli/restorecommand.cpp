@@ -6,10 +6,7 @@
 #include "storage/listfile.h"
 #include "storage/listregister.h"
 #include "storage/parsebytes.h"
-#include "storage/regularfile.h"
-#include "storage/safesave.h"
 #include "storage/storageerror.h"
-#include "storage/windows1252.h"
 
 namespace {
 
@@ -29,13 +26,11 @@ int runRestore(const Invocation &invocation)
     const FolderLock lock = FolderLock::exclusive(invocation.workingDir);
     refuseOddHistory(invocation.workingDir, fileName);
     const KeptVersion version = findVersion(invocation.workingDir, fileName, invocation.arguments.positional.last());
-    const QString shownVersion = QStringLiteral("%1/%2/%3").arg(kHistoryFolderName, fileName, version.id);
-    // A version is put back only when it reads as a whole list or register.
-    const FileBuffer bytes = readKeptVersion(invocation.workingDir, fileName, version);
-    if (isRegister)
-        parseRegister(bytes.view(), shownVersion);
-    const ListFile kept = isRegister ? ListFile() : parseListFile(bytes.view(), shownVersion);
     if (oneName) {
+        const QString shownVersion = QStringLiteral("%1/%2/%3").arg(kHistoryFolderName, fileName, version.id);
+        // A name is brought back only from a version that reads as a whole list.
+        const FileBuffer bytes = readKeptVersion(invocation.workingDir, fileName, version);
+        const ListFile kept = parseListFile(bytes.view(), shownVersion);
         const RestoredName restore = restoreName(invocation.workingDir, *list, name, kept);
         if (restore.heldSlot > 0)
             throw CliError(QStringLiteral("Slot %1 of %2 now holds \"%3\", not \"%4\"; nothing was restored")
@@ -54,20 +49,7 @@ int runRestore(const Invocation &invocation)
                                   numbers.join(QStringLiteral(", "))));
         return kExitDone;
     }
-    // The list now is replaced only while it is the file looked at here, and is kept as a version,
-    // so that the restore can be undone; a damaged list is replaced too, which is what restore is for.
-    const QString path = invocation.workingDir.filePath(fileName);
-    FileIdentity readFrom;
-    if (!isAbsent(path, fileName)) {
-        if (isRegister)
-            readStateFile(invocation.workingDir, fileName, &readFrom);
-        else
-            readRegularFile(path, fileName, &readFrom);
-    }
-    // The list gets back the permissions it had as that version, also when it was deleted since.
-    saveFileAtomically(path, fileName, bytes.view(),
-                       {readFrom, Replacing::kKeepVersion,
-                        isRegister ? Replacing::kRefuseLinks : Replacing::kSaveThroughLinks, version.mode});
+    restoreVersion(invocation.workingDir, fileName, isRegister, version);
     invocation.print(QStringLiteral("%1: version %2 restored").arg(fileName, version.id));
     return kExitDone;
 }

@@ -81,18 +81,12 @@ int runSync(const Invocation &invocation)
         }
         return kExitError;
     }
-    QList<ListName> lists;
     // One list that cannot be synced does not keep the others from it.
     int status = kExitDone;
-    for (StoredText entry : ReadRegister(invocation.workingDir).Entries) {
-        if (entry.isEmpty() || lists.contains(ListName(decodeText(entry))))
-            continue;
-        if (const QString why = whyNotAListName(entry); !why.isEmpty()) {
-            invocation.warn(QStringLiteral("passed over %1: %2").arg(oneLine(decodeText(entry)), why));
-            status = kExitError;
-            continue;
-        }
-        lists.append(ListName(decodeText(entry)));
+    const auto [lists, passedOver] = registeredLists(ReadRegister(invocation.workingDir));
+    for (const PassedOverEntry &entry : passedOver) {
+        invocation.warn(QStringLiteral("passed over %1: %2").arg(oneLine(entry.entry), entry.why));
+        status = kExitError;
     }
     for (const ListName &list : std::as_const(lists)) {
         const QString folder = QDir(positional[0]).filePath(list.text());

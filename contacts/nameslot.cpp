@@ -1,5 +1,7 @@
 #include "contacts/nameslot.h"
 
+#include <QUuid>
+
 #include "contacts/closeletters.h"
 #include "storage/storageerror.h"
 #include "storage/windows1252.h"
@@ -142,4 +144,12 @@ Placement placeContact(ListFile &list, int slot, const Contact &contact, const P
         placement.namedApartFrom.reset();
     }
     return placement;
+}
+
+QString cardUid(const ListName &list, int slot, const QString &name)
+{
+    // The namespace of this program's card UIDs (a version 5 UUID is a hash of it and a name).
+    static const QUuid kUidNamespace(QStringLiteral("6f1d8c2e-4b7a-4e0f-9c5d-2a8b3e7f1c64"));
+    const QString key = QStringLiteral("%1\n%2\n%3").arg(list.text()).arg(slot).arg(name);
+    return QStringLiteral("urn:uuid:") + QUuid::createUuidV5(kUidNamespace, key).toString(QUuid::WithoutBraces);
 }

@@ -8,6 +8,7 @@
 
 #include "contacts/contact.h"
 #include "storage/listfile.h"
+#include "storage/listname.h"
 
 // The one way between a contact and a name slot of a list, both ways: import and the sync put
 // contacts into slots with placeContact, and export, show and the sync read slots as contacts
@@ -88,6 +89,10 @@ Placement placeContact(ListFile &list, int slot, const Contact &contact, const P
 // name, or when a used slot other than slot bears it, the first of "name (2)", "name (3)", ... that
 // none bears, so that two people of one name stay two.
 QString nameApart(const ListFile &list, int slot, const QString &name);
+
+// The UID of the card that export writes for the name in slot of list, by which an update finds
+// the name again.
+QString cardUid(const ListName &list, int slot, const QString &name);
 
 // The alias slots, numbered from 1, that a contact's aliases take in a slot whose aliases give way
 // to them: those its file records when they are in order and fit, else 1, 2, 3, ...

@@ -1,7 +1,14 @@
 #include "organizer/listchanges.h"
 
-#include <algorithm>
+#include <QFileInfo>
 
+#include <algorithm>
+#include <optional>
+
+#include "storage/filehistory.h"
+#include "storage/parsebytes.h"
+#include "storage/regularfile.h"
+#include "storage/storageerror.h"
 #include "storage/windows1252.h"
 
 namespace {
@@ -94,4 +101,92 @@ QList<VersionChange> changesBetween(const ListRegister &before, const ListRegist
             changes.append({Kind::Registered, entry, decodeText(is), {}, {}, {}});
     }
     return changes;
+}
+
+namespace {
+
+// A line of the history with what its bytes read as, a list or the register, unless they are
+// damaged.
+struct ReadVersion
+{
+    HistoryRow row;
+    std::optional<ListFile> list;
+    std::optional<ListRegister> listRegister;
+};
+
+ReadVersion versionOf(const QString &id, qint64 size, const QDateTime &saved, const QString &shownName, bool isRegister,
+                      const std::function<FileBuffer()> &read)
+{
+    ReadVersion version{
+        {id, saved, size, QString(), false, QString(), HistoryRow::Below::None, {}}, std::nullopt, std::nullopt};
+    try {
+        const FileBuffer bytes = read();
+        if (isRegister)
+            version.listRegister = parseRegister(bytes.view(), shownName);
+        else
+            version.list = parseListFile(bytes.view(), shownName);
+        version.row.isRead = true;
+    } catch (const StorageError &error) {
+        version.row.damage = error.message();
+    }
+    return version;
+}
+
+// row as it follows the version below it, or none.
+const HistoryRow &compared(ReadVersion &row, const ReadVersion *below)
+{
+    if (!below)
+        row.row.below = HistoryRow::Below::None;
+    else if (!below->row.isRead)
+        row.row.below = HistoryRow::Below::Unread;
+    else {
+        row.row.below = HistoryRow::Below::Read;
+        if (row.row.isRead)
+            row.row.changes = row.list ? changesBetween(*below->list, *row.list)
+                                       : changesBetween(*below->listRegister, *row.listRegister);
+    }
+    return row.row;
+}
+
+} // namespace
+
+bool visitHistory(const QDir &workingDir, const QString &fileName, bool isRegister,
+                  const std::function<void(const HistoryRow &)> &row)
+{
+    const QString path = workingDir.filePath(fileName);
+    const QFileInfo file(path);
+    const auto versionRow = [&](const KeptVersion &version) {
+        return versionOf(version.id, version.size, version.saved,
+                         QStringLiteral("%1/%2/%3").arg(kHistoryFolderName, fileName, version.id), isRegister,
+                         [&] { return readKeptVersion(workingDir, fileName, version); });
+    };
+    std::optional<ReadVersion> above;
+    std::optional<KeptVersion> pending;
+    bool any = false;
+    visitKeptVersions(workingDir, fileName, [&](const KeptVersion &version) {
+        if (!any && file.exists()) {
+            above = versionOf(
+                QStringLiteral("current"), file.size(), file.lastModified().toUTC(), fileName, isRegister,
+                [&] { return isRegister ? readStateFile(workingDir, fileName) : readRegularFile(path, fileName); });
+            above->row.madeBy = version.replacedBy;
+        }
+        any = true;
+        if (pending) {
+            ReadVersion below = versionRow(*pending);
+            below.row.madeBy = version.replacedBy;
+            if (above)
+                row(compared(*above, &below));
+            above = std::move(below);
+        }
+        pending = version;
+        return true;
+    });
+    if (!any)
+        return false;
+    ReadVersion oldest = versionRow(*pending);
+    oldest.row.madeBy = oldestVersionMaker(workingDir, fileName);
+    if (above)
+        row(compared(*above, &oldest));
+    row(compared(oldest, nullptr));
+    return true;
 }

@@ -1,8 +1,12 @@
 #pragma once
 
+#include <QDateTime>
+#include <QDir>
 #include <QList>
 #include <QString>
 #include <QStringList>
+
+#include <functional>
 
 #include "storage/listfile.h"
 #include "storage/listregister.h"
@@ -43,3 +47,35 @@ struct VersionChange
 QList<VersionChange> changesBetween(const ListFile &before, const ListFile &after);
 // The same for two versions of the register, entry by entry.
 QList<VersionChange> changesBetween(const ListRegister &before, const ListRegister &after);
+
+// One line of a file's history: the file as it is, or a kept version, and what changed since the
+// version below it.
+struct HistoryRow
+{
+    QString id;
+    QDateTime saved;
+    qint64 size = 0;
+    // What made it, when the history knows.
+    QString madeBy;
+    // Whether its bytes read as a list or the register; when not, damage says why.
+    bool isRead = false;
+    QString damage;
+    // The version below it: none (this is the oldest kept), one that cannot be read, or one that
+    // changes lists the difference from.
+    enum class Below
+    {
+        None,
+        Unread,
+        Read,
+    };
+    Below below = Below::None;
+    QList<VersionChange> changes;
+};
+
+// Gives each line of the history of fileName in workingDir (a list file, or with isRegister
+// Lists.dat) to row, newest first: the file as it is, when it is there, then every kept version.
+// Each line needs the version below it, and a version's maker is named by the one after it: two
+// versions are read at a time, and one more is looked at, however many are kept. Returns false,
+// having given nothing, when no version is kept.
+bool visitHistory(const QDir &workingDir, const QString &fileName, bool isRegister,
+                  const std::function<void(const HistoryRow &)> &row);

@@ -19,7 +19,11 @@
 #include <vector>
 
 #include "storage/descriptor.h"
+#include "storage/listfile.h"
+#include "storage/listregister.h"
+#include "storage/parsebytes.h"
 #include "storage/regularfile.h"
+#include "storage/safesave.h"
 #include "storage/storageerror.h"
 
 namespace {
@@ -667,4 +671,25 @@ KeptVersion findVersion(const QDir &workingDir, const QString &fileName, const Q
         return *found;
     throw StorageError(StorageError::Kind::NotFound,
                        QStringLiteral("No version %1 of %2 is kept (%3 are).").arg(id, fileName).arg(seen));
+}
+
+void restoreVersion(const QDir &workingDir, const QString &fileName, bool isRegister, const KeptVersion &version)
+{
+    const QString shownVersion = QStringLiteral("%1/%2/%3").arg(kHistoryFolderName, fileName, version.id);
+    const FileBuffer bytes = readKeptVersion(workingDir, fileName, version);
+    if (isRegister)
+        parseRegister(bytes.view(), shownVersion);
+    else
+        parseListFile(bytes.view(), shownVersion);
+    const QString path = workingDir.filePath(fileName);
+    FileIdentity readFrom;
+    if (!isAbsent(path, fileName)) {
+        if (isRegister)
+            readStateFile(workingDir, fileName, &readFrom);
+        else
+            readRegularFile(path, fileName, &readFrom);
+    }
+    saveFileAtomically(path, fileName, bytes.view(),
+                       {readFrom, Replacing::kKeepVersion,
+                        isRegister ? Replacing::kRefuseLinks : Replacing::kSaveThroughLinks, version.mode});
 }

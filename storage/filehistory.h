@@ -75,6 +75,13 @@ void setVersionMaker(const QString &maker);
 // (kind NotFound) when there is none.
 KeptVersion findVersion(const QDir &workingDir, const QString &fileName, const QString &id);
 
+// Puts version back as fileName (a list file, or with isRegister Lists.dat), when its bytes read as
+// a whole list or register (else throws StorageError naming the version). The file now is replaced
+// only while it is the file looked at here, and is kept as a version, so that the restore can be
+// undone; a damaged file is replaced too, which is what a restore is for. The file gets back the
+// permissions it had as that version, also when it was deleted since.
+void restoreVersion(const QDir &workingDir, const QString &fileName, bool isRegister, const KeptVersion &version);
+
 // Called when a save goes on without keeping the version it replaces, with a message that says
 // so and why: once after each call of this function, so that a person is told once and not at
 // every save. The program and the companion show it; nothing is told while none is set.

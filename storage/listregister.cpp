@@ -1,10 +1,13 @@
 #include "storage/listregister.h"
 
+#include <sys/stat.h>
+
 #include "storage/itemreader.h"
 #include "storage/itemwriter.h"
 #include "storage/parsebytes.h"
 #include "storage/regularfile.h"
 #include "storage/safesave.h"
+#include "storage/windows1252.h"
 
 namespace {
 
@@ -79,4 +82,56 @@ void RegisterList(const QDir &workingDir, StoredText name)
         }
     }
     WriteRegister(workingDir, listRegister);
+}
+
+namespace {
+
+// Every list file of the folder, hidden ones too, in the order sort gives.
+QStringList listFilesIn(const QDir &workingDir, QDir::SortFlags sort)
+{
+    return workingDir.entryList({QStringLiteral("*") + kListFileExtension}, QDir::Files | QDir::Hidden | QDir::System,
+                                sort);
+}
+
+} // namespace
+
+QList<ListFileName> unregisteredLists(const QDir &workingDir, const QList<ListName> &registered)
+{
+    QList<ListFileName> unregistered;
+    for (const QString &file : listFilesIn(workingDir, QDir::Name)) {
+        if (!registered.contains(ListName(file.chopped(kListFileExtension.size()))))
+            unregistered.append(ListFileName(file));
+    }
+    return unregistered;
+}
+
+std::optional<QString> folderFileAt(const QDir &workingDir, const QString &path)
+{
+    struct stat target;
+    if (::stat(QFile::encodeName(path).constData(), &target) != 0 || !S_ISREG(target.st_mode))
+        return std::nullopt;
+    QStringList files = listFilesIn(workingDir, QDir::Name | QDir::IgnoreCase);
+    files.append(kRegisterFileName);
+    for (const QString &file : std::as_const(files)) {
+        struct stat status;
+        if (::stat(QFile::encodeName(workingDir.filePath(file)).constData(), &status) == 0 &&
+            status.st_dev == target.st_dev && status.st_ino == target.st_ino)
+            return file;
+    }
+    return std::nullopt;
+}
+
+RegisteredLists registeredLists(const ListRegister &listRegister)
+{
+    RegisteredLists registered;
+    for (StoredText entry : listRegister.Entries) {
+        if (entry.isEmpty() || registered.lists.contains(ListName(decodeText(entry))))
+            continue;
+        if (const QString why = whyNotAListName(entry); !why.isEmpty()) {
+            registered.passedOver.append({decodeText(entry), why});
+            continue;
+        }
+        registered.lists.append(ListName(decodeText(entry)));
+    }
+    return registered;
 }

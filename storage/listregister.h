@@ -4,8 +4,10 @@
 #include <QString>
 
 #include <array>
+#include <optional>
 
 #include "storage/fileidentity.h"
+#include "storage/listname.h"
 #include "storage/storedtext.h"
 
 inline constexpr int kRegisterEntries = 100;
@@ -50,4 +52,26 @@ void RegisterList(const QDir &workingDir, StoredText name);
 // name any file of the system.
 QString whyNotAListName(StoredText entry);
 
+// An entry of the register that is passed over, as it reads, and why (whyNotAListName).
+struct PassedOverEntry
+{
+    QString entry;
+    QString why;
+};
+// The lists that the entries of listRegister name, each once, in entry order, and the entries that
+// are no plain list names, each time one stands.
+struct RegisteredLists
+{
+    QList<ListName> lists;
+    QList<PassedOverEntry> passedOver;
+};
+RegisteredLists registeredLists(const ListRegister &listRegister);
+
 QByteArray registerBytes(const ListRegister &listRegister);
+
+// The list files of the folder whose names registered does not hold, by file name.
+QList<ListFileName> unregisteredLists(const QDir &workingDir, const QList<ListName> &registered);
+
+// The list file or Lists.dat of the folder that path leads to, under any name (a link, another
+// way there), by its name in the folder; nothing when path is no regular file or another one.
+std::optional<QString> folderFileAt(const QDir &workingDir, const QString &path);

@@ -468,3 +468,17 @@ FolderSave saveFileInFolder(int folderFd, const QString &folderPath, const QStri
     }
     return FolderSave::Saved;
 }
+
+void writeOutputFile(const QString &output, QByteArrayView bytes)
+{
+    const QFileInfo target(output);
+    if (target.exists() && !target.isFile() && !target.isDir()) {
+        QFile device(output);
+        if (!device.open(QIODevice::WriteOnly | QIODevice::Unbuffered) ||
+            device.write(bytes.data(), bytes.size()) != bytes.size())
+            throw StorageError(StorageError::Kind::WriteFailed,
+                               QStringLiteral("Cannot write %1: %2").arg(output, device.errorString()));
+        return;
+    }
+    saveFileAtomically(QDir::current().absoluteFilePath(output), output, bytes);
+}

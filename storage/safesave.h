@@ -69,3 +69,8 @@ enum class FolderSave
 FolderSave saveFileInFolder(int folderFd, const QString &folderPath, const QString &fileName, const QString &shownName,
                             QByteArrayView bytes, const std::function<bool(const struct stat *)> &stillAsRead,
                             struct stat *saved = nullptr);
+
+// Writes bytes to output, a path as a person gave it: a pipe, a terminal or a device (/dev/stdout
+// among them), which cannot be replaced, is written to; any other file is saved atomically.
+// Throws StorageError naming output.
+void writeOutputFile(const QString &output, QByteArrayView bytes);

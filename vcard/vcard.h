@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "contacts/contact.h"
+#include "contacts/nameslot.h"
 #include "contacts/textinput.h"
 #include "storage/listname.h"
 #include "vcard/cardlines.h"
@@ -27,9 +28,6 @@ QByteArray writeVCards(const QList<Contact> &contacts, VCardVersion version, con
 // text as one component of a compound value (ADR, N) holds it, as the writer escapes it; nothing
 // when it holds a line break, which only a parameter of the whole property could bring back.
 std::optional<QString> escapedComponent(const QString &text);
-
-// The UID of the card that export writes for the name in slot of list.
-QString cardUid(const ListName &list, int slot, const QString &name);
 
 // Gives each card of a vCard 2.1, 3.0 or 4.0 file to sink as it ends. What no part of a contact
 // holds goes into its leftOut; a line that is not a vCard line, a value that cannot be decoded, or

@@ -1,5 +1,3 @@
-#include <QUuid>
-
 #include <algorithm>
 #include <initializer_list>
 
@@ -9,9 +7,6 @@
 #include "vcard/vcardfields.h"
 
 namespace {
-
-// The namespace of this program's card UIDs (a version 5 UUID is a hash of it and a name).
-const QUuid kUidNamespace(QStringLiteral("6f1d8c2e-4b7a-4e0f-9c5d-2a8b3e7f1c64"));
 
 // A value as a property holds it. Backslashes, commas and line breaks are escaped in every text;
 // semicolons where they would separate components (everywhere in 3.0, where every text may be read
@@ -86,12 +81,6 @@ std::optional<QString> escapedComponent(const QString &text)
     if (text.contains(u'\r') || text.contains(u'\n'))
         return std::nullopt;
     return value.text;
-}
-
-QString cardUid(const ListName &list, int slot, const QString &name)
-{
-    const QString key = QStringLiteral("%1\n%2\n%3").arg(list.text()).arg(slot).arg(name);
-    return QStringLiteral("urn:uuid:") + QUuid::createUuidV5(kUidNamespace, key).toString(QUuid::WithoutBraces);
 }
 
 QByteArray writeVCards(const QList<Contact> &contacts, VCardVersion version, const ListName &list)

@@ -1,5 +1,7 @@
 #include <QtTest>
 
+#include <unistd.h>
+
 #include "storage/listregister.h"
 #include "tests/common/errorof.h"
 #include "tests/common/listbuilder.h"
@@ -16,6 +18,11 @@ private slots:
     void readsTheFirstHundredEntries();
     void damagedRegisterIsNeverOverwritten_data();
     void damagedRegisterIsNeverOverwritten();
+    void namesEachListOnce_data();
+    void namesEachListOnce();
+    void findsTheListsItDoesNotHold();
+    void findsTheFolderFileAPathLeadsTo_data();
+    void findsTheFolderFileAPathLeadsTo();
 };
 
 void ListRegisterTest::registersInTheFirstFreeEntry_data()
@@ -94,6 +101,83 @@ void ListRegisterTest::damagedRegisterIsNeverOverwritten()
     const Failure failure = failureOf([&] { RegisterList(folder().dir(), "Work"); });
     QVERIFY2(failure.is(kind, message), qPrintable(failure.message));
     QCOMPARE(folder().bytes(kRegisterFileName), bytes);
+}
+
+void ListRegisterTest::namesEachListOnce_data()
+{
+    QTest::addColumn<QByteArray>("entries");
+    QTest::addColumn<QStringList>("lists");
+    QTest::addColumn<QStringList>("passedOver");
+    QTest::newRow("in entry order, free entries left out")
+        << registerOf({"Work", "", "Friends"}) << QStringList{"Work", "Friends"} << QStringList();
+    QTest::newRow("a list named twice, once")
+        << registerOf({"Friends", "Work", "Friends"}) << QStringList{"Friends", "Work"} << QStringList();
+    QTest::newRow("a way up and a folder, each time they stand")
+        << registerOf({"..", "Friends", "../x", ".."}) << QStringList{"Friends"} << QStringList{"..", "../x", ".."};
+}
+
+void ListRegisterTest::namesEachListOnce()
+{
+    QFETCH(QByteArray, entries);
+    QFETCH(QStringList, lists);
+    QFETCH(QStringList, passedOver);
+    QVERIFY(folder().write(kRegisterFileName, entries));
+    const RegisteredLists registered = registeredLists(ReadRegister(folder().dir()));
+    QStringList names;
+    for (const ListName &list : registered.lists)
+        names.append(list.text());
+    QCOMPARE(names, lists);
+    QStringList passed;
+    for (const PassedOverEntry &entry : registered.passedOver) {
+        QVERIFY(!entry.why.isEmpty());
+        passed.append(entry.entry);
+    }
+    QCOMPARE(passed, passedOver);
+}
+
+void ListRegisterTest::findsTheListsItDoesNotHold()
+{
+    for (const char *file : {"Work.lst", "Friends.lst", ".hidden.lst", "notes.txt"})
+        QVERIFY(folder().write(QString::fromLatin1(file), "x"));
+    QStringList unregistered;
+    for (const ListFileName &file : unregisteredLists(folder().dir(), {ListName(QStringLiteral("Friends"))}))
+        unregistered.append(file.text());
+    QCOMPARE(unregistered, (QStringList{".hidden.lst", "Work.lst"}));
+}
+
+void ListRegisterTest::findsTheFolderFileAPathLeadsTo_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("file");
+    QTest::newRow("a list file") << "Friends.lst"
+                                 << "Friends.lst";
+    QTest::newRow("the register") << "Lists.dat"
+                                  << "Lists.dat";
+    QTest::newRow("a link to a list file") << "link"
+                                           << "Friends.lst";
+    QTest::newRow("a hard link to the register") << "other/copy"
+                                                 << "Lists.dat";
+    QTest::newRow("another file") << "notes.txt"
+                                  << "";
+    QTest::newRow("no file") << "missing.lst"
+                             << "";
+    QTest::newRow("a folder") << "other"
+                              << "";
+}
+
+void ListRegisterTest::findsTheFolderFileAPathLeadsTo()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, file);
+    QVERIFY(folder().write(QStringLiteral("Friends.lst"), "x"));
+    QVERIFY(folder().write(kRegisterFileName, registerOf({"Friends"})));
+    QVERIFY(folder().write(QStringLiteral("notes.txt"), "x"));
+    QVERIFY(QFile::link(QStringLiteral("Friends.lst"), folder().path(QStringLiteral("link"))));
+    QVERIFY(folder().dir().mkdir(QStringLiteral("other")));
+    QCOMPARE(::link(QFile::encodeName(folder().path(kRegisterFileName)).constData(),
+                    QFile::encodeName(folder().path(QStringLiteral("other/copy"))).constData()),
+             0);
+    QCOMPARE(folderFileAt(folder().dir(), folder().path(path)).value_or(QString()), file);
 }
 
 QTEST_GUILESS_MAIN(ListRegisterTest)

@@ -1,8 +1,10 @@
-#include "cli/addsender.h"
+#include "contacts/addsender.h"
 
-#include "cli/clierror.h"
 #include "contacts/contact.h"
 #include "contacts/detailvalues.h"
+#include "contacts/inputerror.h"
+#include "organizer/freeslots.h"
+#include "storage/folderlock.h"
 #include "storage/windows1252.h"
 
 SenderPlacement placeSender(ListFile &list, const QString &name, const QString &address, const ListFileName &listFile)
@@ -27,15 +29,24 @@ SenderPlacement placeSender(ListFile &list, const QString &name, const QString &
         record.*email = list.holdBytes(encodeText(detail));
         return {SenderPlacement::Kind::AddressAdded, s + 1, shownName};
     }
-    for (int s = 0; s < kNameSlots; ++s) {
-        NameRecord &record = list.Names[s];
-        if (!record.Name.isEmpty())
-            continue;
+    if (const int slot = firstFreeSlot(list); slot != 0) {
+        NameRecord &record = list.Names[slot - 1];
         record.Name = list.holdBytes(encodeText(shownName));
         record.*email = list.holdBytes(encodeText(address));
-        return {SenderPlacement::Kind::NewName, s + 1, shownName};
+        return {SenderPlacement::Kind::NewName, slot, shownName};
     }
-    throw CliError(QStringLiteral("No free name slot is left in %1 for \"%2\": make room, or add the sender to "
-                                  "another list")
-                       .arg(listFile.text(), shownName));
+    throw InputError(QStringLiteral("No free name slot is left in %1 for \"%2\": make room, or add the sender to "
+                                    "another list")
+                         .arg(listFile.text(), shownName));
+}
+
+SenderPlacement addSender(const QDir &workingDir, const ListFileName &listFile, const QString &name,
+                          const QString &address)
+{
+    const FolderLock lock = FolderLock::exclusive(workingDir);
+    ListFile target = ReadListFile(workingDir, listFile);
+    SenderPlacement placed = placeSender(target, name, address, listFile);
+    if (placed.kind != SenderPlacement::Kind::AlreadyThere)
+        WriteListFile(workingDir, listFile, target);
+    return placed;
 }

@@ -1,10 +1,9 @@
-#include "cli/importcontacts.h"
+#include "contacts/importcontacts.h"
 
 #include <algorithm>
 #include <functional>
 
-#include "cli/clierror.h"
-#include "cli/command.h"
+#include "contacts/inputerror.h"
 #include "contacts/nameslot.h"
 #include "contacts/textinput.h"
 #include "organizer/freeslots.h"
@@ -12,12 +11,19 @@
 #include "storage/folderlock.h"
 #include "storage/listfile.h"
 #include "storage/listregister.h"
+#include "storage/oneline.h"
 #include "storage/storageerror.h"
 #include "storage/windows1252.h"
-#include "sync/fingerprint.h"
-#include "vcard/vcard.h"
 
 namespace {
+
+// Whether two states of a name slot hold the same texts, as the list file stores them.
+bool sameTexts(const NameRecord &a, const NameRecord &b)
+{
+    return a.Name == b.Name && a.Aliases == b.Aliases &&
+           std::all_of(NameRecord::kDetails.begin(), NameRecord::kDetails.end(),
+                       [&](StoredText NameRecord::*detail) { return a.*detail == b.*detail; });
+}
 
 // Chooses the slot of each contact: a free name slot of the list, or to update the slot of the
 // name it matches; placeContact puts it there, and this words what it did and what it refused. A
@@ -60,9 +66,9 @@ public:
                          QStringLiteral("no free name slot is left in %1").arg(m_listFile));
                 free.take(placed[c]);
             }
-            const QByteArray before = fingerprintOf(m_list.Names[placed[c] - 1]);
+            const NameRecord before = m_list.Names[placed[c] - 1];
             fill(contacts[c], placed[c], m_result.updated[c]);
-            m_result.changed[c] = fingerprintOf(m_list.Names[placed[c] - 1]) != before;
+            m_result.changed[c] = !sameTexts(m_list.Names[placed[c] - 1], before);
         }
         m_result.filled = placed;
         return m_result;
@@ -102,7 +108,7 @@ private:
         QString who = QStringLiteral("contact \"%1\"").arg(contact.name);
         if (!origin.field.isEmpty())
             who += QStringLiteral(", ") + origin.field;
-        throw CliError(
+        throw InputError(
             atLine(m_shownFile, origin.line > 0 ? origin.line : contact.line, who + QStringLiteral(": ") + what));
     }
 
@@ -156,6 +162,18 @@ private:
 
 } // namespace
 
+int importRoom(const QDir &workingDir, const ListName &list, const ImportOptions &options)
+{
+    if (options.create || options.update)
+        return kNameSlots;
+    const ListFile target = ReadListFile(workingDir, listFileName(list));
+    const FreeSlots free(target);
+    int room = 0;
+    for (int slot = 1; slot <= kNameSlots; ++slot)
+        room += free.isFree(slot) ? 1 : 0;
+    return room;
+}
+
 ImportResult importContacts(const QDir &workingDir, const ListName &list, const QList<Contact> &contacts,
                             const ImportOptions &options, const QString &shownFile)
 {
@@ -167,10 +185,10 @@ ImportResult importContacts(const QDir &workingDir, const ListName &list, const 
                 QStringLiteral(
                     "Give --update instead of --create to update its names from the file, or leave out --create to "
                     "add to it.")))
-            throw CliError(QStringLiteral("%1 has no free entry: all %2 are used, so the search would not find %3.")
-                               .arg(quoted(kRegisterFileName))
-                               .arg(kRegisterEntries)
-                               .arg(quoted(list.text())));
+            throw InputError(QStringLiteral("%1 has no free entry: all %2 are used, so the search would not find %3.")
+                                 .arg(quoted(kRegisterFileName))
+                                 .arg(kRegisterEntries)
+                                 .arg(quoted(list.text())));
         return result;
     }
     const ListFileName fileName = listFileName(list);

@@ -28,9 +28,13 @@ struct ImportResult
     QStringList renamed;
 };
 
+// How many contacts an import into list can take: its free name slots, or every slot to create
+// the list or to update it (an update may find every contact a name of its own).
+int importRoom(const QDir &workingDir, const ListName &list, const ImportOptions &options);
+
 // Puts each contact into the next free name slot of the list file LIST.lst in workingDir (or, to
 // update, into the slot of its name), its aliases into that slot's first free alias slots, and
-// saves the list. All or nothing: a contact that does not fit throws CliError naming it, its field
+// saves the list. All or nothing: a contact that does not fit throws InputError naming it, its field
 // and its line in shownFile, before anything is written.
 ImportResult importContacts(const QDir &workingDir, const ListName &list, const QList<Contact> &contacts,
                             const ImportOptions &options, const QString &shownFile);

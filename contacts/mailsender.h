@@ -13,7 +13,7 @@ struct MailSender
 
 // Reads the From: header of a message's header block (the lines up to the first empty one), unfolding
 // its continuation lines and decoding its encoded words, B and Q, in any charset that Qt's
-// QStringDecoder reads or Windows-1252. Throws CliError when there is no From: header, it holds no
+// QStringDecoder reads or Windows-1252. Throws InputError when there is no From: header, it holds no
 // address, or an encoded word names a charset that cannot be read.
 MailSender mailSender(const QByteArray &header);
 

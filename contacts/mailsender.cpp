@@ -1,11 +1,11 @@
-#include "cli/mailsender.h"
+#include "contacts/mailsender.h"
 
 #include <QRegularExpression>
 #include <QStringDecoder>
 
 #include <optional>
 
-#include "cli/clierror.h"
+#include "contacts/inputerror.h"
 #include "storage/windows1252.h"
 
 namespace {
@@ -25,7 +25,7 @@ QString decodedWord(const QByteArray &charset, char encoding, QByteArray payload
     if (encoding == 'B' || encoding == 'b') {
         const auto decoded = QByteArray::fromBase64Encoding(payload, QByteArray::AbortOnBase64DecodingErrors);
         if (!decoded)
-            throw CliError(
+            throw InputError(
                 QStringLiteral("The sender's encoded word \"=?%1?%2?%3?=\" is not base64")
                     .arg(QString::fromLatin1(charset), QString(QLatin1Char(encoding)), QString::fromLatin1(payload)));
         bytes = *decoded;
@@ -41,12 +41,12 @@ QString decodedWord(const QByteArray &charset, char encoding, QByteArray payload
         return decodeText(bytes);
     QStringDecoder decoder(name.constData(), QStringDecoder::Flag::Stateless);
     if (!decoder.isValid())
-        throw CliError(QStringLiteral("The sender's name is written in %1, which cannot be read here: "
-                                      "utf-8, utf-16, utf-32, iso-8859-1 and windows-1252 can")
-                           .arg(QString::fromLatin1(charset)));
+        throw InputError(QStringLiteral("The sender's name is written in %1, which cannot be read here: "
+                                        "utf-8, utf-16, utf-32, iso-8859-1 and windows-1252 can")
+                             .arg(QString::fromLatin1(charset)));
     QString text = decoder(bytes);
     if (decoder.hasError())
-        throw CliError(
+        throw InputError(
             QStringLiteral("The sender's name is not %1 as its header says").arg(QString::fromLatin1(charset)));
     return text;
 }
@@ -117,7 +117,7 @@ MailSender mailSender(const QByteArray &header)
 {
     const std::optional<QByteArray> from = fromHeader(header);
     if (!from)
-        throw CliError(QStringLiteral("The message has no From: header: give a whole message, headers first"));
+        throw InputError(QStringLiteral("The message has no From: header: give a whole message, headers first"));
     MailSender sender;
     const qsizetype open = from->lastIndexOf('<');
     const qsizetype close = from->indexOf('>', open);
@@ -134,7 +134,7 @@ MailSender mailSender(const QByteArray &header)
     }
     sender.name = sender.name.simplified();
     if (!sender.address.contains(u'@') || sender.address.contains(u' '))
-        throw CliError(
+        throw InputError(
             QStringLiteral("The message's From: header holds no address: %1").arg(headerBytes(from->trimmed())));
     return sender;
 }

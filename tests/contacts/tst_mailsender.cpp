@@ -1,8 +1,8 @@
 #include <QtTest>
 
-#include "cli/addsender.h"
-#include "cli/clierror.h"
-#include "cli/mailsender.h"
+#include "contacts/addsender.h"
+#include "contacts/inputerror.h"
+#include "contacts/mailsender.h"
 #include "storage/windows1252.h"
 #include "tests/common/listbuilder.h"
 
@@ -72,7 +72,7 @@ void MailSenderTest::readsTheSender()
         const MailSender sender = mailSender(header);
         QCOMPARE(sender.name, name);
         QCOMPARE(sender.address, address);
-    } catch (const CliError &error) {
+    } catch (const InputError &error) {
         QCOMPARE(address, QString());
         QCOMPARE(error.message(),
                  QStringLiteral("The message has no From: header: give a whole message, headers first"));
@@ -103,7 +103,7 @@ void MailSenderTest::refusesWhatItCannotRead()
     try {
         mailSender(header);
         QFAIL("read");
-    } catch (const CliError &error) {
+    } catch (const InputError &error) {
         QCOMPARE(error.message(), message);
     }
 }
