@@ -29,8 +29,7 @@ ItemReader::~ItemReader() = default;
 StoredText ItemReader::ReadText()
 {
     try {
-        const std::string_view text = m_scanner.readText();
-        return StoredText(text.data(), qsizetype(text.size()));
+        return storedOf(m_scanner.readText());
     } catch (const ItemFault &fault) {
         throwFault(fault);
     }
