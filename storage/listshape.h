@@ -1,8 +1,22 @@
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 
 #include "storage/details.h"
+
+// The register's file, and what a list's file name adds to the list's name.
+inline constexpr std::string_view kRegisterFile = "Lists.dat";
+inline constexpr std::string_view kListExtension = ".lst";
+
+inline constexpr int kRegisterEntries = 100;
+// The largest register: a hundred entries, each a list's name, which as a file name holds at most 255
+// bytes, every one of them a quote doubled, in its quotes and with its line end. A larger file is
+// refused before it is read: it holds no register, however large it claims an entry to be.
+inline constexpr std::int64_t kLargestRegister = std::int64_t(kRegisterEntries) * (2 * 255 + 2 + 2);
+// The largest file that is read: far above any list a person keeps (a list of long texts is a few
+// megabytes) and low enough that a file which is no list is refused before memory runs out.
+inline constexpr std::int64_t kLargestReadFile = std::int64_t(1) << 30;
 
 inline constexpr int kNameSlots = 50;
 inline constexpr int kAliasSlots = 50;
