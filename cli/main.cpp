@@ -1,4 +1,4 @@
-// quorvane-cli as a user starts it. The plain forms of search, which a mail program or a script may
+// quorvane-cli as a user starts it. The plain forms of search and query, which a mail program or a script may
 // run on every key, are answered here without loading Qt, which would take half of such a run; every
 // other command, option or folder goes to the commands on Qt (cli/commandsmain.cpp), a program of
 // its own in the library folder, started in this process's place with the same arguments. Handing
@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 #include <unistd.h>
+#include <vector>
 
 #include "search/quicksearch.h"
 
@@ -56,11 +57,22 @@ std::optional<QuickAnswer> answerQuickly(int argc, char **argv)
     if (dir.empty() || at == argc)
         return std::nullopt;
     const std::string_view command = argv[at++];
-    // An option, or anything that looks like one, is left to the commands.
+    // An option, or anything that looks like one, is left to the commands; but for the one that
+    // aerc's address lookup gives.
+    bool firstLine = true;
+    std::vector<const char *> texts;
     for (int i = at; i < argc; ++i) {
-        if (argv[i][0] == '-')
+        if (command == "query" && std::string_view(argv[i]) == "--no-first-line" && firstLine)
+            firstLine = false;
+        else if (argv[i][0] == '-')
             return std::nullopt;
+        else
+            texts.push_back(argv[i]);
     }
+    if (command == "query" && texts.size() == 1)
+        return quickQuery(dir.c_str(), texts[0], firstLine);
+    if (!firstLine)
+        return std::nullopt;
     const int given = argc - at;
     if (command == "search" && given >= 1 && given <= 2) {
         const std::optional<std::string> name = soughtFromArgument(argv[at]);

@@ -7,6 +7,8 @@
 #include <unistd.h>
 #include <vector>
 
+#include "contacts/valuesplit.h"
+#include "search/foldcore.h"
 #include "search/quickscan.h"
 #include "storage/codepage.h"
 #include "storage/escapes.h"
@@ -201,5 +203,118 @@ std::optional<QuickAnswer> quickSearch(const char *dir, std::string_view name, s
     if (!read)
         return std::nullopt;
     answer.status = answer.out.empty() ? kExitNothing : kExitDone;
+    return answer;
+}
+
+namespace {
+
+constexpr int kEmail = [] {
+    for (int d = 0; d < kDetailCount; ++d) {
+        if (std::string_view(kDetailFieldNames[d]) == "Email")
+            return d;
+    }
+    return -1;
+}();
+
+// One slot's texts as walkListFile (storage/listlayout.h) gives them: its name, its details and its
+// aliases.
+using SlotItems = std::array<std::string_view, kSlotItems>;
+
+// The folded text in stored bytes, as foldedText(decodeText(stored)).contains(sought).
+bool foldHolds(std::string_view stored, std::u16string_view sought)
+{
+    std::u16string folded;
+    for (const char byte : stored)
+        folded += byteFold(byte);
+    return folded.find(sought) != std::u16string::npos;
+}
+
+// The lines query writes for one slot: every address where the name or an alias holds the text,
+// else each address that holds it. Returns how many.
+int answerSlot(const SlotItems &slot, const ByteFoldFinder &finder, std::u16string_view folded, std::string_view list,
+               std::string &out)
+{
+    bool named = finder.isIn(slot[0]);
+    for (int alias = kRecordLineItems; alias < kSlotItems && !named; ++alias)
+        named = finder.isIn(slot[std::size_t(alias)]);
+    const std::string_view email = slot[std::size_t(1 + kEmail)];
+    if (!named && !finder.isIn(email))
+        return 0;
+    // Stored bytes are one character each, so the values stand at the same places in both.
+    std::u16string decoded;
+    for (const char byte : email)
+        decoded += decodedByte(byte);
+    int answers = 0;
+    for (const ValueParts &value : splitDetailValues(decoded)) {
+        const std::string_view address =
+            email.substr(std::size_t(value.value.data() - decoded.data()), value.value.size());
+        if (!named && !foldHolds(address, folded))
+            continue;
+        appendOneLine(out, address);
+        out += '\t';
+        appendOneLine(out, slot[0]);
+        out += '\t';
+        appendOneLine(out, list);
+        out += '\n';
+        ++answers;
+    }
+    return answers;
+}
+
+} // namespace
+
+std::optional<QuickAnswer> quickQuery(const char *dir, std::string_view text, bool firstLine)
+{
+    const std::optional<std::u32string> characters = fromUtf8(text);
+    if (!characters)
+        return std::nullopt;
+    std::string stored;
+    std::u16string folded;
+    std::u16string written;
+    for (const char32_t c : *characters) {
+        const std::optional<char> byte = encodedChar(c);
+        if (!byte || c == U'"')
+            return std::nullopt;
+        stored += *byte;
+        folded += byteFold(*byte);
+        written += char16_t(c);
+    }
+    const ByteFoldFinder finder(folded);
+    // A number is looked for in every list, its digits spread over the marks it is written with.
+    const bool everyList = !phoneNumberOf(written).digits.empty();
+    QuickFolder folder;
+    if (!folder.open(dir))
+        return std::nullopt;
+    std::string lines;
+    int answers = 0;
+    SlotItems slot;
+    const bool read = folder.eachList([&](std::string_view entry, std::string_view bytes) {
+        if (!everyList && !finder.isIn(bytes))
+            return true;
+        try {
+            // The bytes are the folder's buffer, which the scanner may unescape in.
+            ItemScanner scanner(const_cast<char *>(bytes.data()), std::ptrdiff_t(bytes.size()));
+            scanner.readNumber();
+            scanner.readNumber();
+            for (int index = 0; index < kNameSlots; ++index) {
+                int done = 0;
+                scanner.readTextBatch(slot.data(), kSlotItems, done);
+                answers += answerSlot(slot, finder, folded, entry, lines);
+            }
+        } catch (const ItemFault &) {
+            return false;
+        }
+        return true;
+    });
+    if (!read)
+        return std::nullopt;
+    QuickAnswer answer;
+    if (answers > 0 && firstLine) {
+        answer.out = "quorvane-cli: " + std::to_string(answers) + (answers == 1 ? " address for " : " addresses for ");
+        appendOneLine(answer.out, stored);
+        answer.out += '\n';
+    }
+    answer.out += lines;
+    answer.status = answers > 0 ? kExitDone : kExitNothing;
     return answer;
 }

@@ -22,6 +22,11 @@ struct QuickAnswer
 // for a text Windows-1252 cannot hold, as SearchLists looks for them.
 std::optional<QuickAnswer> quickSearch(const char *dir, std::string_view name, std::string_view alias);
 
+// quorvane-cli query [--no-first-line] TEXT in dir: every list read as the commands read it, and
+// the lines they write. None also when TEXT holds a character Windows-1252 cannot hold (its fold
+// is Qt's to make) or a double quote, or is no well-formed UTF-8.
+std::optional<QuickAnswer> quickQuery(const char *dir, std::string_view text, bool firstLine);
+
 // A text of the command line, UTF-8, as the Windows-1252 bytes SearchLists looks for: empty when
 // Windows-1252 cannot hold it, none when it is no well-formed UTF-8 (Qt would read it otherwise).
 std::optional<std::string> soughtFromArgument(std::string_view argument);

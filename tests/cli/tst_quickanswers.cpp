@@ -83,6 +83,8 @@ void QuickAnswersTest::init()
         .writeTo(dir, QStringLiteral("Friends.lst"));
     ListBuilder()
         .name(7, QStringLiteral("Zoë € Weber"))
+        .name(8, QStringLiteral("Hans Straße"))
+        .details(8, {{}, {}, {}, {}, QStringLiteral("hans@example.org, , x@example.org"), {}, {}})
         .details(7, {{}, {}, {}, {}, QStringLiteral("zoe@example.org (home), ZW@work.example"), {}, {}})
         .alias(7, 3, QStringLiteral("Red"))
         .writeTo(dir, QStringLiteral("Café.lst"));
@@ -174,6 +176,32 @@ void QuickAnswersTest::sameAsTheCommands_data()
     row("an entry out of the folder", wayUp, {search, ann}, false);
     row("an entry of bytes no UTF-8 holds", notUtf8Entry, {search, ann}, true);
     row("a list that is a folder", listIsAFolder, {search, ann}, false);
+    row("query a name", whole, {query, QStringLiteral("ann")}, true);
+    row("query accents", whole, {query, QStringLiteral("JOSE")}, true);
+    row("query an address alone", whole, {query, QStringLiteral("WORK.example")}, true);
+    row("query an alias", whole, {query, QStringLiteral("nanni")}, true);
+    row("query a tab and a control", whole, {query, QStringLiteral("tab@")}, true);
+    row("query a sharp s", whole, {query, QStringLiteral("Strasse")}, true);
+    row("query nothing found", whole, {query, QStringLiteral("nobody")}, true);
+    row("query an empty text", whole, {query, QString()}, true);
+    row("query a number", whole, {query, QStringLiteral("555")}, true);
+    row("query --no-first-line", whole, {query, QStringLiteral("--no-first-line"), ann}, true);
+    row("query --no-first-line last", whole, {query, ann, QStringLiteral("--no-first-line")}, true);
+    row("query --no-first-line twice", whole,
+        {query, QStringLiteral("--no-first-line"), ann, QStringLiteral("--no-first-line")}, false);
+    row("query --json", whole, {query, QStringLiteral("--json"), ann}, false);
+    row("query no Windows-1252", whole, {query, QStringLiteral("Ωmega")}, false);
+    row("query a quote", whole, {query, QStringLiteral("a\"b")}, false);
+    row("query no UTF-8", whole, {query, QStringLiteral("\\377")}, false);
+    row("query two texts", whole, {query, ann, red}, false);
+    row("query cut in half", cutInHalf, {query, ann}, false);
+    row("query a damaged list that holds the text", letterForComma, {query, ann}, false);
+    row("query a damaged list that does not", letterForComma, {query, QStringLiteral("zoe")}, true);
+    row("query a doubled quote", doubledQuote, {query, ann}, true);
+    row("query a quote in a text", quoteInTheMiddle, {query, QStringLiteral("zoe")}, false);
+    row("query a missing list", missingList, {query, ann}, false);
+    row("query a missing Lists.dat", missingRegister, {query, ann}, false);
+    row("query an entry out of the folder", wayUp, {query, ann}, false);
 }
 
 void QuickAnswersTest::sameAsTheCommands()
