@@ -2,8 +2,9 @@
 // run on every key, are answered here without loading Qt, which would take half of such a run; every
 // other command, option or folder goes to the commands on Qt (cli/commandsmain.cpp), a program of
 // its own in the library folder, started in this process's place with the same arguments. Handing
-// over costs a fraction of a millisecond more than starting that program directly, and it loads no
-// Qt twice: loading the commands as a library into this process instead would cost the same loading.
+// over costs about 0.6 ms more than starting that program directly; loading the commands as a
+// shared library into this process instead was measured at 0.1 to 0.3 ms less than that, within the
+// noise, and would build every library of the commands for a shared object (bench/README.md).
 
 #include <cerrno>
 #include <climits>
