@@ -31,15 +31,6 @@ void measured(benchmark::internal::Benchmark *benchmark)
     benchmark->UseRealTime()->ComputeStatistics(TimeCapture::kFastestStatistic, TimeCapture::fastest);
 }
 
-double median(std::vector<double> times)
-{
-    if (times.empty())
-        return 0;
-    const auto middle = times.begin() + std::ptrdiff_t(times.size() / 2);
-    std::nth_element(times.begin(), middle, times.end());
-    return *middle;
-}
-
 void registerReads(const FixtureFolder &fixtures, int scale)
 {
     const std::string suffix = "/" + std::to_string(scale) + "x";
@@ -197,8 +188,8 @@ void registerListCommands(const QDir &dir, const std::string &where)
                 ++round;
             }
             const auto ratio = [](const Step &measured, const Step &floor) {
-                const double floorTime = median(floor.times);
-                return floorTime > 0 ? median(measured.times) / floorTime : 0;
+                const double floorTime = TimeCapture::median(floor.times);
+                return floorTime > 0 ? TimeCapture::median(measured.times) / floorTime : 0;
             };
             state.counters["SaveList/by-hand"] = ratio(saveList, byHand);
             state.counters["AddAlias/by-hand"] = ratio(addAlias, byHand);

@@ -32,3 +32,12 @@ double TimeCapture::fastest(const std::vector<double> &times)
 {
     return times.empty() ? 0 : *std::min_element(times.begin(), times.end());
 }
+
+double TimeCapture::median(std::vector<double> times)
+{
+    if (times.empty())
+        return 0;
+    const auto middle = times.begin() + std::ptrdiff_t(times.size() / 2);
+    std::nth_element(times.begin(), middle, times.end());
+    return *middle;
+}

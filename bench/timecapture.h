@@ -17,6 +17,8 @@ public:
     // The statistic over repetitions that the ratios use; every benchmark computes it.
     static constexpr const char *kFastestStatistic = "fastest";
     static double fastest(const std::vector<double> &times);
+    // The median of times, for the benchmarks that take their operations in turn; 0 for none.
+    static double median(std::vector<double> times);
 
     const std::map<std::string, double> &seconds() const { return m_seconds; }
     // Each counter of the last run of each benchmark, as "Benchmark/arg counter".

@@ -2,9 +2,9 @@
 // run on every key, are answered here without loading Qt, which would take half of such a run; every
 // other command, option or folder goes to the commands on Qt (cli/commandsmain.cpp), a program of
 // its own in the library folder, started in this process's place with the same arguments. Handing
-// over costs about 0.6 ms more than starting that program directly; loading the commands as a
-// shared library into this process instead was measured at 0.1 to 0.3 ms less than that, within the
-// noise, and would build every library of the commands for a shared object (bench/README.md).
+// over costs about 0.7 ms more than starting that program directly; loading the commands as a
+// shared library instead measured 0.3 to 0.5 ms less, but would build every library of the commands
+// for a shared object and put a second C++ library in this process (bench/README.md).
 
 #include <cerrno>
 #include <climits>

@@ -237,7 +237,7 @@ int answerSlot(const SlotItems &slot, const ByteFoldFinder &finder, std::u16stri
     bool named = finder.isIn(slot[0]);
     for (int alias = kRecordLineItems; alias < kSlotItems && !named; ++alias)
         named = finder.isIn(slot[std::size_t(alias)]);
-    const std::string_view email = slot[std::size_t(1 + kEmail)];
+    const std::string_view email = slot[std::size_t(kEmail) + 1];
     if (!named && !finder.isIn(email))
         return 0;
     // Stored bytes are one character each, so the values stand at the same places in both.

@@ -31,7 +31,7 @@ using Damage = std::function<void(const QDir &)>;
 QString programAlone()
 {
     static QTemporaryDir alone;
-    const QString copy = alone.filePath(QStringLiteral("quorvane-cli"));
+    QString copy = alone.filePath(QStringLiteral("quorvane-cli"));
     if (!QFile::exists(copy))
         QFile::copy(QStringLiteral(QUORVANE_CLI), copy);
     return copy;
