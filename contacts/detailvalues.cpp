@@ -1,6 +1,6 @@
 #include "contacts/detailvalues.h"
 
-#include "contacts/valuesplit.h"
+#include "storage/valuesplit.h"
 
 namespace {
 

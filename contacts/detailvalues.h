@@ -4,7 +4,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "contacts/valuesplit.h"
+#include "storage/valuesplit.h"
 
 // A phone or e-mail detail may hold several numbers or addresses, as address books keep them: one
 // text, the values separated by ", ", each followed by its kind in parentheses where the file gave
@@ -18,7 +18,7 @@ struct DetailValue
     QString kind;
 };
 
-// The kinds that a value keeps (kValueKindNames in contacts/valuesplit.h).
+// The kinds that a value keeps (kValueKindNames in storage/valuesplit.h).
 inline const QStringList kValueKinds = [] {
     QStringList kinds;
     for (const std::u16string_view kind : kValueKindNames)

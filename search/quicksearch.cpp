@@ -7,13 +7,13 @@
 #include <unistd.h>
 #include <vector>
 
-#include "contacts/valuesplit.h"
 #include "search/foldcore.h"
 #include "search/quickscan.h"
 #include "storage/codepage.h"
 #include "storage/escapes.h"
 #include "storage/itemscanner.h"
 #include "storage/listshape.h"
+#include "storage/valuesplit.h"
 
 namespace {
 
