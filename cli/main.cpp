@@ -3,8 +3,8 @@
 // other command, option or folder goes to the commands on Qt (cli/commandsmain.cpp), a program of
 // its own in the library folder, started in this process's place with the same arguments. Handing
 // over costs about 0.7 ms more than starting that program directly; loading the commands as a
-// shared library instead measured 0.3 to 0.5 ms less, but would build every library of the commands
-// for a shared object and put a second C++ library in this process (bench/README.md).
+// shared library instead saved at most a few tenths of that, and would put a second C++ library in
+// this process and ldconfig calls in the package (bench/README.md).
 
 #include <cerrno>
 #include <climits>
