@@ -4,27 +4,6 @@
 #include <limits>
 #include <new>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
-std::uint64_t quotesIn64(const char *from)
-{
-#if defined(__SSE2__)
-    const __m128i quotes = _mm_set1_epi8('"');
-    const auto quotesAt = [&](int offset) -> std::uint64_t {
-        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i *>(from + offset));
-        return std::uint16_t(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, quotes)));
-    };
-    return quotesAt(0) | quotesAt(16) << 16 | quotesAt(32) << 32 | quotesAt(48) << 48;
-#else
-    std::uint64_t bits = 0;
-    for (int i = 0; i < 64; ++i)
-        bits |= std::uint64_t(from[i] == '"') << i;
-    return bits;
-#endif
-}
-
 namespace {
 
 // The index of the scanner that ended last, kept for the next one: a search reads a hundred files.

@@ -7,6 +7,10 @@
 #include <string_view>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 // The reading of the item syntax, on bytes in memory and without Qt, so that the companion's
 // search can run in a process that does not load it: ItemReader (storage/itemreader.h) words and
 // throws what this finds, and every other reader of list files and the register goes through it.
@@ -33,8 +37,24 @@ struct ItemFault
     const char *what = "";
 };
 
-// The double quotes among the 64 bytes from `from`, one bit a byte.
-std::uint64_t quotesIn64(const char *from);
+// The double quotes among the 64 bytes from `from`, one bit a byte; inline, as the batch steps
+// through a file with it.
+[[gnu::always_inline]] inline std::uint64_t quotesIn64(const char *from)
+{
+#if defined(__SSE2__)
+    const __m128i quotes = _mm_set1_epi8('"');
+    const auto quotesAt = [&](int offset) -> std::uint64_t {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i *>(from + offset));
+        return std::uint16_t(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, quotes)));
+    };
+    return quotesAt(0) | quotesAt(16) << 16 | quotesAt(32) << 32 | quotesAt(48) << 48;
+#else
+    std::uint64_t bits = 0;
+    for (int i = 0; i < 64; ++i)
+        bits |= std::uint64_t(from[i] == '"') << i;
+    return bits;
+#endif
+}
 
 class ItemScanner
 {
