@@ -1,37 +1,24 @@
 #include "contacts/detailvalues.h"
 
+#include "storage/valuesplit.h"
+
 namespace {
 
 const QString kSeparator = QStringLiteral(", ");
 
-// A value's kind as it ends a value: " (cell)".
-DetailValue withKind(const QString &part)
+QString textOf(std::u16string_view part)
 {
-    if (!part.endsWith(u')'))
-        return {part, {}};
-    const qsizetype open = part.lastIndexOf(QStringLiteral(" ("));
-    if (open <= 0)
-        return {part, {}};
-    const QString kind = part.sliced(open + 2, part.size() - open - 3);
-    if (!kValueKinds.contains(kind))
-        return {part, {}};
-    return {part.first(open), kind};
+    return QString::fromUtf16(part.data(), qsizetype(part.size()));
 }
 
 } // namespace
 
 QList<DetailValue> splitDetail(const QString &detail)
 {
-    if (detail.isEmpty())
-        return {};
-    const QStringList parts = detail.split(kSeparator);
     QList<DetailValue> values;
-    for (const QString &part : parts) {
-        // An empty part would be lost on the way back: the text stays one value.
-        if (part.isEmpty())
-            return {{detail, {}}};
-        values.append(withKind(part));
-    }
+    for (const ValueParts &part :
+         splitDetailValues(std::u16string_view(QStringView(detail).utf16(), std::size_t(detail.size()))))
+        values.append({textOf(part.value), textOf(part.kind)});
     return values;
 }
 

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "storage/valuesplit.h"
+
 // A phone or e-mail detail may hold several numbers or addresses, as address books keep them: one
 // text, the values separated by ", ", each followed by its kind in parentheses where the file gave
 // one ("+41 79 555 01 02 (cell), +41 44 555 01 03 (work)"). Export writes one property a value,
@@ -16,12 +18,13 @@ struct DetailValue
     QString kind;
 };
 
-// The kinds that a value keeps: those of vCard's TEL and EMAIL that tell one value from another.
-// "pref", "voice" and "internet" say nothing of the sort and are not kept.
-inline const QStringList kValueKinds = {QStringLiteral("cell"),  QStringLiteral("home"),      QStringLiteral("work"),
-                                        QStringLiteral("fax"),   QStringLiteral("pager"),     QStringLiteral("text"),
-                                        QStringLiteral("video"), QStringLiteral("textphone"), QStringLiteral("main"),
-                                        QStringLiteral("other")};
+// The kinds that a value keeps (kValueKindNames in storage/valuesplit.h).
+inline const QStringList kValueKinds = [] {
+    QStringList kinds;
+    for (const std::u16string_view kind : kValueKindNames)
+        kinds.append(QString::fromUtf16(kind.data(), qsizetype(kind.size())));
+    return kinds;
+}();
 
 QList<DetailValue> splitDetail(const QString &detail);
 // Appends one value to a detail; an empty value adds nothing.

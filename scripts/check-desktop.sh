@@ -38,7 +38,8 @@ rm -f build/package/quorvane_*.deb
 package=$(echo build/package/quorvane_*.deb)
 [ -f "$package" ] || fail "cpack made no package"
 contents=$(dpkg-deb -c "$package" | awk '{print $6}')
-installed=(/usr/bin/quorvane /usr/bin/quorvane-cli /usr/bin/quorvane-launch "/usr/share/applications/$id.desktop"
+installed=(/usr/bin/quorvane /usr/bin/quorvane-cli /usr/libexec/quorvane/quorvane-cli-commands /usr/bin/quorvane-launch
+    "/usr/share/applications/$id.desktop"
     "/usr/share/metainfo/$id.metainfo.xml" "/usr/share/icons/hicolor/scalable/apps/$id.svg"
     /usr/share/man/man1/quorvane.1.gz /usr/share/man/man1/quorvane-cli.1.gz /usr/share/man/man1/quorvane-launch.1.gz
     /usr/share/doc/quorvane/copyright /usr/share/doc/quorvane/changelog.gz)

@@ -4,6 +4,7 @@
 
 #include <array>
 
+#include "search/foldcore.h"
 #include "storage/storedtext.h"
 
 // A text as a person compares it who ignores case and accents: its canonical decomposition with the
@@ -21,24 +22,11 @@ class FoldedFinder
 public:
     explicit FoldedFinder(QStringView sought);
 
-    bool isIn(StoredText stored) const;
-    bool isWhole(StoredText stored) const;
+    bool isIn(StoredText stored) const { return m_finder.isIn(viewOf(stored)); }
+    bool isWhole(StoredText stored) const { return m_finder.isWhole(viewOf(stored)); }
 
 private:
-    // Whether the sought text begins at the character offset of the fold of stored's byte at; the
-    // stored text's end is reached there when end is given.
-    bool matchesAt(StoredText stored, qsizetype at, qsizetype offset, bool toEnd) const;
-
-    QString m_sought;
-    // The fold of every Windows-1252 character.
-    const std::array<QString, 256> &m_folds;
-    // The bytes whose fold holds the sought text's first letter: most bytes of a stored text are
-    // passed over on one look-up.
-    std::array<bool, 256> m_mayBegin{};
-    // The same bytes, for a long text such as a whole file, looked for one by one as memchr does.
-    QByteArray m_beginBytes;
-    // The most letters that one stored character folds to ("ss" for ß).
-    qsizetype m_longestFold = 1;
+    ByteFoldFinder m_finder;
 };
 
 // A phone number as its digits say it, whatever its spaces, dashes, dots, slashes and brackets.

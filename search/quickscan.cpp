@@ -1,6 +1,7 @@
 #include "search/quickscan.h"
 
 #include <bit>
+#include <cstdint>
 #include <cstring>
 #include <emmintrin.h>
 #include <immintrin.h>
@@ -11,29 +12,29 @@ namespace {
 constexpr int kItems = kNameSlots * kSlotItems;
 
 // The bytes equal to byte among the 64 from `from`, one bit a byte, 32 bytes a compare.
-__attribute__((target("avx2"))) quint64 equal64Avx2(const char *from, char byte)
+__attribute__((target("avx2"))) std::uint64_t equal64Avx2(const char *from, char byte)
 {
     const __m256i wanted = _mm256_set1_epi8(byte);
     const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(from));
     const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(from + 32));
-    return quint64(quint32(_mm256_movemask_epi8(_mm256_cmpeq_epi8(low, wanted)))) |
-           quint64(quint32(_mm256_movemask_epi8(_mm256_cmpeq_epi8(high, wanted)))) << 32;
+    return std::uint64_t(std::uint32_t(_mm256_movemask_epi8(_mm256_cmpeq_epi8(low, wanted)))) |
+           std::uint64_t(std::uint32_t(_mm256_movemask_epi8(_mm256_cmpeq_epi8(high, wanted)))) << 32;
 }
 
 // The same, 16 bytes a compare.
-Q_ALWAYS_INLINE quint64 equal64Sse2(const char *from, char byte)
+[[gnu::always_inline]] inline std::uint64_t equal64Sse2(const char *from, char byte)
 {
     const __m128i wanted = _mm_set1_epi8(byte);
-    quint64 bits = 0;
+    std::uint64_t bits = 0;
     for (int offset = 0; offset < 64; offset += 16) {
         const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i *>(from + offset));
-        bits |= quint64(quint16(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, wanted)))) << offset;
+        bits |= std::uint64_t(std::uint16_t(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, wanted)))) << offset;
     }
     return bits;
 }
 
 template <ScanWidth Width>
-quint64 equal64(const char *from, char byte)
+std::uint64_t equal64(const char *from, char byte)
 {
     if constexpr (Width == ScanWidth::Avx2)
         return equal64Avx2(from, byte);
@@ -42,7 +43,7 @@ quint64 equal64(const char *from, char byte)
 }
 
 // Bit i is the parity of the bits 0 to i: set inside a quoted text and on its opening quote.
-Q_ALWAYS_INLINE quint64 prefixParity(quint64 bits)
+[[gnu::always_inline]] inline std::uint64_t prefixParity(std::uint64_t bits)
 {
     bits ^= bits << 1;
     bits ^= bits << 2;
@@ -54,14 +55,14 @@ Q_ALWAYS_INLINE quint64 prefixParity(quint64 bits)
 }
 
 // The same in one carry-less multiply by all ones.
-__attribute__((target("pclmul"))) quint64 prefixParityClmul(quint64 bits)
+__attribute__((target("pclmul"))) std::uint64_t prefixParityClmul(std::uint64_t bits)
 {
-    const __m128i product = _mm_clmulepi64_si128(_mm_set_epi64x(0, qint64(bits)), _mm_set1_epi8(-1), 0);
-    return quint64(_mm_cvtsi128_si64(product));
+    const __m128i product = _mm_clmulepi64_si128(_mm_set_epi64x(0, std::int64_t(bits)), _mm_set1_epi8(-1), 0);
+    return std::uint64_t(_mm_cvtsi128_si64(product));
 }
 
 template <ScanWidth Width>
-quint64 parityOf(quint64 bits)
+std::uint64_t parityOf(std::uint64_t bits)
 {
     if constexpr (Width == ScanWidth::Avx2)
         return prefixParityClmul(bits);
@@ -70,7 +71,7 @@ quint64 parityOf(quint64 bits)
 }
 
 // The place of the set bit of bits that has index set bits below it.
-Q_ALWAYS_INLINE int nthBit(quint64 bits, int index)
+[[gnu::always_inline]] inline int nthBit(std::uint64_t bits, int index)
 {
     for (int i = 0; i < index; ++i)
         bits &= bits - 1;
@@ -80,16 +81,16 @@ Q_ALWAYS_INLINE int nthBit(quint64 bits, int index)
 // The colour line: two numbers within the range of a colour value (as ItemReader::ReadNumber
 // takes them), each followed by a comma or CR LF. Returns where the texts begin, or -1 for
 // anything else, which the walk then words.
-qsizetype afterColors(const char *data, qsizetype size)
+std::ptrdiff_t afterColors(const char *data, std::ptrdiff_t size)
 {
-    constexpr qint64 kLimit = qint64(std::numeric_limits<qint32>::max()) + 1;
-    qsizetype at = 0;
+    constexpr std::int64_t kLimit = std::int64_t(std::numeric_limits<std::int32_t>::max()) + 1;
+    std::ptrdiff_t at = 0;
     for (int number = 0; number < 2; ++number) {
         const bool negative = data[at] == '-';
         if (negative)
             ++at;
-        const qsizetype first = at;
-        qint64 value = 0;
+        const std::ptrdiff_t first = at;
+        std::int64_t value = 0;
         while (at < size && data[at] >= '0' && data[at] <= '9') {
             value = value * 10 + (data[at] - '0');
             if (value > kLimit)
@@ -108,11 +109,11 @@ qsizetype afterColors(const char *data, qsizetype size)
     return at;
 }
 
-bool matchesAt(const char *data, qsizetype size, qsizetype open, QByteArrayView sought)
+bool matchesAt(const char *data, std::ptrdiff_t size, std::ptrdiff_t open, std::string_view sought)
 {
-    return !sought.isEmpty() && open + 1 + sought.size() < size &&
-           std::memcmp(data + open + 1, sought.data(), std::size_t(sought.size())) == 0 &&
-           data[open + 1 + sought.size()] == '"';
+    const auto length = std::ptrdiff_t(sought.size());
+    return !sought.empty() && open + 1 + length < size &&
+           std::memcmp(data + open + 1, sought.data(), sought.size()) == 0 && data[open + 1 + length] == '"';
 }
 
 // In the bytes from start, which are outside every text, each text must open with a quote right
@@ -121,58 +122,58 @@ bool matchesAt(const char *data, qsizetype size, qsizetype open, QByteArrayView 
 // text closes, a comma or CR stands after it; each CR is followed by LF; a quote opens right after
 // each comma and LF. The items after the last one the walk reads are not looked at.
 template <ScanWidth Width>
-bool scan(QByteArrayView bytes, QByteArrayView name, QByteArrayView alias, QuickScan &out)
+bool scan(std::string_view bytes, std::string_view name, std::string_view alias, QuickScan &out)
 {
     const char *data = bytes.data();
-    const qsizetype size = bytes.size();
-    const qsizetype start = size > 0 ? afterColors(data, size) : -1;
+    const auto size = std::ptrdiff_t(bytes.size());
+    const std::ptrdiff_t start = size > 0 ? afterColors(data, size) : -1;
     if (start < 0 || start >= size)
         return false;
     // What the byte before each block left: inside a text, after a closing quote, after a CR,
     // after a delimiter (as the start is).
-    quint64 inside = 0;
-    quint64 afterClose = 0;
-    quint64 afterCr = 0;
-    quint64 afterDelimiter = 1;
+    std::uint64_t inside = 0;
+    std::uint64_t afterClose = 0;
+    std::uint64_t afterCr = 0;
+    std::uint64_t afterDelimiter = 1;
     // An empty text is not looked for: the other one's first byte stands in for it.
-    const bool seeking = !name.isEmpty() || !alias.isEmpty();
-    const char nameFirst = name.isEmpty() ? (alias.isEmpty() ? '\0' : alias.front()) : name.front();
-    const char aliasFirst = alias.isEmpty() ? nameFirst : alias.front();
+    const bool seeking = !name.empty() || !alias.empty();
+    const char nameFirst = name.empty() ? (alias.empty() ? '\0' : alias.front()) : name.front();
+    const char aliasFirst = alias.empty() ? nameFirst : alias.front();
     int count = 0;
     out.hits.clear();
-    for (qsizetype base = start; base < size; base += 64) {
+    for (std::ptrdiff_t base = start; base < size; base += 64) {
         const char *block = data + base;
-        quint64 valid = size - base >= 64 ? ~quint64(0) : (quint64(1) << (size - base)) - 1;
-        const quint64 quotes = equal64<Width>(block, '"') & valid;
-        const quint64 parity = parityOf<Width>(quotes) ^ (0 - inside);
-        quint64 opening = quotes & parity;
+        std::uint64_t valid = size - base >= 64 ? ~std::uint64_t(0) : (std::uint64_t(1) << (size - base)) - 1;
+        const std::uint64_t quotes = equal64<Width>(block, '"') & valid;
+        const std::uint64_t parity = parityOf<Width>(quotes) ^ (0 - inside);
+        std::uint64_t opening = quotes & parity;
         int opened = std::popcount(opening);
         // The end of the last item read: the next text's opening quote, or the end of the bytes.
         int end = 64;
         if (count + opened > kItems) {
             end = nthBit(opening, kItems - count);
-            valid &= end == 0 ? 0 : ~quint64(0) >> (64 - end);
+            valid &= end == 0 ? 0 : ~std::uint64_t(0) >> (64 - end);
             opening &= valid;
             opened = kItems - count;
-        } else if (valid != ~quint64(0)) {
+        } else if (valid != ~std::uint64_t(0)) {
             end = int(size - base);
         }
-        const quint64 closing = quotes & ~parity & valid;
-        const quint64 outside = ~parity & ~quotes & valid;
-        const quint64 commas = equal64<Width>(block, ',') & outside;
-        const quint64 crs = equal64<Width>(block, '\r') & outside;
-        const quint64 lfs = equal64<Width>(block, '\n') & outside;
-        const quint64 delimiters = commas | lfs;
+        const std::uint64_t closing = quotes & ~parity & valid;
+        const std::uint64_t outside = ~parity & ~quotes & valid;
+        const std::uint64_t commas = equal64<Width>(block, ',') & outside;
+        const std::uint64_t crs = equal64<Width>(block, '\r') & outside;
+        const std::uint64_t lfs = equal64<Width>(block, '\n') & outside;
+        const std::uint64_t delimiters = commas | lfs;
         if ((outside & ~(commas | crs | lfs)) != 0 || (((closing << 1) | afterClose) & valid) != (commas | crs) ||
             (((crs << 1) | afterCr) & valid) != lfs || (((delimiters << 1) | afterDelimiter) & valid) != opening)
             return false;
         // The sought texts: a quote that opens a text followed by the first byte of either.
-        quint64 candidates =
+        std::uint64_t candidates =
             seeking ? opening & (equal64<Width>(block + 1, nameFirst) | equal64<Width>(block + 1, aliasFirst)) : 0;
         while (candidates) {
             const int bit = std::countr_zero(candidates);
             candidates &= candidates - 1;
-            const int item = count + std::popcount(opening & ((quint64(1) << bit) - 1));
+            const int item = count + std::popcount(opening & ((std::uint64_t(1) << bit) - 1));
             const bool isName = item % kSlotItems == 0;
             const bool isAlias = item % kSlotItems >= kRecordLineItems;
             if ((isName && matchesAt(data, size, base + bit, name)) ||
@@ -198,13 +199,14 @@ bool scan(QByteArrayView bytes, QByteArrayView name, QByteArrayView alias, Quick
 }
 
 // Flattened, so that every step of the pass is compiled for the processor the function is for.
-__attribute__((target("avx2,popcnt,pclmul"), flatten)) bool scanAvx2(QByteArrayView bytes, QByteArrayView name,
-                                                                     QByteArrayView alias, QuickScan &out)
+__attribute__((target("avx2,popcnt,pclmul"), flatten)) bool scanAvx2(std::string_view bytes, std::string_view name,
+                                                                     std::string_view alias, QuickScan &out)
 {
     return scan<ScanWidth::Avx2>(bytes, name, alias, out);
 }
 
-__attribute__((flatten)) bool scanSse2(QByteArrayView bytes, QByteArrayView name, QByteArrayView alias, QuickScan &out)
+__attribute__((flatten)) bool scanSse2(std::string_view bytes, std::string_view name, std::string_view alias,
+                                       QuickScan &out)
 {
     return scan<ScanWidth::Sse2>(bytes, name, alias, out);
 }
@@ -220,16 +222,17 @@ ScanWidth widestScan()
     return widest;
 }
 
-bool quickScanList(QByteArrayView bytes, QByteArrayView name, QByteArrayView alias, ScanWidth width, QuickScan &out)
+bool quickScanList(std::string_view bytes, std::string_view name, std::string_view alias, ScanWidth width,
+                   QuickScan &out)
 {
-    if (name.contains('"') || alias.contains('"'))
+    if (name.find('"') != std::string_view::npos || alias.find('"') != std::string_view::npos)
         return false;
     return width == ScanWidth::Avx2 ? scanAvx2(bytes, name, alias, out) : scanSse2(bytes, name, alias, out);
 }
 
-QByteArrayView quickScanText(QByteArrayView bytes, qsizetype open)
+std::string_view quickScanText(std::string_view bytes, std::ptrdiff_t open)
 {
     const char *text = bytes.data() + open + 1;
-    const void *close = std::memchr(text, '"', std::size_t(bytes.size() - open - 1));
-    return QByteArrayView(text, static_cast<const char *>(close) - text);
+    const void *close = std::memchr(text, '"', bytes.size() - std::size_t(open) - 1);
+    return std::string_view(text, std::size_t(static_cast<const char *>(close) - text));
 }

@@ -1,16 +1,17 @@
 #pragma once
 
-#include <QByteArrayView>
-
 #include <array>
+#include <cstddef>
+#include <string_view>
 #include <vector>
 
-#include "storage/listfile.h"
+#include "storage/listshape.h"
 
 // One pass over a list file's bytes that both checks them and finds the sought texts, block by
 // block with bit masks, for a list written as the program writes it: colours of at most nine
 // digits, and no text holding a double quote. Any other file, whole or damaged, is left to the
-// walk of storage/listlayout.h, which alone words the messages.
+// walk of storage/listlayout.h, which alone words the messages. Without Qt, as the companion's
+// search runs it in a process that does not load Qt.
 
 // How wide the pass steps: 16 bytes a compare (SSE2, which every x86-64 processor has) or 32
 // (AVX2).
@@ -29,14 +30,15 @@ struct QuickScan
     // by their place among the slots' texts (0 is the first slot's name), in file order.
     std::vector<int> hits;
     // Where each slot's name stands: the offset of its opening quote.
-    std::array<qsizetype, kNameSlots> names{};
+    std::array<std::ptrdiff_t, kNameSlots> names{};
 };
 
 // Whether bytes, followed by at least 64 zero bytes (as FileBuffer leaves them), are a list file as
 // described above that walkListFile reads to its end without damage; if so, out holds what was
 // found. name and alias are looked for exactly, an empty one not at all; a sought text holding a
 // double quote leaves the file to the walk.
-bool quickScanList(QByteArrayView bytes, QByteArrayView name, QByteArrayView alias, ScanWidth width, QuickScan &out);
+bool quickScanList(std::string_view bytes, std::string_view name, std::string_view alias, ScanWidth width,
+                   QuickScan &out);
 
 // The text of the item whose opening quote stands at open, in bytes that quickScanList accepted.
-QByteArrayView quickScanText(QByteArrayView bytes, qsizetype open);
+std::string_view quickScanText(std::string_view bytes, std::ptrdiff_t open);

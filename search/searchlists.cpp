@@ -113,9 +113,10 @@ void searchOneList(const QDir &workingDir, StoredText entry, QByteArrayView name
     // A list to be held is walked, which keeps its texts; any other is checked and searched in one
     // pass where it can be, and walked where it cannot.
     thread_local QuickScan scan;
-    if (!lookup.key && quickScanList(bytes.view(), name, alias, widestScan(), scan)) {
+    if (!lookup.key && quickScanList(viewOf(bytes.view()), viewOf(name), viewOf(alias), widestScan(), scan)) {
         for (const int item : scan.hits) {
-            const StoredText slotName = quickScanText(bytes.view(), scan.names[std::size_t(item / kSlotItems)]);
+            const StoredText slotName =
+                storedOf(quickScanText(viewOf(bytes.view()), scan.names[std::size_t(item / kSlotItems)]));
             if (item % kSlotItems == 0)
                 onHit({listName, decodeText(slotName), kNameHit, true});
             else

@@ -3,15 +3,15 @@
 #include <QByteArray>
 #include <QString>
 
-#include <vector>
-
 #include "storage/colorvalue.h"
 #include "storage/filebuffer.h"
 #include "storage/fileidentity.h"
+#include "storage/itemscanner.h"
 #include "storage/storedtext.h"
 
-// Reads the items of a list file or the register one after another. Commas and CR LF line ends
-// both end an item; anything the writer never produces is refused with an error that says where.
+// Reads the items of a list file or the register one after another, as ItemScanner
+// (storage/itemscanner.h) reads them: anything the writer never produces is refused with a
+// StorageError that says where.
 class ItemReader
 {
 public:
@@ -38,33 +38,23 @@ public:
     // Reads count texts into out as count calls of ReadText would, counting them in done as it
     // goes, so that a caller knows how many arrived before an error. Texts without a doubled quote
     // are taken in a batch, with no wait on the item before.
-    void readTextBatch(StoredText *out, int count, int &done);
+    void readTextBatch(StoredText *out, int count, int &done)
+    {
+        try {
+            m_scanner.readTextBatch(out, count, done);
+        } catch (const ItemFault &fault) {
+            throwFault(fault);
+        }
+    }
 
     // The bytes that the texts read so far point into; hold them for as long as those texts.
     FileBuffer takeBytes() { return std::move(m_bytes); }
 
 private:
-    void indexQuotes();
-    void restartWalk();
-    qsizetype nextQuote(qsizetype from) const;
-    void beginItem();
-    qsizetype skipDoubledQuotes(qsizetype firstQuote, qsizetype &contentEnd);
-    void consumeDelimiter(qsizetype at);
-    [[noreturn]] void throwDamaged(qsizetype at, const QString &what) const;
-    [[noreturn]] void throwPastEnd() const;
+    [[noreturn]] void throwFault(const ItemFault &fault) const;
 
     FileBuffer m_bytes;
-    char *m_data = nullptr;
-    qsizetype m_size = 0;
-    qsizetype m_pos = 0;
-    // One bit a byte, set where the bytes as read held a double quote; made by the first ReadText.
-    std::vector<quint64> m_quoteBits;
-    bool m_quotesIndexed = false;
-    // Where readTextBatch looks for quotes: the block of 64 bytes from m_walkBase, in which the quotes
-    // not yet passed are the bits of m_walkBits; a negative base until the first call.
-    qsizetype m_walkBase = -1;
-    quint64 m_walkBits = 0;
-    int m_item = 0;
+    ItemScanner m_scanner;
     int m_itemsInLayout = 0;
     QString m_shownName;
 };

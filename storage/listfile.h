@@ -9,15 +9,8 @@
 #include "storage/details.h"
 #include "storage/fileidentity.h"
 #include "storage/listname.h"
+#include "storage/listshape.h"
 #include "storage/storedtext.h"
-
-inline constexpr int kNameSlots = 50;
-inline constexpr int kAliasSlots = 50;
-// The colour line, then for every name slot its record line (the name and the details) and its
-// aliases, one a line. walkListFile in storage/listlayout.h is the one place that reads it.
-inline constexpr int kRecordLineItems = 1 + kDetailCount;
-inline constexpr int kSlotItems = kRecordLineItems + kAliasSlots;
-inline constexpr int kListFileItems = 2 + kNameSlots * kSlotItems;
 
 // One name slot; an empty Name marks a free slot, an empty alias a free alias slot.
 struct NameRecord

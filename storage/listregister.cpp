@@ -4,6 +4,7 @@
 
 #include "storage/itemreader.h"
 #include "storage/itemwriter.h"
+#include "storage/listshape.h"
 #include "storage/parsebytes.h"
 #include "storage/regularfile.h"
 #include "storage/safesave.h"
@@ -58,17 +59,19 @@ void WriteRegister(const QDir &workingDir, const ListRegister &listRegister)
 
 QString whyNotAListName(StoredText entry)
 {
-    if (entry == "." || entry == "..")
+    unsigned char control = 0;
+    switch (entryFault(viewOf(entry), &control)) {
+    case EntryFault::None:
+        break;
+    case EntryFault::WayUp:
         return QStringLiteral("not a list name but a way up out of the folder; it was not opened");
-    // A NUL or another control character first: cut at a NUL, a name may lead anywhere.
-    for (const char c : entry) {
-        if (uchar(c) < 0x20 || c == 0x7F)
-            return QStringLiteral("not a list name: it holds a control character (\\x%1); it was not opened")
-                .arg(int(uchar(c)), 2, 16, QLatin1Char('0'));
-    }
-    if (entry.contains('/'))
+    case EntryFault::ControlCharacter:
+        return QStringLiteral("not a list name: it holds a control character (\\x%1); it was not opened")
+            .arg(int(control), 2, 16, QLatin1Char('0'));
+    case EntryFault::FolderSeparator:
         return QStringLiteral("not a list name: it holds a folder separator, so it could name a file outside the "
                               "folder; it was not opened");
+    }
     return QString();
 }
 

@@ -8,15 +8,10 @@
 
 #include "storage/fileidentity.h"
 #include "storage/listname.h"
+#include "storage/listshape.h"
 #include "storage/storedtext.h"
 
-inline constexpr int kRegisterEntries = 100;
-inline const QString kRegisterFileName = QStringLiteral("Lists.dat");
-
-// The largest register: a hundred entries, each a list's name, which as a file name holds at most 255
-// bytes, every one of them a quote doubled, in its quotes and with its line end. A larger file is
-// refused before it is read: it holds no register, however large it claims an entry to be.
-inline constexpr qint64 kLargestRegister = qint64(kRegisterEntries) * (2 * 255 + 2 + 2);
+inline const QString kRegisterFileName = QLatin1StringView(kRegisterFile.data(), qsizetype(kRegisterFile.size()));
 
 // The lists that Add List created, by bare name; an empty entry is free.
 class ListRegister

@@ -2,17 +2,13 @@
 
 #include <algorithm>
 
+#include "storage/escapes.h"
+
 namespace {
 
 bool isControl(QChar c)
 {
-    // C1 ones too: a terminal takes them as ESC sequences.
-    return c.unicode() < 0x20 || (c.unicode() >= 0x7F && c.unicode() < 0xA0);
-}
-
-QString hexEscape(QChar c)
-{
-    return QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QChar(u'0'));
+    return isControlCharacter(c.unicode());
 }
 
 } // namespace
@@ -25,17 +21,15 @@ QString withoutControls(const QString &line, bool keepTabs)
         return line;
     QString out;
     out.reserve(line.size());
+    char room[5];
     for (QChar c : line) {
-        if (c == u'\n')
-            out += QStringLiteral("\\n");
-        else if (c == u'\r')
-            out += QStringLiteral("\\r");
-        else if (c == u'\t')
-            out += keepTabs ? QString(c) : QStringLiteral("\\t");
-        else if (isControl(c))
-            out += hexEscape(c);
-        else
+        // Only control characters are escaped here: a backslash stays.
+        const bool kept = c == u'\\' || (keepTabs && c == u'\t');
+        const std::string_view escape = kept ? std::string_view() : oneLineEscape(c.unicode(), room);
+        if (escape.empty())
             out += c;
+        else
+            out += QLatin1StringView(escape.data(), qsizetype(escape.size()));
     }
     return out;
 }
@@ -44,27 +38,13 @@ QString oneLine(const QString &text)
 {
     QString out;
     out.reserve(text.size());
+    char room[5];
     for (QChar c : text) {
-        switch (c.unicode()) {
-        case u'\\':
-            out += QStringLiteral("\\\\");
-            break;
-        case u'\t':
-            out += QStringLiteral("\\t");
-            break;
-        case u'\r':
-            out += QStringLiteral("\\r");
-            break;
-        case u'\n':
-            out += QStringLiteral("\\n");
-            break;
-        default:
-            // Other control characters, C1 ones too, would drive a terminal.
-            if (isControl(c))
-                out += hexEscape(c);
-            else
-                out += c;
-        }
+        const std::string_view escape = oneLineEscape(c.unicode(), room);
+        if (escape.empty())
+            out += c;
+        else
+            out += QLatin1StringView(escape.data(), qsizetype(escape.size()));
     }
     return out;
 }

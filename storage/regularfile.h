@@ -5,10 +5,7 @@
 
 #include "storage/filebuffer.h"
 #include "storage/fileidentity.h"
-
-// The largest file that is read: far above any list a person keeps (a list of long texts is a few
-// megabytes) and low enough that a file which is no list is refused before memory runs out.
-inline constexpr qint64 kLargestReadFile = qint64(1) << 30;
+#include "storage/listshape.h"
 
 // The whole content of the regular file at path, read straight into a reused buffer; shownName
 // names it in messages. Anything else standing under the name (a folder, a pipe, a device, a socket) is refused without

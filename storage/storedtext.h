@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QByteArrayView>
 
+#include <string_view>
 #include <vector>
 
 #include "storage/filebuffer.h"
@@ -10,6 +11,16 @@
 // A text as the files hold it: Windows-1252 bytes, without quotes or escapes. It is a view; the
 // ListFile or ListRegister that holds it owns the bytes, so a text lives as long as its holder.
 using StoredText = QByteArrayView;
+
+// The same bytes for the parts that do without Qt (storage/itemscanner.h, search/quickscan.h).
+inline std::string_view viewOf(QByteArrayView bytes)
+{
+    return std::string_view(bytes.data(), std::size_t(bytes.size()));
+}
+inline StoredText storedOf(std::string_view bytes)
+{
+    return StoredText(bytes.data(), qsizetype(bytes.size()));
+}
 
 // Owns the bytes that the StoredTexts of one list or register point into. Copies share the bytes,
 // which are never changed once held, so every copy's views stay valid.

@@ -13,6 +13,7 @@ private slots:
     void findsFoldedText();
     void matchesNumbers_data();
     void matchesNumbers();
+    void byteFoldsAreFoldedText();
 };
 
 void FoldedTextTest::findsFoldedText_data()
@@ -98,6 +99,16 @@ void FoldedTextTest::matchesNumbers()
     QFETCH(QString, sought);
     QFETCH(bool, holds);
     QCOMPARE(phoneHolds(phoneDigits(stored), phoneDigits(sought)), holds);
+}
+
+// The folds written out for the companion's query without Qt are Qt's folds of each character.
+void FoldedTextTest::byteFoldsAreFoldedText()
+{
+    for (int byte = 0; byte < 256; ++byte) {
+        const char one = char(byte);
+        const QString character = decodeText(StoredText(&one, 1));
+        QCOMPARE(QStringView(byteFold(one)), QStringView(foldedText(QStringView(character))));
+    }
 }
 
 QTEST_GUILESS_MAIN(FoldedTextTest)

@@ -88,7 +88,7 @@ Verdict verdictOn(const QByteArray &bytes)
     std::optional<bool> accepted;
     for (ScanWidth width : widths()) {
         QuickScan scan;
-        const bool took = quickScanList(padded.view(), kName, kAlias, width, scan);
+        const bool took = quickScanList(viewOf(padded.view()), viewOf(kName), viewOf(kAlias), width, scan);
         if (accepted && *accepted != took) {
             qWarning("the widths disagree on whether to take the file");
             return Verdict::Wrong;
@@ -106,7 +106,8 @@ Verdict verdictOn(const QByteArray &bytes)
             return Verdict::Wrong;
         }
         for (int slot = 0; slot < kNameSlots; ++slot) {
-            if (quickScanText(padded.view(), scan.names[std::size_t(slot)]) != walked.names.value(slot)) {
+            if (storedOf(quickScanText(viewOf(padded.view()), scan.names[std::size_t(slot)])) !=
+                walked.names.value(slot)) {
                 qWarning("another name in slot %d", slot + 1);
                 return Verdict::Wrong;
             }
