@@ -96,31 +96,20 @@ void registerProcessBenchmarks(const FixtureFolder &fixtures)
 
     // The same two, paired run by run: each round runs both, in an order that turns from round to
     // round, and the ratio is of the medians, so that a machine busy in one stretch weighs on both.
-    benchmark::RegisterBenchmark(
-        "InTurn/process",
-        [=](benchmark::State &state) {
-            std::vector<double> search;
-            std::vector<double> grep;
-            const std::vector<std::string> commands[] = {{QUORVANE_CLI, "--dir", path(work), "search", name},
-                                                         {"grep", "-F", "-r", "-e", name, path(work)}};
-            std::size_t round = 0;
-            for (auto _ : state) {
-                double spent = 0;
-                for (std::size_t i = 0; i < 2; ++i) {
-                    const std::size_t which = (round + i) % 2;
-                    const auto start = std::chrono::steady_clock::now();
-                    runProgram(commands[which], {0, 1});
-                    const double seconds =
-                        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-                    (which == 0 ? search : grep).push_back(seconds);
-                    spent += seconds;
-                }
-                state.SetIterationTime(spent);
-                ++round;
-            }
-            const double grepTime = median(grep);
-            state.counters["CliSearch/grep"] = grepTime > 0 ? median(search) / grepTime : 0;
-        })
+    benchmark::RegisterBenchmark("InTurn/process",
+                                 [=](benchmark::State &state) {
+                                     const std::vector<std::string> commands[] = {
+                                         {QUORVANE_CLI, "--dir", path(work), "search", name},
+                                         {"grep", "-F", "-r", "-e", name, path(work)}};
+                                     const auto times = timesInTurn<2>(state, [&](std::size_t which) {
+                                         runProgram(commands[which], {0, 1});
+                                         return true;
+                                     });
+                                     const std::vector<double> &search = times[0];
+                                     const std::vector<double> &grep = times[1];
+                                     const double grepTime = median(grep);
+                                     state.counters["CliSearch/grep"] = grepTime > 0 ? median(search) / grepTime : 0;
+                                 })
         ->UseManualTime()
         ->Repetitions(1);
 

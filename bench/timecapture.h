@@ -1,6 +1,8 @@
 #pragma once
 
+#include <array>
 #include <benchmark/benchmark.h>
+#include <chrono>
 #include <map>
 #include <string>
 #include <vector>
@@ -32,3 +34,28 @@ private:
 
 // The middle one of times (the upper of the two middle ones of an even count); 0 for none.
 double median(std::vector<double> times);
+
+// Runs the operations once a round each, in an order that turns from round to round, so that a
+// machine busy in one stretch weighs on all of them, and gives each one's times in seconds. An
+// operation returns false to end the measuring (it has said why through state).
+template <std::size_t Count, class Operation>
+std::array<std::vector<double>, Count> timesInTurn(benchmark::State &state, Operation operation)
+{
+    std::array<std::vector<double>, Count> times;
+    std::size_t round = 0;
+    for (auto _ : state) {
+        double spent = 0;
+        for (std::size_t i = 0; i < Count; ++i) {
+            const std::size_t which = (round + i) % Count;
+            const auto start = std::chrono::steady_clock::now();
+            if (!operation(which))
+                return times;
+            const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            times[which].push_back(seconds);
+            spent += seconds;
+        }
+        state.SetIterationTime(spent);
+        ++round;
+    }
+    return times;
+}

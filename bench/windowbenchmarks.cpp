@@ -150,25 +150,14 @@ void registerStartsInTurn(const StartPlaces &places)
     const auto measure = [=](benchmark::State &state) {
         const std::vector<std::string> environment = startEnvironment();
         const char *const programs[] = {QUORVANE_PROGRAM, QUORVANE_BARE_WINDOW};
-        std::vector<double> times[2];
         std::vector<double> peaks[2];
-        std::size_t round = 0;
-        for (auto _ : state) {
-            double spent = 0;
-            for (std::size_t i = 0; i < 2; ++i) {
-                const std::size_t which = (round + i) % 2;
-                const auto start = std::chrono::steady_clock::now();
-                const long peak = startOnce(state, programs[which], places, environment);
-                const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-                if (peak < 0)
-                    return;
-                times[which].push_back(seconds);
-                peaks[which].push_back(double(peak));
-                spent += seconds;
-            }
-            state.SetIterationTime(spent);
-            ++round;
-        }
+        const auto times = timesInTurn<2>(state, [&](std::size_t which) {
+            const long peak = startOnce(state, programs[which], places, environment);
+            if (peak < 0)
+                return false;
+            peaks[which].push_back(double(peak));
+            return true;
+        });
         const double bareTime = median(times[1]);
         const double barePeak = median(peaks[1]);
         state.counters["quorvane/bare"] = bareTime > 0 ? median(times[0]) / bareTime : 0;

@@ -104,12 +104,7 @@ const QByteArray kJane = "BEGIN:VCARD\r\nVERSION:3.0\r\nPRODID:-//Phone//Contact
 
 void ListSyncTest::setUp()
 {
-    ListBuilder()
-        .name(1, QStringLiteral("Ann"))
-        .details(1, {QStringLiteral("Annie"), {}, {}, QStringLiteral("555 1234")})
-        .alias(1, 1, QStringLiteral("Nan"))
-        .name(3, QStringLiteral("Bob"))
-        .writeTo(dir(), QStringLiteral("Friends.lst"));
+    writeAnnAndBob(dir());
     QVERIFY(dir().mkdir(QStringLiteral("phone")));
     putCard(QStringLiteral("4F3A-99B1.vcf"), kJane);
     const SyncReport first = syncList(dir(), kFriends, vdir());

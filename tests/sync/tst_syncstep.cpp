@@ -84,12 +84,7 @@ void rewrite(const QString &path, const QByteArray &from, const QByteArray &to, 
 
 void SyncStepTest::setUp()
 {
-    ListBuilder()
-        .name(1, QStringLiteral("Ann"))
-        .details(1, {QStringLiteral("Annie"), {}, {}, QStringLiteral("555 1234")})
-        .alias(1, 1, QStringLiteral("Nan"))
-        .name(3, QStringLiteral("Bob"))
-        .writeTo(dir(), QStringLiteral("Friends.lst"));
+    writeAnnAndBob(dir());
     QVERIFY(dir().mkdir(QStringLiteral("phone")));
     QVERIFY(writeBytes(vdir().filePath(QStringLiteral("4F3A-99B1.vcf")), kJane));
     // The first sync writes the cards and the status, which notes the step for the next one.
