@@ -65,7 +65,12 @@ void RestoreNameTest::bringsTheNameBack()
 
     const RestoredName restored = restoreName(folder().dir(), ListFileName(kList), name, keptVersion().list());
 
-    QTEST(restored.broughtBack, "broughtBack");
+    QFETCH(QList<int>, broughtBack);
+    // Qt 6.4 compares two empty lists with memcmp where one of them holds storage, which the
+    // undefined-behaviour sanitizer refuses: the sizes first, the slots where there are any.
+    QCOMPARE(restored.broughtBack.size(), broughtBack.size());
+    if (!broughtBack.isEmpty())
+        QCOMPARE(restored.broughtBack, broughtBack);
     QTEST(restored.heldSlot, "heldSlot");
     QTEST(restored.heldName, "heldName");
     QCOMPARE(folder().bytes(kList), after.isEmpty() ? now : after);
