@@ -42,6 +42,42 @@ std::uint64_t equal64(const char *from, char byte)
         return equal64Sse2(from, byte);
 }
 
+// The bytes equal to either of two among the 64 from `from`. The two compares are joined before
+// they become bits: taking a mask's bits out costs more than a compare.
+__attribute__((target("avx2"))) std::uint64_t either64Avx2(const char *from, char one, char other)
+{
+    const __m256i first = _mm256_set1_epi8(one);
+    const __m256i second = _mm256_set1_epi8(other);
+    const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(from));
+    const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(from + 32));
+    const __m256i lowEither = _mm256_or_si256(_mm256_cmpeq_epi8(low, first), _mm256_cmpeq_epi8(low, second));
+    const __m256i highEither = _mm256_or_si256(_mm256_cmpeq_epi8(high, first), _mm256_cmpeq_epi8(high, second));
+    return std::uint64_t(std::uint32_t(_mm256_movemask_epi8(lowEither))) |
+           std::uint64_t(std::uint32_t(_mm256_movemask_epi8(highEither))) << 32;
+}
+
+[[gnu::always_inline]] inline std::uint64_t either64Sse2(const char *from, char one, char other)
+{
+    const __m128i first = _mm_set1_epi8(one);
+    const __m128i second = _mm_set1_epi8(other);
+    std::uint64_t bits = 0;
+    for (int offset = 0; offset < 64; offset += 16) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i *>(from + offset));
+        const __m128i either = _mm_or_si128(_mm_cmpeq_epi8(chunk, first), _mm_cmpeq_epi8(chunk, second));
+        bits |= std::uint64_t(std::uint16_t(_mm_movemask_epi8(either))) << offset;
+    }
+    return bits;
+}
+
+template <ScanWidth Width>
+std::uint64_t either64(const char *from, char one, char other)
+{
+    if constexpr (Width == ScanWidth::Avx2)
+        return either64Avx2(from, one, other);
+    else
+        return either64Sse2(from, one, other);
+}
+
 // Bit i is the parity of the bits 0 to i: set inside a quoted text and on its opening quote.
 [[gnu::always_inline]] inline std::uint64_t prefixParity(std::uint64_t bits)
 {
@@ -141,9 +177,11 @@ bool scan(std::string_view bytes, std::string_view name, std::string_view alias,
     const char aliasFirst = alias.empty() ? nameFirst : alias.front();
     int count = 0;
     out.hits.clear();
-    for (std::ptrdiff_t base = start; base < size; base += 64) {
+    // One block: 0 to go on, 1 if the file is accepted, -1 if not. The full blocks and the last,
+    // shorter one are stepped apart, so that the full ones are compiled without the mask of bytes
+    // past the end.
+    const auto step = [&](std::ptrdiff_t base, std::uint64_t valid) -> int {
         const char *block = data + base;
-        std::uint64_t valid = size - base >= 64 ? ~std::uint64_t(0) : (std::uint64_t(1) << (size - base)) - 1;
         const std::uint64_t quotes = equal64<Width>(block, '"') & valid;
         const std::uint64_t parity = parityOf<Width>(quotes) ^ (0 - inside);
         std::uint64_t opening = quotes & parity;
@@ -160,16 +198,18 @@ bool scan(std::string_view bytes, std::string_view name, std::string_view alias,
         }
         const std::uint64_t closing = quotes & ~parity & valid;
         const std::uint64_t outside = ~parity & ~quotes & valid;
-        const std::uint64_t commas = equal64<Width>(block, ',') & outside;
-        const std::uint64_t crs = equal64<Width>(block, '\r') & outside;
-        const std::uint64_t lfs = equal64<Width>(block, '\n') & outside;
-        const std::uint64_t delimiters = commas | lfs;
-        if ((outside & ~(commas | crs | lfs)) != 0 || (((closing << 1) | afterClose) & valid) != (commas | crs) ||
-            (((crs << 1) | afterCr) & valid) != lfs || (((delimiters << 1) | afterDelimiter) & valid) != opening)
-            return false;
+        // Commas and CRs (what follows a closing quote) and commas and LFs (what a text follows): the
+        // CRs and the LFs are where the two differ.
+        const std::uint64_t ends = either64<Width>(block, ',', '\r') & outside;
+        const std::uint64_t delimiters = either64<Width>(block, ',', '\n') & outside;
+        const std::uint64_t crs = ends & ~delimiters;
+        const std::uint64_t lfs = delimiters & ~ends;
+        // One test of what differs, where each check its own would make three branches.
+        if (((((closing << 1) | afterClose) & valid) ^ ends) | ((((crs << 1) | afterCr) & valid) ^ lfs) |
+            ((((delimiters << 1) | afterDelimiter) & valid) ^ opening))
+            return -1;
         // The sought texts: a quote that opens a text followed by the first byte of either.
-        std::uint64_t candidates =
-            seeking ? opening & (equal64<Width>(block + 1, nameFirst) | equal64<Width>(block + 1, aliasFirst)) : 0;
+        std::uint64_t candidates = seeking ? opening & either64<Width>(block + 1, nameFirst, aliasFirst) : 0;
         while (candidates) {
             const int bit = std::countr_zero(candidates);
             candidates &= candidates - 1;
@@ -188,12 +228,22 @@ bool scan(std::string_view bytes, std::string_view name, std::string_view alias,
         if (end < 64) {
             // The last item read must have ended with its delimiter.
             const bool delimited = end == 0 ? afterDelimiter != 0 : (delimiters >> (end - 1) & 1) != 0;
-            return count == kItems && delimited;
+            return count == kItems && delimited ? 1 : -1;
         }
         inside = parity >> 63;
         afterClose = closing >> 63;
         afterCr = crs >> 63;
         afterDelimiter = delimiters >> 63;
+        return 0;
+    };
+    std::ptrdiff_t base = start;
+    for (; size - base >= 64; base += 64) {
+        if (const int result = step(base, ~std::uint64_t(0)))
+            return result > 0;
+    }
+    if (base < size) {
+        if (const int result = step(base, (std::uint64_t(1) << (size - base)) - 1))
+            return result > 0;
     }
     return count == kItems && afterDelimiter != 0;
 }

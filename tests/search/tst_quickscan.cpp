@@ -148,6 +148,12 @@ void QuickScanTest::acceptsWhatTheWalkReadsWhole_data()
             .name(slot + 1, QString(60 + slot, u'y'));
     longTexts.alias(9, 9, QStringLiteral("Red"));
     QTest::newRow("texts across blocks") << longTexts.bytes();
+    // The pass steps whole blocks of 64 bytes and then the rest: a name one byte longer each time
+    // ends the file at every place of its last block, and on a block's end.
+    for (int length = 1; length <= 64; ++length) {
+        QTest::addRow("the last block holding %d bytes", (length + int(full.size())) % 64)
+            << fullList().name(kNameSlots, QString(length, u'z')).bytes();
+    }
 }
 
 void QuickScanTest::acceptsWhatTheWalkReadsWhole()
