@@ -2,13 +2,13 @@
 
 #include <QString>
 
-#include <exception>
+#include "storage/messageerror.h"
 
 // The failure of taking in what a person gives: a file or a text that cannot be read as contacts,
 // or a command line that asks for what cannot be done, with a message that names the file and the
 // line (and the contact and field) where it matters; and its kind, for code that must tell
 // failures apart.
-class InputError : public std::exception
+class InputError : public MessageError
 {
 public:
     enum class Kind
@@ -20,16 +20,12 @@ public:
         Malformed,  // the text is not in its format: a damaged quote, a missing column
     };
 
-    InputError(Kind kind, QString message) : m_kind(kind), m_message(std::move(message)), m_utf8(m_message.toUtf8()) {}
+    InputError(Kind kind, QString message) : MessageError(std::move(message)), m_kind(kind) {}
     // A refusal, the failure that commands give.
     explicit InputError(QString message) : InputError(Kind::Refused, std::move(message)) {}
 
     Kind kind() const { return m_kind; }
-    const QString &message() const { return m_message; }
-    const char *what() const noexcept override { return m_utf8.constData(); }
 
 private:
     Kind m_kind;
-    QString m_message;
-    QByteArray m_utf8;
 };

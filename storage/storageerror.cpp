@@ -2,10 +2,7 @@
 
 #include <cstring>
 
-StorageError::StorageError(Kind kind, QString message)
-    : m_kind(kind), m_message(std::move(message)), m_utf8(m_message.toUtf8())
-{
-}
+StorageError::StorageError(Kind kind, QString message) : MessageError(std::move(message)), m_kind(kind) {}
 
 QString quoted(const QString &name)
 {

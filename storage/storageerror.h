@@ -2,11 +2,11 @@
 
 #include <QString>
 
-#include <exception>
+#include "storage/messageerror.h"
 
 // The one failure of the storage layer: a message a person can act on, naming the file and, for a
 // damaged file, where reading stopped; and its kind, for code that must tell failures apart.
-class StorageError : public std::exception
+class StorageError : public MessageError
 {
 public:
     enum class Kind
@@ -34,13 +34,9 @@ public:
     StorageError(Kind kind, QString message);
 
     Kind kind() const { return m_kind; }
-    const QString &message() const { return m_message; }
-    const char *what() const noexcept override { return m_utf8.constData(); }
 
 private:
     Kind m_kind;
-    QString m_message;
-    QByteArray m_utf8;
 };
 
 // A file, folder or list name as a message shows it: in double quotes, so that blanks at its ends show.
