@@ -74,10 +74,9 @@ std::optional<QuickAnswer> answerQuickly(int argc, char **argv)
         return quickQuery(dir.c_str(), texts[0], firstLine);
     if (!firstLine)
         return std::nullopt;
-    const int given = argc - at;
-    if (command == "search" && given >= 1 && given <= 2) {
-        const std::optional<std::string> name = soughtFromArgument(argv[at]);
-        const std::optional<std::string> alias = soughtFromArgument(given == 2 ? argv[at + 1] : "");
+    if (command == "search" && !texts.empty() && texts.size() <= 2) {
+        const std::optional<std::string> name = soughtFromArgument(texts[0]);
+        const std::optional<std::string> alias = soughtFromArgument(texts.size() == 2 ? texts[1] : "");
         if (!name || !alias)
             return std::nullopt;
         return quickSearch(dir.c_str(), *name, *alias);
