@@ -3,6 +3,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <cstdio>
 
 #include "contacts/inputerror.h"
 #include "contacts/textinput.h"
@@ -22,19 +23,9 @@ const QByteArray kHeader = "Quorvane sync status 2";
 constexpr qsizetype kFirstCardFields = 6;
 constexpr qsizetype kCardFields = kFirstCardFields + 2 + kDetailCount;
 
-// UTF-8, with only what would end a field or a line, and the percent sign itself, written as
-// %XX: a path or a UID reads as itself, and most are taken as they stand.
 QByteArray encoded(const QString &text)
 {
-    QByteArray out = text.toUtf8();
-    for (qsizetype i = 0; i < out.size(); ++i) {
-        const char c = out[i];
-        if (c == '%' || c == '\t' || c == '\n' || c == '\r') {
-            out.replace(i, 1, "%" + QByteArray::number(uchar(c), 16).rightJustified(2, '0').toUpper());
-            i += 2;
-        }
-    }
-    return out;
+    return escapedField(text.toUtf8());
 }
 
 QString decoded(QByteArrayView text)
@@ -73,6 +64,22 @@ QList<QByteArrayView> splitView(QByteArrayView bytes, char sep)
 }
 
 } // namespace
+
+QByteArray escapedField(QByteArrayView bytes)
+{
+    QByteArray out;
+    out.reserve(bytes.size());
+    for (const char c : bytes) {
+        if (c == '%' || c == '\t' || c == '\n' || c == '\r') {
+            char code[4];
+            std::snprintf(code, sizeof code, "%%%02X", unsigned(uchar(c)));
+            out.append(code, 3);
+        } else {
+            out.append(c);
+        }
+    }
+    return out;
+}
 
 QString syncStatusFileName(const ListFileName &list)
 {

@@ -64,6 +64,10 @@ struct SyncStatus
     bool operator==(const SyncStatus &) const = default;
 };
 
+// A field of a status as its lines hold it: the bytes, with only what would end a field or a line,
+// and the percent sign itself, written as %XX, so that a path or a UID reads as itself.
+QByteArray escapedField(QByteArrayView bytes);
+
 QString syncStatusFileName(const ListFileName &list);
 // The lists that have a status in workingDir, by the names of their statuses.
 QList<ListName> listsWithSyncStatus(const QDir &workingDir);

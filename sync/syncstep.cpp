@@ -13,6 +13,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "sync/syncstatus.h"
 #include "sync/vdir.h"
 
 namespace {
@@ -66,23 +67,6 @@ QByteArray sealOf(QByteArrayView before, QByteArrayView fields, QByteArrayView a
     std::snprintf(text, sizeof text, "%016llx",
                   static_cast<unsigned long long>(hashed(after, hashed(fields, hashed(before, 0)))));
     return QByteArray(text, kSealDigits);
-}
-
-// A name or a path with what would end a field or the line, and the percent sign, as %XX.
-QByteArray escaped(QByteArrayView bytes)
-{
-    QByteArray out;
-    out.reserve(bytes.size());
-    for (const char c : bytes) {
-        if (c == '%' || c == '\t' || c == '\n' || c == '\r') {
-            char code[4];
-            std::snprintf(code, sizeof code, "%%%02X", unsigned(uchar(c)));
-            out.append(code, 3);
-        } else {
-            out.append(c);
-        }
-    }
-    return out;
 }
 
 QByteArray stampText(const FileStamp &stamp)
@@ -210,9 +194,9 @@ QByteArray statusWithStep(QByteArrayView status, const FileStamp &list, const QS
         return status.toByteArray();
     std::sort(cards.begin(), cards.end(), [](const StampedCard &a, const StampedCard &b) { return a.name < b.name; });
     QByteArray fields =
-        stampText(list) + '\t' + escaped(QFile::encodeName(vdir)) + '\t' + QByteArray::number(cards.size());
+        stampText(list) + '\t' + escapedField(QFile::encodeName(vdir)) + '\t' + QByteArray::number(cards.size());
     for (const StampedCard &card : std::as_const(cards))
-        fields += '\t' + escaped(card.name) + '\t' + stampText(card.stamp);
+        fields += '\t' + escapedField(card.name) + '\t' + stampText(card.stamp);
     const QByteArrayView before = status.first(place.end);
     const QByteArrayView after = status.sliced(place.end);
     QByteArray out = before.toByteArray() + '\t' + kStep + sealOf(before, fields, after) + '\t' + fields;
@@ -293,7 +277,7 @@ bool passesOver(QByteArrayView status, const QString &listPath, const QString &p
         return true;
     });
     if (!read || !list || recorded.size() != count || index != 3 + 2 * count ||
-        folderField != escaped(QFile::encodeName(vdir)))
+        folderField != escapedField(QFile::encodeName(vdir)))
         return false;
     if (::stat(QFile::encodeName(listPath).constData(), &file) != 0 || !(FileStamp::of(file) == *list))
         return false;
