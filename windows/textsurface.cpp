@@ -78,6 +78,9 @@ void TextSurface::takeScrollKeysFrom(QWidget *window)
 
 void TextSurface::announceShown(const QString &lead)
 {
+    // Without a screen reader there is no one to tell, and a search's every hit would be joined for nothing.
+    if (!QAccessible::isActive())
+        return;
     QStringList shown;
     if (!lead.isEmpty())
         shown.append(lead);
@@ -131,17 +134,17 @@ void TextSurface::keepClearAbove(int clearTop, int emptyLines)
 
 void TextSurface::clear()
 {
-    if (QAccessible::isActive() && !m_lines.isEmpty()) {
-        QAccessibleTextRemoveEvent removed(this, 0, text());
-        m_lines.clear();
-        QAccessible::updateAccessibility(&removed);
-    }
     // Only where text stood turns blank: the rest of the surface, and the controls over it, stay
     // as they are painted.
     QRegion drawn;
     for (qsizetype index = 0; index < m_lines.size(); ++index) {
         if (!m_lines.at(index).isEmpty())
             drawn |= shownPart(index);
+    }
+    if (QAccessible::isActive() && !m_lines.isEmpty()) {
+        QAccessibleTextRemoveEvent removed(this, 0, text());
+        m_lines.clear();
+        QAccessible::updateAccessibility(&removed);
     }
     m_lines.clear();
     m_textLength = 0;
