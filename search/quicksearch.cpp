@@ -10,6 +10,7 @@
 #include "search/foldcore.h"
 #include "search/quickscan.h"
 #include "storage/codepage.h"
+#include "storage/descriptor.h"
 #include "storage/escapes.h"
 #include "storage/itemscanner.h"
 #include "storage/listshape.h"
@@ -20,24 +21,6 @@ namespace {
 constexpr int kExitDone = 0;
 constexpr int kExitNothing = 1;
 constexpr std::size_t kPadding = 64;
-
-// A file descriptor, closed when it goes.
-class Descriptor
-{
-public:
-    explicit Descriptor(int fd) : m_fd(fd) {}
-    ~Descriptor()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    Descriptor(const Descriptor &) = delete;
-    Descriptor &operator=(const Descriptor &) = delete;
-    int fd() const { return m_fd; }
-
-private:
-    int m_fd;
-};
 
 // A file's bytes followed by kPadding zeros, as the scanners read them; one buffer serves every file
 // in turn. These few lines stand in for storage/regularfile.cpp, which words every refusal with Qt:
@@ -112,8 +95,8 @@ class QuickFolder
 public:
     bool open(const char *dir)
     {
-        m_fd = ::open(dir, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (m_fd < 0 || !m_register.read(m_fd, kRegisterFile.data(), true, kLargestRegister))
+        m_fd.reset(::open(dir, O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        if (m_fd.fd() < 0 || !m_register.read(m_fd.fd(), kRegisterFile.data(), true, kLargestRegister))
             return false;
         try {
             ItemScanner scanner(m_register.data(), std::ptrdiff_t(m_register.view().size()));
@@ -127,12 +110,6 @@ public:
         }
         return true;
     }
-    ~QuickFolder()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-
     // Calls visit(entry, bytes) for each registered list in turn, its bytes read into the same
     // buffer; false when a list cannot be read or visit returns false.
     template <typename Visit>
@@ -146,14 +123,14 @@ public:
             for (const char byte : entry)
                 appendUtf8(fileName, decodedByte(byte));
             fileName += kListExtension;
-            if (!m_list.read(m_fd, fileName.c_str(), false, kLargestReadFile) || !visit(entry, m_list.view()))
+            if (!m_list.read(m_fd.fd(), fileName.c_str(), false, kLargestReadFile) || !visit(entry, m_list.view()))
                 return false;
         }
         return true;
     }
 
 private:
-    int m_fd = -1;
+    Descriptor m_fd;
     FileBytes m_register;
     FileBytes m_list;
     std::string_view m_entries[kRegisterEntries];
@@ -220,19 +197,9 @@ constexpr int kEmail = [] {
 // aliases.
 using SlotItems = std::array<std::string_view, kSlotItems>;
 
-// The folded text in stored bytes, as foldedText(decodeText(stored)).contains(sought).
-bool foldHolds(std::string_view stored, std::u16string_view sought)
-{
-    std::u16string folded;
-    for (const char byte : stored)
-        folded += byteFold(byte);
-    return folded.find(sought) != std::u16string::npos;
-}
-
 // The lines query writes for one slot: every address where the name or an alias holds the text,
 // else each address that holds it. Returns how many.
-int answerSlot(const SlotItems &slot, const ByteFoldFinder &finder, std::u16string_view folded, std::string_view list,
-               std::string &out)
+int answerSlot(const SlotItems &slot, const ByteFoldFinder &finder, std::string_view list, std::string &out)
 {
     bool named = finder.isIn(slot[0]);
     for (int alias = kRecordLineItems; alias < kSlotItems && !named; ++alias)
@@ -248,7 +215,7 @@ int answerSlot(const SlotItems &slot, const ByteFoldFinder &finder, std::u16stri
     for (const ValueParts &value : splitDetailValues(decoded)) {
         const std::string_view address =
             email.substr(std::size_t(value.value.data() - decoded.data()), value.value.size());
-        if (!named && !foldHolds(address, folded))
+        if (!named && !finder.isIn(address))
             continue;
         appendOneLine(out, address);
         out += '\t';
@@ -299,7 +266,7 @@ std::optional<QuickAnswer> quickQuery(const char *dir, std::string_view text, bo
             for (int index = 0; index < kNameSlots; ++index) {
                 int done = 0;
                 scanner.readTextBatch(slot.data(), kSlotItems, done);
-                answers += answerSlot(slot, finder, folded, entry, lines);
+                answers += answerSlot(slot, finder, entry, lines);
             }
         } catch (const ItemFault &) {
             return false;
