@@ -128,13 +128,16 @@ RegisteredLists registeredLists(const ListRegister &listRegister)
 {
     RegisteredLists registered;
     for (StoredText entry : listRegister.Entries) {
-        if (entry.isEmpty() || registered.lists.contains(ListName(decodeText(entry))))
+        if (entry.isEmpty())
+            continue;
+        const QString name = decodeText(entry);
+        if (registered.lists.contains(ListName(name)))
             continue;
         if (const QString why = whyNotAListName(entry); !why.isEmpty()) {
-            registered.passedOver.append({decodeText(entry), why});
+            registered.passedOver.append({name, why});
             continue;
         }
-        registered.lists.append(ListName(decodeText(entry)));
+        registered.lists.append(ListName(name));
     }
     return registered;
 }

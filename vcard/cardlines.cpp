@@ -45,6 +45,9 @@ bool isBareEncoding(QByteArrayView parameter)
 // quotes, or whose name is not a word, has no name.
 CardLine parsed(const QByteArray &whole)
 {
+    // Made once: every parameter of every line is held against them.
+    static const QByteArray kSlotKey = kSlotProperty.toLatin1();
+    static const QByteArray kBreaksKey = kBreaksParameter.toLatin1();
     CardLine property;
     property.text = whole;
     const QByteArrayView text(whole);
@@ -90,9 +93,9 @@ CardLine parsed(const QByteArray &whole)
             property.charset = values.toUpper().toLatin1();
         else if (key == "VALUE")
             property.valueType = values.toLower();
-        else if (key == kSlotProperty.toLatin1())
+        else if (key == kSlotKey)
             property.slot = values;
-        else if (key == kBreaksParameter.toLatin1())
+        else if (key == kBreaksKey)
             property.breaks = values.toLower();
         else if (key == "TYPE") {
             for (const QString &type : values.split(u','))
