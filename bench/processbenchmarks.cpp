@@ -25,11 +25,6 @@ std::string path(const QDir &dir, const QString &name = QString())
     return QFile::encodeName(name.isEmpty() ? dir.path() : dir.filePath(name)).toStdString();
 }
 
-void measured(benchmark::internal::Benchmark *benchmark)
-{
-    benchmark->UseRealTime()->ComputeStatistics(TimeCapture::kFastestStatistic, TimeCapture::fastest);
-}
-
 // The lists' exports, made once, before the first benchmark that needs them: one file a list and
 // one of them all.
 struct Exports

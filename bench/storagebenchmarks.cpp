@@ -26,11 +26,6 @@
 namespace {
 
 // Wall time, since the operations wait for the disk, and the fastest of the repetitions.
-void measured(benchmark::internal::Benchmark *benchmark)
-{
-    benchmark->UseRealTime()->ComputeStatistics(TimeCapture::kFastestStatistic, TimeCapture::fastest);
-}
-
 void registerReads(const FixtureFolder &fixtures, int scale)
 {
     const std::string suffix = "/" + std::to_string(scale) + "x";

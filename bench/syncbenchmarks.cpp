@@ -19,11 +19,6 @@
 
 namespace {
 
-void measured(benchmark::internal::Benchmark *benchmark)
-{
-    benchmark->UseRealTime()->ComputeStatistics(TimeCapture::kFastestStatistic, TimeCapture::fastest);
-}
-
 // The registered lists copied into a folder of their own, each synced once with its vdir under
 // ROOT/LIST, as sync --all lays them out. On a tmpfs where there is one, so that the first sync's
 // 5,000 saves wait for no disk.

@@ -35,6 +35,12 @@ private:
 // The middle one of times (the upper of the two middle ones of an even count); 0 for none.
 double median(std::vector<double> times);
 
+// A benchmark timed by the wall clock, whose ratios take the fastest of its repetitions.
+inline void measured(benchmark::internal::Benchmark *benchmark)
+{
+    benchmark->UseRealTime()->ComputeStatistics(TimeCapture::kFastestStatistic, TimeCapture::fastest);
+}
+
 // Runs the operations once a round each, in an order that turns from round to round, so that a
 // machine busy in one stretch weighs on all of them, and gives each one's times in seconds. An
 // operation returns false to end the measuring (it has said why through state).

@@ -137,9 +137,7 @@ void registerStart(const char *name, const char *program, const StartPlaces &pla
         }
         state.counters["peak KiB"] = double(peak);
     };
-    benchmark::RegisterBenchmark(name, measure)
-        ->UseRealTime()
-        ->ComputeStatistics(TimeCapture::kFastestStatistic, TimeCapture::fastest);
+    measured(benchmark::RegisterBenchmark(name, measure));
 }
 
 // The load of a busy machine drifts over seconds by more than the difference between the two
@@ -207,10 +205,8 @@ void registerWindowBenchmarks(const FixtureFolder &fixtures)
     // Copied into the benchmark, which runs after this returns.
     const QString &name = fixtures.soughtName();
     const QString &alias = fixtures.soughtAlias();
-    benchmark::RegisterBenchmark("SearchClick/100",
-                                 [=](benchmark::State &state) { clickSearch(state, work, name, alias); })
-        ->UseRealTime()
-        ->ComputeStatistics(TimeCapture::kFastestStatistic, TimeCapture::fastest);
+    measured(benchmark::RegisterBenchmark("SearchClick/100",
+                                          [=](benchmark::State &state) { clickSearch(state, work, name, alias); }));
 
     // The program and a bare main window started in an empty folder, each until its first frame.
     const QDir empty(fixtures.outputDir().filePath(QStringLiteral("start")));

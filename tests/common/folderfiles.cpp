@@ -8,7 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "tests/reliability/fixture.h"
+#include "tests/common/listbuilder.h"
 
 FolderFiles readFolderFiles(const QDir &folder)
 {
