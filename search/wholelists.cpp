@@ -17,7 +17,7 @@ constexpr qint64 kNanosecondsASecond = 1'000'000'000;
 
 struct Entry
 {
-    ListFileKey key;
+    FileStamp key;
     std::shared_ptr<const WholeList> list;
 };
 
@@ -46,20 +46,20 @@ qint64 nanoseconds(const struct timespec &time)
     return qint64(time.tv_sec) * kNanosecondsASecond + time.tv_nsec;
 }
 
-std::optional<ListFileKey> keyOf(const QString &path)
+std::optional<FileStamp> keyOf(const QString &path)
 {
     struct stat status;
     if (::stat(QFile::encodeName(path).constData(), &status) != 0 || !S_ISREG(status.st_mode) ||
         status.st_size > kLargestReadFile)
         return std::nullopt;
-    return ListFileKey::of(status);
+    return FileStamp::of(status);
 }
 
 // A file system that stamps whole seconds or coarser (FAT, ext3, some network mounts) may give
 // two versions written within the same stamp the same key, and its server's clock may lag this
 // one's: a time with no fraction of a second is taken for such a stamp, and the list is not held.
 // (On a file system that stamps nanoseconds, one list in about 500 million is passed over so.)
-bool oldEnough(const ListFileKey &key)
+bool oldEnough(const FileStamp &key)
 {
     if (key.modified.tv_nsec == 0 || key.changed.tv_nsec == 0)
         return false;
@@ -79,12 +79,6 @@ void drop(Held &cache, QHash<QString, Entry>::iterator entry)
 
 } // namespace
 
-bool ListFileKey::operator==(const ListFileKey &other) const
-{
-    return device == other.device && inode == other.inode && size == other.size &&
-           nanoseconds(modified) == nanoseconds(other.modified) && nanoseconds(changed) == nanoseconds(other.changed);
-}
-
 bool beginSearch()
 {
     Held &cache = held();
@@ -95,7 +89,7 @@ bool beginSearch()
 WholeListLookup lookUpWholeList(const QString &path)
 {
     WholeListLookup lookup;
-    const std::optional<ListFileKey> key = keyOf(path);
+    const std::optional<FileStamp> key = keyOf(path);
     Held &cache = held();
     const std::lock_guard lock(cache.mutex);
     const auto entry = cache.entries.find(path);
@@ -111,7 +105,7 @@ WholeListLookup lookUpWholeList(const QString &path)
     return lookup;
 }
 
-void rememberWholeList(const QString &path, const ListFileKey &key, WholeList list)
+void rememberWholeList(const QString &path, const FileStamp &key, WholeList list)
 {
     Held &cache = held();
     const std::lock_guard lock(cache.mutex);

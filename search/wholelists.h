@@ -10,6 +10,7 @@
 
 #include "storage/colorvalue.h"
 #include "storage/filebuffer.h"
+#include "storage/filestamp.h"
 #include "storage/listlayout.h"
 
 // Lists that a search found whole, held by the process so that searching them again reads nothing
@@ -28,20 +29,6 @@
 //
 // The first search of a process holds nothing and asks for no status: a process that searches once
 // (the companion) reads every list into the same reused memory, as without the cache.
-struct ListFileKey
-{
-    dev_t device = 0;
-    ino_t inode = 0;
-    off_t size = 0;
-    struct timespec modified = {};
-    struct timespec changed = {};
-
-    static ListFileKey of(const struct stat &status)
-    {
-        return {status.st_dev, status.st_ino, status.st_size, status.st_mtim, status.st_ctim};
-    }
-    bool operator==(const ListFileKey &other) const;
-};
 
 // A whole list's texts as the walk over it gave them, and the bytes they point into.
 struct WholeList
@@ -67,7 +54,7 @@ struct WholeListLookup
     // The list, when it is held under the file's present key.
     std::shared_ptr<const WholeList> held;
     // Else the file's key, when it is a regular file old enough to be held.
-    std::optional<ListFileKey> key;
+    std::optional<FileStamp> key;
 };
 
 // To be called once by every search: false for the first one of the process (or since
@@ -78,7 +65,7 @@ WholeListLookup lookUpWholeList(const QString &path);
 
 // To be called when a walk over the file at path ended without damage, with the key that
 // lookUpWholeList gave before the file was read. list is held when it fits the bound.
-void rememberWholeList(const QString &path, const ListFileKey &key, WholeList list);
+void rememberWholeList(const QString &path, const FileStamp &key, WholeList list);
 
 // Lets go of every list held: the process then searches as when it started.
 void forgetWholeLists();

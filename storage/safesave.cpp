@@ -19,6 +19,7 @@
 
 #include "storage/descriptor.h"
 #include "storage/filehistory.h"
+#include "storage/filestamp.h"
 #include "storage/regularfile.h"
 #include "storage/storageerror.h"
 
@@ -53,30 +54,8 @@ bool isTemporaryOf(const char *entry, const QByteArray &prefix)
 // A folder as a save of one file last left it. While it stays so, no entry came or went, so no
 // save of that file can have left anything behind since, and the folder need not be looked through
 // for it again. The stamp is kept per file: a look for one file's leftovers says nothing of another's.
-struct FolderStamp
-{
-    dev_t device;
-    ino_t inode;
-    off_t size;
-    struct timespec modified;
-    struct timespec changed;
-
-    static FolderStamp of(const struct stat &status)
-    {
-        return {status.st_dev, status.st_ino, status.st_size, status.st_mtim, status.st_ctim};
-    }
-    bool operator==(const FolderStamp &other) const
-    {
-        const auto same = [](const struct timespec &a, const struct timespec &b) {
-            return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
-        };
-        return device == other.device && inode == other.inode && size == other.size && same(modified, other.modified) &&
-               same(changed, other.changed);
-    }
-};
-
 std::mutex g_stampsMutex;
-std::map<QByteArray, FolderStamp> g_stamps;
+std::map<QByteArray, FileStamp> g_stamps;
 
 QByteArray stampKey(const QByteArray &folder, const QString &fileName)
 {
@@ -87,13 +66,13 @@ bool unchangedSinceLastSave(const QByteArray &key, const struct stat &status)
 {
     const std::lock_guard<std::mutex> lock(g_stampsMutex);
     const auto it = g_stamps.find(key);
-    return it != g_stamps.end() && it->second == FolderStamp::of(status);
+    return it != g_stamps.end() && it->second == FileStamp::of(status);
 }
 
 void rememberSavedFolder(const QByteArray &key, const struct stat &status)
 {
     const std::lock_guard<std::mutex> lock(g_stampsMutex);
-    g_stamps.insert_or_assign(key, FolderStamp::of(status));
+    g_stamps.insert_or_assign(key, FileStamp::of(status));
 }
 
 // Looks through the folder only when it changed since this program's last save of the file in it,

@@ -250,10 +250,10 @@ private:
             ::close(folder);
             if (!cards)
                 return status;
-            const bool settled = list->settled(now) && std::all_of(cards->begin(), cards->end(), [&](const auto &card) {
-                                     return card.stamp.settled(now);
-                                 });
-            if (settled)
+            const bool allSettled =
+                settled(*list, now) &&
+                std::all_of(cards->begin(), cards->end(), [&](const auto &card) { return settled(card.stamp, now); });
+            if (allSettled)
                 break;
             if (look == kSettleLooks)
                 return status;

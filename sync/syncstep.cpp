@@ -109,9 +109,9 @@ std::optional<FileStamp> parsedStamp(QByteArrayView text)
     if (at != end)
         return std::nullopt;
     FileStamp stamp;
-    stamp.device = static_cast<quint64>(numbers[0]);
-    stamp.inode = static_cast<quint64>(numbers[1]);
-    stamp.size = numbers[2];
+    stamp.device = static_cast<dev_t>(numbers[0]);
+    stamp.inode = static_cast<ino_t>(numbers[1]);
+    stamp.size = static_cast<off_t>(numbers[2]);
     stamp.modified = {time_t(numbers[3]), long(numbers[4])};
     stamp.changed = {time_t(numbers[5]), long(numbers[6])};
     return stamp;
@@ -159,22 +159,11 @@ bool eachField(QByteArrayView line, Each each)
 
 } // namespace
 
-FileStamp FileStamp::of(const struct stat &status)
+bool settled(const FileStamp &stamp, const struct timespec &coarseNow)
 {
-    return {quint64(status.st_dev), quint64(status.st_ino), qint64(status.st_size), status.st_mtim, status.st_ctim};
-}
-
-bool FileStamp::settled(const struct timespec &coarseNow) const
-{
+    const struct timespec &changed = stamp.changed;
     return changed.tv_nsec != 0 && (changed.tv_sec < coarseNow.tv_sec ||
                                     (changed.tv_sec == coarseNow.tv_sec && changed.tv_nsec < coarseNow.tv_nsec));
-}
-
-bool operator==(const FileStamp &a, const FileStamp &b)
-{
-    return a.device == b.device && a.inode == b.inode && a.size == b.size && a.modified.tv_sec == b.modified.tv_sec &&
-           a.modified.tv_nsec == b.modified.tv_nsec && a.changed.tv_sec == b.changed.tv_sec &&
-           a.changed.tv_nsec == b.changed.tv_nsec;
 }
 
 QByteArray statusWithoutStep(QByteArrayView status)

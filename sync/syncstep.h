@@ -9,6 +9,8 @@
 #include <optional>
 #include <sys/stat.h>
 
+#include "storage/filestamp.h"
+
 // What a sync left a list and its vdir as, kept so that the next sync can pass the list over
 // without reading its cards, nor the list, nor more of the status than its bytes.
 //
@@ -41,21 +43,9 @@
 // version); a sync that finds a list in step but its step out of date (the list's file touched,
 // say) still writes nothing, and does its whole work until the list next changes.
 
-// A file's stamp, as the step keeps it.
-struct FileStamp
-{
-    quint64 device = 0;
-    quint64 inode = 0;
-    qint64 size = 0;
-    struct timespec modified = {};
-    struct timespec changed = {};
-
-    static FileStamp of(const struct stat &status);
-    // Whether its time of change is before coarseNow, a time of CLOCK_REALTIME_COARSE, and has a
-    // fraction of a second.
-    bool settled(const struct timespec &coarseNow) const;
-    friend bool operator==(const FileStamp &a, const FileStamp &b);
-};
+// Whether the stamp's time of change is before coarseNow, a time of CLOCK_REALTIME_COARSE, and has
+// a fraction of a second.
+bool settled(const FileStamp &stamp, const struct timespec &coarseNow);
 
 // The status's bytes without their step, as syncStatusBytes writes them.
 QByteArray statusWithoutStep(QByteArrayView status);
