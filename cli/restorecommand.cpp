@@ -27,7 +27,7 @@ int runRestore(const Invocation &invocation)
     refuseOddHistory(invocation.workingDir, fileName);
     const KeptVersion version = findVersion(invocation.workingDir, fileName, invocation.arguments.positional.last());
     if (oneName) {
-        const QString shownVersion = QStringLiteral("%1/%2/%3").arg(kHistoryFolderName, fileName, version.id);
+        const QString shownVersion = shownVersionName(fileName, version);
         // A name is brought back only from a version that reads as a whole list.
         const FileBuffer bytes = readKeptVersion(invocation.workingDir, fileName, version);
         const ListFile kept = parseListFile(bytes.view(), shownVersion);

@@ -156,8 +156,7 @@ bool visitHistory(const QDir &workingDir, const QString &fileName, bool isRegist
     const QString path = workingDir.filePath(fileName);
     const QFileInfo file(path);
     const auto versionRow = [&](const KeptVersion &version) {
-        return versionOf(version.id, version.size, version.saved,
-                         QStringLiteral("%1/%2/%3").arg(kHistoryFolderName, fileName, version.id), isRegister,
+        return versionOf(version.id, version.size, version.saved, shownVersionName(fileName, version), isRegister,
                          [&] { return readKeptVersion(workingDir, fileName, version); });
     };
     std::optional<ReadVersion> above;

@@ -673,9 +673,14 @@ KeptVersion findVersion(const QDir &workingDir, const QString &fileName, const Q
                        QStringLiteral("No version %1 of %2 is kept (%3 are).").arg(id, fileName).arg(seen));
 }
 
+QString shownVersionName(const QString &fileName, const KeptVersion &version)
+{
+    return QStringLiteral("%1/%2/%3").arg(kHistoryFolderName, fileName, version.id);
+}
+
 void restoreVersion(const QDir &workingDir, const QString &fileName, bool isRegister, const KeptVersion &version)
 {
-    const QString shownVersion = QStringLiteral("%1/%2/%3").arg(kHistoryFolderName, fileName, version.id);
+    const QString shownVersion = shownVersionName(fileName, version);
     const FileBuffer bytes = readKeptVersion(workingDir, fileName, version);
     if (isRegister)
         parseRegister(bytes.view(), shownVersion);

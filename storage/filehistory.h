@@ -74,6 +74,8 @@ void setVersionMaker(const QString &maker);
 // The one version of fileName named id, or the n-th newest for "1", "2", ...; throws StorageError
 // (kind NotFound) when there is none.
 KeptVersion findVersion(const QDir &workingDir, const QString &fileName, const QString &id);
+// The version of fileName as messages name it: its place in the history, from the working folder.
+QString shownVersionName(const QString &fileName, const KeptVersion &version);
 
 // Puts version back as fileName (a list file, or with isRegister Lists.dat), when its bytes read as
 // a whole list or register (else throws StorageError naming the version). The file now is replaced

@@ -114,11 +114,10 @@ std::optional<CardLine> structuredAddress(const CardLine &own, const QString &lo
 // before, where there are as many.
 std::optional<CardLine> structuredName(const CardLine &own, const QString &oldName, const QString &newName)
 {
-    constexpr std::array<int, 5> kSpoken = {3, 1, 2, 0, 4};
     const QList<QByteArray> components = componentsOf(own.value);
     QStringList oldWords;
     QList<int> wordsAt;
-    for (int c : kSpoken) {
+    for (int c : kSpokenNameParts) {
         if (c >= components.size())
             continue;
         // N's parts are plain words: one that is escaped is not split into them here.

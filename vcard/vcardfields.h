@@ -38,6 +38,10 @@ inline const std::array<DetailProperty, kDetailCount> kDetailProperties = {{
 inline const QString kAliasType = QStringLiteral("x-alias");
 inline const QString kAliasProperty = QStringLiteral("NICKNAME;TYPE=x-alias");
 
+// The parts of N (family, given, additional, prefixes, suffixes) in the order a name speaks them:
+// prefixes, given, additional, family, suffixes.
+inline constexpr std::array<int, 5> kSpokenNameParts = {3, 1, 2, 0, 4};
+
 // The name slot of a card, and as a parameter of an alias its alias slot, so that a list made from
 // an export has its names and aliases where the exported list had them, gaps and all.
 inline const QString kSlotProperty = QStringLiteral("X-QUORVANE-SLOT");

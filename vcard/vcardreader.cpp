@@ -341,7 +341,8 @@ private:
         bool usedStructuredName = false;
         bool usedOrganization = false;
         if (m_card.name.isEmpty() && m_structuredName) {
-            m_card.name = nameFromParts(*m_structuredName, {3, 1, 2, 0, 4}, QStringLiteral(" "));
+            m_card.name = nameFromParts(*m_structuredName, {kSpokenNameParts.begin(), kSpokenNameParts.end()},
+                                        QStringLiteral(" "));
             m_card.nameOrigin = {m_structuredName->line, m_structuredName->name};
             usedStructuredName = true;
         }
