@@ -73,6 +73,8 @@ void ProgramFontTest::oneFontThatFits_data()
     QTest::newRow("small desktop font") << "DejaVu Sans" << 7.5;
     QTest::newRow("large desktop font") << "DejaVu Sans" << 14.0;
     QTest::newRow("serif desktop font") << "DejaVu Serif" << 11.0;
+    QTest::newRow("desktop font below the smallest") << "DejaVu Sans" << 6.0;
+    QTest::newRow("half-point desktop font") << "DejaVu Sans" << 9.5;
 }
 
 void ProgramFontTest::oneFontThatFits()
@@ -107,19 +109,20 @@ void ProgramFontTest::oneFontThatFits()
     QCOMPARE_LE(size, desktopPoints);
     QCOMPARE_GE(size, std::min(7.0, desktopPoints));
 
-    // Every caption fits, unless the smallest size is reached; half a point more, and one does not.
+    // Every caption fits, unless the smallest size is reached; at every half point more, up to the
+    // desktop's size, one does not.
     QStringList clipped;
     for (QWidget *window : shown)
         clipped += clippedCaptions(window, font);
     if (size > 7.0)
         QCOMPARE(clipped.join(QStringLiteral("; ")), QString());
-    if (size < desktopPoints) {
-        QFont larger = font;
-        larger.setPointSizeF(size + 0.5);
+    for (qreal larger = size + 0.5; larger <= desktopPoints; larger += 0.5) {
+        QFont largerFont = font;
+        largerFont.setPointSizeF(larger);
         QStringList clippedLarger;
         for (QWidget *window : shown)
-            clippedLarger += clippedCaptions(window, larger);
-        QVERIFY(!clippedLarger.isEmpty());
+            clippedLarger += clippedCaptions(window, largerFont);
+        QVERIFY2(!clippedLarger.isEmpty(), qPrintable(QStringLiteral("every caption fits at %1 points").arg(larger)));
     }
 }
 
