@@ -6,9 +6,10 @@ namespace {
 
 const QString kSeparator = QStringLiteral(", ");
 
+// QString::fromUtf16 would take a U+FEFF that begins the part for a byte order mark and drop it.
 QString textOf(std::u16string_view part)
 {
-    return QString::fromUtf16(part.data(), qsizetype(part.size()));
+    return QStringView(part.data(), qsizetype(part.size())).toString();
 }
 
 } // namespace

@@ -34,6 +34,10 @@ void ContactDetailsTest::splitsAndJoinsADetail_data()
     QTest::newRow("an empty part keeps the text one value")
         << "555 1234, , 555 9876" << QStringList{"555 1234, , 555 9876/"};
     QTest::newRow("nothing") << "" << QStringList{};
+    // A phone's export may carry a stray byte order mark into a value: it is a character of it.
+    QTest::newRow("a value that begins with U+FEFF")
+        << QStringLiteral("ann@example.org, \uFEFFjane@example.org")
+        << QStringList{QStringLiteral("ann@example.org/"), QStringLiteral("\uFEFFjane@example.org/")};
 }
 
 void ContactDetailsTest::splitsAndJoinsADetail()
