@@ -176,11 +176,15 @@ bool scan(std::string_view bytes, std::string_view name, std::string_view alias,
     const char nameFirst = name.empty() ? (alias.empty() ? '\0' : alias.front()) : name.front();
     const char aliasFirst = alias.empty() ? nameFirst : alias.front();
     int count = 0;
+    // The next slot's name: its place among the items, and the slot.
+    int nextName = 0;
+    std::size_t nextSlot = 0;
     out.hits.clear();
-    // One block: 0 to go on, 1 if the file is accepted, -1 if not. The full blocks and the last,
-    // shorter one are stepped apart, so that the full ones are compiled without the mask of bytes
-    // past the end.
-    const auto step = [&](std::ptrdiff_t base, std::uint64_t valid) -> int {
+    // One block: 0 to go on, 1 if the file is accepted, -1 if not. mayEnd is false for a whole
+    // block that cannot hold the end of the last item read, which is compiled without the mask of
+    // bytes past it.
+    const auto step = [&](std::ptrdiff_t base, std::uint64_t valid, bool mayEnd) __attribute__((always_inline))
+    {
         const char *block = data + base;
         const std::uint64_t quotes = equal64<Width>(block, '"') & valid;
         const std::uint64_t parity = parityOf<Width>(quotes) ^ (0 - inside);
@@ -188,13 +192,15 @@ bool scan(std::string_view bytes, std::string_view name, std::string_view alias,
         int opened = std::popcount(opening);
         // The end of the last item read: the next text's opening quote, or the end of the bytes.
         int end = 64;
-        if (count + opened > kItems) {
-            end = nthBit(opening, kItems - count);
-            valid &= end == 0 ? 0 : ~std::uint64_t(0) >> (64 - end);
-            opening &= valid;
-            opened = kItems - count;
-        } else if (valid != ~std::uint64_t(0)) {
-            end = int(size - base);
+        if (mayEnd) {
+            if (count + opened > kItems) {
+                end = nthBit(opening, kItems - count);
+                valid &= end == 0 ? 0 : ~std::uint64_t(0) >> (64 - end);
+                opening &= valid;
+                opened = kItems - count;
+            } else if (valid != ~std::uint64_t(0)) {
+                end = int(size - base);
+            }
         }
         const std::uint64_t closing = quotes & ~parity & valid;
         const std::uint64_t outside = ~parity & ~quotes & valid;
@@ -221,9 +227,11 @@ bool scan(std::string_view bytes, std::string_view name, std::string_view alias,
                 out.hits.push_back(item);
         }
         // A block holds fewer items than a slot, so at most one slot's name.
-        const int nextName = (count + kSlotItems - 1) / kSlotItems * kSlotItems;
-        if (nextName < count + opened)
-            out.names[std::size_t(nextName / kSlotItems)] = base + nthBit(opening, nextName - count);
+        if (nextName < count + opened) {
+            out.names[nextSlot] = base + nthBit(opening, nextName - count);
+            nextName += kSlotItems;
+            ++nextSlot;
+        }
         count += opened;
         if (end < 64) {
             // The last item read must have ended with its delimiter.
@@ -236,21 +244,28 @@ bool scan(std::string_view bytes, std::string_view name, std::string_view alias,
         afterDelimiter = delimiters >> 63;
         return 0;
     };
+    // A block opens at most 22 texts (each takes a quote, a quote and a delimiter), so while this
+    // many items are still to come none of them is the last one read.
+    constexpr int kMostInBlock = 22;
     std::ptrdiff_t base = start;
+    for (; size - base >= 64 && count < kItems - kMostInBlock; base += 64) {
+        if (step(base, ~std::uint64_t(0), false) < 0)
+            return false;
+    }
     for (; size - base >= 64; base += 64) {
-        if (const int result = step(base, ~std::uint64_t(0)))
+        if (const int result = step(base, ~std::uint64_t(0), true))
             return result > 0;
     }
     if (base < size) {
-        if (const int result = step(base, (std::uint64_t(1) << (size - base)) - 1))
+        if (const int result = step(base, (std::uint64_t(1) << (size - base)) - 1, true))
             return result > 0;
     }
     return count == kItems && afterDelimiter != 0;
 }
 
 // Flattened, so that every step of the pass is compiled for the processor the function is for.
-__attribute__((target("avx2,popcnt,pclmul"), flatten)) bool scanAvx2(std::string_view bytes, std::string_view name,
-                                                                     std::string_view alias, QuickScan &out)
+__attribute__((target("avx2,bmi,bmi2,popcnt,pclmul"), flatten)) bool
+scanAvx2(std::string_view bytes, std::string_view name, std::string_view alias, QuickScan &out)
 {
     return scan<ScanWidth::Avx2>(bytes, name, alias, out);
 }
@@ -265,10 +280,11 @@ __attribute__((flatten)) bool scanSse2(std::string_view bytes, std::string_view 
 
 ScanWidth widestScan()
 {
-    static const ScanWidth widest =
-        __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt") && __builtin_cpu_supports("pclmul")
-            ? ScanWidth::Avx2
-            : ScanWidth::Sse2;
+    static const ScanWidth widest = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi") &&
+                                            __builtin_cpu_supports("bmi2") && __builtin_cpu_supports("popcnt") &&
+                                            __builtin_cpu_supports("pclmul")
+                                        ? ScanWidth::Avx2
+                                        : ScanWidth::Sse2;
     return widest;
 }
 
