@@ -26,6 +26,7 @@ __attribute__((target("avx2"))) std::uint64_t equal64Avx2(const char *from, char
 {
     const __m128i wanted = _mm_set1_epi8(byte);
     std::uint64_t bits = 0;
+#pragma GCC unroll 4
     for (int offset = 0; offset < 64; offset += 16) {
         const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i *>(from + offset));
         bits |= std::uint64_t(std::uint16_t(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, wanted)))) << offset;
@@ -61,6 +62,7 @@ __attribute__((target("avx2"))) std::uint64_t either64Avx2(const char *from, cha
     const __m128i first = _mm_set1_epi8(one);
     const __m128i second = _mm_set1_epi8(other);
     std::uint64_t bits = 0;
+#pragma GCC unroll 4
     for (int offset = 0; offset < 64; offset += 16) {
         const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i *>(from + offset));
         const __m128i either = _mm_or_si128(_mm_cmpeq_epi8(chunk, first), _mm_cmpeq_epi8(chunk, second));
@@ -85,6 +87,7 @@ __attribute__((target("avx2"))) std::uint64_t pairs64Avx2(const char *from, char
                                                           char otherNext)
 {
     std::uint64_t bits = 0;
+#pragma GCC unroll 4
     for (int offset = 0; offset < 64; offset += 32) {
         const __m256i here = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(from + offset));
         const __m256i after = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(from + offset + 1));
@@ -101,6 +104,7 @@ __attribute__((target("avx2"))) std::uint64_t pairs64Avx2(const char *from, char
                                                         char otherNext)
 {
     std::uint64_t bits = 0;
+#pragma GCC unroll 4
     for (int offset = 0; offset < 64; offset += 16) {
         const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i *>(from + offset));
         const __m128i after = _mm_loadu_si128(reinterpret_cast<const __m128i *>(from + offset + 1));
