@@ -1,5 +1,6 @@
 #include "search/quickscan.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -271,10 +272,16 @@ bool scan(std::string_view bytes, std::string_view name, std::string_view alias,
     sought.aliasFirst = alias.empty() ? sought.nameFirst : alias.front();
     sought.aliasSecond = alias.empty() ? sought.nameSecond : second(alias);
     int count = 0;
-    // The next slot's name: its place among the items, and the slot.
-    int nextName = 0;
-    std::size_t nextSlot = 0;
     out.hits.clear();
+    // Grown, never shrunk: a vector resized to fewer elements and back would clear them again.
+    const auto blocks = std::size_t(size - start + 63) / 64;
+    if (out.openings.size() < blocks) {
+        out.openings.resize(blocks);
+        out.openedBefore.resize(blocks);
+    }
+    std::uint64_t *const openings = out.openings.data();
+    int *const openedBefore = out.openedBefore.data();
+    out.start = start;
     // One block's masks against what the blocks before it left: 0 to go on, 1 if the file is
     // accepted, -1 if not. mayEnd is false for a whole block that cannot hold the end of the last
     // item read, which is compiled without the mask of bytes past it.
@@ -320,16 +327,14 @@ bool scan(std::string_view bytes, std::string_view name, std::string_view alias,
                 (isAlias && matchesAt(data, size, base + bit, alias)))
                 out.hits.push_back(item);
         }
-        // A block holds fewer items than a slot, so at most one slot's name.
-        if (nextName < count + opened) {
-            out.names[nextSlot] = base + nthBit(opening, nextName - count);
-            nextName += kSlotItems;
-            ++nextSlot;
-        }
+        const auto block = std::size_t(base - start) / 64;
+        openings[block] = opening;
+        openedBefore[block] = count;
         count += opened;
         if (end < 64) {
             // The last item read must have ended with its delimiter.
             const bool delimited = end == 0 ? afterDelimiter != 0 : (delimiters >> (end - 1) & 1) != 0;
+            out.blocks = block + 1;
             return count == kItems && delimited ? 1 : -1;
         }
         inside = parity >> 63;
@@ -364,6 +369,7 @@ bool scan(std::string_view bytes, std::string_view name, std::string_view alias,
         if (const int result = step(base, masksOf<Width>(data + base, valid, sought), valid, true))
             return result > 0;
     }
+    out.blocks = blocks;
     return count == kItems && afterDelimiter != 0;
 }
 
@@ -400,8 +406,14 @@ bool quickScanList(std::string_view bytes, std::string_view name, std::string_vi
     return width == ScanWidth::Avx2 ? scanAvx2(bytes, name, alias, out) : scanSse2(bytes, name, alias, out);
 }
 
-std::string_view quickScanText(std::string_view bytes, std::ptrdiff_t open)
+std::string_view quickScanName(std::string_view bytes, const QuickScan &scan, int slot)
 {
+    // The last block in which no more texts than the name's place opened before it holds the name.
+    const int item = slot * kSlotItems;
+    const auto before = scan.openedBefore.begin();
+    const auto block = std::size_t(std::upper_bound(before, before + std::ptrdiff_t(scan.blocks), item) - before) - 1;
+    const std::ptrdiff_t open =
+        scan.start + std::ptrdiff_t(block) * 64 + nthBit(scan.openings[block], item - scan.openedBefore[block]);
     const char *text = bytes.data() + open + 1;
     const void *close = std::memchr(text, '"', bytes.size() - std::size_t(open) - 1);
     return std::string_view(text, std::size_t(static_cast<const char *>(close) - text));

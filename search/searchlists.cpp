@@ -119,8 +119,7 @@ void searchOneList(const QDir &workingDir, int folderFd, StoredText entry, QByte
     thread_local QuickScan scan;
     if (!lookup.key && quickScanList(viewOf(bytes.view()), viewOf(name), viewOf(alias), widestScan(), scan)) {
         for (const int item : scan.hits) {
-            const StoredText slotName =
-                storedOf(quickScanText(viewOf(bytes.view()), scan.names[std::size_t(item / kSlotItems)]));
+            const StoredText slotName = storedOf(quickScanName(viewOf(bytes.view()), scan, item / kSlotItems));
             if (item % kSlotItems == 0)
                 onHit({listName, decodeText(slotName), kNameHit, true});
             else

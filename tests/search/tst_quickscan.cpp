@@ -111,8 +111,7 @@ Verdict verdictOn(const QByteArray &bytes, const QByteArray &name = kName, const
             return Verdict::Wrong;
         }
         for (int slot = 0; slot < kNameSlots; ++slot) {
-            if (storedOf(quickScanText(viewOf(padded.view()), scan.names[std::size_t(slot)])) !=
-                walked.names.value(slot)) {
+            if (storedOf(quickScanName(viewOf(padded.view()), scan, slot)) != walked.names.value(slot)) {
                 qWarning("another name in slot %d", slot + 1);
                 return Verdict::Wrong;
             }
