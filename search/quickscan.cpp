@@ -273,11 +273,16 @@ bool scan(std::string_view bytes, std::string_view name, std::string_view alias,
     sought.aliasSecond = alias.empty() ? sought.nameSecond : second(alias);
     int count = 0;
     out.hits.clear();
-    // Grown, never shrunk: a vector resized to fewer elements and back would clear them again.
+    // Grown as the files need, and not shrunk for each smaller one, which would clear the
+    // elements again when it grows back; a file of more than 4 MiB does not keep its 12 bytes a
+    // block past the next file that needs less.
+    constexpr std::size_t kKeptBlocks = std::size_t(1) << 16;
     const auto blocks = std::size_t(size - start + 63) / 64;
-    if (out.openings.size() < blocks) {
+    if (out.openings.size() < blocks || (out.openings.size() > kKeptBlocks && blocks <= kKeptBlocks)) {
         out.openings.resize(blocks);
         out.openedBefore.resize(blocks);
+        out.openings.shrink_to_fit();
+        out.openedBefore.shrink_to_fit();
     }
     std::uint64_t *const openings = out.openings.data();
     int *const openedBefore = out.openedBefore.data();
