@@ -1,5 +1,6 @@
 #include "search/quickscan.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -26,6 +27,7 @@ __attribute__((target("avx2"))) std::uint64_t equal64Avx2(const char *from, char
 {
     const __m128i wanted = _mm_set1_epi8(byte);
     std::uint64_t bits = 0;
+#pragma GCC unroll 4
     for (int offset = 0; offset < 64; offset += 16) {
         const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i *>(from + offset));
         bits |= std::uint64_t(std::uint16_t(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, wanted)))) << offset;
@@ -61,6 +63,7 @@ __attribute__((target("avx2"))) std::uint64_t either64Avx2(const char *from, cha
     const __m128i first = _mm_set1_epi8(one);
     const __m128i second = _mm_set1_epi8(other);
     std::uint64_t bits = 0;
+#pragma GCC unroll 4
     for (int offset = 0; offset < 64; offset += 16) {
         const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i *>(from + offset));
         const __m128i either = _mm_or_si128(_mm_cmpeq_epi8(chunk, first), _mm_cmpeq_epi8(chunk, second));
@@ -76,6 +79,52 @@ std::uint64_t either64(const char *from, char one, char other)
         return either64Avx2(from, one, other);
     else
         return either64Sse2(from, one, other);
+}
+
+// The places i among the 64 from `from` where from[i] is one and from[i + 1] next, or from[i] is
+// other and from[i + 1] otherNext: two bytes of a sought text let through far fewer places to
+// compare than its first byte alone.
+__attribute__((target("avx2"))) std::uint64_t pairs64Avx2(const char *from, char one, char next, char other,
+                                                          char otherNext)
+{
+    std::uint64_t bits = 0;
+#pragma GCC unroll 4
+    for (int offset = 0; offset < 64; offset += 32) {
+        const __m256i here = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(from + offset));
+        const __m256i after = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(from + offset + 1));
+        const __m256i first = _mm256_and_si256(_mm256_cmpeq_epi8(here, _mm256_set1_epi8(one)),
+                                               _mm256_cmpeq_epi8(after, _mm256_set1_epi8(next)));
+        const __m256i second = _mm256_and_si256(_mm256_cmpeq_epi8(here, _mm256_set1_epi8(other)),
+                                                _mm256_cmpeq_epi8(after, _mm256_set1_epi8(otherNext)));
+        bits |= std::uint64_t(std::uint32_t(_mm256_movemask_epi8(_mm256_or_si256(first, second)))) << offset;
+    }
+    return bits;
+}
+
+[[gnu::always_inline]] inline std::uint64_t pairs64Sse2(const char *from, char one, char next, char other,
+                                                        char otherNext)
+{
+    std::uint64_t bits = 0;
+#pragma GCC unroll 4
+    for (int offset = 0; offset < 64; offset += 16) {
+        const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i *>(from + offset));
+        const __m128i after = _mm_loadu_si128(reinterpret_cast<const __m128i *>(from + offset + 1));
+        const __m128i first =
+            _mm_and_si128(_mm_cmpeq_epi8(here, _mm_set1_epi8(one)), _mm_cmpeq_epi8(after, _mm_set1_epi8(next)));
+        const __m128i second =
+            _mm_and_si128(_mm_cmpeq_epi8(here, _mm_set1_epi8(other)), _mm_cmpeq_epi8(after, _mm_set1_epi8(otherNext)));
+        bits |= std::uint64_t(std::uint16_t(_mm_movemask_epi8(_mm_or_si128(first, second)))) << offset;
+    }
+    return bits;
+}
+
+template <ScanWidth Width>
+std::uint64_t pairs64(const char *from, char one, char next, char other, char otherNext)
+{
+    if constexpr (Width == ScanWidth::Avx2)
+        return pairs64Avx2(from, one, next, other, otherNext);
+    else
+        return pairs64Sse2(from, one, next, other, otherNext);
 }
 
 // Bit i is the parity of the bits 0 to i: set inside a quoted text and on its opening quote.
@@ -152,6 +201,48 @@ bool matchesAt(const char *data, std::ptrdiff_t size, std::ptrdiff_t open, std::
            std::memcmp(data + open + 1, sought.data(), sought.size()) == 0 && data[open + 1 + length] == '"';
 }
 
+// What a block's bytes give alone, before what the blocks before it left is known.
+struct BlockMasks
+{
+    std::uint64_t quotes;
+    // The parity of the quotes as if the block began outside every text.
+    std::uint64_t parity;
+    // Commas and CRs (what follows a closing quote), commas and LFs (what a text follows).
+    std::uint64_t ends;
+    std::uint64_t delimiters;
+    // Where a quote would be followed by the start of a sought text.
+    std::uint64_t candidates;
+};
+
+// The sought texts' first two bytes, as the masks look for them.
+struct SoughtBytes
+{
+    bool seeking;
+    char nameFirst;
+    char nameSecond;
+    char aliasFirst;
+    char aliasSecond;
+};
+
+// valid says which of the 64 bytes are the file's; in a shorter block only the sought texts' first
+// bytes are compared, as the compares of the second bytes would reach past the padding.
+template <ScanWidth Width>
+[[gnu::always_inline]] inline BlockMasks masksOf(const char *block, std::uint64_t valid, const SoughtBytes &sought)
+{
+    BlockMasks masks;
+    masks.quotes = equal64<Width>(block, '"') & valid;
+    masks.parity = parityOf<Width>(masks.quotes);
+    masks.ends = either64<Width>(block, ',', '\r');
+    masks.delimiters = either64<Width>(block, ',', '\n');
+    masks.candidates = 0;
+    if (sought.seeking && valid == ~std::uint64_t(0))
+        masks.candidates =
+            pairs64<Width>(block + 1, sought.nameFirst, sought.nameSecond, sought.aliasFirst, sought.aliasSecond);
+    else if (sought.seeking)
+        masks.candidates = either64<Width>(block + 1, sought.nameFirst, sought.aliasFirst);
+    return masks;
+}
+
 // In the bytes from start, which are outside every text, each text must open with a quote right
 // at the start or after a delimiter, close at the next quote and be followed by a comma or CR LF;
 // outside the texts nothing else may stand. Each block of 64 bytes is checked as masks: where a
@@ -171,45 +262,66 @@ bool scan(std::string_view bytes, std::string_view name, std::string_view alias,
     std::uint64_t afterClose = 0;
     std::uint64_t afterCr = 0;
     std::uint64_t afterDelimiter = 1;
-    // An empty text is not looked for: the other one's first byte stands in for it.
-    const bool seeking = !name.empty() || !alias.empty();
-    const char nameFirst = name.empty() ? (alias.empty() ? '\0' : alias.front()) : name.front();
-    const char aliasFirst = alias.empty() ? nameFirst : alias.front();
+    // An empty text is not looked for: the other one's bytes stand in for it. What follows a first
+    // byte is the second, or the closing quote of a text of one byte.
+    const auto second = [](std::string_view text) { return text.size() > 1 ? text[1] : '"'; };
+    SoughtBytes sought;
+    sought.seeking = !name.empty() || !alias.empty();
+    sought.nameFirst = name.empty() ? (alias.empty() ? '\0' : alias.front()) : name.front();
+    sought.nameSecond = name.empty() ? (alias.empty() ? '\0' : second(alias)) : second(name);
+    sought.aliasFirst = alias.empty() ? sought.nameFirst : alias.front();
+    sought.aliasSecond = alias.empty() ? sought.nameSecond : second(alias);
     int count = 0;
     out.hits.clear();
-    // One block: 0 to go on, 1 if the file is accepted, -1 if not. The full blocks and the last,
-    // shorter one are stepped apart, so that the full ones are compiled without the mask of bytes
-    // past the end.
-    const auto step = [&](std::ptrdiff_t base, std::uint64_t valid) -> int {
-        const char *block = data + base;
-        const std::uint64_t quotes = equal64<Width>(block, '"') & valid;
-        const std::uint64_t parity = parityOf<Width>(quotes) ^ (0 - inside);
+    // Grown as the files need, and not shrunk for each smaller one, which would clear the
+    // elements again when it grows back; a file of more than 4 MiB does not keep its 12 bytes a
+    // block past the next file that needs less.
+    constexpr std::size_t kKeptBlocks = std::size_t(1) << 16;
+    const auto blocks = std::size_t(size - start + 63) / 64;
+    if (out.openings.size() < blocks || (out.openings.size() > kKeptBlocks && blocks <= kKeptBlocks)) {
+        out.openings.resize(blocks);
+        out.openedBefore.resize(blocks);
+        out.openings.shrink_to_fit();
+        out.openedBefore.shrink_to_fit();
+    }
+    std::uint64_t *const openings = out.openings.data();
+    int *const openedBefore = out.openedBefore.data();
+    out.start = start;
+    // One block's masks against what the blocks before it left: 0 to go on, 1 if the file is
+    // accepted, -1 if not. mayEnd is false for a whole block that cannot hold the end of the last
+    // item read, which is compiled without the mask of bytes past it.
+    const auto step = [&](std::ptrdiff_t base, const BlockMasks &masks, std::uint64_t valid, bool mayEnd)
+        __attribute__((always_inline))
+    {
+        const std::uint64_t quotes = masks.quotes;
+        const std::uint64_t parity = masks.parity ^ (0 - inside);
         std::uint64_t opening = quotes & parity;
         int opened = std::popcount(opening);
         // The end of the last item read: the next text's opening quote, or the end of the bytes.
         int end = 64;
-        if (count + opened > kItems) {
-            end = nthBit(opening, kItems - count);
-            valid &= end == 0 ? 0 : ~std::uint64_t(0) >> (64 - end);
-            opening &= valid;
-            opened = kItems - count;
-        } else if (valid != ~std::uint64_t(0)) {
-            end = int(size - base);
+        if (mayEnd) {
+            if (count + opened > kItems) {
+                end = nthBit(opening, kItems - count);
+                valid &= end == 0 ? 0 : ~std::uint64_t(0) >> (64 - end);
+                opening &= valid;
+                opened = kItems - count;
+            } else if (valid != ~std::uint64_t(0)) {
+                end = int(size - base);
+            }
         }
         const std::uint64_t closing = quotes & ~parity & valid;
         const std::uint64_t outside = ~parity & ~quotes & valid;
-        // Commas and CRs (what follows a closing quote) and commas and LFs (what a text follows): the
-        // CRs and the LFs are where the two differ.
-        const std::uint64_t ends = either64<Width>(block, ',', '\r') & outside;
-        const std::uint64_t delimiters = either64<Width>(block, ',', '\n') & outside;
+        const std::uint64_t ends = masks.ends & outside;
+        const std::uint64_t delimiters = masks.delimiters & outside;
+        // The CRs and the LFs are where the two differ.
         const std::uint64_t crs = ends & ~delimiters;
         const std::uint64_t lfs = delimiters & ~ends;
         // One test of what differs, where each check its own would make three branches.
         if (((((closing << 1) | afterClose) & valid) ^ ends) | ((((crs << 1) | afterCr) & valid) ^ lfs) |
             ((((delimiters << 1) | afterDelimiter) & valid) ^ opening))
             return -1;
-        // The sought texts: a quote that opens a text followed by the first byte of either.
-        std::uint64_t candidates = seeking ? opening & either64<Width>(block + 1, nameFirst, aliasFirst) : 0;
+        // The sought texts: a quote that opens a text followed by the start of either.
+        std::uint64_t candidates = masks.candidates & opening;
         while (candidates) {
             const int bit = std::countr_zero(candidates);
             candidates &= candidates - 1;
@@ -220,14 +332,14 @@ bool scan(std::string_view bytes, std::string_view name, std::string_view alias,
                 (isAlias && matchesAt(data, size, base + bit, alias)))
                 out.hits.push_back(item);
         }
-        // A block holds fewer items than a slot, so at most one slot's name.
-        const int nextName = (count + kSlotItems - 1) / kSlotItems * kSlotItems;
-        if (nextName < count + opened)
-            out.names[std::size_t(nextName / kSlotItems)] = base + nthBit(opening, nextName - count);
+        const auto block = std::size_t(base - start) / 64;
+        openings[block] = opening;
+        openedBefore[block] = count;
         count += opened;
         if (end < 64) {
             // The last item read must have ended with its delimiter.
             const bool delimited = end == 0 ? afterDelimiter != 0 : (delimiters >> (end - 1) & 1) != 0;
+            out.blocks = block + 1;
             return count == kItems && delimited ? 1 : -1;
         }
         inside = parity >> 63;
@@ -236,21 +348,39 @@ bool scan(std::string_view bytes, std::string_view name, std::string_view alias,
         afterDelimiter = delimiters >> 63;
         return 0;
     };
+    constexpr std::uint64_t kWhole = ~std::uint64_t(0);
+    // A block opens at most 22 texts (each takes a quote, a quote and a delimiter), so while this
+    // many items are still to come none of them is the last one read. The masks of each block are
+    // taken while the block before it is checked: the carry-less multiply that gives the parity
+    // waits several cycles for the quotes, and every check of the block waits for it.
+    constexpr int kMostInBlock = 22;
     std::ptrdiff_t base = start;
+    if (size - base >= 128 && count < kItems - kMostInBlock) {
+        BlockMasks next = masksOf<Width>(data + base, kWhole, sought);
+        do {
+            const BlockMasks masks = next;
+            next = masksOf<Width>(data + base + 64, kWhole, sought);
+            if (step(base, masks, kWhole, false) < 0)
+                return false;
+            base += 64;
+        } while (size - base >= 128 && count < kItems - kMostInBlock);
+    }
     for (; size - base >= 64; base += 64) {
-        if (const int result = step(base, ~std::uint64_t(0)))
+        if (const int result = step(base, masksOf<Width>(data + base, kWhole, sought), kWhole, true))
             return result > 0;
     }
     if (base < size) {
-        if (const int result = step(base, (std::uint64_t(1) << (size - base)) - 1))
+        const std::uint64_t valid = (std::uint64_t(1) << (size - base)) - 1;
+        if (const int result = step(base, masksOf<Width>(data + base, valid, sought), valid, true))
             return result > 0;
     }
+    out.blocks = blocks;
     return count == kItems && afterDelimiter != 0;
 }
 
 // Flattened, so that every step of the pass is compiled for the processor the function is for.
-__attribute__((target("avx2,popcnt,pclmul"), flatten)) bool scanAvx2(std::string_view bytes, std::string_view name,
-                                                                     std::string_view alias, QuickScan &out)
+__attribute__((target("avx2,bmi,bmi2,popcnt,pclmul"), flatten)) bool
+scanAvx2(std::string_view bytes, std::string_view name, std::string_view alias, QuickScan &out)
 {
     return scan<ScanWidth::Avx2>(bytes, name, alias, out);
 }
@@ -265,10 +395,11 @@ __attribute__((flatten)) bool scanSse2(std::string_view bytes, std::string_view 
 
 ScanWidth widestScan()
 {
-    static const ScanWidth widest =
-        __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt") && __builtin_cpu_supports("pclmul")
-            ? ScanWidth::Avx2
-            : ScanWidth::Sse2;
+    static const ScanWidth widest = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi") &&
+                                            __builtin_cpu_supports("bmi2") && __builtin_cpu_supports("popcnt") &&
+                                            __builtin_cpu_supports("pclmul")
+                                        ? ScanWidth::Avx2
+                                        : ScanWidth::Sse2;
     return widest;
 }
 
@@ -280,8 +411,14 @@ bool quickScanList(std::string_view bytes, std::string_view name, std::string_vi
     return width == ScanWidth::Avx2 ? scanAvx2(bytes, name, alias, out) : scanSse2(bytes, name, alias, out);
 }
 
-std::string_view quickScanText(std::string_view bytes, std::ptrdiff_t open)
+std::string_view quickScanName(std::string_view bytes, const QuickScan &scan, int slot)
 {
+    // The last block in which no more texts than the name's place opened before it holds the name.
+    const int item = slot * kSlotItems;
+    const auto before = scan.openedBefore.begin();
+    const auto block = std::size_t(std::upper_bound(before, before + std::ptrdiff_t(scan.blocks), item) - before) - 1;
+    const std::ptrdiff_t open =
+        scan.start + std::ptrdiff_t(block) * 64 + nthBit(scan.openings[block], item - scan.openedBefore[block]);
     const char *text = bytes.data() + open + 1;
     const void *close = std::memchr(text, '"', bytes.size() - std::size_t(open) - 1);
     return std::string_view(text, std::size_t(static_cast<const char *>(close) - text));

@@ -1,7 +1,7 @@
 #pragma once
 
-#include <array>
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -29,8 +29,14 @@ struct QuickScan
     // The items that are a sought name in a slot's name or a sought alias in one of its aliases,
     // by their place among the slots' texts (0 is the first slot's name), in file order.
     std::vector<int> hits;
-    // Where each slot's name stands: the offset of its opening quote.
-    std::array<std::ptrdiff_t, kNameSlots> names{};
+    // What quickScanName reads: for each block of 64 bytes the pass stepped from where the texts
+    // begin, the quotes in it that open a text and how many texts opened before it. The pass
+    // stores them for every block, where following the slots' names would take a branch that the
+    // names' places mispredict; the few names a search shows are found from them.
+    std::vector<std::uint64_t> openings;
+    std::vector<int> openedBefore;
+    std::ptrdiff_t start = 0;
+    std::size_t blocks = 0;
 };
 
 // Whether bytes, followed by at least 64 zero bytes (as FileBuffer leaves them), are a list file as
@@ -40,5 +46,5 @@ struct QuickScan
 bool quickScanList(std::string_view bytes, std::string_view name, std::string_view alias, ScanWidth width,
                    QuickScan &out);
 
-// The text of the item whose opening quote stands at open, in bytes that quickScanList accepted.
-std::string_view quickScanText(std::string_view bytes, std::ptrdiff_t open);
+// The name of slot (0 for the first) in bytes that quickScanList accepted into scan.
+std::string_view quickScanName(std::string_view bytes, const QuickScan &scan, int slot);

@@ -167,7 +167,7 @@ std::optional<QuickAnswer> quickSearch(const char *dir, std::string_view name, s
         for (const int item : scan.hits) {
             appendOneLine(answer.out, entry);
             answer.out += '\t';
-            appendOneLine(answer.out, quickScanText(bytes, scan.names[std::size_t(item / kSlotItems)]));
+            appendOneLine(answer.out, quickScanName(bytes, scan, item / kSlotItems));
             answer.out += '\t';
             if (item % kSlotItems == 0)
                 answer.out += "--";

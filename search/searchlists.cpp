@@ -1,14 +1,17 @@
 #include "search/searchlists.h"
 
+#include <QFile>
 #include <QStringTokenizer>
 
 #include <cstring>
+#include <fcntl.h>
 #include <optional>
 #include <string_view>
 
 #include "search/foldedtext.h"
 #include "search/quickscan.h"
 #include "search/wholelists.h"
+#include "storage/descriptor.h"
 #include "storage/itemreader.h"
 #include "storage/listfile.h"
 #include "storage/listlayout.h"
@@ -73,8 +76,8 @@ void walkAndRemember(const QString &path, const WholeListLookup &lookup, ItemRea
 }
 
 // An empty name or alias is not looked for.
-void searchOneList(const QDir &workingDir, StoredText entry, QByteArrayView name, QByteArrayView alias, bool mayHold,
-                   const HitSink &onHit)
+void searchOneList(const QDir &workingDir, int folderFd, StoredText entry, QByteArrayView name, QByteArrayView alias,
+                   bool mayHold, const HitSink &onHit)
 {
     const QString listName = decodeText(entry);
     const QString fileName = listFileName(ListName(listName)).text();
@@ -109,14 +112,14 @@ void searchOneList(const QDir &workingDir, StoredText entry, QByteArrayView name
         lookup.held->visit(reporter);
         return;
     }
-    FileBuffer bytes = readRegularFile(path, fileName);
+    FileBuffer bytes =
+        folderFd >= 0 ? readRegularFileThrough(folderFd, path, fileName) : readRegularFile(path, fileName);
     // A list to be held is walked, which keeps its texts; any other is checked and searched in one
     // pass where it can be, and walked where it cannot.
     thread_local QuickScan scan;
     if (!lookup.key && quickScanList(viewOf(bytes.view()), viewOf(name), viewOf(alias), widestScan(), scan)) {
         for (const int item : scan.hits) {
-            const StoredText slotName =
-                storedOf(quickScanText(viewOf(bytes.view()), scan.names[std::size_t(item / kSlotItems)]));
+            const StoredText slotName = storedOf(quickScanName(viewOf(bytes.view()), scan, item / kSlotItems));
             if (item % kSlotItems == 0)
                 onHit({listName, decodeText(slotName), kNameHit, true});
             else
@@ -290,8 +293,11 @@ QList<UnreadableList> SearchLists(const QDir &workingDir, const QString &name, c
     const QByteArray soughtName = soughtBytes(name);
     const QByteArray soughtAlias = soughtBytes(alias);
     const bool mayHold = beginSearch();
+    // Where the folder cannot be opened, each list is opened by its path, which words the refusal.
+    const Descriptor folder(
+        ::open(QFile::encodeName(workingDir.path()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     return searchEachList(listRegister, [&](StoredText entry) {
-        searchOneList(workingDir, entry, soughtName, soughtAlias, mayHold, onHit);
+        searchOneList(workingDir, folder.fd(), entry, soughtName, soughtAlias, mayHold, onHit);
     });
 }
 

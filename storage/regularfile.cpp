@@ -168,6 +168,15 @@ FileBuffer readRegularFile(const QString &path, const QString &shownName, FileId
     return readOpened(file, path, shownName, readFrom);
 }
 
+FileBuffer readRegularFileThrough(int folderFd, const QString &path, const QString &fileName)
+{
+    const Descriptor file(
+        ::openat(folderFd, QFile::encodeName(fileName).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    if (file.fd() < 0)
+        throwOpenError(path, fileName, errno);
+    return readOpened(file, path, fileName, nullptr);
+}
+
 void throwLinkRefused(const QString &shownName)
 {
     throw StorageError(

@@ -17,6 +17,8 @@ class QuickScanTest : public QObject
 private slots:
     void acceptsWhatTheWalkReadsWhole_data();
     void acceptsWhatTheWalkReadsWhole();
+    void findsWhatTheWalkFinds_data();
+    void findsWhatTheWalkFinds();
     void damageIsNeverTaken();
 };
 
@@ -34,31 +36,34 @@ struct Walked
     bool whole = false;
 };
 
-Walked walk(const QByteArray &bytes)
+// An empty name or alias is not looked for, as in the search.
+Walked walk(const QByteArray &bytes, const QByteArray &name, const QByteArray &alias)
 {
     struct Collector
     {
         Walked &walked;
+        const QByteArray &name;
+        const QByteArray &alias;
         void colors(ColorValue, ColorValue) {}
         void slot(int index, const SlotTexts &slot)
         {
             if (!slot.recordLineRead())
                 return;
             walked.names << slot.name().toByteArray();
-            if (slot.name() == kName)
+            if (!name.isEmpty() && slot.name() == name)
                 walked.hits << index * kSlotItems;
-            int alias = kRecordLineItems;
+            int slotAlias = kRecordLineItems;
             for (StoredText text : slot.aliases()) {
-                if (text == kAlias)
-                    walked.hits << index * kSlotItems + alias;
-                ++alias;
+                if (!alias.isEmpty() && text == alias)
+                    walked.hits << index * kSlotItems + slotAlias;
+                ++slotAlias;
             }
         }
     };
     Walked walked;
     try {
         ItemReader reader(bytes, QStringLiteral("t.lst"), kListFileItems);
-        walkListFile(reader, Collector{walked});
+        walkListFile(reader, Collector{walked, name, alias});
         walked.whole = true;
     } catch (const StorageError &) {
     }
@@ -81,14 +86,14 @@ enum class Verdict
 };
 
 // Checks the pass in every width against the walk.
-Verdict verdictOn(const QByteArray &bytes)
+Verdict verdictOn(const QByteArray &bytes, const QByteArray &name = kName, const QByteArray &alias = kAlias)
 {
-    const Walked walked = walk(bytes);
+    const Walked walked = walk(bytes, name, alias);
     const FileBuffer padded = FileBuffer::copyOf(bytes);
     std::optional<bool> accepted;
     for (ScanWidth width : widths()) {
         QuickScan scan;
-        const bool took = quickScanList(viewOf(padded.view()), viewOf(kName), viewOf(kAlias), width, scan);
+        const bool took = quickScanList(viewOf(padded.view()), viewOf(name), viewOf(alias), width, scan);
         if (accepted && *accepted != took) {
             qWarning("the widths disagree on whether to take the file");
             return Verdict::Wrong;
@@ -106,8 +111,7 @@ Verdict verdictOn(const QByteArray &bytes)
             return Verdict::Wrong;
         }
         for (int slot = 0; slot < kNameSlots; ++slot) {
-            if (storedOf(quickScanText(viewOf(padded.view()), scan.names[std::size_t(slot)])) !=
-                walked.names.value(slot)) {
+            if (storedOf(quickScanName(viewOf(padded.view()), scan, slot)) != walked.names.value(slot)) {
                 qWarning("another name in slot %d", slot + 1);
                 return Verdict::Wrong;
             }
@@ -116,15 +120,17 @@ Verdict verdictOn(const QByteArray &bytes)
     return accepted.value_or(false) ? Verdict::Taken : Verdict::LeftToTheWalk;
 }
 
+// Texts that are the sought ones, begin as they do, or are one of their first bytes.
 ListBuilder fullList()
 {
     ListBuilder list;
     const QString words[] = {QStringLiteral("Ann"), QStringLiteral("Red"), QStringLiteral("Anne"),
-                             QStringLiteral("Rex"), QStringLiteral("An"),  QString()};
+                             QStringLiteral("Rex"), QStringLiteral("An"),  QString(),
+                             QStringLiteral("A"),   QStringLiteral("R")};
     for (int slot = 1; slot <= kNameSlots; ++slot) {
-        list.name(slot, words[slot % 6]);
+        list.name(slot, words[slot % 8]);
         for (int alias = 1; alias <= kAliasSlots; alias += 1 + slot % 3)
-            list.alias(slot, alias, words[(slot + alias) % 6]);
+            list.alias(slot, alias, words[(slot + alias) % 8]);
     }
     list.details(3, {QStringLiteral("Ann"), QStringLiteral("Red"), QStringLiteral("a,b\r\nc")});
     return list;
@@ -159,8 +165,42 @@ void QuickScanTest::acceptsWhatTheWalkReadsWhole_data()
 void QuickScanTest::acceptsWhatTheWalkReadsWhole()
 {
     QFETCH(QByteArray, bytes);
-    QVERIFY(walk(bytes).whole);
+    QVERIFY(walk(bytes, kName, kAlias).whole);
     QCOMPARE(verdictOn(bytes), Verdict::Taken);
+}
+
+// The pass lets through the places where a quote is followed by a sought text's first two bytes
+// (its first and the closing quote, for a text of one byte), with the other text's standing in
+// for an empty one; each place is then compared whole.
+void QuickScanTest::findsWhatTheWalkFinds_data()
+{
+    QTest::addColumn<QByteArray>("name");
+    QTest::addColumn<QByteArray>("alias");
+    QTest::addColumn<QByteArray>("bytes");
+    const QByteArray full = fullList().bytes();
+    QTest::newRow("texts of one byte") << QByteArray("A") << QByteArray("R") << full;
+    QTest::newRow("texts of two bytes") << QByteArray("An") << QByteArray("Re") << full;
+    QTest::newRow("a name of one byte, an alias of three") << QByteArray("A") << QByteArray("Rex") << full;
+    QTest::newRow("the same text for both") << QByteArray("Ann") << QByteArray("Ann") << full;
+    QTest::newRow("no name") << QByteArray() << QByteArray("Red") << full;
+    QTest::newRow("no alias") << QByteArray("Anne") << QByteArray() << full;
+    // A first name one byte longer each time moves every hit after it through every place of a
+    // block, and past each block's end.
+    for (int length = 1; length <= 64; ++length) {
+        QTest::addRow("every hit moved on by %d bytes", length)
+            << kName << kAlias << fullList().name(1, QString(length, u'z')).bytes();
+    }
+}
+
+void QuickScanTest::findsWhatTheWalkFinds()
+{
+    QFETCH(QByteArray, name);
+    QFETCH(QByteArray, alias);
+    QFETCH(QByteArray, bytes);
+    const Walked walked = walk(bytes, name, alias);
+    QVERIFY(walked.whole);
+    QVERIFY(!walked.hits.isEmpty());
+    QCOMPARE(verdictOn(bytes, name, alias), Verdict::Taken);
 }
 
 // Every byte changed, removed or doubled, and the file cut at every place: what the pass takes

@@ -1,7 +1,11 @@
 #include <QtTest>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "search/searchlists.h"
 #include "storage/listregister.h"
+#include "storage/regularfile.h"
 #include "tests/common/errorof.h"
 #include "tests/common/workingfoldertest.h"
 
@@ -15,6 +19,8 @@ private slots:
     void findsOnlyWholeItemsInTheirPlace_data();
     void findsOnlyWholeItemsInTheirPlace();
     void passesOverListsItCannotRead();
+    void saysWhyAsReadingThePathSays_data();
+    void saysWhyAsReadingThePathSays();
     void missingRegisterFindsNothing();
     void damagedRegisterIsAnError();
 
@@ -158,6 +164,46 @@ void SearchListsTest::passesOverListsItCannotRead()
     QCOMPARE(unreadable[1].cutShort, true);
     QCOMPARE(search(QString(), QString(), &unreadable), QStringList());
     QCOMPARE(unreadable.size(), 2);
+}
+
+// The search opens each list through the folder's descriptor; what stands in a list's place is
+// refused in the words of reading the list by its path, and a link to a list is followed.
+void SearchListsTest::saysWhyAsReadingThePathSays_data()
+{
+    QTest::addColumn<QString>("what");
+    QTest::newRow("nothing") << QString();
+    QTest::newRow("a folder") << QStringLiteral("folder");
+    QTest::newRow("a pipe") << QStringLiteral("pipe");
+    QTest::newRow("a link to nothing") << QStringLiteral("dangling");
+    QTest::newRow("a link to a list") << QStringLiteral("link");
+}
+
+void SearchListsTest::saysWhyAsReadingThePathSays()
+{
+    QFETCH(QString, what);
+    const QString path = folder().path(QStringLiteral("Odd.lst"));
+    const QByteArray encoded = QFile::encodeName(path);
+    if (what == QStringLiteral("folder"))
+        QVERIFY(folder().dir().mkdir(QStringLiteral("Odd.lst")));
+    else if (what == QStringLiteral("pipe"))
+        QCOMPARE(::mkfifo(encoded.constData(), 0600), 0);
+    else if (what == QStringLiteral("dangling"))
+        QCOMPARE(::symlink("Gone.lst", encoded.constData()), 0);
+    else if (what == QStringLiteral("link"))
+        QCOMPARE(::symlink("Work.lst", encoded.constData()), 0);
+    QVERIFY(folder().write(kRegisterFileName, registerOf({"Odd", "Work"})));
+    QList<UnreadableList> unreadable;
+    const QStringList lines = search(QStringLiteral("Ann"), QString(), &unreadable);
+    if (what == QStringLiteral("link")) {
+        QCOMPARE(lines, (QStringList{"Odd/Ann/--", "Work/Ann/--"}));
+        QCOMPARE(unreadable.size(), 0);
+        return;
+    }
+    QCOMPARE(lines, QStringList{"Work/Ann/--"});
+    QCOMPARE(unreadable.size(), 1);
+    const QString byPath = errorOf([&] { readRegularFile(path, QStringLiteral("Odd.lst")); });
+    QVERIFY(byPath != QStringLiteral("(no error)"));
+    QCOMPARE(unreadable[0].reason, byPath);
 }
 
 void SearchListsTest::missingRegisterFindsNothing()
