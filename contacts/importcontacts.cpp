@@ -1,6 +1,5 @@
 #include "contacts/importcontacts.h"
 
-#include <algorithm>
 #include <functional>
 
 #include "contacts/inputerror.h"
@@ -16,14 +15,6 @@
 #include "storage/windows1252.h"
 
 namespace {
-
-// Whether two states of a name slot hold the same texts, as the list file stores them.
-bool sameTexts(const NameRecord &a, const NameRecord &b)
-{
-    return a.Name == b.Name && a.Aliases == b.Aliases &&
-           std::all_of(NameRecord::kDetails.begin(), NameRecord::kDetails.end(),
-                       [&](StoredText NameRecord::*detail) { return a.*detail == b.*detail; });
-}
 
 // Chooses the slot of each contact: a free name slot of the list, or to update the slot of the
 // name it matches; placeContact puts it there, and this words what it did and what it refused. A
@@ -44,7 +35,7 @@ public:
         FreeSlots free(m_list);
         QList<int> placed(contacts.size(), 0);
         m_result.updated = QList<bool>(contacts.size(), false);
-        m_result.changed = QList<bool>(contacts.size(), true);
+        m_result.changed = QList<bool>(contacts.size());
         if (m_options.update)
             matchNames(contacts, placed);
         // First the slots the file asks for, the first contact to ask winning; then the others, in
@@ -68,7 +59,7 @@ public:
             }
             const NameRecord before = m_list.Names[placed[c] - 1];
             fill(contacts[c], placed[c], m_result.updated[c]);
-            m_result.changed[c] = !sameTexts(m_list.Names[placed[c] - 1], before);
+            m_result.changed[c] = m_list.Names[placed[c] - 1] != before;
         }
         m_result.filled = placed;
         return m_result;

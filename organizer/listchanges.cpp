@@ -2,7 +2,6 @@
 
 #include <QFileInfo>
 
-#include <algorithm>
 #include <optional>
 
 #include "storage/filehistory.h"
@@ -14,12 +13,6 @@
 namespace {
 
 using Kind = VersionChange::Kind;
-
-bool sameDetails(const NameRecord &a, const NameRecord &b)
-{
-    return std::all_of(NameRecord::kDetails.begin(), NameRecord::kDetails.end(),
-                       [&](StoredText NameRecord::*detail) { return a.*detail == b.*detail; });
-}
 
 // The aliases that are in from but not in to, as often as they are more often there.
 QStringList aliasesOnlyIn(const NameRecord &from, const NameRecord &to)
@@ -79,7 +72,8 @@ QList<VersionChange> changesBetween(const ListFile &before, const ListFile &afte
             slotChanges(changes, slot, was, is);
         else if (!was.Name.isEmpty())
             changes.append({Kind::Removed, slot, decodeText(was.Name), {}, {}, {}});
-        else if (!sameDetails(was, is) || was.Aliases != is.Aliases)
+        // Both names are empty here.
+        else if (was != is)
             ++freeSlotsChanged;
     }
     if (freeSlotsChanged > 0)

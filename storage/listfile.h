@@ -26,6 +26,9 @@ struct NameRecord
     static constexpr std::array<StoredText NameRecord::*, kDetailCount> kDetails = {
         QUORVANE_DETAILS(QUORVANE_DETAIL_MEMBER)};
 #undef QUORVANE_DETAIL_MEMBER
+
+    // The same texts, byte for byte, as the list file stores them.
+    bool operator==(const NameRecord &) const = default;
 };
 
 // A whole list: both colours and all fifty name slots, every slot always present.

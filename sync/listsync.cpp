@@ -243,11 +243,7 @@ private:
             if (::stat(QFile::encodeName(listPath).constData(), &file) != 0)
                 return status;
             list = FileStamp::of(file);
-            const int folder = ::open(QFile::encodeName(vdirPath).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-            if (folder < 0)
-                return status;
-            cards = stampedCards(folder);
-            ::close(folder);
+            cards = stampedCards(m_cards->descriptor());
             if (!cards)
                 return status;
             const bool allSettled =
@@ -261,12 +257,13 @@ private:
         }
         if (cards->size() != m_seen.size())
             return status;
-        QSet<QByteArray> names;
+        QHash<QByteArray, FileStamp> stamps;
         for (const StampedCard &card : std::as_const(*cards))
-            names.insert(card.name);
+            stamps.insert(card.name, card.stamp);
         // Each card is the file the next sync compares with its entry: the one this sync saw or wrote.
         for (const SyncEntry &entry : m_seen) {
-            if (!names.contains(QFile::encodeName(entry.fileName)) || m_cards->stamp(entry.fileName) != entry.stamp)
+            const auto card = stamps.constFind(QFile::encodeName(entry.fileName));
+            if (card == stamps.cend() || cardStamp(*card) != entry.stamp)
                 return status;
         }
         // And the list holds what this sync read or wrote, read back between two looks at its stamp.
@@ -758,8 +755,8 @@ private:
         const auto line = [&](const FieldOrigin &origin) { return origin.line > 0 ? origin.line : contact.line; };
         if (const std::optional<PlacingRefusal> &refusal = placement.refusal) {
             // The aliases are named by the line of the first that finds no slot, without the field.
-            const bool aliases = refusal->kind == PlacingRefusal::Kind::TooManyAliases ||
-                                 refusal->kind == PlacingRefusal::Kind::TooFewAliasSlots;
+            // (The sync replaces a slot's aliases, so all fifty alias slots are its room.)
+            const bool aliases = refusal->kind == PlacingRefusal::Kind::TooManyAliases;
             const QString why =
                 atLine(where, aliases ? refusal->origin.line : line(refusal->origin),
                        QStringLiteral("contact %1%2: %3")

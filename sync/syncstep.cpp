@@ -9,10 +9,10 @@
 #include <charconv>
 #include <cstdio>
 #include <cstring>
-#include <dirent.h>
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "storage/descriptor.h"
 #include "sync/syncstatus.h"
 #include "sync/vdir.h"
 
@@ -195,24 +195,11 @@ QByteArray statusWithStep(QByteArrayView status, const FileStamp &list, const QS
 
 std::optional<QList<StampedCard>> stampedCards(int folder)
 {
-    const int listed = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    DIR *entries = listed >= 0 ? ::fdopendir(listed) : nullptr;
-    if (!entries) {
-        if (listed >= 0)
-            ::close(listed);
-        return std::nullopt;
-    }
     QList<StampedCard> cards;
-    while (const struct dirent *entry = ::readdir(entries)) {
-        struct stat status;
-        if (!isCardFileName(entry->d_name) || ::fstatat(folder, entry->d_name, &status, AT_SYMLINK_NOFOLLOW) != 0)
-            continue;
-        if (S_ISREG(status.st_mode))
-            cards.append({QByteArray(entry->d_name), FileStamp::of(status)});
-        else if (S_ISLNK(status.st_mode))
-            cards.append({QByteArray(), FileStamp::of(status)});
-    }
-    ::closedir(entries);
+    if (!eachCardEntry(folder, [&](const char *name, const struct stat &status) {
+            cards.append({S_ISREG(status.st_mode) ? QByteArray(name) : QByteArray(), FileStamp::of(status)});
+        }))
+        return std::nullopt;
     return cards;
 }
 
@@ -271,11 +258,10 @@ bool passesOver(QByteArrayView status, const QString &listPath, const QString &p
     if (::stat(QFile::encodeName(listPath).constData(), &file) != 0 || !(FileStamp::of(file) == *list))
         return false;
 
-    const int folder = ::open(QFile::encodeName(vdir).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folder < 0)
+    const Descriptor folder(::open(QFile::encodeName(vdir).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (folder.fd() < 0)
         return false;
-    const std::optional<QList<StampedCard>> cards = stampedCards(folder);
-    ::close(folder);
+    const std::optional<QList<StampedCard>> cards = stampedCards(folder.fd());
     if (!cards || cards->size() != recorded.size())
         return false;
     // Names in a folder are distinct, so as many found as recorded, each with its stamp, is all.

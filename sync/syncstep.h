@@ -62,8 +62,8 @@ struct StampedCard
 QByteArray statusWithStep(QByteArrayView status, const FileStamp &list, const QString &vdir, QList<StampedCard> cards);
 
 // The card files of the vdir open as folder, with their stamps; std::nullopt when it cannot be
-// listed. Names that stand for no card file (CardFolder::cards) are left out; links and other files
-// that are no regular files are given with an empty name, which no card has.
+// listed. What CardFolder::cards leaves out is left out; links are given with an empty name, which
+// no card has.
 std::optional<QList<StampedCard>> stampedCards(int folder);
 
 // Whether the list whose file is listPath, with the status's bytes and the vdir at vdir (an

@@ -26,23 +26,52 @@ namespace {
 // The namespace of the file names made from UIDs that are not safe as file names.
 const QUuid kFileNameNamespace(QStringLiteral("0b9e4c52-7d1f-4a36-8e2b-5c6f9d3a1e70"));
 
-// Made for every card of every sync, so without an allocation for each number.
-QByteArray fileStamp(const struct stat &status)
-{
-    char text[96];
-    const int length =
-        std::snprintf(text, sizeof text, "%llu:%lld:%lld.%09ld", qulonglong(status.st_ino), qlonglong(status.st_size),
-                      qlonglong(status.st_ctim.tv_sec), long(status.st_ctim.tv_nsec));
-    return QByteArray(text, length);
-}
-
-} // namespace
-
 bool isCardFileName(const char *name)
 {
     const qsizetype length = qsizetype(std::strlen(name));
     return name[0] != '.' && length > kCardFileExtension.size() &&
            QLatin1StringView(name + length - kCardFileExtension.size()) == kCardFileExtension;
+}
+
+QByteArray fileStamp(const struct stat &status)
+{
+    return cardStamp(FileStamp::of(status));
+}
+
+} // namespace
+
+// Made for every card of every sync, so without an allocation for each number.
+QByteArray cardStamp(const FileStamp &stamp)
+{
+    char text[96];
+    const int length =
+        std::snprintf(text, sizeof text, "%llu:%lld:%lld.%09ld", qulonglong(stamp.inode), qlonglong(stamp.size),
+                      qlonglong(stamp.changed.tv_sec), long(stamp.changed.tv_nsec));
+    return QByteArray(text, length);
+}
+
+bool eachCardEntry(int folder, const std::function<void(const char *name, const struct stat &status)> &take)
+{
+    // Listed through a descriptor of its own, as listing through a copy would move the offset of
+    // the one kept.
+    const int listed = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR *entries = listed >= 0 ? ::fdopendir(listed) : nullptr;
+    if (!entries) {
+        const int error = errno;
+        if (listed >= 0)
+            ::close(listed);
+        errno = error;
+        return false;
+    }
+    while (const struct dirent *entry = ::readdir(entries)) {
+        struct stat status;
+        // A pipe, a device or a folder is no card; its name is passed over, also for a new card.
+        if (isCardFileName(entry->d_name) && ::fstatat(folder, entry->d_name, &status, AT_SYMLINK_NOFOLLOW) == 0 &&
+            (S_ISREG(status.st_mode) || S_ISLNK(status.st_mode)))
+            take(entry->d_name, status);
+    }
+    ::closedir(entries);
+    return true;
 }
 
 CardFolder::CardFolder(const QDir &vdir)
@@ -55,32 +84,15 @@ CardFolder::CardFolder(const QDir &vdir)
 
 QList<CardFile> CardFolder::cards()
 {
-    // Listed through a descriptor of its own, as listing through a copy would move the offset of
-    // the one kept.
-    const int listed = ::openat(m_folder.fd(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    DIR *entries = listed >= 0 ? ::fdopendir(listed) : nullptr;
-    if (!entries) {
-        const int error = errno;
-        if (listed >= 0)
-            ::close(listed);
-        throw InputError(QStringLiteral("Cannot read the folder %1: %2").arg(m_dir.path(), systemErrorText(error)));
-    }
     QList<CardFile> files;
-    while (const struct dirent *entry = ::readdir(entries)) {
-        if (!isCardFileName(entry->d_name))
-            continue;
-        struct stat status;
-        if (::fstatat(m_folder.fd(), entry->d_name, &status, AT_SYMLINK_NOFOLLOW) != 0)
-            continue;
-        // A pipe, a device or a folder is no card; its name is passed over, also for a new card.
-        if (!S_ISREG(status.st_mode) && !S_ISLNK(status.st_mode))
-            continue;
-        const QString name = QFile::decodeName(entry->d_name);
-        if (QFile::encodeName(name) != entry->d_name)
+    const bool listed = eachCardEntry(m_folder.fd(), [&](const char *fileName, const struct stat &status) {
+        const QString name = QFile::decodeName(fileName);
+        if (QFile::encodeName(name) != fileName)
             m_undecodable.insert(name);
         files.append({name, fileStamp(status), S_ISLNK(status.st_mode)});
-    }
-    ::closedir(entries);
+    });
+    if (!listed)
+        throw InputError(QStringLiteral("Cannot read the folder %1: %2").arg(m_dir.path(), systemErrorText(errno)));
     std::sort(files.begin(), files.end(), [](const CardFile &a, const CardFile &b) { return a.fileName < b.fileName; });
     return files;
 }

@@ -12,6 +12,7 @@
 
 #include "contacts/contact.h"
 #include "storage/descriptor.h"
+#include "storage/filestamp.h"
 #include "storage/listname.h"
 #include "vcard/vcard.h"
 
@@ -19,8 +20,12 @@
 // UID and ending in .vcf; files whose names begin with a dot are no cards (vdirsyncer's and our
 // own files in the making).
 inline const QString kCardFileExtension = QStringLiteral(".vcf");
-// Whether a name in a vdir, as the system spells it, is a card file's.
-bool isCardFileName(const char *name);
+// Calls take for each card of the vdir open as folder: each entry whose name is a card file's and
+// that is a regular file or a symbolic link, with what fstatat gives for it (a link's own). False,
+// with errno set, when the folder cannot be listed.
+bool eachCardEntry(int folder, const std::function<void(const char *name, const struct stat &status)> &take);
+// A card file's stamp (CardFile::stamp) from the whole stamp of the file.
+QByteArray cardStamp(const FileStamp &stamp);
 
 struct CardFile
 {
@@ -74,6 +79,8 @@ public:
 
     // How a card file is named in messages.
     QString shown(const QString &fileName) const { return m_dir.filePath(fileName); }
+    // The folder's descriptor, which lists it as every card is read and written.
+    int descriptor() const { return m_folder.fd(); }
 
 private:
     QByteArray stampAt(const QByteArray &name) const;
