@@ -59,14 +59,13 @@ bool measuring = false;
 
 // The windows are made to be measured, all but the one of made's class, which is measured itself:
 // its captions are those of every window of its class. Each is let go once its captions are taken.
-QFont fitFontToEveryCaption(const QWidget *made)
+QFont fitFontToEveryCaption(const QWidget &made)
 {
     measuring = true;
     std::vector<Caption> captions;
-    if (made)
-        addCaptions(made, captions);
-    const auto measure = [&captions, made](const QMetaObject &kind, auto make) {
-        if (made && made->metaObject() == &kind)
+    addCaptions(&made, captions);
+    const auto measure = [&captions, &made](const QMetaObject &kind, auto make) {
+        if (made.metaObject() == &kind)
             return;
         const std::unique_ptr<QWidget> window(make());
         addCaptions(window.get(), captions);
@@ -133,7 +132,7 @@ QFont fitFontToEveryCaption(const QWidget *made)
 
 // Measured once for each desktop font; the desktop's font is the application's, which the
 // program never changes.
-QFont fittedFont(const QWidget *made)
+QFont fittedFont(const QWidget &made)
 {
     static std::optional<std::pair<QFont, QFont>> fitted;
     if (!fitted || fitted->first != QApplication::font())
@@ -143,11 +142,6 @@ QFont fittedFont(const QWidget *made)
 
 } // namespace
 
-QFont programFont()
-{
-    return fittedFont(nullptr);
-}
-
 bool measuringCaptions()
 {
     return measuring;
@@ -156,5 +150,5 @@ bool measuringCaptions()
 void useProgramFont(QWidget *window)
 {
     if (!measuring)
-        window->setFont(fittedFont(window));
+        window->setFont(fittedFont(*window));
 }
