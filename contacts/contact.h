@@ -56,17 +56,3 @@ inline const std::array<QString, kDetailCount> kDetailLabels = [] {
         labels[std::size_t(i)] = QString::fromLatin1(kDetailFieldNames[i]);
     return labels;
 }();
-
-// A detail's place in the order of NameRecord::kDetails, by its field name ("Phone").
-constexpr int detailIndex(std::string_view field)
-{
-    for (int i = 0; i < kDetailCount; ++i) {
-        if (field == kDetailFieldNames[i])
-            return i;
-    }
-    return -1;
-}
-inline constexpr int kPhoneDetail = detailIndex("Phone");
-inline constexpr int kEmailDetail = detailIndex("Email");
-inline constexpr int kDescriptionDetail = detailIndex("Description");
-inline constexpr int kLocationDetail = detailIndex("Location");

@@ -11,6 +11,7 @@
 #include "search/quickscan.h"
 #include "storage/codepage.h"
 #include "storage/descriptor.h"
+#include "storage/details.h"
 #include "storage/escapes.h"
 #include "storage/itemscanner.h"
 #include "storage/listshape.h"
@@ -185,14 +186,6 @@ std::optional<QuickAnswer> quickSearch(const char *dir, std::string_view name, s
 
 namespace {
 
-constexpr int kEmail = [] {
-    for (int d = 0; d < kDetailCount; ++d) {
-        if (std::string_view(kDetailFieldNames[d]) == "Email")
-            return d;
-    }
-    return -1;
-}();
-
 // One slot's texts as walkListFile (storage/listlayout.h) gives them: its name, its details and its
 // aliases.
 using SlotItems = std::array<std::string_view, kSlotItems>;
@@ -204,7 +197,7 @@ int answerSlot(const SlotItems &slot, const ByteFoldFinder &finder, std::string_
     bool named = finder.isIn(slot[0]);
     for (int alias = kRecordLineItems; alias < kSlotItems && !named; ++alias)
         named = finder.isIn(slot[std::size_t(alias)]);
-    const std::string_view email = slot[std::size_t(kEmail) + 1];
+    const std::string_view email = slot[std::size_t(kEmailDetail) + 1];
     if (!named && !finder.isIn(email))
         return 0;
     // Stored bytes are one character each, so the values stand at the same places in both.

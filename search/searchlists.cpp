@@ -158,7 +158,7 @@ public:
     {
         if (matches(stored, m_name, m_foldedName, true))
             return true;
-        if (detail != kPhone || m_number.digits.isEmpty() || stored.isEmpty())
+        if (detail != kPhoneDetail || m_number.digits.isEmpty() || stored.isEmpty())
             return false;
         // A phone detail may hold several numbers, which never hold a comma or a semicolon.
         const QString numbers = decodeText(stored);
@@ -174,14 +174,6 @@ public:
     }
 
 private:
-    static constexpr int kPhone = [] {
-        for (int d = 0; d < kDetailCount; ++d) {
-            if (std::string_view(kDetailFieldNames[d]) == "Phone")
-                return d;
-        }
-        return -1;
-    }();
-
     bool matches(StoredText stored, const QString &sought, const FoldedFinder &folded, bool part) const
     {
         if (m_matcher.fold)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <iterator>
+#include <string_view>
 
 // The seven details of a name: the one table from which the fields of NameRecord, the boxes of
 // MainWindowState and of the main window, the record line of a list file and its item count follow.
@@ -26,3 +27,17 @@ inline constexpr int kDetailCount = int(std::size(kDetailCaptions));
 #define QUORVANE_DETAIL_FIELD_NAME(field, caption) #field,
 inline constexpr const char *kDetailFieldNames[] = {QUORVANE_DETAILS(QUORVANE_DETAIL_FIELD_NAME)};
 #undef QUORVANE_DETAIL_FIELD_NAME
+
+// A detail's place in the order of the table, by its field name ("Phone").
+constexpr int detailIndex(std::string_view field)
+{
+    for (int i = 0; i < kDetailCount; ++i) {
+        if (field == kDetailFieldNames[i])
+            return i;
+    }
+    return -1;
+}
+inline constexpr int kPhoneDetail = detailIndex("Phone");
+inline constexpr int kEmailDetail = detailIndex("Email");
+inline constexpr int kDescriptionDetail = detailIndex("Description");
+inline constexpr int kLocationDetail = detailIndex("Location");
