@@ -4,7 +4,6 @@
 #include <QFile>
 
 #include <benchmark/benchmark.h>
-#include <chrono>
 #include <fcntl.h>
 #include <spawn.h>
 #include <stdexcept>
@@ -102,8 +101,7 @@ void registerProcessBenchmarks(const FixtureFolder &fixtures)
                                      });
                                      const std::vector<double> &search = times[0];
                                      const std::vector<double> &grep = times[1];
-                                     const double grepTime = median(grep);
-                                     state.counters["CliSearch/grep"] = grepTime > 0 ? median(search) / grepTime : 0;
+                                     state.counters["CliSearch/grep"] = medianRatio(search, grep);
                                  })
         ->UseManualTime()
         ->Repetitions(1);

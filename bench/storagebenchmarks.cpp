@@ -10,6 +10,7 @@
 #include <string>
 #include <sys/stat.h>
 #include <thread>
+#include <type_traits>
 #include <vector>
 
 #include "bench/floors.h"
@@ -25,7 +26,7 @@
 
 namespace {
 
-// Wall time, since the operations wait for the disk, and the fastest of the repetitions.
+// Reading a list at a scale, against the floor that reads the same bytes.
 void registerReads(const FixtureFolder &fixtures, int scale)
 {
     const std::string suffix = "/" + std::to_string(scale) + "x";
@@ -144,51 +145,33 @@ void registerListCommands(const QDir &dir, const std::string &where)
             const QByteArray folder = QFile::encodeName(dir.absolutePath());
             const QByteArray path = QFile::encodeName(dir.absoluteFilePath(fileName));
             FloorReader reader;
-            // Each kind of save and the time of each of its runs.
-            struct Step
-            {
-                std::function<void()> run;
-                std::vector<double> times = {};
+            // Each kind of save, in the order of the times below.
+            const std::function<void()> saves[] = {
+                [&] {
+                    if (!saveByHand(folder, path, reader.read(path)))
+                        state.SkipWithError("the save by hand failed");
+                },
+                [&] {
+                    MainWindowState window = named;
+                    SaveList(window, dir);
+                },
+                [&] {
+                    MainWindowState window = named;
+                    AddAlias(window, dir);
+                },
+                [&] {
+                    saveFileAtomically(savedPath, fileName, bytes, {FileIdentity(), Replacing::kKeepVersion});
+                },
+                [&] { saveFileAtomically(savedPath, fileName, bytes); },
             };
-            Step byHand{[&] {
-                if (!saveByHand(folder, path, reader.read(path)))
-                    state.SkipWithError("the save by hand failed");
-            }};
-            Step saveList{[&] {
-                MainWindowState window = named;
-                SaveList(window, dir);
-            }};
-            Step addAlias{[&] {
-                MainWindowState window = named;
-                AddAlias(window, dir);
-            }};
-            Step kept{[&] {
-                saveFileAtomically(savedPath, fileName, bytes, {FileIdentity(), Replacing::kKeepVersion});
-            }};
-            Step unkept{[&] { saveFileAtomically(savedPath, fileName, bytes); }};
-            Step *const steps[] = {&byHand, &saveList, &addAlias, &kept, &unkept};
-            std::size_t round = 0;
-            for (auto _ : state) {
-                double spent = 0;
-                for (std::size_t i = 0; i < std::size(steps); ++i) {
-                    Step &step = *steps[(round + i) % std::size(steps)];
-                    const auto start = std::chrono::steady_clock::now();
-                    step.run();
-                    const double seconds =
-                        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-                    step.times.push_back(seconds);
-                    spent += seconds;
-                }
-                state.SetIterationTime(spent);
-                ++round;
-            }
-            const auto ratio = [](const Step &measured, const Step &floor) {
-                const double floorTime = median(floor.times);
-                return floorTime > 0 ? median(measured.times) / floorTime : 0;
-            };
-            state.counters["SaveList/by-hand"] = ratio(saveList, byHand);
-            state.counters["AddAlias/by-hand"] = ratio(addAlias, byHand);
-            state.counters["Kept/unkept"] = ratio(kept, unkept);
+            const auto times = timesInTurn<std::extent_v<decltype(saves)>>(state, [&](std::size_t which) {
+                saves[which]();
+                return true;
+            });
+            const auto &[byHand, saveList, addAlias, kept, unkept] = times;
+            state.counters["SaveList/by-hand"] = medianRatio(saveList, byHand);
+            state.counters["AddAlias/by-hand"] = medianRatio(addAlias, byHand);
+            state.counters["Kept/unkept"] = medianRatio(kept, unkept);
         })
         ->UseManualTime()
         ->Repetitions(1);

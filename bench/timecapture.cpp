@@ -41,3 +41,9 @@ double median(std::vector<double> times)
     std::nth_element(times.begin(), middle, times.end());
     return *middle;
 }
+
+double medianRatio(const std::vector<double> &measured, const std::vector<double> &floor)
+{
+    const double floorTime = median(floor);
+    return floorTime > 0 ? median(measured) / floorTime : 0;
+}

@@ -34,6 +34,8 @@ private:
 
 // The middle one of times (the upper of the two middle ones of an even count); 0 for none.
 double median(std::vector<double> times);
+// The median of measured over the median of floor; 0 when floor has none.
+double medianRatio(const std::vector<double> &measured, const std::vector<double> &floor);
 
 // A benchmark timed by the wall clock, whose ratios take the fastest of its repetitions.
 inline void measured(benchmark::internal::Benchmark *benchmark)

@@ -7,9 +7,7 @@
 #include <QPushButton>
 #include <QTest>
 
-#include <algorithm>
 #include <benchmark/benchmark.h>
-#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -156,10 +154,8 @@ void registerStartsInTurn(const StartPlaces &places)
             peaks[which].push_back(double(peak));
             return true;
         });
-        const double bareTime = median(times[1]);
-        const double barePeak = median(peaks[1]);
-        state.counters["quorvane/bare"] = bareTime > 0 ? median(times[0]) / bareTime : 0;
-        state.counters["memory"] = barePeak > 0 ? median(peaks[0]) / barePeak : 0;
+        state.counters["quorvane/bare"] = medianRatio(times[0], times[1]);
+        state.counters["memory"] = medianRatio(peaks[0], peaks[1]);
     };
     benchmark::RegisterBenchmark("InTurn/start", measure)->UseManualTime()->Repetitions(1);
 }

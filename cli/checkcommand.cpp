@@ -3,7 +3,6 @@
 #include "storage/listregister.h"
 #include "storage/regularfile.h"
 #include "storage/storageerror.h"
-#include "storage/windows1252.h"
 
 namespace {
 

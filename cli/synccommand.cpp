@@ -3,7 +3,6 @@
 #include "storage/listfile.h"
 #include "storage/listregister.h"
 #include "storage/storageerror.h"
-#include "storage/windows1252.h"
 #include "sync/listsync.h"
 
 namespace {
