@@ -27,25 +27,18 @@ QueryAnswers queryAddresses(const QDir &workingDir, const QString &text)
     matcher.part = true;
     matcher.details = {kEmailDetail};
     const QString folded = foldedText(text);
-    // The hits of one slot come one after another: its name, aliases and e-mail detail.
+    // The hits of one slot come one after another, its name and aliases before its e-mail detail:
+    // the first says which of the slot's addresses it answers with, all of them or those that hold
+    // the text.
     QList<QueryAnswer> answers;
     QString lastList;
     int lastSlot = 0;
-    bool slotNamed = false;
-    qsizetype slotStart = 0;
     const QList<UnreadableList> passedOver = SearchLists(workingDir, text, text, matcher, [&](const SearchHit &hit) {
-        if (hit.slot != lastSlot || hit.list != lastList) {
-            lastList = hit.list;
-            lastSlot = hit.slot;
-            slotNamed = false;
-            slotStart = answers.size();
-        }
-        if (slotNamed)
+        if (hit.slot == lastSlot && hit.list == lastList)
             return;
-        slotNamed = hit.detail < 0;
-        if (slotNamed)
-            answers.resize(slotStart);
-        answers.append(answersOf(hit, folded, slotNamed));
+        lastList = hit.list;
+        lastSlot = hit.slot;
+        answers.append(answersOf(hit, folded, hit.detail < 0));
     });
     return {answers, passedOver};
 }
