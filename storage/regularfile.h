@@ -13,8 +13,9 @@
 // given, it is set to the file that was read.
 FileBuffer readRegularFile(const QString &path, const QString &shownName, FileIdentity *readFrom = nullptr);
 
-// The same for fileName in the folder open as folderFd, whose path is folderPath's: opened through
-// the descriptor, which spares walking the folder's path again for each of many files in it.
+// The same for fileName in the folder open as folderFd, path being the file's own path, which the
+// refusals name: opened through the descriptor, which spares walking the folder's path again for
+// each of many files in it.
 FileBuffer readRegularFileThrough(int folderFd, const QString &path, const QString &fileName);
 
 // The whole content of fileName in folder, for a file the program keeps for itself there (the
